@@ -1,0 +1,21 @@
+// Small text helpers on UTF-8 byte strings (ASCII case mapping only).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tabulon {
+
+// Removes leading and trailing spaces and control characters (bytes <= ' ').
+std::string Trim(std::string_view AText);
+std::string UpperCase(std::string_view AText);  // ASCII letters only
+std::string LowerCase(std::string_view AText);  // ASCII letters only
+// Equal ignoring the case of ASCII letters.
+bool SameText(std::string_view A, std::string_view B);
+// Number of code points of a UTF-8 text (continuation bytes are not counted).
+int32_t UTF8Length(std::string_view AText);
+// Appends the UTF-8 encoding of a code point (invalid ones become U+FFFD).
+void AppendUTF8(std::string& ADest, uint32_t ACodePoint);
+
+}  // namespace tabulon

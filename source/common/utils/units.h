@@ -1,0 +1,44 @@
+// Length units: points, millimetres, centimetres, inches, pixels, and the
+// character and line units of a workbook's default font.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/core_types.h"
+#include "utils/rounding.h"
+
+namespace tabulon {
+
+// Pixels per inch of the screen. 96 until the grid stores the real value at
+// start-up; read by the "px" unit of HTMLLengthStrToPts.
+extern int32_t ScreenPixelsPerInch;
+
+inline double InToMM(double AValue) { return AValue * 25.4; }
+inline double MMToIn(double AValue) { return AValue / 25.4; }
+inline double PtsToIn(double AValue) { return AValue / 72.0; }
+inline double InToPts(double AValue) { return AValue * 72.0; }
+inline double MMToPts(double AValue) { return AValue * 72.0 / 25.4; }
+inline double PtsToMM(double AValue) { return AValue * 0.35277777777777775; }
+
+// Pixel count to points at the given resolution (a resolution of 0 or less
+// gives 0 rather than a division by zero).
+double PxToPts(int32_t AValue, int32_t AScreenPixelsPerInch);
+// Points to a whole pixel count, halves away from zero, clamped to int32.
+int32_t PtsToPx(double AValue, int32_t AScreenPixelsPerInch);
+
+// A length in points from text such as "12pt", "0.75in", "2cm", "10mm",
+// "16px", or a bare number in ADefaultUnits ("pt", "in", "cm", "mm", "px" or
+// empty = points). Raises ETabulon "No valid number or units (%s)" when the
+// number cannot be read and "Unknown length units" for another unit.
+double HTMLLengthStrToPts(const std::string& AValue, const std::string& ADefaultUnits = "pt");
+
+// Converts a length between units; characters and lines are measured with a
+// default font of ADefaultFontSize points (one char = 0.5484375 x size, n
+// lines = (n + 0.3) x size). Equal units return the value untouched.
+// Raises ETabulon "Unit not supported." for a unit outside TsSizeUnits.
+// (The workbook's ConvertUnits calls this with the size of its font 0.)
+double ConvertUnits(double AValue, TsSizeUnits AFromUnits, TsSizeUnits AToUnits,
+                    double ADefaultFontSize);
+
+}  // namespace tabulon
