@@ -1,0 +1,117 @@
+// The XLSX package: a zip archive of parts, opened from memory or from a file.
+// Parts are found by their package path ("xl/workbook.xml", no leading
+// slash). Every extraction is capped, so a zip bomb is a reader error rather
+// than an exhausted machine; errors of the archive name the part.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pugi {
+class xml_document;
+}
+
+struct zip;
+struct zip_file;
+
+namespace tabulon {
+
+// Largest inflated size of a part that is read into memory (DOM parts).
+inline constexpr uint64_t OOXML_MAX_XML_PART_SIZE = 512ull << 20;
+// Largest inflated size of a part that is read as a stream (sheet parts).
+inline constexpr uint64_t OOXML_MAX_STREAM_PART_SIZE = 4ull << 30;
+
+// One relationship of a part's relationship part.
+struct TsOOXMLRelationship {
+  std::string Id;
+  std::string Type;
+  std::string Target;      // as written
+  std::string TargetMode;  // "External" or empty
+  // For internal targets: the package path of the target, resolved relative
+  // to the source part; empty when the target leaves the package or is
+  // malformed. Empty for external targets.
+  std::string PartName;
+  bool IsExternal() const { return TargetMode == "External"; }
+};
+
+// A part opened for reading in pieces (the sheet parts can be large).
+class TsXlsxPartStream {
+ public:
+  ~TsXlsxPartStream();
+  TsXlsxPartStream(const TsXlsxPartStream&) = delete;
+  TsXlsxPartStream& operator=(const TsXlsxPartStream&) = delete;
+  // Reads up to ACount inflated bytes; 0 at the end. Raises ETabulonReader on
+  // an archive error or when the part grows beyond its cap.
+  size_t Read(char* ABuffer, size_t ACount);
+  const std::string& PartName() const { return FPartName; }
+
+ private:
+  friend class TsXlsxPackage;
+  TsXlsxPartStream(zip_file* AFile, std::string APartName, uint64_t AMaxSize);
+  zip_file* FFile;
+  std::string FPartName;
+  uint64_t FMaxSize;
+  uint64_t FTotal = 0;
+};
+
+class TsXlsxPackage {
+ public:
+  TsXlsxPackage();
+  ~TsXlsxPackage();
+  TsXlsxPackage(const TsXlsxPackage&) = delete;
+  TsXlsxPackage& operator=(const TsXlsxPackage&) = delete;
+
+  // Opens the archive held in AData (the package keeps the buffer). Raises
+  // ETabulonReader when it is no readable zip archive.
+  void OpenMemory(std::string AData);
+  // Opens the archive of a file (read into memory).
+  void OpenFile(const std::string& AFileName);
+
+  // True when the package has an entry of that name (exact, else ignoring
+  // ASCII letter case).
+  bool HasPart(const std::string& APartName) const;
+  // Extracts a part completely. False when there is no such part; raises
+  // ETabulonReader for a damaged, encrypted or oversized entry.
+  bool ExtractPart(const std::string& APartName, std::string& AData,
+                   uint64_t AMaxSize = OOXML_MAX_XML_PART_SIZE) const;
+  // Opens a part for reading in pieces; nullptr when there is no such part.
+  std::unique_ptr<TsXlsxPartStream> OpenPartStream(
+      const std::string& APartName, uint64_t AMaxSize = OOXML_MAX_STREAM_PART_SIZE) const;
+  // Extracts and parses an XML part (whitespace kept, names literal).
+  // False when the part is absent; malformed XML raises ETabulonReader naming
+  // the part.
+  bool LoadXmlPart(const std::string& APartName, pugi::xml_document& ADoc) const;
+
+  // The relationships of a part, read from its relationship part
+  // ("xl/_rels/workbook.xml.rels" for "xl/workbook.xml"); empty when there is
+  // none. Internal targets are resolved into PartName.
+  std::vector<TsOOXMLRelationship> ReadRelationships(const std::string& ASourcePartName) const;
+  // Number of entries (for tests and diagnostics).
+  int64_t EntryCount() const;
+
+  // Set a lower cap for every extraction (tests); 0 = the defaults.
+  void SetMaxPartSize(uint64_t AMaxSize) { FMaxPartSizeOverride = AMaxSize; }
+
+ private:
+  int64_t FindEntry(const std::string& APartName) const;
+  uint64_t Cap(uint64_t ADefault) const;
+  std::string FData;
+  zip* FArchive = nullptr;
+  uint64_t FMaxPartSizeOverride = 0;
+};
+
+// The package path of the relationship part of a part:
+// "xl/worksheets/sheet1.xml" -> "xl/worksheets/_rels/sheet1.xml.rels",
+// "" (the package itself) -> "_rels/.rels".
+std::string RelsPartNameOf(const std::string& APartName);
+// Resolves a relationship target relative to its source part: "../a.xml"
+// from "xl/worksheets/sheet1.xml" gives "xl/a.xml"; a target starting with
+// "/" is taken from the package root. Empty when the result would leave the
+// package, or the target is empty or carries a scheme ("http:", "file:") or
+// a backslash-free absolute Windows path.
+std::string ResolvePartName(const std::string& ASourcePartName, const std::string& ATarget);
+
+}  // namespace tabulon
