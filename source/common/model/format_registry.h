@@ -1,0 +1,151 @@
+// The process-wide registry of file formats: every format that can be read or
+// written is registered once at start-up with an id, a display name, a
+// technical name, its file extensions and the "classes" of its reader and
+// writer. The workbook asks the registry which formats fit a file name, a
+// header or an access, and creates readers and writers through it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/core_types.h"
+
+namespace tabulon {
+
+class TStream;
+class TsWorkbook;
+class TsBasicSpreadReader;
+class TsBasicSpreadWriter;
+
+// Format ids: a built-in format's id is its TsSpreadsheetFormat ordinal,
+// user-registered formats get negative ids below -10.
+inline constexpr int32_t sfidUnknown = -1;
+inline constexpr int32_t sfidOOXML = sfOOXML;
+inline constexpr int32_t sfidCSV = sfCSV;
+
+using TsSpreadFormatID = int32_t;
+using TsSpreadFormatIDArray = std::vector<TsSpreadFormatID>;
+
+enum TsSpreadFileAccess : uint8_t { faRead, faWrite };
+
+// A reader "class": a factory plus the class-level header test. Build one for
+// a concrete reader R with SpreadReaderClassOf<R>() (R needs a constructor
+// taking TsWorkbook* and a static bool CheckFileFormat(TStream*), which the
+// reader base supplies).
+struct TsSpreadReaderClass {
+  std::unique_ptr<TsBasicSpreadReader> (*Create)(TsWorkbook* AWorkbook) = nullptr;
+  bool (*CheckFileFormat)(TStream* AStream) = nullptr;
+  explicit operator bool() const { return Create != nullptr; }
+};
+
+struct TsSpreadWriterClass {
+  std::unique_ptr<TsBasicSpreadWriter> (*Create)(TsWorkbook* AWorkbook) = nullptr;
+  explicit operator bool() const { return Create != nullptr; }
+};
+
+template <class R>
+TsSpreadReaderClass SpreadReaderClassOf() {
+  TsSpreadReaderClass c;
+  c.Create = [](TsWorkbook* AWorkbook) -> std::unique_ptr<TsBasicSpreadReader> {
+    return std::make_unique<R>(AWorkbook);
+  };
+  c.CheckFileFormat = &R::CheckFileFormat;
+  return c;
+}
+
+template <class W>
+TsSpreadWriterClass SpreadWriterClassOf() {
+  TsSpreadWriterClass c;
+  c.Create = [](TsWorkbook* AWorkbook) -> std::unique_ptr<TsBasicSpreadWriter> {
+    return std::make_unique<W>(AWorkbook);
+  };
+  return c;
+}
+
+// One registered format.
+struct TsSpreadFormatData {
+  TsSpreadFormatID FormatID = sfidUnknown;
+  std::string FormatName;     // display name, e.g. "Excel 2007+ XML"
+  std::string TechnicalName;  // short name, e.g. "OOXML"
+  std::vector<std::string> FileExtensions;  // with the leading dot
+  TsSpreadReaderClass ReaderClass;
+  TsSpreadWriterClass WriterClass;
+
+  std::string GetFileExtension(int AIndex) const;  // empty when out of range
+  int GetFileExtensionCount() const { return static_cast<int>(FileExtensions.size()); }
+  bool HasAccess(TsSpreadFileAccess AAccess) const;
+};
+
+// The registry. One instance serves the process (SpreadFormatRegistry());
+// separate instances exist only for tests. Not thread-safe: formats are
+// registered during start-up, before other threads use the library.
+class TsSpreadFormatRegistry {
+ public:
+  TsSpreadFormatRegistry() = default;
+  TsSpreadFormatRegistry(const TsSpreadFormatRegistry&) = delete;
+  TsSpreadFormatRegistry& operator=(const TsSpreadFormatRegistry&) = delete;
+
+  // Adds a format and returns its id. Raises ETabulon for a built-in format
+  // registered twice, an empty extension list or an empty name.
+  TsSpreadFormatID RegisterSpreadFormat(TsSpreadsheetFormat AFormat, TsSpreadReaderClass AReaderClass,
+                                        TsSpreadWriterClass AWriterClass,
+                                        const std::string& AFormatName,
+                                        const std::string& ATechnicalName,
+                                        const std::vector<std::string>& AFileExtensions);
+
+  // Ids of the readable (faRead) or writable (faWrite) formats in registry
+  // order, after moving APriorityFormats to the front (this reordering is
+  // permanent).
+  TsSpreadFormatIDArray GetSpreadFormats(TsSpreadFileAccess AFileAccess,
+                                         const TsSpreadFormatIDArray& APriorityFormats = {});
+  // Ids of the formats with that access whose extension list holds the file
+  // name's extension (case ignored); APriorityFormat, when it matches, first.
+  TsSpreadFormatIDArray GetSpreadFormatsFromFileName(TsSpreadFileAccess AFileAccess,
+                                                     const std::string& AFileName,
+                                                     TsSpreadFormatID APriorityFormat = sfidUnknown);
+  std::string GetSpreadFormatExt(TsSpreadFormatID AFormatID);
+  std::string GetSpreadTechnicalName(TsSpreadFormatID AFormatID);
+  std::string GetSpreadFormatName(TsSpreadFormatID AFormatID);
+  TsSpreadReaderClass GetSpreadReaderClass(TsSpreadFormatID AFormatID);
+  TsSpreadWriterClass GetSpreadWriterClass(TsSpreadFormatID AFormatID);
+
+  // Internals, public for inspection.
+  int Add(std::unique_ptr<TsSpreadFormatData> AData);
+  int IndexOf(TsSpreadFormatID AFormatID) const;
+  const TsSpreadFormatData* FindFormatID(TsSpreadFormatID AFormatID);
+  int Count() const { return static_cast<int>(FList.size()); }
+  const TsSpreadFormatData* Items(int AIndex) const;
+
+ private:
+  std::vector<std::unique_ptr<TsSpreadFormatData>> FList;
+  const TsSpreadFormatData* FCachedData = nullptr;
+  TsSpreadFormatID FCachedFormatID = sfidUnknown;
+};
+
+// The process-wide registry.
+TsSpreadFormatRegistry& SpreadFormatRegistry();
+
+// Module-level forms operating on SpreadFormatRegistry().
+TsSpreadFormatID RegisterSpreadFormat(TsSpreadsheetFormat AFormat, TsSpreadReaderClass AReaderClass,
+                                      TsSpreadWriterClass AWriterClass,
+                                      const std::string& AFormatName,
+                                      const std::string& ATechnicalName,
+                                      const std::vector<std::string>& AFileExtensions);
+TsSpreadFormatIDArray GetSpreadFormats(TsSpreadFileAccess AFileAccess,
+                                       const TsSpreadFormatIDArray& APriorityFormats = {});
+TsSpreadFormatIDArray GetSpreadFormatsFromFileName(TsSpreadFileAccess AFileAccess,
+                                                   const std::string& AFileName,
+                                                   TsSpreadFormatID APriorityFormat = sfidUnknown);
+std::string GetSpreadFormatExt(TsSpreadFormatID AFormatID);
+std::string GetSpreadTechnicalName(TsSpreadFormatID AFormatID);
+std::string GetSpreadFormatName(TsSpreadFormatID AFormatID);
+TsSpreadReaderClass GetSpreadReaderClass(TsSpreadFormatID AFormatID);
+TsSpreadWriterClass GetSpreadWriterClass(TsSpreadFormatID AFormatID);
+
+// True when the stream begins with the ZIP local-file signature "PK" 3 4.
+// The stream position is restored in every case.
+bool HasZipHeader(TStream* AStream);
+
+}  // namespace tabulon

@@ -1,0 +1,236 @@
+// The workbook: an ordered list of worksheets plus the shared tables the
+// sheets refer to by index (fonts, cell formats, number formats), the options,
+// the message log, the lock counters that silence views during bulk changes,
+// and the entry points that read and write files through the format registry.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/cell_containers.h"
+#include "core/core_types.h"
+#include "model/format_registry.h"
+
+namespace tabulon {
+
+class TStream;
+class TsWorksheet;
+class TsWorkbook;
+class TsNumFormatList;
+class TsNumFormatParams;
+class TsBasicSpreadReader;
+class TsBasicSpreadWriter;
+
+using TsWorkbookEvent = std::function<void(TsWorkbook* AWorkbook)>;
+using TsWorksheetEvent = std::function<void(TsWorkbook* AWorkbook, TsWorksheet* AWorksheet)>;
+// ASheetIndex -1 means all sheets.
+using TsRemoveWorksheetEvent = std::function<void(TsWorkbook* AWorkbook, int ASheetIndex)>;
+// Virtual-mode reading: the reader hands every cell it read to this event
+// instead of storing it.
+using TsWorkbookReadCellDataEvent =
+    std::function<void(TsWorkbook* AWorkbook, uint32_t ARow, uint32_t ACol, const TCell* ADataCell)>;
+
+// Hooks through which the formula engine (a module built on this one) serves
+// the workbook. Unset hooks do nothing.
+struct TsFormulaHooks {
+  std::function<void(TsWorkbook*)> CalcFormulas;       // calculate every sheet
+  std::function<void(TsWorksheet*)> CalcSheet;         // calculate one sheet
+  std::function<void(TsWorkbook*)> RebuildFormulas;    // re-print formula texts
+};
+TsFormulaHooks& FormulaHooks();
+
+// An embedded picture or other object that images refer to.
+struct TsEmbeddedObj {
+  std::string FileName;
+  std::string Data;
+  int32_t ImageType = -1;
+  double ImageWidth = 0;   // in the workbook's units
+  double ImageHeight = 0;
+};
+
+// Module operations: the reader or writer registered for a format id.
+// Raise ETabulonReader "Tried to read a spreadsheet using an unsupported
+// format" / ETabulonWriter "Tried to write a spreadsheet using an unsupported
+// format" when the id has none.
+std::unique_ptr<TsBasicSpreadReader> CreateSpreadReader(TsWorkbook* AWorkbook,
+                                                        TsSpreadFormatID AFormatID,
+                                                        TsStreamParams AParams = {});
+std::unique_ptr<TsBasicSpreadWriter> CreateSpreadWriter(TsWorkbook* AWorkbook,
+                                                        TsSpreadFormatID AFormatID,
+                                                        TsStreamParams AParams = {});
+
+class TsWorkbook : public TsBasicWorkbook {
+ public:
+  TsWorkbook();
+  ~TsWorkbook() override;
+
+  // ---- Life cycle, reading and writing (workbook_io.cpp) ----
+  void Clear();
+  // AFormatID sfidUnknown (-1) detects the format from the header, then the
+  // extension, then tries every readable format.
+  void ReadFromFile(const std::string& AFileName, TsSpreadFormatID AFormatID,
+                    const std::string& APassword = "", TsStreamParams AParams = {});
+  void ReadFromFile(const std::string& AFileName, const std::string& APassword = "",
+                    TsStreamParams AParams = {});
+  void ReadFromFile(const std::string& AFileName, TsSpreadsheetFormat AFormat,
+                    TsStreamParams AParams = {});
+  void ReadFromStream(TStream* AStream, TsSpreadsheetFormat AFormat, TsStreamParams AParams = {});
+  void ReadFromStream(TStream* AStream, TsSpreadFormatID AFormatID,
+                      const std::string& APassword = "", TsStreamParams AParams = {});
+  void WriteToFile(const std::string& AFileName, TsSpreadsheetFormat AFormat,
+                   bool AOverwriteExisting = false, TsStreamParams AParams = {});
+  void WriteToFile(const std::string& AFileName, TsSpreadFormatID AFormatID,
+                   bool AOverwriteExisting = false, TsStreamParams AParams = {});
+  void WriteToStream(TStream* AStream, TsSpreadsheetFormat AFormat, TsStreamParams AParams = {});
+  void WriteToStream(TStream* AStream, TsSpreadFormatID AFormatID, TsStreamParams AParams = {});
+
+  // Ids of the registered readable formats whose reader accepts the header.
+  static void GetFormatFromFileHeader(const std::string& AFileName,
+                                      TsSpreadFormatIDArray& AFormatIDs);
+  static void GetFormatFromFileHeader(TStream* AStream, TsSpreadFormatIDArray& AFormatIDs);
+
+  void PrepareBeforeReading();
+  void PrepareBeforeSaving();
+  void GetLastRowColIndex(uint32_t& ALastRow, uint32_t& ALastCol);
+  void UpdateCaches();
+
+  TsReadWriteFlag GetReadWriteFlag() const { return FReadWriteFlag; }
+  void SetReadWriteFlag(TsReadWriteFlag AValue) { FReadWriteFlag = AValue; }
+  bool IsReading() const { return FReadWriteFlag == rwfRead; }
+
+  // ---- Worksheets (workbook_sheets.cpp) ----
+  TsWorksheet* AddWorksheet(const std::string& AName, bool ReplaceDuplicateName = false);
+  bool ValidWorksheetName(std::string& AName, bool ReplaceDuplicateName = false) const;
+  TsWorksheet* GetWorksheetByName(const std::string& AName) const;
+  int GetWorksheetIndex(const std::string& AName) const;
+  int GetWorksheetIndex(const TsBasicWorksheet* AWorksheet) const;
+  TsWorksheet* GetWorksheetByIndex(int AIndex) const;
+  TsWorksheet* GetFirstWorksheet() const;
+  int GetWorksheetCount() const { return static_cast<int>(FWorksheets.size()); }
+  TsWorksheet* GetActiveWorksheet() const { return FActiveWorksheet; }
+  void SelectWorksheet(TsWorksheet* AWorksheet);
+  void RemoveAllWorksheets();
+  void ChangedWorksheet(TsWorksheet* AWorksheet);
+
+  // ---- Lock counters (all nest) ----
+  void DisableNotifications() { ++FNotificationLock; }
+  void EnableNotifications() { if (FNotificationLock > 0) --FNotificationLock; }
+  bool NotificationsEnabled() const { return FNotificationLock == 0; }
+  int GetNotificationLock() const { return FNotificationLock; }
+  // Calculation lock: above 0, changing a cell does not recalculate.
+  void LockCalc() { ++FCalcLock; }
+  void UnlockCalc() { if (FCalcLock > 0) --FCalcLock; }
+  bool IsCalcLocked() const { return FCalcLock > 0; }
+  // Delete-formula lock: above 0, stored formulas are not removed.
+  void LockFormulas() { ++FDeleteFormulaLock; }
+  void UnlockFormulas() { if (FDeleteFormulaLock > 0) --FDeleteFormulaLock; }
+  bool IsDeleteFormulaLocked() const { return FDeleteFormulaLock > 0; }
+  // Rebuild-formula lock: above 0, a sheet rename does not rebuild formulas.
+  void LockRebuildFormulas() { ++FRebuildFormulaLock; }
+  void UnlockRebuildFormulas() { if (FRebuildFormulaLock > 0) --FRebuildFormulaLock; }
+  bool IsRebuildFormulaLocked() const { return FRebuildFormulaLock > 0; }
+
+  // ---- Formulas, served by the formula engine through FormulaHooks() ----
+  // OnCalcWorkbook, when assigned, replaces the built-in calculation.
+  void CalcFormulas();
+  void RebuildFormulas();
+
+  // ---- Fonts (workbook_formats.cpp) ----
+  int AddFont(const std::string& AFontName, float ASize, TsFontStyles AStyle, TsColor AColor,
+              TsFontPosition APosition = fpNormal);
+  int AddFont(std::unique_ptr<TsFont> AFont);
+  int FindFont(const std::string& AFontName, float ASize, TsFontStyles AStyle, TsColor AColor,
+               TsFontPosition APosition = fpNormal) const;
+  // FindFont, or AddFont when there is none.
+  int FindOrAddFont(const std::string& AFontName, float ASize, TsFontStyles AStyle,
+                    TsColor AColor, TsFontPosition APosition = fpNormal);
+  // Fonts are changed only through the workbook (SetDefaultFont, ReplaceFont),
+  // which keeps the lookup index of FindFont current.
+  const TsFont* GetFont(int AIndex) const;
+  const TsFont* GetDefaultFont() const { return GetFont(DEFAULT_FONTINDEX); }
+  const TsFont* GetHyperlinkFont() const { return GetFont(HYPERLINK_FONTINDEX); }
+  int GetFontCount() const { return static_cast<int>(FFontList.size()); }
+  const TsFontList& GetFontList() const { return FFontList; }
+  std::string GetFontAsString(int AIndex) const;
+  void ReplaceFont(int AIndex, const TsFont& AFont);
+  void SetDefaultFont(const std::string& AFontName, float ASize);
+  void InitFonts();
+  void RemoveAllFonts();
+  int GetBuiltinFontCount() const { return FBuiltinFontCount; }
+
+  // ---- Cell formats ----
+  int AddCellFormat(const TsCellFormat& AItem);
+  TsCellFormat GetCellFormat(int AIndex) const;
+  // Entry 0 for an index out of range; raises ETabulon
+  // "[TsWorkbook.GetPointerToCellFormat]: No format items." for an empty list.
+  const TsCellFormat* GetPointerToCellFormat(int AIndex) const;
+  int GetNumCellFormats() const { return FCellFormatList.Count(); }
+  const TsCellFormatList& GetCellFormatList() const { return FCellFormatList; }
+  void RemoveAllCellFormats(bool AKeepDefaultFormat);
+  std::string GetCellFormatAsString(int AIndex) const;
+
+  // ---- Number formats ----
+  int AddNumberFormat(const std::string& AFormatStr);
+  TsNumFormatParams* GetNumberFormat(int AIndex) const;
+  int GetNumberFormatCount() const;
+  TsNumFormatList* GetNumFormatList() const { return FNumFormatList.get(); }
+  void RemoveAllNumberFormats();
+
+  // ---- Embedded objects (nothing adds one in this system) ----
+  TsEmbeddedObj* GetEmbeddedObj(int AIndex) const;
+  int GetEmbeddedObjCount() const { return static_cast<int>(FEmbeddedObjList.size()); }
+  int AddEmbeddedObj(std::unique_ptr<TsEmbeddedObj> AObj);
+  void RemoveAllEmbeddedObj();
+
+  // ---- Lengths ----
+  double ConvertUnits(double AValue, TsSizeUnits AFromUnits, TsSizeUnits AToUnits) const;
+
+  // ---- Properties ----
+  TsCryptoInfo CryptoInfo;
+
+  // ---- Events ----
+  TsWorkbookEvent OnOpenWorkbook;
+  TsWorkbookEvent OnCalcWorkbook;
+  TsWorksheetEvent OnChangeWorksheet;
+  TsWorksheetEvent OnRenameWorksheet;
+  TsWorksheetEvent OnAddWorksheet;
+  TsRemoveWorksheetEvent OnRemoveWorksheet;
+  TsWorksheetEvent OnSelectWorksheet;
+  TsWorkbookReadCellDataEvent OnReadCellData;
+
+ private:
+  // Runs AReadProc (which fills the workbook through the reader) inside the
+  // reading state: cleared workbook, rwfRead, notifications off.
+  void DoRead(TsSpreadFormatID AFormatID, const std::function<void()>& AReadProc);
+  void ReadFromFileDetect(const std::string& AFileName, const std::string& APassword,
+                          TsStreamParams AParams);
+  void RebuildFontIndex();
+  void IndexFont(int AIndex);
+  static size_t FontKeyHash(const std::string& AFontName, TsFontStyles AStyle, TsColor AColor,
+                            TsFontPosition APosition);
+
+  std::vector<std::unique_ptr<TsWorksheet>> FWorksheets;
+  int FBuiltinFontCount = 0;
+  TsReadWriteFlag FReadWriteFlag = rwfNormal;
+  int FCalcLock = 0;
+  int FDeleteFormulaLock = 0;
+  int FNotificationLock = 0;
+  int FRebuildFormulaLock = 0;
+  TsWorksheet* FActiveWorksheet = nullptr;
+  TsFontList FFontList;
+  // Font lookup: hash of (lower-case name, style, colour, position) -> the
+  // indexes with that key in ascending order; sizes are compared on lookup.
+  std::unordered_multimap<size_t, int> FFontIndex;
+  std::unique_ptr<TsNumFormatList> FNumFormatList;
+  // Number-format lookup by text: a text always parses to the same sections,
+  // so a text seen before maps straight to its entry.
+  std::unordered_map<std::string, int> FNumFormatIndex;
+  TsCellFormatList FCellFormatList{false};
+  std::vector<std::unique_ptr<TsEmbeddedObj>> FEmbeddedObjList;
+};
+
+}  // namespace tabulon
