@@ -1,0 +1,372 @@
+// One sheet of a workbook: its cells with their values and formats, the
+// annotations hung on cells (comments, hyperlinks, merged ranges, formulas),
+// row and column records, view state and page layout.
+//
+// The operations are split by subject over several files:
+//   worksheet_cells.cpp        cell access, typed values, formats, copy/erase/delete
+//   worksheet_value_entry.cpp  typed-in text to values, values to display text
+//   worksheet_rows_cols.cpp    row and column records, sizes, MoveCol
+//   worksheet_annotations.cpp  comments, hyperlinks, merged ranges
+//   worksheet_view.cpp         selection, active cell, zoom, tab colour, protection, images
+//   worksheet_formulas.cpp     storing formulas (through the formula engine seam)
+//
+// Change events (OnChangeCell, OnChangeFont, OnChangeCol, OnChangeRow) are
+// raised only while the workbook is not being read and its notification lock
+// is 0. Operations given a null cell do nothing (or return the default).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "core/cell_containers.h"
+#include "core/core_types.h"
+#include "core/format_settings.h"
+#include "model/page_layout.h"
+#include "model/row_col_records.h"
+
+namespace tabulon {
+
+class TsWorkbook;
+class TsWorksheet;
+
+// Sheet limits of the in-memory model (those of the XLSX format).
+inline constexpr uint32_t MAX_SHEET_ROW_COUNT = 1048576;
+inline constexpr uint32_t MAX_SHEET_COL_COUNT = 16384;
+
+using TsCellEvent = std::function<void(TsWorksheet* ASheet, uint32_t ARow, uint32_t ACol)>;
+using TsColEvent = std::function<void(TsWorksheet* ASheet, uint32_t ACol)>;
+using TsRowEvent = std::function<void(TsWorksheet* ASheet, uint32_t ARow)>;
+using TsWorksheetEvent = std::function<void(TsWorksheet* ASheet)>;
+// Sorting: each sets AResult (negative, 0, positive); either cell may be null.
+using TsCellCompareEvent = std::function<void(TsWorksheet* ASheet, const TCell* ACell1,
+                                              const TCell* ACell2, int& AResult)>;
+using TsCellFullCompareEvent =
+    std::function<void(TsWorksheet* ASheet, const TCell* ACell1, const TCell* ACell2,
+                       const TsSortKey& ASortKey, int& AResult)>;
+
+// Value handed out by OnWriteCellData in virtual mode: nothing, a number
+// (integer or floating point), a boolean, a text or a date-time.
+struct TsDateTimeValue {
+  double Value = 0.0;
+};
+using TsCellDataValue = std::variant<std::monostate, double, int64_t, bool, std::string,
+                                     TsDateTimeValue>;
+// AStyleCell may be set to a cell whose format the written cell takes.
+using TsWorksheetWriteCellDataEvent =
+    std::function<void(TsWorksheet* ASheet, uint32_t ARow, uint32_t ACol,
+                       TsCellDataValue& AValue, TCell*& AStyleCell)>;
+
+// Splits a hyperlink target at the first "#" into address and bookmark.
+void SplitHyperlink(const std::string& AValue, std::string& ATarget, std::string& ABookmark);
+// The text a hyperlink target gives its cell: "file:" URIs become local
+// file names (plus "#bookmark"), an address shows as the whole target, a bare
+// "#bookmark" as the bookmark alone.
+std::string GetDisplayText(const std::string& ATarget);
+// "file:///home/x/a%20b.xlsx" -> "/home/x/a b.xlsx"; other text unchanged.
+std::string URIToFileName(const std::string& AURI);
+
+// Copies the format of AFromCell to AToCell; between workbooks the font and
+// the number format are looked up (or added) in the target workbook.
+void CopyCellFormat(const TCell* AFromCell, TCell* AToCell);
+
+class TsWorksheet : public TsBasicWorksheet {
+ public:
+  explicit TsWorksheet(TsWorkbook* AWorkbook = nullptr);
+  ~TsWorksheet() override;
+
+  TsWorkbook* GetWorkbook() const { return FWorkbook; }
+  void SetWorkbook(TsWorkbook* AWorkbook) { FWorkbook = AWorkbook; }
+
+  // ---- Cell access ---------------------------------------------------------
+  TCell* FindCell(uint32_t ARow, uint32_t ACol) const { return Cells.FindCell(ARow, ACol); }
+  // FindCell, or AddCell when there is none.
+  TCell* GetCell(uint32_t ARow, uint32_t ACol);
+  // Always adds (the caller has made sure there is none); the new cell takes
+  // its row's format, else its column's; it is marked cfMerged when it lies
+  // in a merged range.
+  TCell* AddCell(uint32_t ARow, uint32_t ACol);
+  size_t GetCellCount() const { return Cells.Count(); }
+  // The first existing cell in ACol below ARow, or nullptr.
+  TCell* FindNextCellInCol(uint32_t ARow, uint32_t ACol) const;
+  // Removes and frees the cell record with no other bookkeeping.
+  void RemoveAndFreeCell(uint32_t ARow, uint32_t ACol) { Cells.DeleteCell(ARow, ACol); }
+  // A1 name without "$".
+  static std::string CellPosToText(uint32_t ARow, uint32_t ACol);
+
+  // Used area: cells plus row/column records. First: UNASSIGNED_ROW_COL_INDEX
+  // when empty; last: 0 when empty. Cached; deleting never shrinks the cache.
+  uint32_t GetFirstRowIndex(bool AForceCalculation = false);
+  uint32_t GetFirstColIndex(bool AForceCalculation = false);
+  uint32_t GetLastRowIndex(bool AForceCalculation = false);
+  uint32_t GetLastColIndex(bool AForceCalculation = false);
+  // Over cells only; 0 without cells.
+  uint32_t GetLastOccupiedRowIndex() const;
+  uint32_t GetLastOccupiedColIndex() const;
+  void UpdateCaches();
+
+  // ---- Typed values (each removes the cell's formula and calls ChangedCell)
+  void WriteNumber(TCell* ACell, double ANumber);
+  void WriteDateTime(TCell* ACell, double AValue);
+  void WriteBoolValue(TCell* ACell, bool AValue);
+  void WriteErrorValue(TCell* ACell, TsErrorValue AValue);
+  void WriteText(TCell* ACell, const std::string& AText,
+                 const TsRichTextParams& ARichTextParams = {});
+  void WriteBlank(TCell* ACell, bool KeepFormula = false);
+  // Position forms: GetCell, then the above; return the cell.
+  TCell* WriteNumber(uint32_t ARow, uint32_t ACol, double ANumber);
+  TCell* WriteDateTime(uint32_t ARow, uint32_t ACol, double AValue);
+  TCell* WriteBoolValue(uint32_t ARow, uint32_t ACol, bool AValue);
+  TCell* WriteErrorValue(uint32_t ARow, uint32_t ACol, TsErrorValue AValue);
+  TCell* WriteText(uint32_t ARow, uint32_t ACol, const std::string& AText,
+                   const TsRichTextParams& ARichTextParams = {});
+  TCell* WriteBlank(uint32_t ARow, uint32_t ACol, bool KeepFormula = false);
+
+  // ---- Value entry and display text (worksheet_value_entry.cpp) ----------
+  void WriteCellValueAsString(TCell* ACell, const std::string& AValue);
+  void WriteCellValueAsString(TCell* ACell, const std::string& AValue,
+                              const TFormatSettings& AFormatSettings);
+  // Raises ETabulon "Trying to use an incompatible number format." for a
+  // date/time or currency category (also without a cell).
+  void WriteNumber(TCell* ACell, double ANumber, TsNumberFormat ANumFormat, int ADecimals = 2,
+                   int AMinIntDigits = 1);
+  void WriteCurrency(TCell* ACell, double AValue, TsNumberFormat ANumFormat, int ADecimals = -1,
+                     const std::string& ACurrencySymbol = "?", int APosCurrFormat = -1,
+                     int ANegCurrFormat = -1);
+  void WriteCurrency(TCell* ACell, double AValue, TsNumberFormat ANumFormat,
+                     const std::string& ANumFormatString);
+  void WriteDateTime(TCell* ACell, double AValue, TsNumberFormat ANumFormat,
+                     const std::string& ANumFormatStr = "");
+  std::string ReadAsText(uint32_t ARow, uint32_t ACol);
+  std::string ReadAsText(const TCell* ACell);
+  std::string ReadAsText(const TCell* ACell, const TFormatSettings& AFormatSettings);
+  std::string ReadFormulaAsString(const TCell* ACell, bool ALocalized = false);
+  bool ReadNumericValue(const TCell* ACell, double& AValue);
+
+  // ---- Formulas (worksheet_formulas.cpp; parsing through the engine) ------
+  TCell* WriteFormula(uint32_t ARow, uint32_t ACol, const std::string& AFormula,
+                      bool ALocalized = false, bool R1C1Mode = false);
+  void WriteFormula(TCell* ACell, const std::string& AFormula, bool ALocalized = false,
+                    bool R1C1Mode = false);
+  std::string ReadFormula(const TCell* ACell) const;
+  // Removes the formula unless the workbook's delete-formula lock is raised.
+  void DeleteFormula(TCell* ACell);
+  void UseFormulaInCell(TCell* ACell, TsFormula* AFormula);
+  // AFromCell may lie in another sheet or workbook; AToCell is in this sheet.
+  void CopyFormula(const TCell* AFromCell, TCell* AToCell);
+  void CalcFormula(TsFormula* AFormula);
+  void CalcFormulas();
+
+  // ---- Reading a cell's format (a null cell reads as the default) --------
+  TsCellFormat ReadCellFormat(const TCell* ACell) const;
+  int32_t GetEffectiveCellFormatIndex(const TCell* ACell) const;
+  const TsCellFormat* GetPointerToEffectiveCellFormat(uint32_t ARow, uint32_t ACol) const;
+  TsUsedFormattingFields ReadUsedFormatting(const TCell* ACell) const;
+  TsCellBorders ReadCellBorders(const TCell* ACell) const;
+  TsCellBorderStyle ReadCellBorderStyle(const TCell* ACell, TsCellBorder ABorder) const;
+  TsFont* ReadCellFont(const TCell* ACell) const;
+  int32_t ReadCellFontIndex(const TCell* ACell) const;
+  TsTextRotation ReadTextRotation(const TCell* ACell) const;
+  TsBiDiMode ReadBiDiMode(const TCell* ACell) const;
+  TsCellProtections ReadCellProtection(const TCell* ACell) const;
+
+  // ---- Changing a cell's format ------------------------------------------
+  void WriteCellFormat(TCell* ACell, const TsCellFormat& ACellFormat);
+  // Raises ETabulon "[Worksheet.WriteCellFormat] Invalid cell format index."
+  // for an index at or beyond the list (also for a null cell).
+  void WriteCellFormatIndex(TCell* ACell, int32_t AIndex);
+  // Raises ETabulon "Invalid font index". Returns the font index.
+  int32_t WriteFont(TCell* ACell, int32_t AFontIndex);
+  void WriteNumberFormat(TCell* ACell, TsNumberFormat ANumFormat,
+                         const std::string& ANumFormatString = "");
+  void WriteFractionFormat(TCell* ACell, bool AMixedFraction, int ANumeratorDigits,
+                           int ADenominatorDigits);
+
+  // ---- Copying, erasing, deleting ----------------------------------------
+  void CopyFormat(const TCell* AFromCell, TCell* AToCell);
+  void CopyValue(const TCell* AFromCell, TCell* AToCell);
+  // AToCell belongs to this sheet; AFromCell to any sheet or workbook.
+  void CopyCell(const TCell* AFromCell, TCell* AToCell);
+  void EraseCell(TCell* ACell, bool AKeepFormat = false);
+  void DeleteCell(TCell* ACell);
+  // Swaps whatever stands at the two positions (cell, comment, hyperlink,
+  // formula). Raises ETabulon when a position lies in a merged range, unless
+  // both lie in the same one.
+  void ExchangeCells(uint32_t ARow1, uint32_t ACol1, uint32_t ARow2, uint32_t ACol2);
+
+  // ---- Notifications -----------------------------------------------------
+  void ChangedCell(uint32_t ARow, uint32_t ACol);
+  void ChangedFont(uint32_t ARow, uint32_t ACol);
+  void ChangedCol(uint32_t ACol);
+  void ChangedRow(uint32_t ARow);
+
+  // ---- Rows and columns (worksheet_rows_cols.cpp) -------------------------
+  TRow* FindRow(uint32_t ARow) const { return Rows.Find(ARow); }
+  TCol* FindCol(uint32_t ACol) const { return Cols.Find(ACol); }
+  TRow* GetRow(uint32_t ARow);
+  TCol* GetCol(uint32_t ACol);
+  TRow* AddRow(uint32_t ARow);
+  TCol* AddCol(uint32_t ACol);
+  void RemoveRow(uint32_t ARow) { Rows.Remove(ARow); }
+  void RemoveCol(uint32_t ACol) { Cols.Remove(ACol); }
+  void RemoveAllRows() { Rows.Clear(); }
+  void RemoveAllCols() { Cols.Clear(); }
+  int32_t GetRowFormatIndex(uint32_t ARow) const;
+  int32_t GetColFormatIndex(uint32_t ACol) const;
+  uint32_t GetCellCountInRow(uint32_t ARow);
+
+  float GetColWidth(uint32_t ACol, TsSizeUnits AUnits) const;
+  float GetRowHeight(uint32_t ARow, TsSizeUnits AUnits) const;
+  float ReadDefaultColWidth(TsSizeUnits AUnits) const;
+  float ReadDefaultRowHeight(TsSizeUnits AUnits) const;
+  float GetDefaultColWidth() const { return ReadDefaultColWidth(suChars); }
+  void WriteDefaultColWidth(float AValue, TsSizeUnits AUnits);
+  void WriteDefaultRowHeight(float AValue, TsSizeUnits AUnits);
+  void WriteColWidth(uint32_t ACol, float AValue, TsSizeUnits AUnits,
+                     TsColWidthType AColWidthType = cwtCustom);
+  void WriteRowHeight(uint32_t ARow, float AValue, TsSizeUnits AUnits,
+                      TsRowHeightType ARowHeightType = rhtCustom);
+  // AData is in the workbook's units; its index field is ignored.
+  void WriteColInfo(uint32_t ACol, const TCol& AData);
+  void WriteRowInfo(uint32_t ARow, const TRow& AData);
+  void AddPageBreakToCol(uint32_t ACol);
+  void AddPageBreakToRow(uint32_t ARow);
+  // Moves column AFromCol to AToCol (cells, comments, hyperlinks, formulas);
+  // merged ranges move with their cells. Raises ETabulon, changing nothing,
+  // when the move would split a merged range.
+  void MoveCol(uint32_t AFromCol, uint32_t AToCol);
+
+  // ---- Comments (worksheet_annotations.cpp) -------------------------------
+  static bool HasComment(const TCell* ACell) {
+    return ACell != nullptr && ACell->Flags.Contains(cfHasComment);
+  }
+  TsComment* FindComment(const TCell* ACell) const;
+  std::string ReadComment(const TCell* ACell) const;
+  void WriteComment(TCell* ACell, const std::string& AText);
+  TCell* WriteComment(uint32_t ARow, uint32_t ACol, const std::string& AText);
+  void RemoveComment(TCell* ACell);
+
+  // ---- Hyperlinks --------------------------------------------------------
+  TsHyperlink* FindHyperlink(const TCell* ACell) const;
+  TsHyperlink ReadHyperlink(const TCell* ACell) const;
+  void WriteHyperlink(TCell* ACell, const std::string& ATarget, const std::string& ATooltip = "");
+  TCell* WriteHyperlink(uint32_t ARow, uint32_t ACol, const std::string& ATarget,
+                        const std::string& ATooltip = "");
+  void RemoveHyperlink(TCell* ACell);
+
+  // ---- Merged ranges -----------------------------------------------------
+  // Keeps the merge as a range: only existing cells get cfMerged (plus the
+  // top-left cell, which is created). Raises ETabulon for a range beyond
+  // MAX_SHEET_ROW_COUNT x MAX_SHEET_COL_COUNT.
+  void MergeCells(uint32_t ARow1, uint32_t ACol1, uint32_t ARow2, uint32_t ACol2);
+  // An A1 range ("B2:D4"); an unparsable text does nothing.
+  void MergeCells(const std::string& ARange);
+  void UnmergeCells(uint32_t ARow, uint32_t ACol);
+  static bool IsMerged(const TCell* ACell) {
+    return ACell != nullptr && ACell->Flags.Contains(cfMerged);
+  }
+  bool FindMergedRange(const TCell* ACell, uint32_t& ARow1, uint32_t& ACol1, uint32_t& ARow2,
+                       uint32_t& ACol2) const;
+  // By position: true when a merged range contains it, whether or not a cell
+  // exists there.
+  bool FindMergedRangeAt(uint32_t ARow, uint32_t ACol, TsCellRange& ARange) const;
+  // The top-left cell of the merged range of ACell; nullptr when ACell is not
+  // merged or the top-left cell does not exist.
+  TCell* FindMergeBase(const TCell* ACell) const;
+  bool IsMergeBase(const TCell* ACell) const;
+  bool InSameMergedRange(const TCell* ACell1, const TCell* ACell2) const;
+
+  // ---- Active cell, selection, view (worksheet_view.cpp) ------------------
+  void SelectCell(uint32_t ARow, uint32_t ACol);
+  TsCellRangeArray GetSelection() const { return FSelection; }
+  void SetSelection(const TsCellRangeArray& ASelection) { FSelection = ASelection; }
+  int GetSelectionCount() const { return static_cast<int>(FSelection.size()); }
+  void ClearSelection() { FSelection.clear(); }
+  // Both walk only the cells that exist in the selected ranges.
+  void DeleteSelection();
+  void EraseSelection(bool AKeepFormat = false);
+  std::string GetSelectionAsString() const;
+  void ScrollTo(uint32_t ANewTopRow, uint32_t ANewLeftCol);
+
+  double GetZoomFactor() const { return FZoomFactor; }
+  void SetZoomFactor(double AValue);
+  TsColor GetTabColor() const { return FTabColor; }
+  void SetTabColor(TsColor AValue);
+  TsBiDiMode GetBiDiMode() const { return FBiDiMode; }
+  void SetBiDiMode(TsBiDiMode AValue);
+  void Protect(bool AEnable);
+  void SetName(const std::string& AName);
+  const std::string& GetName() const { return Name; }
+  int GetIndex() const;
+  TFormatSettings GetFormatSettings() const;
+
+  // ---- Images (no operation of this system adds one) ---------------------
+  TsImage GetImage(int AIndex) const;
+  TsImage* GetPointerToImage(int AIndex);
+  int GetImageCount() const { return static_cast<int>(Images.size()); }
+  void RemoveImage(int AIndex);
+  void RemoveAllImages();
+
+  // ---- Fields ------------------------------------------------------------
+  TsCells Cells{this};
+  TsComments Comments;
+  TsMergedCells MergedCells;
+  TsHyperlinks Hyperlinks;
+  TsFormulas Formulas;
+  std::vector<TsImage> Images;
+  TsRows Rows;
+  TsCols Cols;
+  uint32_t ActiveCellRow = UNASSIGNED_ROW_COL_INDEX;
+  uint32_t ActiveCellCol = UNASSIGNED_ROW_COL_INDEX;
+  uint32_t TopRow = 0;
+  uint32_t LeftCol = 0;
+  // Frozen columns and rows (with soHasFrozenPanes in Options).
+  int32_t LeftPaneWidth = 0;
+  int32_t TopPaneHeight = 0;
+  TsSortParams SortParams;
+  TsCryptoInfo CryptoInfo;
+  TsPageLayout PageLayout{this};
+  uint32_t VirtualColCount = 0;
+  uint32_t VirtualRowCount = 0;
+
+  TsCellEvent OnChangeCell;
+  TsCellEvent OnChangeFont;
+  TsColEvent OnChangeCol;
+  TsRowEvent OnChangeRow;
+  TsWorksheetEvent OnZoom;
+  TsCellCompareEvent OnCompareCells;
+  TsCellFullCompareEvent OnFullCompareCells;
+  TsCellEvent OnSelectCell;
+  TsWorksheetWriteCellDataEvent OnWriteCellData;
+
+ private:
+  friend void CopyCellFormat(const TCell* AFromCell, TCell* AToCell);
+
+  bool IsReading() const;
+  bool NotificationsEnabled() const;
+  // Events are raised only when not reading and notifications are enabled.
+  bool CanNotify() const { return !IsReading() && NotificationsEnabled(); }
+  // Puts AFormat through the workbook's find-or-add and into the cell.
+  void StoreCellFormat(TCell* ACell, const TsCellFormat& AFormat);
+  double ConvertUnits(double AValue, TsSizeUnits AFrom, TsSizeUnits ATo) const;
+  // Fails (ETabulon) when a column move would split a merged range; fills
+  // the ranges' new left/right columns otherwise.
+  void PlanMergedRangesForColMove(uint32_t AFromCol, uint32_t AToCol,
+                                 std::vector<TsCellRange>& ANewRanges) const;
+
+  TsWorkbook* FWorkbook = nullptr;
+  TsCellRangeArray FSelection;
+  uint32_t FFirstRowIndex = UNASSIGNED_ROW_COL_INDEX;
+  uint32_t FFirstColIndex = UNASSIGNED_ROW_COL_INDEX;
+  uint32_t FLastRowIndex = UNASSIGNED_ROW_COL_INDEX;
+  uint32_t FLastColIndex = UNASSIGNED_ROW_COL_INDEX;
+  float FDefaultColWidth;   // workbook units (mm)
+  float FDefaultRowHeight;  // workbook units (mm)
+  TsBiDiMode FBiDiMode = bdDefault;
+  double FZoomFactor = 1.0;
+  TsColor FTabColor = scNotDefined;
+};
+
+}  // namespace tabulon
