@@ -39,7 +39,7 @@ inline constexpr uint32_t MAX_SHEET_COL_COUNT = 16384;
 using TsCellEvent = std::function<void(TsWorksheet* ASheet, uint32_t ARow, uint32_t ACol)>;
 using TsColEvent = std::function<void(TsWorksheet* ASheet, uint32_t ACol)>;
 using TsRowEvent = std::function<void(TsWorksheet* ASheet, uint32_t ARow)>;
-using TsWorksheetEvent = std::function<void(TsWorksheet* ASheet)>;
+using TsSheetEvent = std::function<void(TsWorksheet* ASheet)>;
 // Sorting: each sets AResult (negative, 0, positive); either cell may be null.
 using TsCellCompareEvent = std::function<void(TsWorksheet* ASheet, const TCell* ACell1,
                                               const TCell* ACell2, int& AResult)>;
@@ -166,7 +166,7 @@ class TsWorksheet : public TsBasicWorksheet {
   TsUsedFormattingFields ReadUsedFormatting(const TCell* ACell) const;
   TsCellBorders ReadCellBorders(const TCell* ACell) const;
   TsCellBorderStyle ReadCellBorderStyle(const TCell* ACell, TsCellBorder ABorder) const;
-  TsFont* ReadCellFont(const TCell* ACell) const;
+  const TsFont* ReadCellFont(const TCell* ACell) const;
   int32_t ReadCellFontIndex(const TCell* ACell) const;
   TsTextRotation ReadTextRotation(const TCell* ACell) const;
   TsBiDiMode ReadBiDiMode(const TCell* ACell) const;
@@ -335,7 +335,7 @@ class TsWorksheet : public TsBasicWorksheet {
   TsCellEvent OnChangeFont;
   TsColEvent OnChangeCol;
   TsRowEvent OnChangeRow;
-  TsWorksheetEvent OnZoom;
+  TsSheetEvent OnZoom;
   TsCellCompareEvent OnCompareCells;
   TsCellFullCompareEvent OnFullCompareCells;
   TsCellEvent OnSelectCell;
