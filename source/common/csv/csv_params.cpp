@@ -1,0 +1,27 @@
+#include "csv/csv_params.h"
+
+namespace tabulon {
+
+TsCSVParams CSVParams;
+
+TsCSVParams::TsCSVParams() {}
+
+std::string LineEndingAsString(TsCSVLineEnding ALineEnding) {
+  switch (ALineEnding) {
+    case leCRLF:
+      return "\r\n";
+    case leCR:
+      return "\r";
+    case leLF:
+      return "\n";
+    case leSystem:
+    default:
+#ifdef _WIN32
+      return "\r\n";
+#else
+      return "\n";
+#endif
+  }
+}
+
+}  // namespace tabulon
