@@ -1,0 +1,107 @@
+// Reading the colour scheme of the theme part into fixed slots.
+#include "xlsx/xlsx_theme.h"
+
+#include <pugixml.hpp>
+
+#include "utils/colors.h"
+#include "utils/number_text.h"
+#include "xlsx/xlsx_reader.h"
+
+namespace tabulon {
+
+namespace {
+
+constexpr const char* SCHEME_ELEMENTS[THEME_COLOR_COUNT] = {
+    "dk1", "lt1", "dk2", "lt2", "accent1", "accent2", "accent3", "accent4",
+    "accent5", "accent6", "hlink", "folHlink"};
+
+// The standard office theme, written as RRGGBB.
+constexpr uint32_t DEFAULT_THEME_RGB[THEME_COLOR_COUNT] = {
+    0x000000, 0xFFFFFF, 0x44546A, 0xE7E6E6, 0x4472C4, 0xED7D31,
+    0xA5A5A5, 0xFFC000, 0x5B9BD5, 0x70AD47, 0x0563C1, 0x954F72};
+
+// The part of a qualified name after its prefix ("a:dk1" -> "dk1").
+std::string_view LocalName(std::string_view AName) {
+  size_t p = AName.find(':');
+  return p == std::string_view::npos ? AName : AName.substr(p + 1);
+}
+
+// Exactly six hexadecimal digits RRGGBB.
+bool ParseRGB(const char* AText, TsColor& AColor) {
+  std::string_view s(AText);
+  uint32_t v = 0;
+  if (s.size() != 6 || !TryHexStrToUInt32(s, v)) return false;
+  AColor = LongRGBToExcelPhysical(v);
+  return true;
+}
+
+// The value of a colour form inside a scheme element; false when the form is
+// unknown or its value is unreadable.
+bool ReadSchemeColor(const pugi::xml_node& AForm, TsColor& AColor) {
+  std::string_view form = LocalName(AForm.name());
+  if (form == "srgbClr") return ParseRGB(AForm.attribute("val").value(), AColor);
+  if (form == "sysClr") {
+    if (ParseRGB(AForm.attribute("lastClr").value(), AColor)) return true;
+    // Without the last value the system colour's usual meaning is taken.
+    std::string_view val = AForm.attribute("val").value();
+    if (val == "windowText") return AColor = scBlack, true;
+    if (val == "window") return AColor = scWhite, true;
+    return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+int ThemeColorSlot(std::string_view AElementName) {
+  std::string_view local = LocalName(AElementName);
+  for (int i = 0; i < THEME_COLOR_COUNT; ++i)
+    if (local == SCHEME_ELEMENTS[i]) return i;
+  return -1;
+}
+
+TsColor DefaultThemeColor(int ASlot) {
+  if (ASlot < 0 || ASlot >= THEME_COLOR_COUNT) return scBlack;
+  return LongRGBToExcelPhysical(DEFAULT_THEME_RGB[ASlot]);
+}
+
+int ThemeIndexToSlot(int64_t AThemeIndex) {
+  if (AThemeIndex < 0 || AThemeIndex >= THEME_COLOR_COUNT) return -1;
+  switch (AThemeIndex) {
+    case 0: return 1;
+    case 1: return 0;
+    case 2: return 3;
+    case 3: return 2;
+    default: return static_cast<int>(AThemeIndex);
+  }
+}
+
+void ReadThemeColors(TsOOXMLReadContext& AContext, const pugi::xml_document& AThemeDoc) {
+  AContext.ThemeColors.assign(THEME_COLOR_COUNT, scBlack);
+  for (int i = 0; i < THEME_COLOR_COUNT; ++i) AContext.ThemeColors[i] = DefaultThemeColor(i);
+
+  pugi::xml_node root = AThemeDoc.document_element();
+  if (LocalName(root.name()) != "theme") return;
+  for (pugi::xml_node elements : root.children()) {
+    if (elements.type() != pugi::node_element || LocalName(elements.name()) != "themeElements")
+      continue;
+    for (pugi::xml_node scheme : elements.children()) {
+      if (scheme.type() != pugi::node_element || LocalName(scheme.name()) != "clrScheme")
+        continue;
+      for (pugi::xml_node entry : scheme.children()) {
+        if (entry.type() != pugi::node_element) continue;
+        int slot = ThemeColorSlot(entry.name());
+        if (slot < 0) continue;
+        // The colour form is the first element child; whitespace text before
+        // it does not count.
+        pugi::xml_node form = entry.find_child(
+            [](const pugi::xml_node& n) { return n.type() == pugi::node_element; });
+        TsColor color;
+        if (form && ReadSchemeColor(form, color)) AContext.ThemeColors[slot] = color;
+      }
+      return;  // the first colour scheme is the theme's
+    }
+  }
+}
+
+}  // namespace tabulon
