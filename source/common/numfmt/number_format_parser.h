@@ -49,7 +49,7 @@ class TsNumFormatParser {
   void CheckSections();
   void CheckSection(int32_t AIndex);
   void FixMonthMinuteToken(TsNumFormatSection& ASection);
-  void ClassifySection(TsNumFormatSection& ASection, bool AHasMonthMinute);
+  void ClassifySection(TsNumFormatSection& ASection, bool ADateTime);
 };
 
 // Predicates on categories, texts and parsed formats (an absent format gives false).
