@@ -1,0 +1,177 @@
+// Dates, times, elapsed times and AM/PM markers of a date/time section.
+// Date-time values count days since 30 December 1899; the fraction is the
+// time of day.
+#include <cmath>
+#include <cstdint>
+
+#include "numfmt/number_format_digits.h"
+#include "numfmt/number_format_render.h"
+#include "utils/string_utils.h"
+
+namespace tabulon::numfmt_detail {
+
+namespace {
+
+// Days since 30 December 1899 to a civil date (proleptic Gregorian).
+void DaysToDate(int64_t ADays, int& AYear, int& AMonth, int& ADay) {
+  // Shift to days since 0000-03-01 (the algorithm of the civil calendar).
+  int64_t z = ADays + 693899;  // 1899-12-30 is day 693899 after 0000-03-01
+  int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  int64_t doe = z - era * 146097;
+  int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  int64_t y = yoe + era * 400;
+  int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  int64_t mp = (5 * doy + 2) / 153;
+  ADay = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  AMonth = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  AYear = static_cast<int>(y + (AMonth <= 2 ? 1 : 0));
+}
+
+std::string TwoDigits(int64_t v) {
+  std::string s = std::to_string(v);
+  return s.size() < 2 ? "0" + s : s;
+}
+
+std::string Padded(int64_t v, int width) {
+  std::string s = std::to_string(v);
+  while (static_cast<int>(s.size()) < width) s.insert(s.begin(), '0');
+  return s;
+}
+
+// The first character (a whole UTF-8 sequence) of a text.
+std::string FirstChar(const std::string& s) {
+  if (s.empty()) return s;
+  size_t n = 1;
+  while (n < s.size() && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) ++n;
+  return s.substr(0, n);
+}
+
+}  // namespace
+
+bool RenderDateTimeSection(const TsNumFormatSection& S, double AValue, bool AShowMinus,
+                           const TFormatSettings& FS, std::string& AOut) {
+  bool elapsed = false, hasTime = false, hasDate = false;
+  int msDigits = 0;
+  for (const auto& e : S.Elements) {
+    switch (e.Token) {
+      case nftHour: case nftMinute: case nftSecond:
+        hasTime = true;
+        if (e.IntValue < 0) elapsed = true;
+        break;
+      case nftMilliseconds:
+        hasTime = true;
+        if (e.IntValue > msDigits) msDigits = e.IntValue > 3 ? 3 : e.IntValue;
+        break;
+      case nftAMPM:
+        hasTime = true;
+        break;
+      case nftYear: case nftMonth: case nftDay: case nftMonthMinute:
+        hasDate = true;
+        break;
+      default:
+        break;
+    }
+  }
+  // Negative values are no dates (and no times of day); elapsed times keep
+  // their sign.
+  if (AValue < 0 && !elapsed) return false;
+  double v = std::fabs(AValue);
+  if (hasDate && v >= 2958466.0) return false;  // beyond 31 December 9999
+  if (v * 86400.0 * 1000.0 > 9.0e15) return false;
+
+  // Round once, to the smallest unit shown (seconds, or the digits of the
+  // fraction of a second), then split: 23:59:59.9 carries into the next day.
+  int64_t unitsPerSec = 1;
+  for (int i = 0; i < msDigits; ++i) unitsPerSec *= 10;
+  const int64_t unitsPerDay = 86400 * unitsPerSec;
+  int64_t total;
+  if (hasTime)
+    total = static_cast<int64_t>(std::round(v * static_cast<double>(unitsPerDay)));
+  else
+    total = static_cast<int64_t>(std::floor(v)) * unitsPerDay;
+  int64_t days = total / unitsPerDay;
+  int64_t rem = total % unitsPerDay;
+  int64_t sub = rem % unitsPerSec;
+  int64_t secOfDay = rem / unitsPerSec;
+  int64_t hour = secOfDay / 3600, minute = secOfDay / 60 % 60, second = secOfDay % 60;
+  int64_t totalSeconds = total / unitsPerSec;
+
+  int year = 0, month = 0, day = 0;
+  DaysToDate(days, year, month, day);
+  int weekday = static_cast<int>((days % 7 + 6) % 7);  // 30 Dec 1899 was a Saturday
+
+  std::string out;
+  if (elapsed && AShowMinus && total != 0) out += '-';
+  std::string lit;
+  for (const auto& e : S.Elements) {
+    const int n = e.IntValue;
+    const int an = n < 0 ? -n : n;
+    switch (e.Token) {
+      case nftYear:
+        if (n == 1 || n == 2) out += TwoDigits(year % 100);
+        else if (n == 4) out += std::to_string(year);
+        break;
+      case nftMonth: case nftMonthMinute:
+        if (n == 1) out += std::to_string(month);
+        else if (n == 2) out += TwoDigits(month);
+        else if (n == 3) out += FS.ShortMonthNames[month - 1];
+        else if (n == 4) out += FS.LongMonthNames[month - 1];
+        else if (n == 5) out += FirstChar(FS.LongMonthNames[month - 1]);
+        break;
+      case nftDay:
+        if (n == 1) out += std::to_string(day);
+        else if (n == 2) out += TwoDigits(day);
+        else if (n == 3) out += FS.ShortDayNames[weekday];
+        else if (n >= 4) out += FS.LongDayNames[weekday];
+        break;
+      case nftHour: {
+        int64_t h = hour;
+        if (n < 0) h = days * 24 + hour;
+        else if (e.TextValue == "AM") h = hour % 12 == 0 ? 12 : hour % 12;
+        out += an >= 2 ? TwoDigits(h) : std::to_string(h);
+        break;
+      }
+      case nftMinute: {
+        int64_t m = n < 0 ? totalSeconds / 60 : minute;
+        out += an >= 2 ? TwoDigits(m) : std::to_string(m);
+        break;
+      }
+      case nftSecond: {
+        int64_t s = n < 0 ? totalSeconds : second;
+        out += an >= 2 ? TwoDigits(s) : std::to_string(s);
+        break;
+      }
+      case nftMilliseconds: {
+        // sub holds msDigits digits; show the first n of them.
+        std::string digits = Padded(sub, msDigits);
+        if (n >= 1 && n <= 3) out += digits.substr(0, n);
+        break;
+      }
+      case nftDecSep:
+        out += FS.DecimalSeparator;
+        break;
+      case nftAMPM: {
+        const bool pm = hour >= 12;
+        const std::string& t = e.TextValue;
+        size_t slash = t.find('/');
+        if (SameText(t, "ampm"))
+          out += pm ? FS.TimePMString : FS.TimeAMString;
+        else if (slash == std::string::npos)
+          out += pm ? "PM" : "AM";
+        else
+          out += pm ? t.substr(slash + 1) : t.substr(0, slash);
+        break;
+      }
+      case nftGeneral:
+        out += GeneralFormatFloat(AValue, FS);
+        break;
+      default:
+        if (LiteralText(e, FS, lit)) out += lit;
+        break;
+    }
+  }
+  AOut = out;
+  return true;
+}
+
+}  // namespace tabulon::numfmt_detail

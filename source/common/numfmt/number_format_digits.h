@@ -1,0 +1,31 @@
+// Decimal digit strings of floating-point values as spreadsheets show them:
+// values are first taken to 15 significant digits (so 2.675 shows as 2.68
+// with two decimals, and 1.2345678901234568E18 as 1234567890123460000), then
+// rounded half away from zero to the digits asked for. Everything works on
+// digit strings, so no value is too large for any of these conversions.
+#pragma once
+
+#include <string>
+
+#include "core/format_settings.h"
+
+namespace tabulon {
+
+// The magnitude of AValue in fixed notation with ADecimals decimals (0 to
+// 30): AIntPart holds the integer digits ("0" when there are none), AFracPart
+// exactly ADecimals digits. Returns false for NaN and infinities.
+bool SplitFixed(double AValue, int ADecimals, std::string& AIntPart, std::string& AFracPart);
+
+// The magnitude of AValue with ADigits significant digits (1 to 30): the
+// digits (no leading zero unless the value is 0) and the decimal exponent of
+// the first one. Returns false for NaN and infinities.
+bool SplitScientific(double AValue, int ADigits, std::string& ADigitsOut, int& AExponent);
+
+// General format: 15 significant digits, fixed notation for decimal
+// exponents -5 to 14, else "1.5E20" / "1E-6" (no plus sign, no leading zeros).
+std::string GeneralFormatFloat(double AValue, const TFormatSettings& AFormatSettings);
+
+// True when the text holds a digit 1 to 9 before any "E" or "e".
+bool HasNonZeroDigit(const std::string& AText);
+
+}  // namespace tabulon

@@ -1,0 +1,30 @@
+// Turns numbers, dates and times into the text a cell shows, from a parsed
+// number format and the locale settings.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/format_settings.h"
+#include "numfmt/number_format_digits.h"
+#include "numfmt/number_format_types.h"
+
+namespace tabulon {
+
+// The display text of AValue. Without a format, or with a format the parser
+// did not fully understand, the value is shown as General. NaN gives "".
+std::string ConvertFloatToStr(double AValue, const TsNumFormatParams* AParams,
+                              const TFormatSettings& AFormatSettings);
+
+// The section of the format that shows AValue (conditions such as "[>=1000]"
+// first, else by sign: negative -> 1, zero -> 2 when present), or -1 when no
+// section applies and the value is shown as General. The grid takes the
+// section's colour from here.
+int32_t SelectNumFormatSection(double AValue, const TsNumFormatParams* AParams);
+
+// Continued-fraction approximation of AValue with a denominator below
+// AMaxDenominator. Raises ETabulon("Range error") beyond +-9.223372036854776E18.
+void FloatToFraction(double AValue, int64_t AMaxDenominator, int64_t& ANumerator,
+                     int64_t& ADenominator);
+
+}  // namespace tabulon
