@@ -1,0 +1,47 @@
+// Date-time values: a double whose whole part counts days since
+// 30 December 1899 and whose fraction is the time of day (0.5 = noon).
+// For days before that date the fraction still counts forward from
+// midnight, so -1.25 is 29 December 1899, 06:00.
+// Valid dates run from 1 January 0001 to 31 December 9999.
+#pragma once
+
+#include <cstdint>
+
+namespace tabulon {
+
+using TDateTime = double;
+
+inline constexpr double HoursPerDay = 24.0;
+inline constexpr double MinsPerDay = 24.0 * 60.0;
+inline constexpr double SecsPerDay = 24.0 * 60.0 * 60.0;
+inline constexpr double MSecsPerDay = SecsPerDay * 1000.0;
+// Serial of 1 January 0001 and of 31 December 9999.
+inline constexpr double MinDateTime = -693593.0;
+inline constexpr double MaxDateTime = 2958465.99999999;
+
+bool IsLeapYear(int32_t AYear);
+int DaysInMonth(int32_t AYear, int AMonth);  // 0 for an invalid month
+
+// False for a date outside 0001-01-01..9999-12-31 or an invalid day/month.
+bool TryEncodeDate(int32_t AYear, int AMonth, int ADay, TDateTime& AValue);
+// False unless 0 <= hour < 24, minute and second < 60, msec < 1000 (the
+// single exception 24:00:00.000 gives 1.0).
+bool TryEncodeTime(int AHour, int AMin, int ASec, int AMSec, TDateTime& AValue);
+// 0 for invalid input (never raises).
+TDateTime EncodeDate(int32_t AYear, int AMonth, int ADay);
+TDateTime EncodeTime(int AHour, int AMin, int ASec, int AMSec);
+// A date plus a time, honouring the forward-counting fraction of dates
+// before 30 December 1899.
+TDateTime ComposeDateTime(TDateTime ADate, TDateTime ATime);
+
+// Splits a date-time, rounding the time to whole milliseconds (a time that
+// rounds up to midnight moves to the next day). False, with all parts 0, for
+// NaN, infinities and values outside the valid dates.
+bool DecodeDateTime(TDateTime AValue, int32_t& AYear, int& AMonth, int& ADay, int& AHour,
+                    int& AMin, int& ASec, int& AMSec);
+bool DecodeDate(TDateTime AValue, int32_t& AYear, int& AMonth, int& ADay);
+void DecodeTime(TDateTime AValue, int& AHour, int& AMin, int& ASec, int& AMSec);
+// Day of the week, 1 = Sunday .. 7 = Saturday; 0 for an invalid value.
+int DayOfWeek(TDateTime AValue);
+
+}  // namespace tabulon
