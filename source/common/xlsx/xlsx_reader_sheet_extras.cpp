@@ -1,0 +1,404 @@
+// Reading merged ranges, hyperlinks, comments, protection and print settings
+// of a worksheet part.
+#include "xlsx/xlsx_reader_sheet_extras.h"
+
+#include <pugixml.hpp>
+
+#include <cmath>
+#include <map>
+#include <vector>
+
+#include "core/cell_containers.h"
+#include "model/page_layout.h"
+#include "model/workbook.h"
+#include "model/worksheet.h"
+#include "utils/cell_references.h"
+#include "utils/number_text.h"
+#include "utils/units.h"
+#include "xlsx/xlsx_package.h"
+#include "xlsx/xlsx_reader.h"
+
+namespace tabulon {
+
+const TsPaperSize PAPER_SIZES[MAX_PAPER_SIZE_CODE + 1] = {
+    {0, 0},           {215.9, 279.4},     {215.9, 279.4},   {279.4, 431.8},  {431.8, 279.4},
+    {215.9, 355.6},   {139.7, 215.9},     {184.15, 266.7},  {297, 420},      {210, 297},
+    {210, 297},       {148, 210},         {257, 364},       {182, 257},      {215.9, 330.2},
+    {215, 275},       {254, 355.6},       {279.4, 431.8},   {215.9, 279.4},  {98.425, 225.425},
+    {104.775, 241.3}, {114.3, 263.525},   {120.65, 279.4},  {127, 292.1},    {431.8, 558.8},
+    {558.8, 863.6},   {863.6, 1117.6},    {110, 220},       {162, 229},      {324, 458},
+    {229, 324},       {114, 162},         {114, 229},       {250, 353},      {176, 250},
+    {125, 176},       {110, 230},         {98.425, 190.5},  {92.075, 165.1}, {377.825, 279.4},
+    {215.9, 304.8},   {215.9, 330.2},     {250, 353},       {100, 148},      {228.6, 279.4},
+    {254, 279.4},     {381, 279.4},       {220, 220},       {0, 0},          {0, 0},
+    {241.3, 279.4},   {241.3, 381},       {296.8625, 457.2}, {235, 322},     {215.9, 279.4},
+    {210, 297},       {241.3, 279.4},     {227, 356},       {305, 487},      {215.9, 322.2625},
+    {210, 330},       {148, 210},         {182, 257},       {322, 445},      {174, 235},
+    {201, 276},       {420, 594},         {297, 420},       {322, 445},      {200, 148},
+    {105, 148},       {0, 0},             {0, 0},           {0, 0},          {0, 0},
+    {279.4, 215.9},   {420, 297},         {297, 210},       {210, 148},      {364, 257},
+    {257, 182},       {148, 100},         {148, 200},       {148, 105},      {0, 0},
+    {0, 0},           {0, 0},             {0, 0},           {128, 182},      {182, 128},
+    {304.8, 279.4}};
+
+std::string FixLineEnding(const std::string& AText) {
+  std::string result;
+  result.reserve(AText.size());
+  for (size_t i = 0; i < AText.size(); ++i) {
+    if (AText[i] == '\n' && (i == 0 || AText[i - 1] != '\r')) result += '\r';
+    result += AText[i];
+  }
+  return result;
+}
+
+namespace {
+
+// A hyperlink of the sheet part, completed by the relationship part.
+struct THyperlinkListData {
+  std::string ID;
+  std::string CellRef;
+  std::string Target;
+  std::string TextMark;
+  std::string Display;
+  std::string Tooltip;
+};
+
+bool EndsWith(const std::string& AText, const char* ASuffix) {
+  std::string_view s(ASuffix);
+  return AText.size() >= s.size() && AText.compare(AText.size() - s.size(), s.size(), s) == 0;
+}
+
+bool InSheetLimits(uint32_t ARow, uint32_t ACol) {
+  return ARow < OOXML_MAX_ROW_COUNT && ACol < OOXML_MAX_COL_COUNT;
+}
+
+// A cell ("B3") or range ("A1:C4") inside the sheet's limits, corners in
+// order; false for anything else.
+bool ParseRef(const std::string& ARef, TsCellRange& ARange) {
+  uint32_t r1, c1, r2, c2;
+  if (ARef.find(':') != std::string::npos) {
+    if (!ParseCellRangeString(ARef, r1, c1, r2, c2)) return false;
+  } else {
+    if (!ParseCellString(ARef, r1, c1)) return false;
+    r2 = r1;
+    c2 = c1;
+  }
+  if (!InSheetLimits(r1, c1) || !InSheetLimits(r2, c2)) return false;
+  ARange = Range(r1, c1, r2, c2);
+  return true;
+}
+
+// ---- Merged cells -----------------------------------------------------------
+
+void ReadMergedCells(TsWorksheet& ASheet, const pugi::xml_node& AMergeCells) {
+  for (pugi::xml_node m : AMergeCells.children()) {
+    if (!IsElement(m, "mergeCell")) continue;
+    TsCellRange r;
+    // The model keeps a merge as a range, whatever its size.
+    if (ParseRef(GetAttrValue(m, "ref"), r)) ASheet.MergeCells(r.Row1, r.Col1, r.Row2, r.Col2);
+  }
+}
+
+// ---- Hyperlinks -----------------------------------------------------------
+
+std::vector<THyperlinkListData> CollectHyperlinks(const pugi::xml_node& AHyperlinks) {
+  std::vector<THyperlinkListData> list;
+  for (pugi::xml_node h : AHyperlinks.children()) {
+    if (!IsElement(h, "hyperlink")) continue;
+    THyperlinkListData d;
+    d.CellRef = GetAttrValue(h, "ref");
+    d.ID = GetAttrValue(h, "r:id");
+    d.TextMark = GetAttrValue(h, "location");
+    d.Display = GetAttrValue(h, "display");
+    d.Tooltip = GetAttrValue(h, "tooltip");
+    list.push_back(std::move(d));
+  }
+  return list;
+}
+
+// Fills in the targets that the sheet's relationships give. Relationship ids
+// are unique only within this sheet's relationship part; the list holds only
+// this sheet's hyperlinks.
+void ResolveHyperlinkTargets(std::vector<THyperlinkListData>& AList,
+                             const std::vector<TsOOXMLRelationship>& ARels) {
+  std::map<std::string, const TsOOXMLRelationship*> byId;
+  for (const TsOOXMLRelationship& rel : ARels)
+    if (!rel.Id.empty() && EndsWith(rel.Type, "/hyperlink")) byId.emplace(rel.Id, &rel);
+  for (THyperlinkListData& d : AList) {
+    if (d.ID.empty()) continue;
+    auto it = byId.find(d.ID);
+    if (it == byId.end()) continue;
+    const TsOOXMLRelationship& rel = *it->second;
+    if (!rel.Target.empty()) d.Target = rel.Target;
+    if (rel.TargetMode != "External") {
+      d.Target.clear();
+      d.TextMark.clear();
+    }
+  }
+}
+
+void ApplyHyperlinks(TsWorksheet& ASheet, const std::vector<THyperlinkListData>& AList) {
+  for (const THyperlinkListData& d : AList) {
+    std::string target;
+    if (d.Target.empty())
+      target = d.TextMark.empty() ? std::string() : "#" + d.TextMark;
+    else
+      target = d.TextMark.empty() ? d.Target : d.Target + "#" + d.TextMark;
+    if (target.empty()) continue;  // points nowhere
+    TsCellRange r;
+    if (!ParseRef(d.CellRef, r)) continue;
+    const uint64_t cells = uint64_t{r.Row2 - r.Row1 + 1} * uint64_t{r.Col2 - r.Col1 + 1};
+    if (cells <= MAX_EXPANDED_HYPERLINK_CELLS) {
+      for (uint32_t row = r.Row1; row <= r.Row2; ++row)
+        for (uint32_t col = r.Col1; col <= r.Col2; ++col)
+          ASheet.WriteHyperlink(row, col, target, d.Tooltip);
+      continue;
+    }
+    // A huge range: the top-left cell and the cells that exist in it.
+    std::vector<TsCellCoord> positions;
+    for (TCell* cell : ASheet.Cells.GetRangeEnumerator(r.Row1, r.Col1, r.Row2, r.Col2))
+      positions.push_back({cell->Row, cell->Col});
+    ASheet.WriteHyperlink(r.Row1, r.Col1, target, d.Tooltip);
+    for (const TsCellCoord& p : positions)
+      if (p.Row != r.Row1 || p.Col != r.Col1)
+        ASheet.WriteHyperlink(p.Row, p.Col, target, d.Tooltip);
+  }
+}
+
+// ---- Comments -------------------------------------------------------------
+
+void AppendRunTexts(const pugi::xml_node& ANode, std::string& AText) {
+  for (pugi::xml_node c : ANode.children()) {
+    if (IsElement(c, "t")) {
+      AText += c.text().get();
+    } else if (IsElement(c, "r")) {
+      for (pugi::xml_node t : c.children())
+        if (IsElement(t, "t")) AText += t.text().get();
+    }
+  }
+}
+
+void ReadComments(TsWorksheet& ASheet, const pugi::xml_node& ACommentList) {
+  for (pugi::xml_node comment : ACommentList.children()) {
+    if (!IsElement(comment, "comment")) continue;
+    std::string ref = GetAttrValue(comment, "ref");
+    uint32_t row, col;
+    if (ref.empty() || !ParseCellString(ref, row, col) || !InSheetLimits(row, col)) continue;
+    // The text element holds runs, or its text directly in "t".
+    std::string text;
+    for (pugi::xml_node c : comment.children())
+      if (IsElement(c, "text")) AppendRunTexts(c, text);
+    if (!text.empty()) ASheet.WriteComment(row, col, FixLineEnding(text));
+  }
+}
+
+// ---- Protection -----------------------------------------------------------
+
+void AdjustProtection(TsWorksheetProtections& ASet, TsWorksheetProtection AMember,
+                      const pugi::xml_node& ANode, const char* AAttr, bool AAbsentAdds) {
+  pugi::xml_attribute a = ANode.attribute(AAttr);
+  if (!a) {
+    ASet.Set(AMember, AAbsentAdds);
+    return;
+  }
+  std::string v = a.value();
+  if (StrIsTrue(v))
+    ASet += AMember;
+  else if (StrIsFalse(v))
+    ASet -= AMember;
+}
+
+void ReadSheetProtection(TsOOXMLReadContext& AContext, TsWorksheet& ASheet,
+                         const pugi::xml_node& ANode) {
+  if (!ANode) return;
+  TsCryptoInfo info;
+  InitCryptoInfo(info);
+  std::string password = GetAttrValue(ANode, "password");
+  std::string hash = GetAttrValue(ANode, "hashValue");
+  if (!password.empty()) {
+    info.PasswordHash = password;
+    info.Algorithm = caExcel;
+  } else if (!hash.empty()) {
+    info.PasswordHash = hash;
+    std::string algorithm = GetAttrValue(ANode, "algorithmName");
+    info.Algorithm = StrToAlgorithm(algorithm);
+    if (info.Algorithm == caUnknown)
+      AContext.Workbook->AddErrorMsg(
+          "Found unknown encryption algorithm \"%s\" for worksheet protection", algorithm);
+    info.SaltValue = GetAttrValue(ANode, "saltValue");
+    if (!TryStrToInt(GetAttrValue(ANode, "spinCount"), info.SpinCount)) info.SpinCount = 0;
+  }
+  ASheet.CryptoInfo = info;
+
+  TsWorksheetProtections p = DEFAULT_SHEET_PROTECTION;
+  AdjustProtection(p, spCells, ANode, "sheet", false);
+  AdjustProtection(p, spSelectLockedCells, ANode, "selectLockedCells", false);
+  AdjustProtection(p, spSelectUnlockedCells, ANode, "selectUnlockedCells", false);
+  AdjustProtection(p, spObjects, ANode, "objects", false);
+  AdjustProtection(p, spDeleteColumns, ANode, "deleteColumns", true);
+  AdjustProtection(p, spDeleteRows, ANode, "deleteRows", true);
+  AdjustProtection(p, spFormatCells, ANode, "formatCells", true);
+  AdjustProtection(p, spFormatColumns, ANode, "formatColumns", true);
+  AdjustProtection(p, spFormatRows, ANode, "formatRows", true);
+  AdjustProtection(p, spInsertColumns, ANode, "insertColumns", true);
+  AdjustProtection(p, spInsertHyperlinks, ANode, "insertHyperlinks", true);
+  AdjustProtection(p, spInsertRows, ANode, "insertRows", true);
+  AdjustProtection(p, spSort, ANode, "sort", true);
+  ASheet.Protection = p;
+  // The element alone does not protect the sheet: "sheet" must say so.
+  if (StrIsTrue(GetAttrValue(ANode, "sheet"))) ASheet.Protect(true);
+}
+
+// ---- Print settings ---------------------------------------------------------
+
+void ReadPrintOptions(TsWorksheet& ASheet, const pugi::xml_node& ANode) {
+  if (!ANode) return;
+  TsPageLayout& pl = ASheet.PageLayout;
+  if (StrIsTrue(GetAttrValue(ANode, "headings"))) pl.Options += poPrintHeaders;
+  if (StrIsTrue(GetAttrValue(ANode, "gridLines"))) pl.Options += poPrintGridLines;
+}
+
+void ReadPageMargins(TsOOXMLReadContext& AContext, TsWorksheet& ASheet,
+                     const pugi::xml_node& ANode) {
+  if (!ANode) return;
+  TsPageLayout& pl = ASheet.PageLayout;
+  struct {
+    const char* Name;
+    double* Field;
+  } margins[] = {{"left", &pl.LeftMargin},     {"right", &pl.RightMargin},
+                 {"top", &pl.TopMargin},       {"bottom", &pl.BottomMargin},
+                 {"header", &pl.HeaderMargin}, {"footer", &pl.FooterMargin}};
+  for (const auto& m : margins) {
+    pugi::xml_attribute a = ANode.attribute(m.Name);
+    if (!a) continue;
+    double pts = 0;
+    try {
+      pts = HTMLLengthStrToPts(a.value(), "in");
+    } catch (const ETabulon&) {
+      pts = NAN;
+    }
+    if (!std::isfinite(pts) || pts < 0 || pts > 72.0 * 1000) {
+      AContext.Workbook->AddErrorMsg(FormatMsg("Invalid page margin %s=\"%s\" in part %s.",
+                                               std::string(m.Name), std::string(a.value()),
+                                               AContext.PartName));
+      continue;
+    }
+    *m.Field = pts * 25.4 / 72.0;
+  }
+}
+
+// An integer attribute; false when absent or not an integer.
+bool IntAttr(const pugi::xml_node& ANode, const char* AName, int32_t& AValue) {
+  pugi::xml_attribute a = ANode.attribute(AName);
+  return a && TryStrToInt(a.value(), AValue);
+}
+
+void ReadPageSetup(TsWorksheet& ASheet, const pugi::xml_node& ANode) {
+  if (!ANode) return;
+  TsPageLayout& pl = ASheet.PageLayout;
+  int32_t n = 0;
+  if (IntAttr(ANode, "paperSize", n) && n >= 0 && n <= MAX_PAPER_SIZE_CODE) {
+    pl.PageWidth = PAPER_SIZES[n].Width;
+    pl.PageHeight = PAPER_SIZES[n].Height;
+  }
+  std::string orientation = GetAttrValue(ANode, "orientation");
+  if (orientation == "portrait")
+    pl.Orientation = spoPortrait;
+  else if (orientation == "landscape")
+    pl.Orientation = spoLandscape;
+  if (IntAttr(ANode, "scale", n)) pl.SetScalingFactor(n);
+  if (IntAttr(ANode, "fitToHeight", n)) pl.SetFitHeightToPages(n);
+  if (IntAttr(ANode, "fitToWidth", n)) pl.SetFitWidthToPages(n);
+  if (IntAttr(ANode, "firstPageNumber", n)) pl.SetStartPageNumber(n);
+  pl.Options.Set(poUseStartPageNumber, StrIsTrue(GetAttrValue(ANode, "useFirstPageNumber")));
+  if (GetAttrValue(ANode, "pageOrder") == "overThenDown") pl.Options += poPrintPagesByRows;
+  if (StrIsTrue(GetAttrValue(ANode, "blackAndWhite"))) pl.Options += poMonochrome;
+  if (StrIsTrue(GetAttrValue(ANode, "draft"))) pl.Options += poDraftQuality;
+}
+
+void ReadHeaderFooter(TsWorksheet& ASheet, const pugi::xml_node& ANode) {
+  if (!ANode) return;
+  TsPageLayout& pl = ASheet.PageLayout;
+  if (StrIsTrue(GetAttrValue(ANode, "differentOddEven"))) pl.Options += poDifferentOddEven;
+  if (StrIsTrue(GetAttrValue(ANode, "differentFirst"))) pl.Options += poDifferentFirst;
+  for (pugi::xml_node c : ANode.children()) {
+    if (c.type() != pugi::node_element) continue;
+    std::string_view n = c.name();
+    if (n.substr(0, 2) == "x:") n.remove_prefix(2);
+    std::string text = FixLineEnding(c.text().get());
+    if (n == "firstHeader")
+      pl.SetHeaders(0, text);
+    else if (n == "oddHeader")
+      pl.SetHeaders(1, text);
+    else if (n == "evenHeader")
+      pl.SetHeaders(2, text);
+    else if (n == "firstFooter")
+      pl.SetFooters(0, text);
+    else if (n == "oddFooter")
+      pl.SetFooters(1, text);
+    else if (n == "evenFooter")
+      pl.SetFooters(2, text);
+  }
+}
+
+void ReadColRowBreaks(TsWorksheet& ASheet, const pugi::xml_node& ANode) {
+  if (!ANode) return;
+  std::string_view name = ANode.name();
+  const bool isCol = name == "colBreaks" || name == "x:colBreaks";
+  for (pugi::xml_node brk : ANode.children()) {
+    if (!IsElement(brk, "brk")) continue;
+    int64_t id = -1;
+    if (!TryStrToInt64(GetAttrValue(brk, "id"), id) || id < 0) continue;
+    if (!StrIsTrue(GetAttrValue(brk, "man"))) continue;
+    if (isCol) {
+      if (id < OOXML_MAX_COL_COUNT) ASheet.AddPageBreakToCol(static_cast<uint32_t>(id));
+    } else {
+      if (id < OOXML_MAX_ROW_COUNT) ASheet.AddPageBreakToRow(static_cast<uint32_t>(id));
+    }
+  }
+}
+
+// The comments part of the sheet: named by its relationships; a package
+// whose single sheet has no relationship part may still keep its comments
+// in "xl/comments1.xml".
+std::string FindCommentsPartName(const TsOOXMLReadContext& AContext,
+                                 const std::string& ASheetPartName,
+                                 const std::vector<TsOOXMLRelationship>& ARels) {
+  for (const TsOOXMLRelationship& rel : ARels)
+    if (EndsWith(rel.Type, "/comments") && !rel.IsExternal()) return rel.PartName;
+  if (!AContext.Package->HasPart(RelsPartNameOf(ASheetPartName)) &&
+      AContext.SheetList.size() == 1)
+    return "xl/comments1.xml";
+  return "";
+}
+
+}  // namespace
+
+void ReadSheetExtras(TsOOXMLReadContext& AContext, TsWorksheet& AWorksheet,
+                     const pugi::xml_node& AWorksheetRoot, const std::string& ASheetPartName) {
+  const pugi::xml_node& root = AWorksheetRoot;
+  ReadSheetProtection(AContext, AWorksheet, FindChild(root, "sheetProtection"));
+  ReadMergedCells(AWorksheet, FindChild(root, "mergeCells"));
+  std::vector<THyperlinkListData> hyperlinks = CollectHyperlinks(FindChild(root, "hyperlinks"));
+  ReadPrintOptions(AWorksheet, FindChild(root, "printOptions"));
+  ReadPageMargins(AContext, AWorksheet, FindChild(root, "pageMargins"));
+  ReadPageSetup(AWorksheet, FindChild(root, "pageSetup"));
+  ReadColRowBreaks(AWorksheet, FindChild(root, "rowBreaks"));
+  ReadColRowBreaks(AWorksheet, FindChild(root, "colBreaks"));
+  ReadHeaderFooter(AWorksheet, FindChild(root, "headerFooter"));
+
+  std::vector<TsOOXMLRelationship> rels;
+  if (AContext.Package) rels = AContext.Package->ReadRelationships(ASheetPartName);
+  ResolveHyperlinkTargets(hyperlinks, rels);
+
+  std::string commentsPart =
+      AContext.Package ? FindCommentsPartName(AContext, ASheetPartName, rels) : std::string();
+  if (!commentsPart.empty()) {
+    pugi::xml_document doc;
+    if (AContext.Package->LoadXmlPart(commentsPart, doc))
+      ReadComments(AWorksheet, FindChild(doc.document_element(), "commentList"));
+  }
+  ApplyHyperlinks(AWorksheet, hyperlinks);
+}
+
+}  // namespace tabulon
