@@ -34,15 +34,6 @@ using TsRemoveWorksheetEvent = std::function<void(TsWorkbook* AWorkbook, int ASh
 using TsWorkbookReadCellDataEvent =
     std::function<void(TsWorkbook* AWorkbook, uint32_t ARow, uint32_t ACol, const TCell* ADataCell)>;
 
-// Hooks through which the formula engine (a module built on this one) serves
-// the workbook. Unset hooks do nothing.
-struct TsFormulaHooks {
-  std::function<void(TsWorkbook*)> CalcFormulas;       // calculate every sheet
-  std::function<void(TsWorksheet*)> CalcSheet;         // calculate one sheet
-  std::function<void(TsWorkbook*)> RebuildFormulas;    // re-print formula texts
-};
-TsFormulaHooks& FormulaHooks();
-
 // An embedded picture or other object that images refer to.
 struct TsEmbeddedObj {
   std::string FileName;
@@ -134,7 +125,7 @@ class TsWorkbook : public TsBasicWorkbook {
   void UnlockRebuildFormulas() { if (FRebuildFormulaLock > 0) --FRebuildFormulaLock; }
   bool IsRebuildFormulaLocked() const { return FRebuildFormulaLock > 0; }
 
-  // ---- Formulas, served by the formula engine through FormulaHooks() ----
+  // ---- Formulas, served by the installed formula engine (formula_engine.h) ----
   // OnCalcWorkbook, when assigned, replaces the built-in calculation.
   void CalcFormulas();
   void RebuildFormulas();
@@ -225,10 +216,8 @@ class TsWorkbook : public TsBasicWorkbook {
   // Font lookup: hash of (lower-case name, style, colour, position) -> the
   // indexes with that key in ascending order; sizes are compared on lookup.
   std::unordered_multimap<size_t, int> FFontIndex;
+  // Hash-indexed by text and by sections (number_format_list.h).
   std::unique_ptr<TsNumFormatList> FNumFormatList;
-  // Number-format lookup by text: a text always parses to the same sections,
-  // so a text seen before maps straight to its entry.
-  std::unordered_map<std::string, int> FNumFormatIndex;
   TsCellFormatList FCellFormatList{false};
   std::vector<std::unique_ptr<TsEmbeddedObj>> FEmbeddedObjList;
 };

@@ -1,0 +1,262 @@
+// Reading and writing a workbook through the format registry: format
+// detection, the reading state (rwfRead, notifications off) and the writing
+// sequence.
+#include <sys/stat.h>
+
+#include <exception>
+
+#include "core/streams.h"
+#include "model/spread_reader_writer.h"
+#include "model/workbook.h"
+#include "model/worksheet.h"
+#include "utils/string_utils.h"
+
+namespace tabulon {
+
+namespace {
+
+constexpr const char* rsUnsupportedReadFormat =
+    "Tried to read a spreadsheet using an unsupported format";
+constexpr const char* rsUnsupportedWriteFormat =
+    "Tried to write a spreadsheet using an unsupported format";
+
+// Format id 2 is asked to come first whenever all readable formats are
+// listed.
+const TsSpreadFormatIDArray kPriorityFormats{2};
+
+bool FileExists(const std::string& AFileName) {
+  struct stat st {};
+  return stat(AFileName.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string ExtractFileExtLower(const std::string& AFileName) {
+  size_t slash = AFileName.find_last_of('/');
+  size_t dot = AFileName.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+  return LowerCase(std::string_view(AFileName).substr(dot));
+}
+
+}  // namespace
+
+std::unique_ptr<TsBasicSpreadReader> CreateSpreadReader(TsWorkbook* AWorkbook,
+                                                        TsSpreadFormatID AFormatID,
+                                                        TsStreamParams /*AParams*/) {
+  TsSpreadReaderClass cls = GetSpreadReaderClass(AFormatID);
+  if (!cls) throw ETabulonReader(rsUnsupportedReadFormat);
+  return cls.Create(AWorkbook);
+}
+
+std::unique_ptr<TsBasicSpreadWriter> CreateSpreadWriter(TsWorkbook* AWorkbook,
+                                                        TsSpreadFormatID AFormatID,
+                                                        TsStreamParams /*AParams*/) {
+  TsSpreadWriterClass cls = GetSpreadWriterClass(AFormatID);
+  if (!cls) throw ETabulonWriter(rsUnsupportedWriteFormat);
+  return cls.Create(AWorkbook);
+}
+
+// ---------------------------------------------------------------------------
+// Reading
+
+void TsWorkbook::PrepareBeforeReading() {
+  Clear();
+  if (Options.Contains(boVirtualMode) && !OnReadCellData)
+    throw ETabulon(
+        "[TsWorkbook.PrepareBeforeReading] Event handler \"OnReadCellData\" required for "
+        "virtual mode.");
+}
+
+void TsWorkbook::DoRead(TsSpreadFormatID AFormatID, const std::function<void()>& AReadProc) {
+  PrepareBeforeReading();
+  FReadWriteFlag = rwfRead;
+  DisableNotifications();
+  bool ok = false;
+  try {
+    AReadProc();
+    UpdateCaches();
+    if (Options.Contains(boAutoCalc)) CalcFormulas();
+    FileFormatID = AFormatID;
+    ok = true;
+  } catch (...) {
+    FReadWriteFlag = rwfNormal;
+    EnableNotifications();
+    throw;
+  }
+  FReadWriteFlag = rwfNormal;
+  EnableNotifications();
+  if (ok && OnOpenWorkbook) OnOpenWorkbook(this);
+}
+
+void TsWorkbook::ReadFromFile(const std::string& AFileName, TsSpreadFormatID AFormatID,
+                              const std::string& APassword, TsStreamParams AParams) {
+  if (AFormatID == sfidUnknown) {
+    ReadFromFileDetect(AFileName, APassword, AParams);
+    return;
+  }
+  if (!FileExists(AFileName))
+    throw ETabulonReader(FormatMsg("File \"%s\" not found.", AFileName));
+  std::unique_ptr<TsBasicSpreadReader> reader = CreateSpreadReader(this, AFormatID, AParams);
+  FileName = AFileName;
+  DoRead(AFormatID, [&] { reader->ReadFromFile(AFileName, APassword, AParams); });
+}
+
+void TsWorkbook::ReadFromFile(const std::string& AFileName, const std::string& APassword,
+                              TsStreamParams AParams) {
+  ReadFromFile(AFileName, sfidUnknown, APassword, AParams);
+}
+
+void TsWorkbook::ReadFromFile(const std::string& AFileName, TsSpreadsheetFormat AFormat,
+                              TsStreamParams AParams) {
+  if (AFormat == sfUser)
+    throw ETabulonReader(
+        "[TsWorkbook.ReadFromFile] Don't call this method for user-provided file formats.");
+  ReadFromFile(AFileName, static_cast<TsSpreadFormatID>(AFormat), std::string(), AParams);
+}
+
+void TsWorkbook::ReadFromFileDetect(const std::string& AFileName, const std::string& APassword,
+                                    TsStreamParams AParams) {
+  if (!FileExists(AFileName))
+    throw ETabulonReader(FormatMsg("File \"%s\" not found.", AFileName));
+
+  // The header decides first; the extension only when no reader claims the
+  // header; every readable format as the last resort.
+  TsSpreadFormatIDArray candidates;
+  GetFormatFromFileHeader(AFileName, candidates);
+  if (candidates.empty()) candidates = GetSpreadFormatsFromFileName(faRead, AFileName);
+  if (candidates.empty()) candidates = GetSpreadFormats(faRead, kPriorityFormats);
+
+  // A candidate whose default extension is the file's moves to the front.
+  std::string ext = ExtractFileExtLower(AFileName);
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    if (!ext.empty() && LowerCase(GetSpreadFormatExt(candidates[i])) == ext)
+      std::swap(candidates[i], candidates[0]);
+  }
+
+  if (candidates.empty())
+    throw ETabulonReader(FormatMsg("Reader not found for file \"%s\"", AFileName));
+
+  for (TsSpreadFormatID id : candidates) {
+    try {
+      ReadFromFile(AFileName, id, APassword, AParams);
+      return;
+    } catch (const std::exception&) {
+      // Not this format: try the next candidate.
+    }
+  }
+  throw ETabulonReader(FormatMsg("\"%s\" is not a valid spreadsheet file", AFileName));
+}
+
+void TsWorkbook::ReadFromStream(TStream* AStream, TsSpreadsheetFormat AFormat,
+                                TsStreamParams AParams) {
+  if (AFormat == sfUser)
+    throw ETabulonReader(
+        "[TsWorkbook.ReadFromFile] Don't call this method for user-provided file formats.");
+  ReadFromStream(AStream, static_cast<TsSpreadFormatID>(AFormat), std::string(), AParams);
+}
+
+void TsWorkbook::ReadFromStream(TStream* AStream, TsSpreadFormatID AFormatID,
+                                const std::string& APassword, TsStreamParams AParams) {
+  std::unique_ptr<TsBasicSpreadReader> reader = CreateSpreadReader(this, AFormatID, AParams);
+  DoRead(AFormatID, [&] {
+    AStream->SetPosition(0);
+    reader->ReadFromStream(AStream, APassword, AParams);
+  });
+}
+
+void TsWorkbook::GetFormatFromFileHeader(const std::string& AFileName,
+                                         TsSpreadFormatIDArray& AFormatIDs) {
+  AFormatIDs.clear();
+  std::unique_ptr<TFileStream> stream;
+  try {
+    stream = std::make_unique<TFileStream>(AFileName, fmOpenRead | fmShareDenyNone);
+  } catch (const std::exception&) {
+    return;
+  }
+  GetFormatFromFileHeader(stream.get(), AFormatIDs);
+}
+
+void TsWorkbook::GetFormatFromFileHeader(TStream* AStream, TsSpreadFormatIDArray& AFormatIDs) {
+  AFormatIDs.clear();
+  if (AStream == nullptr) return;
+  for (TsSpreadFormatID id : GetSpreadFormats(faRead, kPriorityFormats)) {
+    TsSpreadReaderClass cls = GetSpreadReaderClass(id);
+    if (!cls || cls.CheckFileFormat == nullptr) continue;
+    int64_t pos = AStream->GetPosition();
+    bool accepted = false;
+    try {
+      accepted = cls.CheckFileFormat(AStream);
+    } catch (const std::exception&) {
+      accepted = false;
+    }
+    AStream->SetPosition(pos);
+    if (accepted) AFormatIDs.push_back(id);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+
+void TsWorkbook::PrepareBeforeSaving() {
+  Log.clear();
+  UpdateCaches();
+  if (Options.Contains(boCalcBeforeSaving)) CalcFormulas();
+  if (Options.Contains(boVirtualMode)) {
+    bool any = false;
+    for (const auto& sheet : FWorksheets)
+      if (sheet->OnWriteCellData) any = true;
+    if (!any)
+      throw ETabulon(
+          "[TsWorkbook.PrepareBeforeWriting] At least one sheet must have an event handler "
+          "\"OnWriteCellData\" for virtual mode.");
+  }
+}
+
+void TsWorkbook::WriteToStream(TStream* AStream, TsSpreadsheetFormat AFormat,
+                               TsStreamParams AParams) {
+  if (AFormat == sfUser)
+    throw ETabulon(
+        "[TsWorkbook.WriteToFile] Don't call this method for user-provided file formats.");
+  WriteToStream(AStream, static_cast<TsSpreadFormatID>(AFormat), AParams);
+}
+
+void TsWorkbook::WriteToStream(TStream* AStream, TsSpreadFormatID AFormatID,
+                               TsStreamParams AParams) {
+  std::unique_ptr<TsBasicSpreadWriter> writer = CreateSpreadWriter(this, AFormatID, AParams);
+  FileFormatID = AFormatID;
+  PrepareBeforeSaving();
+  writer->CheckLimitations();
+  FReadWriteFlag = rwfWrite;
+  try {
+    writer->WriteToStream(AStream, AParams);
+  } catch (...) {
+    FReadWriteFlag = rwfNormal;
+    throw;
+  }
+  FReadWriteFlag = rwfNormal;
+}
+
+void TsWorkbook::WriteToFile(const std::string& AFileName, TsSpreadsheetFormat AFormat,
+                             bool AOverwriteExisting, TsStreamParams AParams) {
+  if (AFormat == sfUser)
+    throw ETabulon(
+        "[TsWorkbook.WriteToFile] Don't call this method for user-provided file formats.");
+  WriteToFile(AFileName, static_cast<TsSpreadFormatID>(AFormat), AOverwriteExisting, AParams);
+}
+
+void TsWorkbook::WriteToFile(const std::string& AFileName, TsSpreadFormatID AFormatID,
+                             bool AOverwriteExisting, TsStreamParams AParams) {
+  std::unique_ptr<TsBasicSpreadWriter> writer = CreateSpreadWriter(this, AFormatID, AParams);
+  FileFormatID = AFormatID;
+  PrepareBeforeSaving();
+  writer->CheckLimitations();
+  FReadWriteFlag = rwfWrite;
+  try {
+    writer->WriteToFile(AFileName, AOverwriteExisting, AParams);
+  } catch (...) {
+    FReadWriteFlag = rwfNormal;
+    throw;
+  }
+  FReadWriteFlag = rwfNormal;
+  FileName = AFileName;
+}
+
+}  // namespace tabulon
