@@ -1,0 +1,372 @@
+#include "csv/csv_format.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "core/streams.h"
+#include "csv/csv_builder.h"
+#include "csv/csv_encoding.h"
+#include "csv/csv_params.h"
+#include "csv/csv_parser.h"
+#include "model/workbook.h"
+#include "model/worksheet.h"
+#include "utils/string_utils.h"
+
+namespace tabulon {
+
+namespace {
+
+// CSV has no row limit of its own; columns stop at the library's maximum.
+void SetCSVLimitations(TsSpreadsheetFormatLimitations& ALimits) {
+  ALimits.MaxRowCount = UNASSIGNED_ROW_COL_INDEX;
+  ALimits.MaxColCount = MAX_COL_COUNT;
+  ALimits.MaxSheetNameLength = 2147483647;
+}
+
+// A sheet name from a file name: the characters a sheet name may not hold
+// become "_"; an empty name becomes "Sheet1".
+std::string SheetNameFromFileName(const std::string& AFileName) {
+  std::string name = std::filesystem::path(AFileName).stem().string();
+  for (char& c : name)
+    if (std::string_view("*/:?[\\]").find(c) != std::string_view::npos) c = '_';
+  return name.empty() ? std::string("Sheet1") : name;
+}
+
+// Text that value entry would not keep as written: its apostrophe prefix
+// is dropped and markup is read as rich text. A CSV field is data, so such
+// text is stored as it stands. No number, date or boolean contains these.
+bool IsLiteralText(const std::string& AText) {
+  return AText[0] == '\'' || AText.find_first_of("<&") != std::string::npos;
+}
+
+bool IsBoolText(const std::string& AText, bool& AValue) {
+  if (SameText(AText, CSVParams.TrueText)) {
+    AValue = true;
+    return true;
+  }
+  if (SameText(AText, CSVParams.FalseText)) {
+    AValue = false;
+    return true;
+  }
+  return false;
+}
+
+void SplitLines(const std::string& AText, TsStringList& ALines) {
+  size_t start = 0;
+  for (size_t i = 0; i < AText.size(); ++i) {
+    char c = AText[i];
+    if (c != '\r' && c != '\n') continue;
+    ALines.push_back(AText.substr(start, i - start));
+    if (c == '\r' && i + 1 < AText.size() && AText[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < AText.size()) ALines.push_back(AText.substr(start));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Reader
+
+TsCSVReader::TsCSVReader(TsWorkbook* AWorkbook) : TsCustomSpreadReader(AWorkbook) {
+  SetCSVLimitations(FLimitations);
+  AddBuiltinNumFormats();
+  FFormatSettings = CompleteCSVFormatSettings(CSVParams.FormatSettings, AWorkbook->FormatSettings);
+}
+
+TsCSVReader::~TsCSVReader() = default;
+
+void TsCSVReader::ReadFromFile(const std::string& AFileName, const std::string& APassword,
+                               TsStreamParams AParams) {
+  FWorksheetName = SheetNameFromFileName(AFileName);
+  TsCustomSpreadReader::ReadFromFile(AFileName, APassword, AParams);
+}
+
+void TsCSVReader::ReadFromStream(TStream* AStream, const std::string& /*APassword*/,
+                                 TsStreamParams /*AParams*/) {
+  AStream->SetPosition(0);
+  std::string text = AStream->ReadAll();
+  std::string encoding = CSVParams.Encoding;
+  // The guess looks at the whole text, not only its start: a file whose first
+  // lines are ASCII may still hold single-byte accented letters further down.
+  if (encoding.empty()) encoding = GuessEncoding(text);
+  if (encoding.empty()) encoding = DEFAULT_ENCODING;
+  // Converting the whole text first lets the parser see the delimiter and
+  // quotes of any encoding, UTF-16 included.
+  TMemoryStream source(ConvertToUTF8(text, encoding));
+  text = std::string();
+
+  FWorksheet = FWorkbook->AddWorksheet(FWorksheetName, true);
+
+  TCSVParser parser;
+  parser.SetDelimiter(CSVParams.Delimiter);
+  parser.LineEnding = LineEndingAsString(CSVParams.LineEnding);
+  parser.SetQuoteChar(CSVParams.QuoteChar);
+  parser.SetSource(&source);
+  FSkippedFields = false;
+  while (parser.ParseNextCell()) {
+    if (parser.CurrentRow >= static_cast<int64_t>(FLimitations.MaxRowCount) ||
+        parser.CurrentCol >= static_cast<int64_t>(FLimitations.MaxColCount)) {
+      if (!FSkippedFields && !parser.CurrentCellText().empty()) {
+        FWorkbook->AddErrorMsg("Fields beyond column %d were skipped (first in row %d).",
+                               static_cast<int>(FLimitations.MaxColCount),
+                               static_cast<int>(parser.CurrentRow + 1));
+        FSkippedFields = true;
+      }
+      continue;
+    }
+    ReadCellValue(static_cast<uint32_t>(parser.CurrentRow),
+                  static_cast<uint32_t>(parser.CurrentCol), parser.CurrentCellText());
+  }
+}
+
+void TsCSVReader::ReadFromStrings(const TsStringList& AStrings, TsStreamParams AParams) {
+  std::string text;
+  const std::string lineEnding = LineEndingAsString(CSVParams.LineEnding);
+  for (size_t i = 0; i < AStrings.size(); ++i) {
+    if (i > 0) text += lineEnding;
+    text += AStrings[i];
+  }
+  TMemoryStream stream(std::move(text));
+  ReadFromStream(&stream, "", AParams);
+}
+
+void TsCSVReader::ReadCellValue(uint32_t ARow, uint32_t ACol, const std::string& AText) {
+  if (AText.empty() || FWorksheet == nullptr) return;
+  TCell* cell = FWorksheet->GetCell(ARow, ACol);
+  if (!CSVParams.DetectContentType || IsLiteralText(AText)) {
+    FWorksheet->WriteText(cell, AText);
+    return;
+  }
+  bool b = false;
+  if (IsBoolText(AText, b))
+    FWorksheet->WriteBoolValue(cell, b);
+  else
+    FWorksheet->WriteCellValueAsString(cell, AText, FFormatSettings);
+}
+
+// ---------------------------------------------------------------------------
+// Writer
+
+TsCSVWriter::TsCSVWriter(TsWorkbook* AWorkbook) : TsCustomSpreadWriter(AWorkbook) {
+  SetCSVLimitations(FLimitations);
+  AddBuiltinNumFormats();
+  FFormatSettings = CompleteCSVFormatSettings(CSVParams.FormatSettings, AWorkbook->FormatSettings);
+  FEncoding = CSVParams.Encoding.empty() ? std::string(DEFAULT_ENCODING) : CSVParams.Encoding;
+}
+
+TsCSVWriter::~TsCSVWriter() = default;
+
+void TsCSVWriter::WriteToStream(TStream* AStream, TsStreamParams AParams) {
+  FClipboardMode = AParams.Contains(spClipboard);
+  TsWorksheet* sheet = nullptr;
+  const int idx = CSVParams.SheetIndex;
+  if (idx >= 0 && idx < FWorkbook->GetWorksheetCount())
+    sheet = FWorkbook->GetWorksheetByIndex(idx);
+  else
+    sheet = FWorkbook->GetFirstWorksheet();
+  if (sheet == nullptr) return;
+
+  if (IsUTF8EncodingName(FEncoding)) {
+    WriteSheet(AStream, sheet);
+    return;
+  }
+  // Built as UTF-8, then converted as a whole, so that delimiters, quotes and
+  // line endings are in the target encoding too (UTF-16 for example).
+  TMemoryStream utf8;
+  WriteSheet(&utf8, sheet);
+  AStream->WriteString(ConvertFromUTF8(utf8.Data(), FEncoding));
+}
+
+void TsCSVWriter::WriteToStrings(TsStringList& AStrings, TsStreamParams AParams) {
+  TMemoryStream stream;
+  WriteToStream(&stream, AParams);
+  AStrings.clear();
+  SplitLines(stream.Data(), AStrings);
+}
+
+void TsCSVWriter::WriteSheet(TStream* AStream, TsWorksheet* AWorksheet) {
+  FWorksheet = AWorksheet;
+  FCSVBuilder = std::make_unique<TCSVBuilder>();
+  FCSVBuilder->SetDelimiter(CSVParams.Delimiter);
+  FCSVBuilder->LineEnding = LineEndingAsString(CSVParams.LineEnding);
+  FCSVBuilder->SetQuoteChar(CSVParams.QuoteChar);
+  FCSVBuilder->SetOutput(AStream);
+
+  const size_t count = AWorksheet->GetCellCount();
+  if (FClipboardMode && count == 1) {
+    WriteCellToStream(AStream, AWorksheet->Cells.GetFirstCell());
+  } else if (count > 0) {
+    // An empty sheet writes nothing (not one empty field).
+    uint32_t r1 = 0, c1 = 0;
+    if (FClipboardMode) {
+      r1 = AWorksheet->GetFirstRowIndex();
+      c1 = AWorksheet->GetFirstColIndex();
+      if (r1 == UNASSIGNED_ROW_COL_INDEX) r1 = 0;
+      if (c1 == UNASSIGNED_ROW_COL_INDEX) c1 = 0;
+    }
+    const uint32_t r2 = AWorksheet->GetLastOccupiedRowIndex();
+    const uint32_t c2 = AWorksheet->GetLastOccupiedColIndex();
+    // Walks the cells in row order and fills the gaps with empty fields, so
+    // the work follows the cells and the output, never a lookup per position.
+    uint64_t row = r1, col = c1;
+    auto finishRow = [&]() {
+      for (; col <= c2; ++col) FCSVBuilder->AppendCell("");
+      FCSVBuilder->AppendRow();
+      ++row;
+      col = c1;
+    };
+    for (TCell* cell : AWorksheet->Cells.GetRangeEnumerator(r1, c1, r2, c2)) {
+      while (row < cell->Row) finishRow();
+      for (; col < cell->Col; ++col) FCSVBuilder->AppendCell("");
+      WriteCellToStream(AStream, cell);
+      col = static_cast<uint64_t>(cell->Col) + 1;
+    }
+    while (row <= r2) finishRow();
+  }
+  FCSVBuilder->Flush();
+  FCSVBuilder.reset();
+}
+
+void TsCSVWriter::AppendField(const std::string& AUTF8Text) { FCSVBuilder->AppendCell(AUTF8Text); }
+
+void TsCSVWriter::WriteCellToStream(TStream* AStream, TCell* ACell) {
+  if (HasFormula(ACell)) {
+    WriteFormula(AStream, ACell->Row, ACell->Col, ACell);
+    return;
+  }
+  switch (ACell->ContentType) {
+    case cctNumber:
+      WriteNumber(AStream, ACell->Row, ACell->Col, ACell->NumberValue, ACell);
+      break;
+    case cctUTF8String:
+      WriteLabel(AStream, ACell->Row, ACell->Col, ACell->UTF8StringValue, ACell);
+      break;
+    case cctDateTime:
+      WriteDateTime(AStream, ACell->Row, ACell->Col, ACell->DateTimeValue, ACell);
+      break;
+    case cctBool:
+      WriteBool(AStream, ACell->Row, ACell->Col, ACell->BoolValue, ACell);
+      break;
+    case cctError:
+      WriteError(AStream, ACell->Row, ACell->Col, ACell->ErrorValue, ACell);
+      break;
+    default:  // empty, or a formula mark without a formula
+      WriteBlank(AStream, ACell->Row, ACell->Col, ACell);
+      break;
+  }
+}
+
+void TsCSVWriter::WriteBlank(TStream*, uint32_t, uint32_t, TCell*) { AppendField(""); }
+
+void TsCSVWriter::WriteBool(TStream*, uint32_t, uint32_t, bool AValue, TCell*) {
+  AppendField(AValue ? CSVParams.TrueText : CSVParams.FalseText);
+}
+
+void TsCSVWriter::WriteDateTime(TStream*, uint32_t, uint32_t, double, TCell* ACell) {
+  AppendField(FWorksheet->ReadAsText(ACell));
+}
+
+void TsCSVWriter::WriteError(TStream*, uint32_t, uint32_t, TsErrorValue AValue, TCell*) {
+  AppendField(GetErrorValueStr(AValue));
+}
+
+void TsCSVWriter::WriteFormula(TStream* AStream, uint32_t ARow, uint32_t ACol, TCell* ACell) {
+  switch (ACell->ContentType) {
+    case cctNumber:
+      WriteNumber(AStream, ARow, ACol, ACell->NumberValue, ACell);
+      break;
+    case cctUTF8String:
+      WriteLabel(AStream, ARow, ACol, ACell->UTF8StringValue, ACell);
+      break;
+    case cctDateTime:
+      WriteDateTime(AStream, ARow, ACol, ACell->DateTimeValue, ACell);
+      break;
+    case cctBool:
+      WriteBool(AStream, ARow, ACol, ACell->BoolValue, ACell);
+      break;
+    case cctError:
+      WriteError(AStream, ARow, ACol, ACell->ErrorValue, ACell);
+      break;
+    default:  // no result stored yet
+      WriteBlank(AStream, ARow, ACol, ACell);
+      break;
+  }
+}
+
+void TsCSVWriter::WriteLabel(TStream*, uint32_t, uint32_t, const std::string& AValue, TCell*) {
+  AppendField(AValue);
+}
+
+void TsCSVWriter::WriteNumber(TStream*, uint32_t, uint32_t, double AValue, TCell* ACell) {
+  std::string text;
+  if (CSVParams.NumberFormat.empty() ||
+      !FormatNumberPrintf(CSVParams.NumberFormat, AValue, FFormatSettings, text))
+    text = FWorksheet->ReadAsText(ACell, FFormatSettings);
+  AppendField(text);
+}
+
+// ---------------------------------------------------------------------------
+
+bool FormatNumberPrintf(const std::string& AFormat, double AValue,
+                        const TFormatSettings& AFormatSettings, std::string& AResult) {
+  // Accepted: literal text ("%%" for a percent sign) around exactly one
+  // conversion %[flags][width][.precision]{f,F,e,E,g,G} with width and
+  // precision below 100. Anything else could read arguments that are not
+  // there, so it is refused.
+  std::string prefix, suffix, spec;
+  bool seen = false;
+  for (size_t i = 0; i < AFormat.size(); ++i) {
+    char c = AFormat[i];
+    std::string& lit = seen ? suffix : prefix;
+    if (c != '%') {
+      lit += c;
+      continue;
+    }
+    if (i + 1 < AFormat.size() && AFormat[i + 1] == '%') {
+      lit += '%';
+      ++i;
+      continue;
+    }
+    if (seen) return false;
+    seen = true;
+    size_t j = i + 1;
+    while (j < AFormat.size() && std::string_view("-+ #0").find(AFormat[j]) != std::string_view::npos)
+      ++j;
+    size_t digits = 0;
+    while (j < AFormat.size() && AFormat[j] >= '0' && AFormat[j] <= '9') ++j, ++digits;
+    if (digits > 2) return false;
+    if (j < AFormat.size() && AFormat[j] == '.') {
+      ++j;
+      digits = 0;
+      while (j < AFormat.size() && AFormat[j] >= '0' && AFormat[j] <= '9') ++j, ++digits;
+      if (digits > 2) return false;
+    }
+    if (j >= AFormat.size() || std::string_view("fFeEgG").find(AFormat[j]) == std::string_view::npos)
+      return false;
+    spec = AFormat.substr(i, j - i + 1);
+    i = j;
+  }
+  if (!seen) return false;
+  char buf[512];
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+  int n = std::snprintf(buf, sizeof(buf), spec.c_str(), AValue);
+#pragma GCC diagnostic pop
+  if (n < 0) return false;
+  std::string number(buf, static_cast<size_t>(n) < sizeof(buf) ? static_cast<size_t>(n)
+                                                                : sizeof(buf) - 1);
+  if (AFormatSettings.DecimalSeparator != '.' && AFormatSettings.DecimalSeparator != '\0')
+    for (char& ch : number)
+      if (ch == '.') ch = AFormatSettings.DecimalSeparator;
+  AResult = prefix + number + suffix;
+  return true;
+}
+
+void RegisterCsvFormat() {
+  if (GetSpreadReaderClass(sfidCSV)) return;
+  RegisterSpreadFormat(sfCSV, SpreadReaderClassOf<TsCSVReader>(), SpreadWriterClassOf<TsCSVWriter>(),
+                       "CSV", "CSV", {".csv", ".txt"});
+}
+
+}  // namespace tabulon

@@ -1,0 +1,93 @@
+// CSV as a registered file format (sfCSV, "CSV", ".csv" and ".txt"): a reader
+// that turns every field into a cell of a new sheet, detecting booleans,
+// numbers and dates through value entry, and a writer that writes one sheet,
+// one line per row. Both follow the process-wide CSVParams.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/format_settings.h"
+#include "model/spread_reader_writer.h"
+
+namespace tabulon {
+
+class TCSVBuilder;
+class TUTF8Encoder;
+
+class TsCSVReader : public TsCustomSpreadReader {
+ public:
+  explicit TsCSVReader(TsWorkbook* AWorkbook);
+  ~TsCSVReader() override;
+
+  // The sheet is named after the file (without folder and extension).
+  void ReadFromFile(const std::string& AFileName, const std::string& APassword,
+                    TsStreamParams AParams) override;
+  void ReadFromStream(TStream* AStream, const std::string& APassword,
+                      TsStreamParams AParams) override;
+  // The lines joined with line breaks, read as a stream.
+  void ReadFromStrings(const TsStringList& AStrings, TsStreamParams AParams) override;
+
+  // Stores one field: nothing for an empty text; else a boolean, or what
+  // value entry makes of the text (or plain text without DetectContentType).
+  void ReadCellValue(uint32_t ARow, uint32_t ACol, const std::string& AText);
+
+  const TFormatSettings& FormatSettings() const { return FFormatSettings; }
+
+ private:
+  std::string FWorksheetName = "Sheet1";
+  TFormatSettings FFormatSettings;
+  bool FSkippedFields = false;
+};
+
+class TsCSVWriter : public TsCustomSpreadWriter {
+ public:
+  explicit TsCSVWriter(TsWorkbook* AWorkbook);
+  ~TsCSVWriter() override;
+
+  void WriteToStream(TStream* AStream, TsStreamParams AParams) override;
+  void WriteToStrings(TsStringList& AStrings, TsStreamParams AParams) override;
+  // Writes the sheet's block of cells, one field for every position.
+  void WriteSheet(TStream* AStream, TsWorksheet* AWorksheet);
+
+  // Exactly one field per call, whatever the cell holds.
+  void WriteCellToStream(TStream* AStream, TCell* ACell) override;
+  void WriteBlank(TStream* AStream, uint32_t ARow, uint32_t ACol, TCell* ACell) override;
+  void WriteBool(TStream* AStream, uint32_t ARow, uint32_t ACol, bool AValue,
+                 TCell* ACell) override;
+  void WriteDateTime(TStream* AStream, uint32_t ARow, uint32_t ACol, double AValue,
+                     TCell* ACell) override;
+  // The error's text ("#DIV/0!").
+  void WriteError(TStream* AStream, uint32_t ARow, uint32_t ACol, TsErrorValue AValue,
+                  TCell* ACell) override;
+  // The stored result; an empty field when there is none yet.
+  void WriteFormula(TStream* AStream, uint32_t ARow, uint32_t ACol, TCell* ACell) override;
+  void WriteLabel(TStream* AStream, uint32_t ARow, uint32_t ACol, const std::string& AValue,
+                  TCell* ACell) override;
+  void WriteNumber(TStream* AStream, uint32_t ARow, uint32_t ACol, double AValue,
+                   TCell* ACell) override;
+
+  const std::string& Encoding() const { return FEncoding; }
+
+ private:
+  void AppendField(const std::string& AUTF8Text);
+
+  std::unique_ptr<TCSVBuilder> FCSVBuilder;
+  std::unique_ptr<TUTF8Encoder> FEncoder;
+  std::string FEncoding;
+  TFormatSettings FFormatSettings;
+  bool FClipboardMode = false;
+};
+
+// Formats a number with a printf-like format of one floating-point
+// conversion ("%.2f", "%10.3e", "%g"; "%%" allowed) and the decimal
+// separator of the settings. False, with AResult untouched, for any other
+// format.
+bool FormatNumberPrintf(const std::string& AFormat, double AValue,
+                        const TFormatSettings& AFormatSettings, std::string& AResult);
+
+// Registers the CSV reader and writer under sfCSV; once per process.
+void RegisterCsvFormat();
+
+}  // namespace tabulon
