@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/core_types.h"
+#include "model/spread_reader_writer.h"
 
 namespace pugi {
 class xml_document;
@@ -28,6 +29,7 @@ class xml_node;
 
 namespace tabulon {
 
+class TStream;
 class TsWorkbook;
 class TsWorksheet;
 class TsXlsxPackage;
@@ -103,6 +105,19 @@ struct TsOOXMLReadContext {
   // unknown.
   uint32_t LastRow = 0x7FFFFFFF;
   uint32_t LastCol = 0x7FFFFFFF;
+
+  // Virtual mode: cells go to the workbook's OnReadCellData through this
+  // one cell instead of into the sheet.
+  bool VirtualMode = false;
+  TCell* VirtualCell = nullptr;
+  // The reader, for the tidy-up passes after a sheet (FixCols, FixRows).
+  TsCustomSpreadReader* Reader = nullptr;
+
+  // Used by the sheet reader: per xf index, how a number is stored (0 = not
+  // yet known, 1 = number, 2 = date-time, 3 = time interval, 4 = text).
+  std::vector<uint8_t> XfValueKind;
+  // Used by the string readers: FontList index -> workbook font index.
+  std::vector<int32_t> FontMap;
 };
 
 // Limits of the format (also the reader's TsSpreadsheetFormatLimitations).
@@ -133,6 +148,31 @@ bool StrIsFalse(const std::string& AValue);
 bool IsElement(const pugi::xml_node& ANode, const char* AName);
 // First child element named AName or "x:" + AName.
 pugi::xml_node FindChild(const pugi::xml_node& ANode, const char* AName);
+
+// ---------------------------------------------------------------------------
+// Part readers of the driver (xlsx_reader_workbook.cpp,
+// xlsx_shared_strings.cpp, xlsx_reader_sheet.cpp).
+
+// Date mode, workbook protection, sheet list (creates the worksheets and
+// finds their parts through the workbook's relationships), active sheet.
+void ReadWorkbookPart(TsOOXMLReadContext& AContext, const pugi::xml_document& AWorkbookDoc,
+                      const std::string& AWorkbookPartName);
+// Print ranges and print titles of the "definedNames" element.
+void ReadDefinedNames(TsOOXMLReadContext& AContext, const pugi::xml_document& AWorkbookDoc);
+// Fills AContext.SharedStrings from the shared-strings part.
+void ReadSharedStrings(TsOOXMLReadContext& AContext, const pugi::xml_document& ADoc);
+// One string item ("si" of the shared strings or "is" of an inline string):
+// its text and the rich-text runs (workbook font indexes).
+TsSharedString ReadStringItem(TsOOXMLReadContext& AContext, const pugi::xml_node& AItem);
+// The workbook font index for an AContext.FontList index (added on first use).
+int32_t GetWorkbookFontIndex(TsOOXMLReadContext& AContext, int32_t AFontListIndex);
+// Reads one worksheet part into AWorksheet: views, default sizes, columns,
+// rows and cells (streamed), then ReadSheetExtras. False when the package has
+// no such part.
+bool ReadWorksheetPart(TsOOXMLReadContext& AContext, TsWorksheet& AWorksheet,
+                       const std::string& ASheetPartName);
+// Reads a whole package into AContext.Workbook (the driver's steps).
+void ReadOOXMLPackage(TsOOXMLReadContext& AContext);
 
 // ---------------------------------------------------------------------------
 // Implemented by the styles and theme module (xlsx_theme.cpp,
@@ -166,5 +206,40 @@ TsColor ReadColor(TsOOXMLReadContext& AContext, const pugi::xml_node& ANode);
 // comments are found through AContext.Package.
 void ReadSheetExtras(TsOOXMLReadContext& AContext, TsWorksheet& AWorksheet,
                      const pugi::xml_node& AWorksheetRoot, const std::string& ASheetPartName);
+
+// ---------------------------------------------------------------------------
+// The reader classes.
+
+// Base of the XML-based readers: parses a stream into a DOM.
+class TsSpreadXMLReader : public TsCustomSpreadReader {
+ public:
+  using TsCustomSpreadReader::TsCustomSpreadReader;
+  // Parses the stream from its position (whitespace kept, names literal);
+  // malformed XML raises ETabulonReader.
+  static void ReadXMLStream(TStream* AStream, pugi::xml_document& ADoc);
+};
+
+class TsSpreadOOXMLReader : public TsSpreadXMLReader {
+ public:
+  explicit TsSpreadOOXMLReader(TsWorkbook* AWorkbook);
+  ~TsSpreadOOXMLReader() override;
+  // True when the stream begins with the ZIP local-file signature.
+  static bool CheckFileFormat(TStream* AStream);
+  // Reads the whole package; the password and parameters are ignored.
+  void ReadFromStream(TStream* AStream, const std::string& APassword,
+                      TsStreamParams AParams) override;
+  // Puts the built-in number formats into the read context.
+  void AddBuiltinNumFormats() override;
+  TsOOXMLReadContext& Context() { return *FContext; }
+
+ private:
+  std::unique_ptr<TsOOXMLReadContext> FContext;
+};
+
+// Module setting: the date mode readers start from.
+struct TXLSXSettings {
+  TDateMode DateMode = dm1900;
+};
+extern TXLSXSettings XLSXSettings;
 
 }  // namespace tabulon

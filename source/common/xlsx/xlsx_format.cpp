@@ -1,0 +1,14 @@
+#include "xlsx/xlsx_format.h"
+
+#include "model/format_registry.h"
+#include "xlsx/xlsx_reader.h"
+
+namespace tabulon {
+
+void RegisterXlsxFormat() {
+  if (SpreadFormatRegistry().IndexOf(sfidOOXML) >= 0) return;
+  RegisterSpreadFormat(sfOOXML, SpreadReaderClassOf<TsSpreadOOXMLReader>(), TsSpreadWriterClass{},
+                       "Excel 2007+ XML", "OOXML", {".xlsx", ".xlsm"});
+}
+
+}  // namespace tabulon

@@ -1,0 +1,11 @@
+// Registration of the XLSX format ("Excel 2007+ XML", ".xlsx", ".xlsm") in
+// the format registry.
+#pragma once
+
+namespace tabulon {
+
+// Registers the XLSX reader (and the writer, once there is one) under
+// sfOOXML. Calling it again does nothing.
+void RegisterXlsxFormat();
+
+}  // namespace tabulon

@@ -1,0 +1,238 @@
+#include "xlsx/xlsx_package.h"
+
+#include <zip.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <pugixml.hpp>
+
+#include "core/core_types.h"
+
+namespace tabulon {
+
+namespace {
+
+[[noreturn]] void RaiseZip(const std::string& APartName, const std::string& AWhat) {
+  if (APartName.empty())
+    throw ETabulonReader(FormatMsg("Broken xlsx package: %s", AWhat));
+  throw ETabulonReader(FormatMsg("Broken xlsx package, part \"%s\": %s", APartName, AWhat));
+}
+
+// Local name of a qualified XML name ("x:Relationship" -> "Relationship").
+const char* LocalName(const char* AName) {
+  const char* colon = std::strrchr(AName, ':');
+  return colon ? colon + 1 : AName;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// TsXlsxPartStream
+
+TsXlsxPartStream::TsXlsxPartStream(zip_file* AFile, std::string APartName, uint64_t AMaxSize)
+    : FFile(AFile), FPartName(std::move(APartName)), FMaxSize(AMaxSize) {}
+
+TsXlsxPartStream::~TsXlsxPartStream() {
+  if (FFile) zip_fclose(FFile);
+}
+
+size_t TsXlsxPartStream::Read(char* ABuffer, size_t ACount) {
+  if (!FFile || ACount == 0) return 0;
+  zip_int64_t n = zip_fread(FFile, ABuffer, ACount);
+  if (n < 0) RaiseZip(FPartName, zip_error_strerror(zip_file_get_error(FFile)));
+  FTotal += static_cast<uint64_t>(n);
+  if (FTotal > FMaxSize)
+    RaiseZip(FPartName, FormatMsg("inflated size exceeds the limit of %s bytes",
+                                  std::to_string(FMaxSize)));
+  return static_cast<size_t>(n);
+}
+
+// ---------------------------------------------------------------------------
+// TsXlsxPackage
+
+TsXlsxPackage::TsXlsxPackage() = default;
+
+TsXlsxPackage::~TsXlsxPackage() {
+  if (FArchive) zip_discard(FArchive);
+}
+
+void TsXlsxPackage::OpenMemory(std::string AData) {
+  if (FArchive) {
+    zip_discard(FArchive);
+    FArchive = nullptr;
+  }
+  FData = std::move(AData);
+  zip_error_t err;
+  zip_error_init(&err);
+  zip_source_t* src = zip_source_buffer_create(FData.data(), FData.size(), 0, &err);
+  if (!src) {
+    std::string msg = zip_error_strerror(&err);
+    zip_error_fini(&err);
+    RaiseZip("", msg);
+  }
+  FArchive = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &err);
+  if (!FArchive) {
+    zip_source_free(src);
+    std::string msg = zip_error_strerror(&err);
+    zip_error_fini(&err);
+    RaiseZip("", msg);
+  }
+  zip_error_fini(&err);
+}
+
+void TsXlsxPackage::OpenFile(const std::string& AFileName) {
+  std::ifstream in(AFileName, std::ios::binary);
+  if (!in) throw ETabulonReader(FormatMsg("File \"%s\" not found.", AFileName));
+  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  OpenMemory(std::move(data));
+}
+
+int64_t TsXlsxPackage::EntryCount() const {
+  return FArchive ? zip_get_num_entries(FArchive, 0) : 0;
+}
+
+uint64_t TsXlsxPackage::Cap(uint64_t ADefault) const {
+  return FMaxPartSizeOverride ? FMaxPartSizeOverride : ADefault;
+}
+
+int64_t TsXlsxPackage::FindEntry(const std::string& APartName) const {
+  if (!FArchive || APartName.empty()) return -1;
+  zip_int64_t idx = zip_name_locate(FArchive, APartName.c_str(), ZIP_FL_ENC_GUESS);
+  if (idx < 0) idx = zip_name_locate(FArchive, APartName.c_str(), ZIP_FL_NOCASE);
+  return idx;
+}
+
+bool TsXlsxPackage::HasPart(const std::string& APartName) const {
+  return FindEntry(APartName) >= 0;
+}
+
+std::unique_ptr<TsXlsxPartStream> TsXlsxPackage::OpenPartStream(const std::string& APartName,
+                                                                uint64_t AMaxSize) const {
+  int64_t idx = FindEntry(APartName);
+  if (idx < 0) return nullptr;
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_stat_index(FArchive, idx, 0, &st) != 0)
+    RaiseZip(APartName, zip_error_strerror(zip_get_error(FArchive)));
+  if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
+    RaiseZip(APartName, "the entry is encrypted");
+  uint64_t cap = Cap(AMaxSize);
+  if ((st.valid & ZIP_STAT_SIZE) && st.size > cap)
+    RaiseZip(APartName, FormatMsg("inflated size exceeds the limit of %s bytes",
+                                  std::to_string(cap)));
+  zip_file_t* f = zip_fopen_index(FArchive, idx, 0);
+  if (!f) RaiseZip(APartName, zip_error_strerror(zip_get_error(FArchive)));
+  return std::unique_ptr<TsXlsxPartStream>(new TsXlsxPartStream(f, APartName, cap));
+}
+
+bool TsXlsxPackage::ExtractPart(const std::string& APartName, std::string& AData,
+                                uint64_t AMaxSize) const {
+  AData.clear();
+  auto stream = OpenPartStream(APartName, AMaxSize);
+  if (!stream) return false;
+  zip_stat_t st;
+  zip_stat_init(&st);
+  // The declared size is only a hint for the first allocation (it is
+  // checked against the cap already); reading stops at the cap in any case.
+  if (zip_stat_index(FArchive, FindEntry(APartName), 0, &st) == 0 &&
+      (st.valid & ZIP_STAT_SIZE) && st.size < (64u << 20))
+    AData.reserve(static_cast<size_t>(st.size));
+  char buf[65536];
+  for (;;) {
+    size_t n = stream->Read(buf, sizeof(buf));
+    if (n == 0) break;
+    AData.append(buf, n);
+  }
+  return true;
+}
+
+bool TsXlsxPackage::LoadXmlPart(const std::string& APartName, pugi::xml_document& ADoc) const {
+  std::string data;
+  if (!ExtractPart(APartName, data)) return false;
+  // Whitespace-only text is kept where it is an element's only content (a
+  // shared string " "), and dropped between elements.
+  pugi::xml_parse_result res = ADoc.load_buffer(
+      data.data(), data.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
+  if (!res)
+    throw ETabulonReader(FormatMsg("Malformed XML in part \"%s\": %s at offset %s", APartName,
+                                   std::string(res.description()),
+                                   std::to_string(res.offset)));
+  if (!ADoc.document_element())
+    throw ETabulonReader(FormatMsg("Malformed XML in part \"%s\": no root element", APartName));
+  return true;
+}
+
+std::vector<TsOOXMLRelationship> TsXlsxPackage::ReadRelationships(
+    const std::string& ASourcePartName) const {
+  std::vector<TsOOXMLRelationship> result;
+  pugi::xml_document doc;
+  if (!LoadXmlPart(RelsPartNameOf(ASourcePartName), doc)) return result;
+  for (pugi::xml_node n = doc.document_element().first_child(); n; n = n.next_sibling()) {
+    if (n.type() != pugi::node_element || std::strcmp(LocalName(n.name()), "Relationship") != 0)
+      continue;
+    TsOOXMLRelationship rel;
+    rel.Id = n.attribute("Id").value();
+    rel.Type = n.attribute("Type").value();
+    rel.Target = n.attribute("Target").value();
+    rel.TargetMode = n.attribute("TargetMode").value();
+    if (!rel.IsExternal()) rel.PartName = ResolvePartName(ASourcePartName, rel.Target);
+    result.push_back(std::move(rel));
+  }
+  return result;
+}
+
+// ---------------------------------------------------------------------------
+
+std::string RelsPartNameOf(const std::string& APartName) {
+  size_t slash = APartName.rfind('/');
+  if (slash == std::string::npos) return "_rels/" + APartName + ".rels";
+  return APartName.substr(0, slash + 1) + "_rels/" + APartName.substr(slash + 1) + ".rels";
+}
+
+std::string ResolvePartName(const std::string& ASourcePartName, const std::string& ATarget) {
+  if (ATarget.empty()) return "";
+  std::string target = ATarget;
+  for (char& c : target)
+    if (c == '\\') c = '/';
+  // A scheme ("http:", "file:", "C:") means the target is not a part.
+  size_t colon = target.find(':');
+  if (colon != std::string::npos) {
+    size_t slash = target.find('/');
+    if (slash == std::string::npos || colon < slash) return "";
+  }
+  std::vector<std::string> segs;
+  if (target[0] != '/') {
+    size_t slash = ASourcePartName.rfind('/');
+    std::string dir = slash == std::string::npos ? "" : ASourcePartName.substr(0, slash);
+    size_t start = 0;
+    while (start < dir.size()) {
+      size_t end = dir.find('/', start);
+      if (end == std::string::npos) end = dir.size();
+      if (end > start) segs.push_back(dir.substr(start, end - start));
+      start = end + 1;
+    }
+  }
+  size_t start = 0;
+  while (start <= target.size()) {
+    size_t end = target.find('/', start);
+    if (end == std::string::npos) end = target.size();
+    std::string seg = target.substr(start, end - start);
+    if (seg == "..") {
+      if (segs.empty()) return "";  // leaves the package
+      segs.pop_back();
+    } else if (!seg.empty() && seg != ".") {
+      segs.push_back(std::move(seg));
+    }
+    start = end + 1;
+  }
+  if (segs.empty()) return "";
+  std::string result;
+  for (size_t i = 0; i < segs.size(); ++i) {
+    if (i) result += '/';
+    result += segs[i];
+  }
+  return result;
+}
+
+}  // namespace tabulon

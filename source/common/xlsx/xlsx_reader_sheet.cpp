@@ -1,0 +1,568 @@
+// A worksheet part: sheet properties, dimension, views, default sizes and
+// columns (small, read from a DOM of the part without its cells), then the
+// rows and cells of "sheetData" (walked as a stream: the part can be tens of
+// megabytes), then everything else through ReadSheetExtras.
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <pugixml.hpp>
+
+#include "model/workbook.h"
+#include "model/worksheet.h"
+#include "numfmt/number_format_parser.h"
+#include "utils/cell_references.h"
+#include "utils/rounding.h"
+#include "utils/string_utils.h"
+#include "xlsx/xlsx_dates.h"
+#include "xlsx/xlsx_package.h"
+#include "xlsx/xlsx_reader.h"
+#include "xlsx/xlsx_sheet_stream.h"
+
+namespace tabulon {
+
+namespace {
+
+enum : uint8_t { vkUnknown, vkNumber, vkDateTime, vkTimeInterval, vkText };
+
+// "B7" (also "$B$7", lower-case letters) within the format's limits.
+bool ParseCellRef(std::string_view AText, uint32_t& ARow, uint32_t& ACol) {
+  size_t i = 0, n = AText.size();
+  if (i < n && AText[i] == '$') ++i;
+  uint32_t col = 0;
+  size_t letters = i;
+  while (i < n) {
+    char c = AText[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    if (c < 'A' || c > 'Z') break;
+    col = col * 26 + static_cast<uint32_t>(c - 'A' + 1);
+    if (col > OOXML_MAX_COL_COUNT) return false;
+    ++i;
+  }
+  if (i == letters) return false;
+  if (i < n && AText[i] == '$') ++i;
+  uint32_t row = 0;
+  size_t digits = i;
+  while (i < n && AText[i] >= '0' && AText[i] <= '9') {
+    row = row * 10 + static_cast<uint32_t>(AText[i] - '0');
+    if (row > OOXML_MAX_ROW_COUNT) return false;
+    ++i;
+  }
+  if (i == digits || i != n || row == 0) return false;
+  ARow = row - 1;
+  ACol = col - 1;
+  return true;
+}
+
+bool ParseNumber(std::string_view AText, double& AValue) {
+  while (!AText.empty() && (AText.front() == ' ' || AText.front() == '\t')) AText.remove_prefix(1);
+  while (!AText.empty() && (AText.back() == ' ' || AText.back() == '\t')) AText.remove_suffix(1);
+  if (!AText.empty() && AText.front() == '+') AText.remove_prefix(1);
+  if (AText.empty()) return false;
+  auto [ptr, ec] = std::from_chars(AText.data(), AText.data() + AText.size(), AValue);
+  return ec == std::errc() && ptr == AText.data() + AText.size() && std::isfinite(AValue);
+}
+
+bool ParseUInt(std::string_view AText, uint64_t& AValue) {
+  while (!AText.empty() && AText.front() == ' ') AText.remove_prefix(1);
+  while (!AText.empty() && AText.back() == ' ') AText.remove_suffix(1);
+  if (AText.empty()) return false;
+  auto [ptr, ec] = std::from_chars(AText.data(), AText.data() + AText.size(), AValue);
+  return ec == std::errc() && ptr == AText.data() + AText.size();
+}
+
+bool NumberAttr(const pugi::xml_node& ANode, const char* AName, double& AValue) {
+  pugi::xml_attribute a = ANode.attribute(AName);
+  return a && ParseNumber(a.value(), AValue);
+}
+
+// A length from the file that may be stored: finite, not negative, sane.
+bool PlausibleSize(double AValue) { return std::isfinite(AValue) && AValue >= 0 && AValue < 1e5; }
+
+// ---------------------------------------------------------------------------
+// The part's head: sheet properties, dimension, views, default sizes, columns.
+
+void ReadSheetPr(TsOOXMLReadContext& AContext, TsWorksheet& ASheet, const pugi::xml_node& ANode) {
+  if (!ANode) return;
+  for (pugi::xml_node c = ANode.first_child(); c; c = c.next_sibling())
+    if (c.type() == pugi::node_element && std::strcmp(c.name(), "tabColor") == 0)
+      ASheet.SetTabColor(ReadColor(AContext, c));
+}
+
+void ReadDimension(TsOOXMLReadContext& AContext, const pugi::xml_node& ANode) {
+  AContext.LastRow = 0x7FFFFFFF;
+  AContext.LastCol = 0x7FFFFFFF;
+  if (!ANode) return;
+  std::string ref = GetAttrValue(ANode, "ref");
+  if (ref.empty()) return;
+  size_t colon = ref.find(':');
+  uint32_t row, col;
+  if (ParseCellRef(colon == std::string::npos ? ref : ref.substr(colon + 1), row, col)) {
+    AContext.LastRow = row;
+    AContext.LastCol = col;
+  }
+}
+
+void ReadSheetViews(TsOOXMLReadContext& AContext, TsWorksheet& ASheet,
+                    const pugi::xml_node& ANode) {
+  if (!ANode) return;
+  for (pugi::xml_node view = ANode.first_child(); view; view = view.next_sibling()) {
+    if (!IsElement(view, "sheetView")) continue;
+    if (StrIsFalse(GetAttrValue(view, "showGridLines"))) ASheet.Options.Exclude(soShowGridLines);
+    if (StrIsFalse(GetAttrValue(view, "showRowColHeaders"))) ASheet.Options.Exclude(soShowHeaders);
+    if (StrIsTrue(GetAttrValue(view, "tabSelected"))) AContext.Workbook->SelectWorksheet(&ASheet);
+    if (StrIsTrue(GetAttrValue(view, "windowProtection")))
+      ASheet.Options.Include(soPanesProtection);
+    double zoom;
+    if (NumberAttr(view, "zoomScale", zoom) && zoom > 0 && zoom <= 10000)
+      ASheet.SetZoomFactor(zoom / 100.0);
+    ASheet.SetBiDiMode(StrIsTrue(GetAttrValue(view, "rightToLeft")) ? bdRTL : bdLTR);
+    for (pugi::xml_node c = view.first_child(); c; c = c.next_sibling()) {
+      if (IsElement(c, "pane")) {
+        if (GetAttrValue(c, "state") == "frozen") ASheet.Options.Include(soHasFrozenPanes);
+        double v;
+        if (NumberAttr(c, "xSplit", v) && v >= 0)
+          ASheet.LeftPaneWidth =
+              static_cast<int32_t>(std::min<double>(Round(v), OOXML_MAX_COL_COUNT));
+        if (NumberAttr(c, "ySplit", v) && v >= 0)
+          ASheet.TopPaneHeight =
+              static_cast<int32_t>(std::min<double>(Round(v), OOXML_MAX_ROW_COUNT));
+      } else if (IsElement(c, "selection")) {
+        std::string active = GetAttrValue(c, "activeCell");
+        uint32_t row, col;
+        if (!active.empty() && ParseCellRef(active, row, col)) ASheet.SelectCell(row, col);
+      }
+    }
+  }
+}
+
+void ReadSheetFormatPr(TsWorksheet& ASheet, const pugi::xml_node& ANode) {
+  if (!ANode) return;
+  double v;
+  if (NumberAttr(ANode, "defaultColWidth", v) && PlausibleSize(v))
+    ASheet.WriteDefaultColWidth(static_cast<float>(v), suChars);
+  if (NumberAttr(ANode, "defaultRowHeight", v) && PlausibleSize(v))
+    ASheet.WriteDefaultRowHeight(static_cast<float>(v), suPoints);
+}
+
+void ReadCols(TsOOXMLReadContext& AContext, TsWorksheet& ASheet, const pugi::xml_node& ANode) {
+  if (!ANode) return;
+  TsWorkbook& wb = *AContext.Workbook;
+  const float defWidthChars = ASheet.ReadDefaultColWidth(suChars);
+  const float defWidth = ASheet.ReadDefaultColWidth(wb.Units);
+  // Column ranges must not overlap; each column is stored at most once, so a
+  // sheet gets at most one record per column of the format whatever the
+  // file says.
+  uint64_t nextFree = 0;
+  for (pugi::xml_node n = ANode.first_child(); n; n = n.next_sibling()) {
+    if (!IsElement(n, "col")) continue;
+    uint64_t first = 0, last;
+    pugi::xml_attribute amin = n.attribute("min"), amax = n.attribute("max");
+    if (amin) {
+      if (!ParseUInt(amin.value(), first))
+        RaisePartError(AContext, FormatMsg("invalid column number \"%s\"", amin.value()));
+      first = first > 0 ? first - 1 : 0;
+    }
+    last = first;
+    if (amax) {
+      if (!ParseUInt(amax.value(), last))
+        RaisePartError(AContext, FormatMsg("invalid column number \"%s\"", amax.value()));
+      last = last > 0 ? last - 1 : 0;
+    }
+    last = std::min<uint64_t>(last, OOXML_MAX_COL_COUNT - 1);
+    last = std::min<uint64_t>(last, AContext.LastCol);
+    first = std::max(first, nextFree);
+    TCol rec;
+    double w;
+    if (StrIsTrue(GetAttrValue(n, "customWidth")) && NumberAttr(n, "width", w) &&
+        PlausibleSize(w)) {
+      rec.ColWidthType = std::fabs(w - defWidthChars) < 0.001 ? cwtDefault : cwtCustom;
+      rec.Width = static_cast<float>(wb.ConvertUnits(w, suChars, wb.Units));
+    } else {
+      rec.ColWidthType = cwtDefault;
+      rec.Width = defWidth;
+    }
+    pugi::xml_attribute style = n.attribute("style");
+    rec.FormatIndex = style ? GetWorkbookFormatIndex(AContext, style.value()) : 0;
+    if (StrIsTrue(GetAttrValue(n, "hidden"))) rec.Options.Include(croHidden);
+    if (first > last) continue;
+    nextFree = last + 1;
+    if (rec.ColWidthType == cwtCustom || rec.FormatIndex > 0 || !rec.Options.Empty())
+      for (uint64_t c = first; c <= last; ++c) ASheet.WriteColInfo(static_cast<uint32_t>(c), rec);
+  }
+}
+
+void ReadHead(TsOOXMLReadContext& AContext, TsWorksheet& ASheet, const pugi::xml_node& ARoot) {
+  ReadSheetPr(AContext, ASheet, FindChild(ARoot, "sheetPr"));
+  ReadDimension(AContext, FindChild(ARoot, "dimension"));
+  ReadSheetViews(AContext, ASheet, FindChild(ARoot, "sheetViews"));
+  ReadSheetFormatPr(ASheet, FindChild(ARoot, "sheetFormatPr"));
+  ReadCols(AContext, ASheet, FindChild(ARoot, "cols"));
+}
+
+void ParseDoc(const TsOOXMLReadContext& AContext, const std::string& AText,
+              pugi::xml_document& ADoc) {
+  pugi::xml_parse_result res = ADoc.load_buffer(
+      AText.data(), AText.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
+  if (!res)
+    throw ETabulonReader(FormatMsg("Malformed XML in part \"%s\": %s", AContext.PartName,
+                                   std::string(res.description())));
+}
+
+// ---------------------------------------------------------------------------
+// sheetData, walked as a stream.
+
+TsErrorValue ErrorValueOf(std::string_view AText) {
+  if (AText == "#NULL!") return errEmptyIntersection;
+  if (AText == "#DIV/0!") return errDivideByZero;
+  if (AText == "#VALUE!") return errWrongType;
+  if (AText == "#REF!") return errIllegalRef;
+  if (AText == "#NAME?") return errWrongName;
+  if (AText == "#NUM!") return errOverflow;
+  if (AText == "#N/A" || AText == "#GETTING_DATA") return errArgError;
+  // Newer error literals (#SPILL!, #CALC!, #FIELD!, #BLOCKED!, ...) have no
+  // value of their own here.
+  return errWrongType;
+}
+
+class TSheetDataReader {
+ public:
+  TSheetDataReader(TsOOXMLReadContext& AContext, TsWorksheet& ASheet, TsXmlPullParser& AParser)
+      : FCtx(AContext), FSheet(ASheet), FWb(*AContext.Workbook), FParser(AParser) {}
+
+  // Called after the start event of "sheetData"; returns after its end.
+  void Run() {
+    if (FParser.IsEmptyElement()) {
+      FParser.Next();
+      return;
+    }
+    const int depth = FParser.Depth();
+    for (;;) {
+      auto ev = FParser.Next();
+      if (ev == TsXmlPullParser::xeEndElement && FParser.Depth() == depth - 1) return;
+      if (ev != TsXmlPullParser::xeStartElement) continue;
+      if (FParser.LocalName() == "row")
+        ReadRow();
+      else
+        FParser.SkipElement();
+    }
+  }
+
+ private:
+  void ReadRow() {
+    std::string_view v;
+    uint32_t row;
+    if (FParser.FindAttr("r", v)) {
+      uint64_t r;
+      if (!ParseUInt(v, r) || r < 1 || r > OOXML_MAX_ROW_COUNT)
+        RaisePartError(FCtx, FormatMsg("invalid row number \"%s\"", std::string(v)));
+      row = static_cast<uint32_t>(r - 1);
+    } else {
+      // A row without number follows the previous one.
+      if (FNextRow >= OOXML_MAX_ROW_COUNT) RaisePartError(FCtx, "too many rows");
+      row = FNextRow;
+    }
+    FNextRow = row + 1;
+    ReadRowRecord(row);
+    if (FParser.IsEmptyElement()) {
+      FParser.Next();
+      return;
+    }
+    const int depth = FParser.Depth();
+    uint32_t nextCol = 0;
+    for (;;) {
+      auto ev = FParser.Next();
+      if (ev == TsXmlPullParser::xeEndElement && FParser.Depth() == depth - 1) return;
+      if (ev != TsXmlPullParser::xeStartElement) continue;
+      if (FParser.LocalName() == "c")
+        ReadCell(row, nextCol);
+      else
+        FParser.SkipElement();
+    }
+  }
+
+  void ReadRowRecord(uint32_t ARow) {
+    std::string_view v;
+    bool customHeight = FParser.FindAttr("customHeight", v) && IsTrue(v);
+    bool hidden = FParser.FindAttr("hidden", v) && IsTrue(v);
+    bool customFormat = FParser.FindAttr("customFormat", v) && IsTrue(v);
+    std::string_view ht, s;
+    bool hasHt = FParser.FindAttr("ht", ht);
+    bool hasS = FParser.FindAttr("s", s);
+    if (!customHeight && !hidden && !customFormat && !hasHt) return;  // nothing to store
+    TRow rec;
+    rec.RowHeightType = customHeight ? rhtCustom : rhtAuto;
+    double h;
+    if (hasHt && ParseNumber(ht, h) && PlausibleSize(h)) {
+      rec.Height = static_cast<float>(FWb.ConvertUnits(h, suPoints, FWb.Units));
+    } else {
+      rec.Height = FSheet.ReadDefaultRowHeight(FWb.Units);
+      rec.RowHeightType = rhtDefault;
+    }
+    rec.FormatIndex = 0;
+    if (customFormat && hasS) rec.FormatIndex = GetWorkbookFormatIndex(FCtx, std::string(s).c_str());
+    if (hidden) rec.Options.Include(croHidden);
+    if (rec.RowHeightType != rhtDefault || rec.FormatIndex != 0 || !rec.Options.Empty())
+      FSheet.WriteRowInfo(ARow, rec);
+  }
+
+  static bool IsTrue(std::string_view AValue) {
+    return AValue == "1" || SameText(AValue, "true");
+  }
+
+  uint8_t ValueKind(size_t AXf, int32_t AFormatIndex) {
+    if (AXf >= FCtx.XfValueKind.size()) FCtx.XfValueKind.resize(AXf + 1, vkUnknown);
+    uint8_t& kind = FCtx.XfValueKind[AXf];
+    if (kind == vkUnknown) {
+      kind = vkNumber;
+      const TsCellFormat* f = FWb.GetPointerToCellFormat(AFormatIndex);
+      if (f && f->UsedFormattingFields.Contains(uffNumberFormat)) {
+        const TsNumFormatParams* nf = FWb.GetNumberFormat(f->NumberFormatIndex);
+        if (IsTimeIntervalFormat(nf))
+          kind = vkTimeInterval;
+        else if (IsDateTimeFormat(nf))
+          kind = vkDateTime;
+        else if (IsTextFormat(nf))
+          kind = vkText;
+      }
+    }
+    return kind;
+  }
+
+  void LogCell(const char* AFmt, uint32_t ARow, uint32_t ACol, const std::string& AText) {
+    FWb.AddErrorMsg(AFmt, GetCellString(ARow, ACol), AText);
+  }
+
+  void ReadCell(uint32_t ARow, uint32_t& ANextCol) {
+    std::string_view v;
+    uint32_t row = ARow, col;
+    if (FParser.FindAttr("r", v)) {
+      if (!ParseCellRef(v, row, col))
+        RaisePartError(FCtx, FormatMsg("invalid cell reference \"%s\"", std::string(v)));
+    } else {
+      // A cell without reference follows the previous cell of its row.
+      if (ANextCol >= OOXML_MAX_COL_COUNT) RaisePartError(FCtx, "too many cells in a row");
+      col = ANextCol;
+    }
+    ANextCol = col + 1;
+
+    // Style and type (copied: the parser's views end at the next event).
+    bool hasStyle = FParser.FindAttr("s", v);
+    int64_t xf = 0;
+    if (hasStyle) {
+      auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), xf);
+      if (ec != std::errc() || ptr != v.data() + v.size())
+        RaisePartError(FCtx, FormatMsg("invalid cell style index \"%s\"", std::string(v)));
+    }
+    char type[16] = {0};
+    bool hasType = FParser.FindAttr("t", v);
+    if (hasType) {
+      if (v.size() >= sizeof(type)) throw ETabulonReader("Unknown data type.");
+      std::memcpy(type, v.data(), v.size());
+    }
+
+    // Children: value, inline string; formulas are not read here.
+    FValue.clear();
+    bool hasValue = false, hasInline = false;
+    if (!FParser.IsEmptyElement()) {
+      const int depth = FParser.Depth();
+      for (;;) {
+        auto ev = FParser.Next();
+        if (ev == TsXmlPullParser::xeEndElement && FParser.Depth() == depth - 1) break;
+        if (ev != TsXmlPullParser::xeStartElement) continue;
+        std::string_view ln = FParser.LocalName();
+        if (ln == "v") {
+          FParser.ReadElementText(FValue);
+          hasValue = true;
+        } else if (ln == "is") {
+          ReadInlineString();
+          hasInline = true;
+        } else {
+          FParser.SkipElement();
+        }
+      }
+    } else {
+      FParser.Next();  // the end event of <c/>
+    }
+
+    // The cell.
+    TCell* cell;
+    if (FCtx.VirtualMode) {
+      cell = FCtx.VirtualCell;
+      InitCell(&FSheet, row, col, *cell);
+    } else {
+      // Cells mostly arrive in row-major order: a position after the last one
+      // added cannot hold a cell yet.
+      bool after = FHaveLast && (row > FLastRow || (row == FLastRow && col > FLastCol));
+      cell = after ? nullptr : FSheet.FindCell(row, col);
+      if (!cell) cell = FSheet.AddCell(row, col);
+      if (!FHaveLast || row > FLastRow || (row == FLastRow && col > FLastCol)) {
+        FHaveLast = true;
+        FLastRow = row;
+        FLastCol = col;
+      }
+    }
+    int32_t fmt = 0;
+    if (hasStyle) fmt = GetWorkbookFormatIndex(FCtx, xf);
+    if (cell->FormatIndex != fmt) FSheet.WriteCellFormatIndex(cell, fmt);
+
+    std::string_view t(type);
+    if (!hasType || t == "n") {
+      if (FValue.empty() && !hasType) {
+        FSheet.WriteBlank(cell, true);
+      } else {
+        double num;
+        if (!ParseNumber(FValue, num)) {
+          LogCell("Error reading cell %s: Failure to convert \"%s\" to number.", row, col, FValue);
+        } else {
+          const uint8_t kind =
+              hasStyle ? ValueKind(static_cast<size_t>(xf), fmt) : static_cast<uint8_t>(vkNumber);
+          switch (kind) {
+            case vkDateTime:
+              FSheet.WriteDateTime(cell, ConvertExcelDateTimeToDateTime(num, FCtx.DateMode));
+              break;
+            case vkTimeInterval:
+              FSheet.WriteDateTime(cell, num);
+              break;
+            case vkText:
+              FSheet.WriteText(cell, FValue);
+              break;
+            default:
+              FSheet.WriteNumber(cell, num);
+          }
+        }
+      }
+    } else if (t == "s") {
+      uint64_t idx;
+      if (!ParseUInt(FValue, idx)) {
+        LogCell("Error readind cell %s: Failure to extract SST index from value \"%s\"", row, col,
+                FValue);
+      } else {
+        if (idx >= FCtx.SharedStrings.size())
+          RaisePartError(FCtx, FormatMsg("shared string index %s out of range in cell %s",
+                                         std::to_string(idx), GetCellString(row, col)));
+        const TsSharedString& ss = FCtx.SharedStrings[idx];
+        FSheet.WriteText(cell, ss.Text, ss.RichTextParams);
+      }
+    } else if (t == "inlineStr") {
+      if (hasInline)
+        FSheet.WriteText(cell, FInline.Text, FInline.RichTextParams);
+      else
+        FSheet.WriteText(cell, FValue);
+    } else if (t == "str") {
+      FSheet.WriteText(cell, FValue);
+    } else if (t == "b") {
+      FSheet.WriteBoolValue(cell, IsTrue(FValue));
+    } else if (t == "e") {
+      if (FValue.empty())
+        FSheet.WriteBlank(cell, false);
+      else
+        FSheet.WriteErrorValue(cell, ErrorValueOf(FValue));
+    } else if (t == "d") {
+      double dt;
+      if (FValue.empty())
+        FSheet.WriteBlank(cell, true);
+      else if (TryISODateTimeToDateTime(FValue, dt))
+        FSheet.WriteDateTime(cell, dt);
+      else
+        LogCell("Error reading cell %s: Failure to convert \"%s\" to number.", row, col, FValue);
+    } else {
+      throw ETabulonReader("Unknown data type.");
+    }
+    (void)hasValue;
+
+    if (FCtx.VirtualMode && FWb.OnReadCellData) FWb.OnReadCellData(&FWb, row, col, cell);
+  }
+
+  // The "is" element of an inline string: its raw text goes through the DOM
+  // string reader, so that runs and their fonts are read like shared strings.
+  void ReadInlineString() {
+    std::string raw = "<";
+    raw.append(FParser.Name());
+    raw += '>';
+    if (!FParser.IsEmptyElement()) {
+      std::string& cap = FParser.Capture();
+      size_t start = cap.size();
+      FParser.SetCapture(true);
+      FParser.SkipElement();
+      FParser.SetCapture(false);
+      raw.append(cap, start, std::string::npos);
+      cap.resize(start);
+    } else {
+      FParser.Next();
+      raw += "</";
+      raw.append(FParser.Name());
+      raw += '>';
+    }
+    pugi::xml_document doc;
+    ParseDoc(FCtx, raw, doc);
+    FInline = ReadStringItem(FCtx, doc.document_element());
+  }
+
+  TsOOXMLReadContext& FCtx;
+  TsWorksheet& FSheet;
+  TsWorkbook& FWb;
+  TsXmlPullParser& FParser;
+  uint32_t FNextRow = 0;
+  bool FHaveLast = false;
+  uint32_t FLastRow = 0, FLastCol = 0;
+  std::string FValue;
+  TsSharedString FInline;
+};
+
+}  // namespace
+
+bool ReadWorksheetPart(TsOOXMLReadContext& AContext, TsWorksheet& AWorksheet,
+                       const std::string& ASheetPartName) {
+  auto stream = AContext.Package->OpenPartStream(ASheetPartName);
+  if (!stream) return false;
+  AContext.PartName = ASheetPartName;
+  AContext.XfValueKind.clear();  // formats are per workbook; kinds too (cheap to rebuild)
+
+  TsXmlPullParser parser(
+      [&stream](char* ABuffer, size_t ACount) { return stream->Read(ABuffer, ACount); },
+      ASheetPartName);
+  parser.SetCapture(true);
+
+  std::string rootName;
+  bool sheetDataDone = false;
+  for (;;) {
+    size_t before = parser.Capture().size();
+    auto ev = parser.Next();
+    if (ev == TsXmlPullParser::xeEndOfDocument) break;
+    if (ev != TsXmlPullParser::xeStartElement) continue;
+    if (parser.Depth() == 1) {
+      rootName = std::string(parser.Name());
+      continue;
+    }
+    if (parser.Depth() == 2 && !sheetDataDone && parser.LocalName() == "sheetData") {
+      // Everything before: the head, read now, before the cells.
+      std::string& cap = parser.Capture();
+      cap.resize(before);
+      {
+        pugi::xml_document head;
+        ParseDoc(AContext, cap + "</" + rootName + ">", head);
+        ReadHead(AContext, AWorksheet, head.document_element());
+      }
+      parser.SetCapture(false);
+      TSheetDataReader(AContext, AWorksheet, parser).Run();
+      parser.SetCapture(true);
+      sheetDataDone = true;
+      if (AContext.Reader) {
+        AContext.Reader->FixCols(&AWorksheet);
+        AContext.Reader->FixRows(&AWorksheet);
+      }
+      continue;
+    }
+    parser.SkipElement();  // captured whole
+  }
+
+  // The part without its cells: everything else.
+  pugi::xml_document rest;
+  ParseDoc(AContext, parser.Capture(), rest);
+  std::string().swap(parser.Capture());
+  if (!sheetDataDone) ReadHead(AContext, AWorksheet, rest.document_element());
+  ReadSheetExtras(AContext, AWorksheet, rest.document_element(), ASheetPartName);
+  return true;
+}
+
+}  // namespace tabulon

@@ -1,0 +1,222 @@
+// The workbook part: sheet list, date system, workbook protection, active
+// sheet, and the defined names that carry print ranges and print titles.
+#include <algorithm>
+#include <cstring>
+#include <pugixml.hpp>
+
+#include "model/workbook.h"
+#include "model/worksheet.h"
+#include "utils/cell_references.h"
+#include "utils/number_text.h"
+#include "xlsx/xlsx_package.h"
+#include "xlsx/xlsx_reader.h"
+
+namespace tabulon {
+
+namespace {
+
+bool TypeEndsWith(const std::string& AType, const char* ASuffix) {
+  size_t n = std::strlen(ASuffix);
+  return AType.size() >= n && AType.compare(AType.size() - n, n, ASuffix) == 0;
+}
+
+void ReadDateMode(TsOOXMLReadContext& AContext, const pugi::xml_node& ANode) {
+  if (ANode && StrIsTrue(GetAttrValue(ANode, "date1904"))) AContext.DateMode = dm1904;
+}
+
+void ReadWorkbookProtection(TsOOXMLReadContext& AContext, const pugi::xml_node& ANode) {
+  if (!ANode) return;
+  TsWorkbook& wb = *AContext.Workbook;
+  TsCryptoInfo info;
+  InitCryptoInfo(info);
+  std::string legacy = GetAttrValue(ANode, "workbookPassword");
+  std::string hash = GetAttrValue(ANode, "workbookHashVal");
+  if (!legacy.empty()) {
+    info.PasswordHash = legacy;
+    info.Algorithm = caExcel;
+  } else if (!hash.empty()) {
+    info.PasswordHash = hash;
+    std::string algo = GetAttrValue(ANode, "workbookAlgorithmName");
+    info.Algorithm = StrToAlgorithm(algo);
+    if (info.Algorithm == caUnknown)
+      wb.AddErrorMsg("Found unknown encryption algorithm \"%s\" for workbook protection", algo);
+    info.SaltValue = GetAttrValue(ANode, "workbookSaltValue");
+    int32_t spin = 0;
+    if (!TryStrToInt(GetAttrValue(ANode, "workbookSpinCount"), spin)) spin = 0;
+    info.SpinCount = spin;
+  }
+  wb.CryptoInfo = info;
+  TsWorkbookProtections prot;
+  if (StrIsTrue(GetAttrValue(ANode, "lockStructure"))) prot.Include(bpLockStructure);
+  if (StrIsTrue(GetAttrValue(ANode, "lockWindows"))) prot.Include(bpLockWindows);
+  if (StrIsTrue(GetAttrValue(ANode, "lockRevision"))) prot.Include(bpLockRevision);
+  wb.Protection = prot;
+}
+
+// The relationship id of a "sheet": "r:id", whatever the prefix is called.
+std::string SheetRelId(const pugi::xml_node& ASheet) {
+  for (pugi::xml_attribute a = ASheet.first_attribute(); a; a = a.next_attribute()) {
+    const char* name = a.name();
+    const char* colon = std::strrchr(name, ':');
+    if (colon && std::strcmp(colon + 1, "id") == 0) return a.value();
+  }
+  return "";
+}
+
+void ReadSheetList(TsOOXMLReadContext& AContext, const pugi::xml_node& ANode,
+                   const std::vector<TsOOXMLRelationship>& ARels) {
+  if (!ANode) return;
+  TsWorkbook& wb = *AContext.Workbook;
+  const TsXlsxPackage& pkg = *AContext.Package;
+  for (pugi::xml_node n = ANode.first_child(); n; n = n.next_sibling()) {
+    if (!IsElement(n, "sheet")) continue;
+    TSheetData sd;
+    sd.Name = GetAttrValue(n, "name");
+    std::string state = GetAttrValue(n, "state");
+    sd.Hidden = state == "hidden" || state == "veryHidden";
+    sd.ID = SheetRelId(n);
+    // The part of the sheet: through its relationship; by position when the
+    // relationship is missing.
+    bool found = false;
+    if (!sd.ID.empty()) {
+      for (const auto& rel : ARels) {
+        if (rel.Id != sd.ID) continue;
+        found = true;
+        if (TypeEndsWith(rel.Type, "/worksheet") && !rel.IsExternal()) sd.PartName = rel.PartName;
+        break;  // chart and dialog sheets have no cells
+      }
+    }
+    if (!found)
+      sd.PartName = FormatMsg("xl/worksheets/sheet%d.xml",
+                              static_cast<int>(AContext.SheetList.size()) + 1);
+    if (!sd.PartName.empty() && !pkg.HasPart(sd.PartName)) sd.PartName.clear();
+    try {
+      sd.Worksheet = wb.AddWorksheet(sd.Name, true);
+    } catch (const ETabulonReader&) {
+      throw;
+    } catch (const ETabulon& e) {
+      RaisePartError(AContext, e.what());
+    }
+    AContext.SheetList.push_back(std::move(sd));
+  }
+}
+
+int32_t ReadActiveSheet(const pugi::xml_node& ANode) {
+  if (!ANode) return -1;
+  pugi::xml_node view = FindChild(ANode, "workbookView");
+  int32_t idx;
+  if (view && TryStrToInt(GetAttrValue(view, "activeTab"), idx)) return idx;
+  return -1;
+}
+
+// Splits at commas, keeping empty items.
+std::vector<std::string> SplitList(const std::string& AText) {
+  std::vector<std::string> items;
+  size_t start = 0;
+  for (;;) {
+    size_t comma = AText.find(',', start);
+    items.push_back(AText.substr(start, comma == std::string::npos ? std::string::npos
+                                                                      : comma - start));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return items;
+}
+
+std::string WithoutApostrophes(std::string AText) {
+  AText.erase(std::remove(AText.begin(), AText.end(), '\''), AText.end());
+  return AText;
+}
+
+std::string AfterSheet(const std::string& AText) {
+  size_t bang = AText.find('!');
+  return bang == std::string::npos ? AText : AText.substr(bang + 1);
+}
+
+// One corner of a print range: a cell ("$A$1"), a whole column ("$A") or a
+// whole row ("$1"). AIsStart decides which end of the sheet an open side
+// takes.
+bool ParseCorner(const std::string& AText, bool AIsStart, uint32_t& ARow, uint32_t& ACol) {
+  if (ParseCellString(AText, ARow, ACol)) {
+    return ARow < OOXML_MAX_ROW_COUNT && ACol < OOXML_MAX_COL_COUNT;
+  }
+  if (ParseCellColString(AText, ACol)) {
+    ARow = AIsStart ? 0 : OOXML_MAX_ROW_COUNT - 1;
+    return ACol < OOXML_MAX_COL_COUNT;
+  }
+  if (ParseCellRowString(AText, ARow)) {
+    ACol = AIsStart ? 0 : OOXML_MAX_COL_COUNT - 1;
+    return ARow < OOXML_MAX_ROW_COUNT;
+  }
+  return false;
+}
+
+}  // namespace
+
+void ReadWorkbookPart(TsOOXMLReadContext& AContext, const pugi::xml_document& AWorkbookDoc,
+                      const std::string& AWorkbookPartName) {
+  pugi::xml_node root = AWorkbookDoc.document_element();
+  ReadDateMode(AContext, FindChild(root, "workbookPr"));
+  ReadWorkbookProtection(AContext, FindChild(root, "workbookProtection"));
+  ReadSheetList(AContext, FindChild(root, "sheets"),
+                AContext.Package->ReadRelationships(AWorkbookPartName));
+  AContext.ActiveSheetIndex = ReadActiveSheet(FindChild(root, "bookViews"));
+}
+
+void ReadDefinedNames(TsOOXMLReadContext& AContext, const pugi::xml_document& AWorkbookDoc) {
+  pugi::xml_node names = FindChild(AWorkbookDoc.document_element(), "definedNames");
+  if (!names) return;
+  TsWorkbook& wb = *AContext.Workbook;
+  for (pugi::xml_node n = names.first_child(); n; n = n.next_sibling()) {
+    if (!IsElement(n, "definedName")) continue;
+    TsWorksheet* sheet = nullptr;
+    pugi::xml_attribute local = n.attribute("localSheetId");
+    if (local) {
+      int32_t idx;
+      if (!TryStrToInt(local.value(), idx)) {
+        wb.AddErrorMsg("Invalid localSheetID in \"definedName\" node");
+        continue;
+      }
+      sheet = wb.GetWorksheetByIndex(idx);
+    }
+    std::string name = GetAttrValue(n, "name");
+    if (name == "_xlnm.Print_Area") {
+      if (!sheet) {
+        wb.AddErrorMsg("No localSheetID found for defined name \"_xlnm.Print_Area\"");
+        continue;
+      }
+      for (const std::string& raw : SplitList(GetNodeValue(n))) {
+        std::string item = AfterSheet(WithoutApostrophes(raw));
+        size_t colon = item.find(':');
+        std::string first = colon == std::string::npos ? item : item.substr(0, colon);
+        std::string last = colon == std::string::npos ? item : item.substr(colon + 1);
+        uint32_t r1, c1, r2, c2;
+        if (!ParseCorner(first, true, r1, c1) || !ParseCorner(AfterSheet(last), false, r2, c2)) {
+          wb.AddErrorMsg("invalid cell range reference in \"definedName\" node");
+          break;
+        }
+        sheet->PageLayout.AddPrintRange(r1, c1, r2, c2);
+      }
+    } else if (name == "_xlnm.Print_Titles") {
+      if (!sheet) {
+        wb.AddErrorMsg("No localSheetID found for defined name \"_xlnm.Print_Titles\"");
+        continue;
+      }
+      for (const std::string& raw : SplitList(GetNodeValue(n))) {
+        std::string item = AfterSheet(WithoutApostrophes(raw));
+        size_t colon = item.find(':');
+        std::string left = colon == std::string::npos ? item : item.substr(0, colon);
+        std::string right = colon == std::string::npos ? item : item.substr(colon + 1);
+        uint32_t c1, c2, r1, r2;
+        bool cols = ParseCellColString(left, c1) && ParseCellColString(right, c2) &&
+                    c1 < OOXML_MAX_COL_COUNT && c2 < OOXML_MAX_COL_COUNT;
+        bool rows = ParseCellRowString(left, r1) && ParseCellRowString(right, r2) &&
+                    r1 < OOXML_MAX_ROW_COUNT && r2 < OOXML_MAX_ROW_COUNT;
+        if (rows) sheet->PageLayout.SetRepeatedRows(r1, r2);
+        if (cols) sheet->PageLayout.SetRepeatedCols(c1, c2);
+      }
+    }
+  }
+}
+
+}  // namespace tabulon

@@ -1,0 +1,373 @@
+#include "xlsx/xlsx_sheet_stream.h"
+
+#include <cstring>
+#include <memory>
+
+#include "core/core_types.h"
+#include "utils/string_utils.h"
+
+namespace tabulon {
+
+namespace {
+
+constexpr size_t INITIAL_BUFFER = 256 * 1024;
+// One token (a tag or a text run) may not be longer than this.
+constexpr size_t MAX_TOKEN = 64u << 20;
+
+inline bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+inline bool IsNameChar(char c) {
+  return !IsXmlSpace(c) && c != '>' && c != '/' && c != '=' && c != '<' && c != '"' &&
+         c != '\'';
+}
+
+}  // namespace
+
+TsXmlPullParser::TsXmlPullParser(TSource ASource, std::string APartName)
+    : FSource(std::move(ASource)), FPartName(std::move(APartName)) {
+  FBuf.resize(INITIAL_BUFFER);
+  FStack.resize(16);
+}
+
+TsXmlPullParser TsXmlPullParser::FromText(std::string_view AText, std::string APartName) {
+  auto text = std::make_shared<std::string>(AText);
+  auto pos = std::make_shared<size_t>(0);
+  return TsXmlPullParser(
+      [text, pos](char* ABuffer, size_t ACount) -> size_t {
+        size_t n = std::min(ACount, text->size() - *pos);
+        std::memcpy(ABuffer, text->data() + *pos, n);
+        *pos += n;
+        return n;
+      },
+      std::move(APartName));
+}
+
+void TsXmlPullParser::Raise(const std::string& AWhat) const {
+  throw ETabulonReader(FormatMsg("Malformed XML in part \"%s\": %s", FPartName, AWhat));
+}
+
+// Moves the unread bytes to the front and appends what the source delivers.
+// False when the source has nothing more.
+bool TsXmlPullParser::Fill() {
+  if (FEof) return false;
+  if (FPos > 0) {
+    std::memmove(FBuf.data(), FBuf.data() + FPos, FLen - FPos);
+    FLen -= FPos;
+    FPos = 0;
+  }
+  if (FLen == FBuf.size()) {
+    if (FBuf.size() >= MAX_TOKEN) Raise("token too long");
+    FBuf.resize(FBuf.size() * 2);
+  }
+  size_t n = FSource(FBuf.data() + FLen, FBuf.size() - FLen);
+  if (n == 0) {
+    FEof = true;
+    return false;
+  }
+  FLen += n;
+  return true;
+}
+
+bool TsXmlPullParser::Ensure(size_t ACount) {
+  while (Avail() < ACount)
+    if (!Fill()) return false;
+  return true;
+}
+
+// Offset (from FPos) of the first AChar at or after AFrom; npos at the end.
+size_t TsXmlPullParser::FindByte(char AChar, size_t AFrom) {
+  for (;;) {
+    if (FPos + AFrom < FLen) {
+      const void* p = std::memchr(FBuf.data() + FPos + AFrom, AChar, FLen - FPos - AFrom);
+      if (p) return static_cast<const char*>(p) - (FBuf.data() + FPos);
+      AFrom = FLen - FPos;
+    }
+    if (!Fill()) return std::string_view::npos;
+  }
+}
+
+// Offset of the first occurrence of ASeq at or after AFrom; npos at the end.
+size_t TsXmlPullParser::FindSeq(std::string_view ASeq, size_t AFrom) {
+  for (;;) {
+    size_t i = FindByte(ASeq[0], AFrom);
+    if (i == std::string_view::npos) return i;
+    if (!Ensure(i + ASeq.size())) return std::string_view::npos;
+    if (std::memcmp(FBuf.data() + FPos + i, ASeq.data(), ASeq.size()) == 0) return i;
+    AFrom = i + 1;
+  }
+}
+
+void TsXmlPullParser::Consume(size_t ACount) {
+  if (FCapturing) FCapture.append(FBuf.data() + FPos, ACount);
+  FPos += ACount;
+}
+
+std::string_view TsXmlPullParser::LocalName() const {
+  size_t colon = FName.rfind(':');
+  return colon == std::string_view::npos ? FName : FName.substr(colon + 1);
+}
+
+bool TsXmlPullParser::FindAttr(std::string_view AName, std::string_view& AValue) const {
+  for (const TAttr& a : FAttrs)
+    if (a.Name == AName) {
+      AValue = a.Value;
+      return true;
+    }
+  return false;
+}
+
+// Decodes entity and character references and normalises line ends. Returns
+// ARaw itself when nothing needs decoding.
+std::string_view TsXmlPullParser::DecodeInto(std::string_view ARaw, std::string& AStore,
+                                             bool AIsAttr) {
+  if (ARaw.find_first_of(AIsAttr ? "&\r\n\t" : "&\r") == std::string_view::npos) return ARaw;
+  AStore.clear();
+  AStore.reserve(ARaw.size());
+  for (size_t i = 0; i < ARaw.size(); ++i) {
+    char c = ARaw[i];
+    if (c == '\r') {
+      if (i + 1 < ARaw.size() && ARaw[i + 1] == '\n') ++i;
+      AStore += AIsAttr ? ' ' : '\n';
+    } else if (AIsAttr && (c == '\n' || c == '\t')) {
+      AStore += ' ';
+    } else if (c != '&') {
+      AStore += c;
+    } else {
+      size_t semi = ARaw.find(';', i + 1);
+      if (semi == std::string_view::npos || semi - i > 12) Raise("unterminated entity reference");
+      std::string_view ent = ARaw.substr(i + 1, semi - i - 1);
+      if (ent == "lt") AStore += '<';
+      else if (ent == "gt") AStore += '>';
+      else if (ent == "amp") AStore += '&';
+      else if (ent == "quot") AStore += '"';
+      else if (ent == "apos") AStore += '\'';
+      else if (ent.size() >= 2 && ent[0] == '#') {
+        uint32_t cp = 0;
+        bool hex = ent[1] == 'x' || ent[1] == 'X';
+        size_t k = hex ? 2 : 1;
+        if (k >= ent.size()) Raise("invalid character reference");
+        for (; k < ent.size(); ++k) {
+          char d = ent[k];
+          uint32_t v;
+          if (d >= '0' && d <= '9') v = d - '0';
+          else if (hex && d >= 'a' && d <= 'f') v = d - 'a' + 10;
+          else if (hex && d >= 'A' && d <= 'F') v = d - 'A' + 10;
+          else Raise("invalid character reference");
+          cp = cp * (hex ? 16 : 10) + v;
+          if (cp > 0x10FFFF) Raise("invalid character reference");
+        }
+        AppendUTF8(AStore, cp);
+      } else {
+        Raise(FormatMsg("unknown entity \"&%s;\"", std::string(ent)));
+      }
+      i = semi;
+    }
+  }
+  return AStore;
+}
+
+void TsXmlPullParser::ParseStartTag(size_t ATagLen) {
+  // The whole tag "<...>" lies in the buffer at FPos.
+  const char* p = FBuf.data() + FPos + 1;
+  const char* end = FBuf.data() + FPos + ATagLen - 1;  // at '>'
+  FEmptyElement = false;
+  if (end > p && end[-1] == '/') {
+    FEmptyElement = true;
+    --end;
+  }
+  const char* n = p;
+  while (n < end && IsNameChar(*n)) ++n;
+  if (n == p) Raise("element without name");
+  FName = std::string_view(p, n - p);
+  FAttrs.clear();
+  size_t store = 0;
+  p = n;
+  for (;;) {
+    while (p < end && IsXmlSpace(*p)) ++p;
+    if (p >= end) break;
+    const char* an = p;
+    while (p < end && IsNameChar(*p)) ++p;
+    if (p == an) Raise(FormatMsg("bad attribute in element <%s>", std::string(FName)));
+    std::string_view name(an, p - an);
+    while (p < end && IsXmlSpace(*p)) ++p;
+    if (p >= end || *p != '=')
+      Raise(FormatMsg("attribute without value in element <%s>", std::string(FName)));
+    ++p;
+    while (p < end && IsXmlSpace(*p)) ++p;
+    if (p >= end || (*p != '"' && *p != '\''))
+      Raise(FormatMsg("unquoted attribute in element <%s>", std::string(FName)));
+    char q = *p++;
+    const char* vs = p;
+    const char* ve = static_cast<const char*>(std::memchr(p, q, end - p));
+    if (!ve) Raise(FormatMsg("unterminated attribute in element <%s>", std::string(FName)));
+    std::string_view raw(vs, ve - vs);
+    if (raw.find('<') != std::string_view::npos) Raise("'<' in attribute value");
+    if (store >= FAttrStore.size()) FAttrStore.emplace_back();
+    std::string_view value = DecodeInto(raw, FAttrStore[store], true);
+    if (value.data() != raw.data()) ++store;
+    FAttrs.push_back({name, value});
+    p = ve + 1;
+  }
+  if (FDepth == 0) {
+    if (FSeenRoot) Raise("more than one root element");
+    FSeenRoot = true;
+  }
+  ++FDepth;
+  if (static_cast<size_t>(FDepth) >= FStack.size()) {
+    if (FStack.size() > 100000) Raise("elements nested too deeply");
+    FStack.resize(FStack.size() * 2);
+  }
+  FStack[FDepth].assign(FName);
+}
+
+void TsXmlPullParser::ParseEndTag(size_t ATagLen) {
+  const char* p = FBuf.data() + FPos + 2;
+  const char* end = FBuf.data() + FPos + ATagLen - 1;
+  while (end > p && IsXmlSpace(end[-1])) --end;
+  FName = std::string_view(p, end - p);
+  if (FDepth == 0) Raise(FormatMsg("unexpected end tag </%s>", std::string(FName)));
+  if (FName != FStack[FDepth])
+    Raise(FormatMsg("end tag </%s> does not match <%s>", std::string(FName), FStack[FDepth]));
+  FEmptyElement = false;
+}
+
+TsXmlPullParser::TEvent TsXmlPullParser::Next() {
+  if (FPendingEnd) {
+    FPendingEnd = false;
+    FName = FStack[FDepth];
+    --FDepth;
+    return xeEndElement;
+  }
+  if (!FStarted) {
+    FStarted = true;
+    if (Ensure(3) && std::memcmp(FBuf.data(), "\xEF\xBB\xBF", 3) == 0) Consume(3);
+    if (Ensure(2) && ((FBuf[0] == '\xFF' && FBuf[1] == '\xFE') ||
+                      (FBuf[0] == '\xFE' && FBuf[1] == '\xFF')))
+      Raise("UTF-16 text is not supported");
+  }
+  for (;;) {
+    if (Avail() == 0 && !Fill()) {
+      if (FDepth > 0) Raise(FormatMsg("unexpected end of text inside <%s>", FStack[FDepth]));
+      if (!FSeenRoot) Raise("no root element");
+      return xeEndOfDocument;
+    }
+    const char* p = FBuf.data() + FPos;
+    if (*p != '<') {
+      // Text up to the next tag.
+      size_t lt = FindByte('<', 0);
+      size_t len = lt == std::string_view::npos ? Avail() : lt;
+      std::string_view raw(FBuf.data() + FPos, len);
+      if (FDepth == 0) {
+        for (char c : raw)
+          if (!IsXmlSpace(c)) Raise("text outside the root element");
+        Consume(len);
+        continue;
+      }
+      FText = DecodeInto(raw, FTextStore, false);  // valid until the next call
+      Consume(len);
+      return xeText;
+    }
+    if (!Ensure(2)) Raise("unexpected end of text");
+    p = FBuf.data() + FPos;
+    if (p[1] == '?') {
+      size_t e = FindSeq("?>", 2);
+      if (e == std::string_view::npos) Raise("unterminated processing instruction");
+      Consume(e + 2);
+      continue;
+    }
+    if (p[1] == '!') {
+      if (Ensure(4) && std::memcmp(FBuf.data() + FPos, "<!--", 4) == 0) {
+        size_t e = FindSeq("-->", 4);
+        if (e == std::string_view::npos) Raise("unterminated comment");
+        Consume(e + 3);
+        continue;
+      }
+      if (Ensure(9) && std::memcmp(FBuf.data() + FPos, "<![CDATA[", 9) == 0) {
+        if (FDepth == 0) Raise("CDATA outside the root element");
+        size_t e = FindSeq("]]>", 9);
+        if (e == std::string_view::npos) Raise("unterminated CDATA section");
+        std::string_view raw(FBuf.data() + FPos + 9, e - 9);
+        if (raw.find('\r') != std::string_view::npos) {
+          FTextStore.clear();
+          for (size_t i = 0; i < raw.size(); ++i) {
+            if (raw[i] == '\r') {
+              if (i + 1 < raw.size() && raw[i + 1] == '\n') ++i;
+              FTextStore += '\n';
+            } else {
+              FTextStore += raw[i];
+            }
+          }
+          FText = FTextStore;
+        } else {
+          FText = raw;
+        }
+        Consume(e + 3);
+        return xeText;
+      }
+      if (Ensure(9) && std::memcmp(FBuf.data() + FPos, "<!DOCTYPE", 9) == 0 && FDepth == 0) {
+        size_t gt = FindByte('>', 9);
+        size_t br = FindByte('[', 9);
+        if (br != std::string_view::npos && (gt == std::string_view::npos || br < gt))
+          Raise("document type with internal subset is not supported");
+        if (gt == std::string_view::npos) Raise("unterminated document type");
+        Consume(gt + 1);
+        continue;
+      }
+      Raise("unexpected markup declaration");
+    }
+    // A tag: find its closing '>' outside quotes.
+    size_t i = 1;
+    char q = 0;
+    for (;;) {
+      if (FPos + i >= FLen) {
+        if (!Fill()) Raise("unterminated tag");
+        continue;
+      }
+      char c = FBuf[FPos + i];
+      if (q) {
+        if (c == q) q = 0;
+      } else if (c == '"' || c == '\'') {
+        q = c;
+      } else if (c == '>') {
+        break;
+      } else if (c == '<') {
+        Raise("'<' inside a tag");
+      }
+      ++i;
+    }
+    size_t tagLen = i + 1;
+    if (FBuf[FPos + 1] == '/') {
+      ParseEndTag(tagLen);
+      Consume(tagLen);
+      FName = FStack[FDepth];  // the stack entry outlives the buffer's bytes
+      --FDepth;
+      return xeEndElement;
+    }
+    ParseStartTag(tagLen);
+    Consume(tagLen);
+    if (FEmptyElement) FPendingEnd = true;
+    return xeStartElement;
+  }
+}
+
+void TsXmlPullParser::SkipElement() {
+  int depth = FDepth;
+  for (;;) {
+    TEvent ev = Next();
+    if (ev == xeEndElement && FDepth == depth - 1) return;
+    if (ev == xeEndOfDocument) Raise("unexpected end of text");
+  }
+}
+
+void TsXmlPullParser::ReadElementText(std::string& AText) {
+  AText.clear();
+  int depth = FDepth;
+  for (;;) {
+    TEvent ev = Next();
+    if (ev == xeText) AText.append(FText);
+    else if (ev == xeEndElement && FDepth == depth - 1) return;
+    else if (ev == xeEndOfDocument) Raise("unexpected end of text");
+  }
+}
+
+}  // namespace tabulon
