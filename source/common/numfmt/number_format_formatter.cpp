@@ -143,8 +143,8 @@ int ChooseSection(double AValue, const TsNumFormatParams& AParams, bool& AShowMi
     bool ownSign = ConditionIsNegative(sec);
     // "[>=0]...;..." : the second section is the classic negative section.
     if (idx == 1 && !HasCondition(sec) &&
-        ((S[0].CompareOp == coGreaterEqual && S[0].CompareValue >= 0) ||
-         (S[0].CompareOp == coGreater && S[0].CompareValue >= 0)))
+        ((S[0].CompareOp == coGreaterEqual && S[0].CompareValue == 0) ||
+         (S[0].CompareOp == coGreater && S[0].CompareValue == 0)))
       ownSign = true;
     AShowMinus = !ownSign;
   }

@@ -130,7 +130,11 @@ bool RenderFractionSection(const TsNumFormatSection& S, double v, bool AShowMinu
     SplitFixed(w, 0, wholeDigits, fp);
   } else {
     double maxD = fixedDen > 0 ? static_cast<double>(fixedDen) : static_cast<double>(maxDen);
-    if (v * maxD >= 1e15) return false;
+    if (v * maxD >= 1e15) {
+      // No numerator that large is meaningful: show the value as General.
+      AOut = GeneralFormatFloat(AShowMinus ? -v : v, FS);
+      return true;
+    }
   }
   if (fixedDen > 0) {
     num = Round(frac * static_cast<double>(fixedDen));
