@@ -3,7 +3,7 @@
 
 namespace tabulon {
 
-void ReadSheetExtras(TsOOXMLReadContext&, TsWorksheet&, const pugi::xml_node&,
+__attribute__((weak)) void ReadSheetExtras(TsOOXMLReadContext&, TsWorksheet&, const pugi::xml_node&,
                      const std::string&) {}
 
 }  // namespace tabulon
