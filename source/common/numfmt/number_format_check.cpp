@@ -204,10 +204,12 @@ void TsNumFormatParser::ClassifySection(TsNumFormatSection& s, bool ADateTime) {
 TsNumberFormat TsNumFormatParser::NumFormat() const {
   if (FSections.empty()) return nfGeneral;
   const TsNumFormatSection& s0 = FSections[0];
-  if (s0.NumFormat != nfCurrency) return FSections.size() == 1 ? s0.NumFormat : nfCustom;
   auto isCurr = [](const TsNumFormatSection& s) {
     return s.NumFormat == nfCurrency || s.NumFormat == nfCurrencyRed;
   };
+  // The first section may itself have turned red through the negative one.
+  if (!isCurr(s0)) return FSections.size() == 1 ? s0.NumFormat : nfCustom;
+  if (FSections.size() == 1) return s0.NumFormat;
   const size_t n = FSections.size();
   if (n == 2 && FSections[1].CurrencySymbol == s0.CurrencySymbol && isCurr(FSections[1]))
     return FSections[1].NumFormat;

@@ -1,9 +1,11 @@
 // Parsed-format records: rebuilding the code text, equality and hashing.
 #include "numfmt/number_format_types.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
+#include "numfmt/number_format_currency.h"
 #include "utils/string_utils.h"
 
 namespace tabulon {
@@ -67,7 +69,21 @@ std::string Repeat(const char* s, int n) {
 }
 
 // Literal text as valid code: quoted, with double quotes escaped as \".
+// A text that is a registered currency symbol is written with "\" before
+// each character instead: quoted, it would read back as a currency symbol.
 void AppendQuoted(std::string& AResult, const std::string& AText) {
+  if (!AText.empty() && AText.find('"') == std::string::npos &&
+      IsRegisteredCurrencySymbol(AText)) {
+    for (size_t i = 0; i < AText.size();) {
+      const unsigned char b = static_cast<unsigned char>(AText[i]);
+      size_t n = b < 0xC0 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+      n = std::min(n, AText.size() - i);
+      AResult += '\\';
+      AResult.append(AText, i, n);
+      i += n;
+    }
+    return;
+  }
   size_t start = 0;
   while (start <= AText.size()) {
     size_t q = AText.find('"', start);
