@@ -150,6 +150,12 @@ class TsWorksheet : public TsBasicWorksheet {
                       bool ALocalized = false, bool R1C1Mode = false);
   void WriteFormula(TCell* ACell, const std::string& AFormula, bool ALocalized = false,
                     bool R1C1Mode = false);
+  // Keeps WriteFormula(0, 0, "=A1") from matching the cell form (0 is also a
+  // null cell and "=A1" would convert to the bool).
+  TCell* WriteFormula(uint32_t ARow, uint32_t ACol, const char* AFormula, bool ALocalized = false,
+                      bool R1C1Mode = false) {
+    return WriteFormula(ARow, ACol, std::string(AFormula), ALocalized, R1C1Mode);
+  }
   std::string ReadFormula(const TCell* ACell) const;
   // Removes the formula unless the workbook's delete-formula lock is raised.
   void DeleteFormula(TCell* ACell);
