@@ -70,8 +70,12 @@ class TsCSVWriter : public TsCustomSpreadWriter {
 
   const std::string& Encoding() const { return FEncoding; }
 
- private:
+ protected:
+  // Appends one field of UTF-8 text; derived writers that print values in
+  // their own way go through it.
   void AppendField(const std::string& AUTF8Text);
+
+ private:
 
   std::unique_ptr<TCSVBuilder> FCSVBuilder;
   std::unique_ptr<TUTF8Encoder> FEncoder;

@@ -1,0 +1,117 @@
+// tabulon: reads any registered spreadsheet format from the command line.
+//   tabulon cat FILE      prints a sheet as CSV
+//   tabulon convert IN OUT converts by the output's extension
+//   tabulon info FILE     lists the sheets and the reader's log
+// Exit status: 0 success, 1 a file could not be read or written, 2 usage.
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <new>
+#include <string>
+
+#include "init/library_init.h"
+#include "model/format_registry.h"
+#include "tabulon_tool.h"
+#include "csv/csv_format.h"
+#include "xlsx/xlsx_format.h"
+
+using namespace tabulon_tool;
+
+namespace {
+
+const char* const kMainHelp =
+    "Usage: tabulon COMMAND [OPTIONS]\n"
+    "\n"
+    "Reads spreadsheet files (XLSX, CSV) from the command line.\n"
+    "\n"
+    "Commands:\n"
+    "  cat FILE        print a sheet as CSV on standard output\n"
+    "  convert IN OUT  convert IN into the format of OUT's extension\n"
+    "  info FILE       list the sheets with their used ranges, and the reader's log\n"
+    "\n"
+    "Run 'tabulon COMMAND --help' for the options of a command.\n"
+    "Exit status: 0 on success, 1 when a file cannot be read or written, 2 for a\n"
+    "usage error.\n";
+
+const char* const kCatHelp =
+    "Usage: tabulon cat FILE [--sheet NAME|NUMBER] [--tsv] [--values] [--delimiter C]\n"
+    "\n"
+    "Prints a sheet's cells as CSV on standard output, one field for every cell\n"
+    "position from A1 to the last occupied row and column.\n"
+    "\n"
+    "  --sheet NAME|NUMBER  the sheet by name, or by number counting from 1\n"
+    "                       (default: the first sheet)\n"
+    "  --tsv                separate fields by tabs instead of commas\n"
+    "  --values             print the values instead of the displayed text: numbers\n"
+    "                       in the shortest form that reads back to the same double,\n"
+    "                       dates and times in ISO 8601, booleans as TRUE/FALSE,\n"
+    "                       errors as their text\n"
+    "  --delimiter C        field separator of the output and of CSV input\n"
+    "                       (default: \",\"; CSV input: guessed from its first line)\n";
+
+const char* const kConvertHelp =
+    "Usage: tabulon convert IN OUT [--sheet NAME|NUMBER] [--delimiter C]\n"
+    "\n"
+    "Converts IN (format from its header, then its extension) into the format\n"
+    "named by OUT's extension. OUT is replaced when it exists. A CSV output holds\n"
+    "one sheet, written as displayed, UTF-8, fields separated by \",\".\n"
+    "\n"
+    "  --sheet NAME|NUMBER  the sheet to write to CSV (default: the first sheet)\n"
+    "  --delimiter C        field separator of CSV output and input\n"
+    "                       (default: \",\"; CSV input: guessed from its first line)\n";
+
+const char* const kInfoHelp =
+    "Usage: tabulon info FILE [--delimiter C]\n"
+    "\n"
+    "Lists the file's format, its sheets with their used ranges and cell counts,\n"
+    "and the messages the reader logged.\n";
+
+void EnsureFormatsRegistered() {
+  tabulon::InitializeLibrary();
+  // XLSX first, then CSV: both calls are no-ops once the library registered them.
+  tabulon::RegisterXlsxFormat();
+  tabulon::RegisterCsvFormat();
+}
+
+int Usage(const std::string& AMessage) {
+  std::fprintf(stderr, "tabulon: %s\nTry 'tabulon --help'.\n", AMessage.c_str());
+  return EXIT_USAGE;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage("missing command");
+  const std::string command = argv[1];
+  if (command == "--help" || command == "-h" || command == "help") {
+    std::fputs(kMainHelp, stdout);
+    return EXIT_OK;
+  }
+  try {
+    const char* help = command == "cat"       ? kCatHelp
+                       : command == "convert" ? kConvertHelp
+                       : command == "info"    ? kInfoHelp
+                                              : nullptr;
+    if (help == nullptr) return Usage("unknown command '" + command + "'");
+    TOptions options = ParseOptions(command, argc, argv, 2);
+    if (options.Help) {
+      std::fputs(help, stdout);
+      return EXIT_OK;
+    }
+    EnsureFormatsRegistered();
+    if (command == "cat") return RunCat(options);
+    if (command == "convert") return RunConvert(options);
+    return RunInfo(options);
+  } catch (const EUsage& e) {
+    return Usage(e.what());
+  } catch (const std::bad_alloc&) {
+    std::fputs("tabulon: out of memory\n", stderr);
+    return EXIT_FILE_ERROR;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "tabulon: %s\n", e.what());
+    return EXIT_FILE_ERROR;
+  } catch (...) {
+    std::fputs("tabulon: unexpected error\n", stderr);
+    return EXIT_FILE_ERROR;
+  }
+}

@@ -1,0 +1,61 @@
+// tabulon convert: reads any registered format and writes the one named by
+// the output's extension.
+#include "csv/csv_params.h"
+#include "model/format_registry.h"
+#include "model/workbook.h"
+#include "tabulon_tool.h"
+
+using namespace tabulon;
+
+namespace tabulon_tool {
+
+namespace {
+
+std::string KnownExtensions(TsSpreadFileAccess AAccess) {
+  std::string list;
+  for (TsSpreadFormatID id : GetSpreadFormats(faRead)) {
+    if (!GetSpreadWriterClass(id) && AAccess == faWrite) continue;
+    const TsSpreadFormatData* data = SpreadFormatRegistry().FindFormatID(id);
+    if (data == nullptr) continue;
+    for (const std::string& ext : data->FileExtensions) list += (list.empty() ? "" : ", ") + ext;
+  }
+  return list;
+}
+
+}  // namespace
+
+int RunConvert(const TOptions& AOptions) {
+  const std::string& in = AOptions.Files[0];
+  const std::string& out = AOptions.Files[1];
+
+  // The output format is known before the input is read.
+  TsSpreadFormatIDArray ids = GetSpreadFormatsFromFileName(faWrite, out);
+  TsSpreadFormatID outFormat = ids.empty() ? sfidUnknown : ids.front();
+  if (outFormat == sfidUnknown) {
+    // A format that is known but cannot be written yet gets the library's
+    // own message when writing; an unknown extension is a usage error.
+    TsSpreadFormatIDArray readable = GetSpreadFormatsFromFileName(faRead, out);
+    if (readable.empty())
+      throw EUsage("cannot tell the output format from '" + out +
+                   "' (writable: " + KnownExtensions(faWrite) + ")");
+    outFormat = readable.front();
+  }
+  if (!AOptions.Sheet.empty() && outFormat != sfidCSV)
+    throw EUsage("--sheet applies to CSV output only");
+
+  TsWorkbook workbook;
+  LoadWorkbook(workbook, in, AOptions);
+
+  if (outFormat == sfidCSV) {
+    CSVParams.SheetIndex = SelectSheetIndex(workbook, AOptions.Sheet);
+    CSVParams.Delimiter = AOptions.Delimiter.value_or(',');
+    CSVParams.LineEnding = leLF;
+    CSVParams.Encoding = DEFAULT_ENCODING;
+    CSVParams.NumberFormat.clear();
+  }
+  TProgress progress("Writing " + out);
+  workbook.WriteToFile(out, outFormat, true);
+  return EXIT_OK;
+}
+
+}  // namespace tabulon_tool

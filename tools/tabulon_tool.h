@@ -1,0 +1,79 @@
+// Shared parts of the tabulon command-line tool: parsed options, exit codes,
+// loading a workbook and choosing a sheet.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tabulon {
+class TsWorkbook;
+class TsWorksheet;
+}  // namespace tabulon
+
+namespace tabulon_tool {
+
+inline constexpr int EXIT_OK = 0;
+inline constexpr int EXIT_FILE_ERROR = 1;  // a file cannot be read or written
+inline constexpr int EXIT_USAGE = 2;
+
+// A wrong command line; main prints the message and the hint to --help.
+class EUsage : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct TOptions {
+  std::vector<std::string> Files;  // the positional arguments
+  std::string Sheet;               // --sheet NAME|NUMBER
+  bool Tsv = false;                // --tsv
+  bool Values = false;             // --values
+  std::optional<char> Delimiter;   // --delimiter C
+  bool Help = false;
+};
+
+// Parses the arguments after the command name. Raises EUsage.
+TOptions ParseOptions(const std::string& ACommand, int argc, char** argv, int AFirst);
+
+// Reads a file into the workbook with the format its header (then its
+// extension) names. CSV input uses the --delimiter, else the one its first
+// line suggests. Raises the library's errors.
+void LoadWorkbook(tabulon::TsWorkbook& AWorkbook, const std::string& AFileName,
+                  const TOptions& AOptions);
+
+// The sheet named (exact name first, then 1-based number) or the first one.
+// Raises EUsage when there is no such sheet.
+int SelectSheetIndex(const tabulon::TsWorkbook& AWorkbook, const std::string& ASheet);
+
+// The delimiter most frequent outside quotes in the first line of the text
+// (",", ";" or tab), "," when there is none.
+char SniffDelimiter(const std::string& AText);
+
+// Value texts of "cat --values": the shortest text that reads back to the
+// same double; a date serial in ISO 8601 ("2024-03-01", "2024-03-01T13:45:00",
+// "13:45:00" for a time of day).
+std::string ShortestNumberText(double AValue);
+std::string IsoDateTimeText(double AValue);
+
+int RunCat(const TOptions& AOptions);
+int RunConvert(const TOptions& AOptions);
+int RunInfo(const TOptions& AOptions);
+
+// Shows "LABEL... n s" on standard error while alive, when standard error is
+// a terminal and the work takes longer than a moment.
+class TProgress {
+ public:
+  explicit TProgress(std::string ALabel);
+  ~TProgress();
+  TProgress(const TProgress&) = delete;
+  TProgress& operator=(const TProgress&) = delete;
+
+ private:
+  struct TImpl;
+  std::unique_ptr<TImpl> FImpl;
+};
+
+}  // namespace tabulon_tool
