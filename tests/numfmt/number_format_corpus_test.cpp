@@ -48,7 +48,7 @@ TEST(NumberFormatCorpus, AgreesWithLibreOffice) {
   std::ifstream in(dir + "expected_display.tsv");
   ASSERT_TRUE(in.good());
   TsNumFormatList list(EnglishFormatSettings());
-  int total = 0, agree = 0, knownCount = 0;
+  int total = 0, agree = 0, knownCount = 0, gnumericAgree = 0, gnumericTotal = 0;
   std::vector<std::string> failures;
   while (std::getline(in, line)) {
     if (line.empty() || line[0] == '#') continue;
@@ -60,6 +60,14 @@ TEST(NumberFormatCorpus, AgreesWithLibreOffice) {
     const int idx = list.AddFormat(code);
     const std::string ours = ConvertFloatToStr(value, list.Items(idx), EnglishFormatSettings());
     ++total;
+    if (f.size() > 3 && !f[3].empty()) {
+      // Gnumeric writes U+2212 for the minus sign.
+      std::string gn = f[3];
+      for (size_t p = gn.find("\xE2\x88\x92"); p != std::string::npos; p = gn.find("\xE2\x88\x92"))
+        gn.replace(p, 3, "-");
+      ++gnumericTotal;
+      if (gn == ours) ++gnumericAgree;
+    }
     if (ours == lo) {
       ++agree;
       continue;
@@ -73,7 +81,8 @@ TEST(NumberFormatCorpus, AgreesWithLibreOffice) {
   }
   std::cout << "[corpus] " << total << " cases, " << agree << " agree with LibreOffice ("
             << (total ? 100.0 * agree / total : 0) << "%), " << knownCount
-            << " known disagreements, " << failures.size() << " unexplained\n";
+            << " known disagreements, " << failures.size() << " unexplained; "
+            << gnumericAgree << " of " << gnumericTotal << " agree with Gnumeric\n";
   for (const auto& s : failures) std::cout << "[mismatch] " << s << "\n";
   EXPECT_TRUE(failures.empty());
 }

@@ -215,6 +215,9 @@ TEST(ConvertFloatToStr, Dates) {
       {-0.25, "h:mm", "-0.25"},
       {3e6, "m/d/yyyy", "3000000"},        // beyond the year 9999
       {1e300, "yyyy", "1E300"},
+      {0.9999999999, "m/d/yyyy", "12/31/1899"},  // rounded to the millisecond first
+      {36526.5, "[$-F800]dddd, mmmm dd, yyyy", "Saturday, January 1, 2000"},  // system long date
+      {45000, "[$-409]mmmm d, yyyy;@", "March 15, 2023"},
   };
   CHECK_TABLE(cases);
 }

@@ -87,8 +87,9 @@ bool RenderDateTimeSection(const TsNumFormatSection& S, double AValue, bool ASho
   int64_t total;
   if (hasTime)
     total = static_cast<int64_t>(std::round(v * static_cast<double>(unitsPerDay)));
-  else
-    total = static_cast<int64_t>(std::floor(v)) * unitsPerDay;
+  else  // the day only, after rounding to the millisecond (0.9999999999 is the next day)
+    total = static_cast<int64_t>(std::floor(std::round(v * 86400000.0) / 86400000.0)) *
+            unitsPerDay;
   int64_t days = total / unitsPerDay;
   int64_t rem = total % unitsPerDay;
   int64_t sub = rem % unitsPerSec;

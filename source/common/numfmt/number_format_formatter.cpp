@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "numfmt/number_format_parser.h"
 #include "numfmt/number_format_render.h"
 
 namespace tabulon {
@@ -431,6 +432,26 @@ std::string RenderNumberSection(const TsNumFormatSection& S, double v, bool show
   return RenderPlain(S, v, showMinus, FS);
 }
 
+// "[$-F800]" asks for the system's long date, whatever the code says after
+// it: the locale's LongDateFormat, parsed once per thread and pattern.
+const TsNumFormatSection* SystemLongDateSection(const TsNumFormatSection& S,
+                                                const TFormatSettings& FS) {
+  bool system = false;
+  for (const auto& e : S.Elements)
+    if (e.Token == nftCountry && (e.TextValue == "F800" || e.TextValue == "f800")) system = true;
+  if (!system || FS.LongDateFormat.empty()) return nullptr;
+  thread_local std::string cachedPattern;
+  thread_local TsNumFormatSection cachedSection;
+  thread_local bool cachedValid = false;
+  if (cachedPattern != FS.LongDateFormat || !cachedValid) {
+    TsNumFormatParser parser(FS.LongDateFormat, FS);
+    cachedPattern = FS.LongDateFormat;
+    cachedValid = parser.Status() == psOK && parser.ParsedSectionCount() > 0;
+    if (cachedValid) cachedSection = parser.ParsedSections(0);
+  }
+  return cachedValid ? &cachedSection : nullptr;
+}
+
 }  // namespace
 
 int32_t SelectNumFormatSection(double AValue, const TsNumFormatParams* AParams) {
@@ -458,6 +479,10 @@ std::string ConvertFloatToStr(double AValue, const TsNumFormatParams* AParams,
   }
   if (IsDateTimeSection(S)) {
     std::string out;
+    if (const TsNumFormatSection* sys = SystemLongDateSection(S, AFormatSettings)) {
+      if (RenderDateTimeSection(*sys, AValue, showMinus, AFormatSettings, out)) return out;
+      return GeneralFormatFloat(AValue, AFormatSettings);
+    }
     if (RenderDateTimeSection(S, AValue, showMinus, AFormatSettings, out)) return out;
     return GeneralFormatFloat(AValue, AFormatSettings);
   }
