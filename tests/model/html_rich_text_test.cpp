@@ -68,21 +68,26 @@ TEST_F(HTMLRichTextTest, TableOfInputs) {
       {"<B>x</B>y", "xy", {{1, kBold}, {2, kNone}}},
       {"<strong>s</strong>", "s", {{1, kBold}}},
       {"<em>i</em><u>u</u>", "iu", {{1, kItalic}, {2, {fssUnderline}}}},
-      {"<s>a</s><del>b</del><ins>c</ins>", "abc",
+      {"<s>a</s><del>b</del><ins>c</ins>",
+       "abc",
        {{1, {fssStrikeOut}}, {2, {fssStrikeOut}}, {3, {fssUnderline}}}},
       // Two opening tags in a row give one run with both effects.
       {"<b><i>x</i></b>", "x", {{1, {fssBold, fssItalic}}}},
       // Nested tags restore the outer font.
-      {"<b>a<i>b</i>c</b>d", "abcd",
+      {"<b>a<i>b</i>c</b>d",
+       "abcd",
        {{1, kBold}, {2, {fssBold, fssItalic}}, {3, kBold}, {4, kNone}}},
-      {"H<sub>2</sub>O x<sup>2</sup>", "H2O x2",
+      {"H<sub>2</sub>O x<sup>2</sup>",
+       "H2O x2",
        {{2, kNone, 10, fpSubscript}, {3, kNone}, {6, kNone, 10, fpSuperscript}}},
       // BR tags; unknown tags vanish without effect.
       {"a<br>b<BR/>c<br />d", "a\nb\nc\nd", {}},
       {"<span>x</span><p>y</p>", "xy", {}},
       // Entities by name, decimal and hexadecimal number.
       {"&amp;&#38;&#x26;&#X26;", "&&&&", {}},
-      {"&lt;b&gt; &quot;q&quot; &euro;&eacute;&nbsp;&lang;", "<b> \"q\" \xE2\x82\xAC\xC3\xA9 \xE2\x9F\xA8", {}},
+      {"&lt;b&gt; &quot;q&quot; &euro;&eacute;&nbsp;&lang;",
+       "<b> \"q\" \xE2\x82\xAC\xC3\xA9 \xE2\x9F\xA8",
+       {}},
       {"a&zwj;b&lrm;c", "abc", {}},
       {"&unknown; &#20013; & &amp &#x;", "&unknown; &#20013; & &amp &#x;", {}},
       // A "<" that starts no tag is text.
@@ -111,13 +116,16 @@ TEST_F(HTMLRichTextTest, TableOfInputs) {
       // Colours, names, styles, weights, decorations.
       {"<font color=\"#FF0000\">r</font>", "r", {{1, kNone, 10, fpNormal, scRed}}},
       {"<FONT COLOR=blue>b</FONT>", "b", {{1, kNone, 10, fpNormal, scBlue}}},
-      {"<font face=\"Times New Roman, serif\">t</font>", "t",
+      {"<font face=\"Times New Roman, serif\">t</font>",
+       "t",
        {{1, kNone, 10, fpNormal, scBlack, "Times New Roman"}}},
-      {"<font style='font-family:\"Courier New\", mono; font-weight: 700'>c</font>", "c",
+      {"<font style='font-family:\"Courier New\", mono; font-weight: 700'>c</font>",
+       "c",
        {{1, kBold, 10, fpNormal, scBlack, "Courier New"}}},
       {"<font style=\"font-weight:400;font-style:italic\">i</font>", "i", {{1, kItalic}}},
       {"<i><font style=\"font-style:normal\">n</font></i>", "n", {{1, kNone}}},
-      {"<font style=\"text-decoration:underline line-through\">d</font>", "d",
+      {"<font style=\"text-decoration:underline line-through\">d</font>",
+       "d",
        {{1, {fssStrikeOut, fssUnderline}}}},
       // A font tag without attributes keeps the stack balanced.
       {"<b><font>x</font>y</b>z", "xyz", {{1, kBold}, {2, kBold}, {3, kNone}}},
@@ -214,9 +222,9 @@ TEST(HTMLEntities, TableHasAllEntriesAndMatchesByNameAndNumber) {
 // Untrusted text: random markup must never crash, raise or hang.
 TEST_F(HTMLRichTextTest, SurvivesRandomMarkup) {
   std::mt19937 rng(7);
-  const char* pieces[] = {"<",  ">",   "b",    "/",     "font", " size=", "\"", "'",  "&",
-                          "#",  "x",   ";",    "amp",   "-",    "+",      "9",  "%", "em",
-                          "pt", "</b", "<br>", "style=", ":",   "color=", "#FF", "\xC3\xA4"};
+  const char* pieces[] = {"<",  ">",   "b",    "/",      "font", " size=", "\"",  "'",       "&",
+                          "#",  "x",   ";",    "amp",    "-",    "+",      "9",   "%",       "em",
+                          "pt", "</b", "<br>", "style=", ":",    "color=", "#FF", "\xC3\xA4"};
   for (int i = 0; i < 3000; ++i) {
     std::string s;
     int len = static_cast<int>(rng() % 16);

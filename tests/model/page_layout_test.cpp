@@ -87,8 +87,7 @@ TEST(PageLayout, IllegalIndexesRaise) {
   TsPageLayout pl(nullptr);
   EXPECT_EQ(ErrorOf([&] { pl.GetHeaders(3); }), "[TsPageLayout.GetHeaders] Illegal index.");
   EXPECT_EQ(ErrorOf([&] { pl.GetFooters(-1); }), "[TsPageLayout.GetFooters] Illegal index.");
-  EXPECT_EQ(ErrorOf([&] { pl.GetPrintRange(0); }),
-            "[TsPageLayout.GetPrintRange] Illegal index.");
+  EXPECT_EQ(ErrorOf([&] { pl.GetPrintRange(0); }), "[TsPageLayout.GetPrintRange] Illegal index.");
   EXPECT_EQ(ErrorOf([&] { pl.SetHeaders(3, "x"); }), "[TsPageLayout.SetHeaders] Illegal index.");
   EXPECT_EQ(ErrorOf([&] { pl.SetFooters(-1, "x"); }), "[TsPageLayout.SetFooters] Illegal index.");
   EXPECT_FALSE(pl.HasHeader());
@@ -107,15 +106,19 @@ TEST(PageLayout, HeadersFootersAndImages) {
 }
 
 TEST(PageLayout, ImageSectionsMarkEachSectionOnceOrX) {
-  struct { const char* first; const char* odd; const char* even; const char* tags; } cases[] = {
-      {"", "", "", "   "},
-      {"&L&G", "&L&G", "", "x  "},
-      {"&G", "", "", " C "},               // text before any section code is centred
-      {"&Lleft&C&G&R&G", "", "", " CR"},
-      {"&L&&G", "", "", "   "},            // "&&" is a literal ampersand
-      {"&Ra&Lb&G", "&R&G", "&C&G", "LCR"},
-      {"&G&G", "", "", " C "},
-      {"&", "&L", "abc&", "   "}};
+  struct {
+    const char* first;
+    const char* odd;
+    const char* even;
+    const char* tags;
+  } cases[] = {{"", "", "", "   "},
+               {"&L&G", "&L&G", "", "x  "},
+               {"&G", "", "", " C "},  // text before any section code is centred
+               {"&Lleft&C&G&R&G", "", "", " CR"},
+               {"&L&&G", "", "", "   "},  // "&&" is a literal ampersand
+               {"&Ra&Lb&G", "&R&G", "&C&G", "LCR"},
+               {"&G&G", "", "", " C "},
+               {"&", "&L", "abc&", "   "}};
   for (auto& c : cases) {
     TsPageLayout pl(nullptr);
     pl.SetHeaders(0, c.first);

@@ -10,9 +10,12 @@ namespace {
 constexpr uint32_t NONE = UNASSIGNED_ROW_COL_INDEX;
 
 TEST(ColString, BijectiveBase26) {
-  struct { uint32_t col; const char* text; } cases[] = {
-      {0, "A"}, {25, "Z"}, {26, "AA"}, {51, "AZ"}, {701, "ZZ"}, {702, "AAA"},
-      {16383, "XFD"}, {65533, "CRXN"}, {0xFFFFFFFE, "MWLQKWU"}};
+  struct {
+    uint32_t col;
+    const char* text;
+  } cases[] = {{0, "A"},       {25, "Z"},       {26, "AA"},
+               {51, "AZ"},     {701, "ZZ"},     {702, "AAA"},
+               {16383, "XFD"}, {65533, "CRXN"}, {0xFFFFFFFE, "MWLQKWU"}};
   for (auto& c : cases) {
     EXPECT_EQ(GetColString(c.col), c.text) << c.col;
     uint32_t col = 1234;
@@ -60,9 +63,25 @@ TEST(CellString, ParsesMarksAndCase) {
 }
 
 TEST(CellString, RejectsMalformedAndOutOfRange) {
-  const char* bad[] = {"", "B", "3B", "B3x", "$", "$$A1", "A$$1", "A$", "A0", "12", "A-1",
-                       "A 1", "CRXO1", "ZZZZZZZZZZZZZZZZZZ1", "A4294967296",
-                       "A99999999999999999999999", "\xC3\x84" "1", "A1:B2"};
+  const char* bad[] = {"",
+                       "B",
+                       "3B",
+                       "B3x",
+                       "$",
+                       "$$A1",
+                       "A$$1",
+                       "A$",
+                       "A0",
+                       "12",
+                       "A-1",
+                       "A 1",
+                       "CRXO1",
+                       "ZZZZZZZZZZZZZZZZZZ1",
+                       "A4294967296",
+                       "A99999999999999999999999",
+                       "\xC3\x84"
+                       "1",
+                       "A1:B2"};
   for (const char* s : bad) {
     uint32_t r = 7, c = 7;
     TsRelFlags f;
@@ -100,21 +119,42 @@ TEST(CellRangeString, FailsWithoutColonOrWithBadCorner) {
 }
 
 TEST(SheetNames, NeedQuotesWhenTheyWouldNotReadBack) {
-  struct { const char* name; bool quotes; } cases[] = {
-      {"", false},          {"Sheet1", false},   {"My_Sheet.2", false}, {"Data", false},
-      {"1Sheet", true},     {".x", true},        {"My Sheet", true},    {"a-b", true},
-      {"O'Brien", true},    {"a!b", true},       {"a:b", true},         {"A1", true},
-      {"xfd1048576", true}, {"R1C1", true},      {"R", true},           {"c", true},
-      {"RC", true},         {"R2C", true},       {"C12", true},         {"TRUE", true},
-      {"false", true},      {"\xC3\x9C" "bersicht", true},              {"Rx", false},
-      {"A1B", false}};
+  struct {
+    const char* name;
+    bool quotes;
+  } cases[] = {{"", false},
+               {"Sheet1", false},
+               {"My_Sheet.2", false},
+               {"Data", false},
+               {"1Sheet", true},
+               {".x", true},
+               {"My Sheet", true},
+               {"a-b", true},
+               {"O'Brien", true},
+               {"a!b", true},
+               {"a:b", true},
+               {"A1", true},
+               {"xfd1048576", true},
+               {"R1C1", true},
+               {"R", true},
+               {"c", true},
+               {"RC", true},
+               {"R2C", true},
+               {"C12", true},
+               {"TRUE", true},
+               {"false", true},
+               {"\xC3\x9C"
+                "bersicht",
+                true},
+               {"Rx", false},
+               {"A1B", false}};
   for (auto& c : cases) EXPECT_EQ(SheetNameNeedsQuotes(c.name), c.quotes) << c.name;
 }
 
 // Build then parse with sheet names, including names that need quotes.
 TEST(SheetRange, RoundTripsWithQuotedNames) {
-  const char* names[][2] = {{"Sheet1", ""},       {"My Sheet", ""},  {"It's", ""},
-                            {"a!b", ""},          {"1st", "2nd"},    {"S1", "S2"},
+  const char* names[][2] = {{"Sheet1", ""},        {"My Sheet", ""}, {"It's", ""},
+                            {"a!b", ""},           {"1st", "2nd"},   {"S1", "S2"},
                             {"Sheet 1", "Sheet2"}, {"R1C1", "A1"}};
   for (auto& n : names) {
     for (uint32_t bits : {0u, 5u, 15u}) {
@@ -166,8 +206,8 @@ TEST(SheetRange, ParsesQuotedAndThreeDimensionalForms) {
   EXPECT_EQ(s1, "");
   EXPECT_EQ(r2, NONE);
 
-  const char* bad[] = {"!A1", "'open!A1", "'a'b'!A1", "S1:!A1", "a:b:c!A1", "Sheet1!",
-                       "Sheet1!A1:", "'':A!A1"};
+  const char* bad[] = {"!A1",      "'open!A1", "'a'b'!A1",   "S1:!A1",
+                       "a:b:c!A1", "Sheet1!",  "Sheet1!A1:", "'':A!A1"};
   for (const char* s : bad) EXPECT_FALSE(ParseCellRangeString(s, s1, s2, r1, c1, r2, c2, f)) << s;
 }
 
@@ -193,7 +233,8 @@ TEST(RowColStrings, ParseAndReject) {
   EXPECT_EQ(v, 27u);
   for (const char* s : {"", "$", "0", "-1", "4294967296", "1a", "+3"})
     EXPECT_FALSE(ParseCellRowString(s, v)) << s;
-  for (const char* s : {"", "$", "A1", "A-", "ZZZZZZZZ"}) EXPECT_FALSE(ParseCellColString(s, v)) << s;
+  for (const char* s : {"", "$", "A1", "A-", "ZZZZZZZZ"})
+    EXPECT_FALSE(ParseCellColString(s, v)) << s;
 }
 
 TEST(R1C1, WritesRelativeAndAbsoluteParts) {
@@ -201,11 +242,9 @@ TEST(R1C1, WritesRelativeAndAbsoluteParts) {
   EXPECT_EQ(GetCellString_R1C1(2, 1, TsRelFlags{}, 9, 9), "R3C2");
   EXPECT_EQ(GetCellString_R1C1(5, 4, rfAllRel, 5, 2), "RC[2]");
   // The second corner uses its own marks.
-  EXPECT_EQ(GetCellRangeString_R1C1(0, 0, 3, 3, TsRelFlags{rfRelRow, rfRelCol}, 0, 0),
-            "RC:R4C4");
+  EXPECT_EQ(GetCellRangeString_R1C1(0, 0, 3, 3, TsRelFlags{rfRelRow, rfRelCol}, 0, 0), "RC:R4C4");
   EXPECT_EQ(GetCellRangeString_R1C1(1, 1, 1, 1, rfAllRel, 0, 0), "R[1]C[1]");
-  EXPECT_EQ(GetCellRangeString_R1C1("S 1", "", 0, 0, 1, 1, TsRelFlags{}, 0, 0),
-            "'S 1'!R1C1:R2C2");
+  EXPECT_EQ(GetCellRangeString_R1C1("S 1", "", 0, 0, 1, 1, TsRelFlags{}, 0, 0), "'S 1'!R1C1:R2C2");
 }
 
 TEST(R1C1, RoundTripsAllFlagMixes) {
@@ -255,11 +294,36 @@ TEST(R1C1, ParsesExamplesCaseInsensitively) {
 }
 
 TEST(R1C1, RejectsMalformedAndOutOfRange) {
-  const char* bad[] = {"", "R", "R5", "C3", "R0C1", "R1C0", "R-3C", "-", "R-C", "RC-1",
-                       "R[-1]", "R[]C", "R[1C", "R1]C", "R[[1]]C", "R[1]2C", "R2[1]C",
-                       "R[--1]C", "R[1-]C", "R[-6]C", "RC[-3]", "R99999999999C1",
-                       "R4294967296C1", "R[4294967295]C", "RRC", "RCC", "R1C1x", "R1 C1",
-                       "[1]RC", "R1C1:R2C2"};
+  const char* bad[] = {"",
+                       "R",
+                       "R5",
+                       "C3",
+                       "R0C1",
+                       "R1C0",
+                       "R-3C",
+                       "-",
+                       "R-C",
+                       "RC-1",
+                       "R[-1]",
+                       "R[]C",
+                       "R[1C",
+                       "R1]C",
+                       "R[[1]]C",
+                       "R[1]2C",
+                       "R2[1]C",
+                       "R[--1]C",
+                       "R[1-]C",
+                       "R[-6]C",
+                       "RC[-3]",
+                       "R99999999999C1",
+                       "R4294967296C1",
+                       "R[4294967295]C",
+                       "RRC",
+                       "RCC",
+                       "R1C1x",
+                       "R1 C1",
+                       "[1]RC",
+                       "R1C1:R2C2"};
   for (const char* s : bad) {
     uint32_t r = 0, c = 0;
     TsRelFlags f;

@@ -8,26 +8,54 @@ namespace tabulon {
 namespace {
 
 TEST(ColorName, NamesRgbPaletteAndSpecialValues) {
-  struct { TsColor color; const char* name; } cases[] = {
-      {scBlack, "black"},          {scDarkRed, "dark red"},   {scRed, "red"},
-      {scDarkGreen, "dark green"}, {scOlive, "olive"},        {scGreen, "green"},
-      {scYellow, "yellow"},        {scDarkBlue, "dark blue"}, {scPurple, "purple"},
-      {scTeal, "teal"},            {scGray, "gray"},          {scSilver, "silver"},
-      {scBlue, "blue"},            {scMagenta, "magenta"},    {scCyan, "cyan"},
-      {scWhite, "white"},          {scTransparent, "transparent"},
-      {scNotDefined, "not defined"}, {0x123456, "R86 G52 B18"},
-      {0x80000005, "Palette index 5"}, {0x10000000, ""},     {0x81000000, ""}};
+  struct {
+    TsColor color;
+    const char* name;
+  } cases[] = {{scBlack, "black"},
+               {scDarkRed, "dark red"},
+               {scRed, "red"},
+               {scDarkGreen, "dark green"},
+               {scOlive, "olive"},
+               {scGreen, "green"},
+               {scYellow, "yellow"},
+               {scDarkBlue, "dark blue"},
+               {scPurple, "purple"},
+               {scTeal, "teal"},
+               {scGray, "gray"},
+               {scSilver, "silver"},
+               {scBlue, "blue"},
+               {scMagenta, "magenta"},
+               {scCyan, "cyan"},
+               {scWhite, "white"},
+               {scTransparent, "transparent"},
+               {scNotDefined, "not defined"},
+               {0x123456, "R86 G52 B18"},
+               {0x80000005, "Palette index 5"},
+               {0x10000000, ""},
+               {0x81000000, ""}};
   for (auto& c : cases) EXPECT_EQ(GetColorName(c.color), c.name) << std::hex << c.color;
 }
 
 TEST(ColorStrings, ReadHashHexNamesAndFallback) {
-  struct { const char* text; TsColor color; } cases[] = {
-      {"#FF0000", scRed},   {"#80FF0000", scRed}, {"#00ff00", scGreen}, {"Grey", 0x808080},
-      {"GRAY", 0x808080},   {"maroon", 0x000080}, {"lime", 0x00FF00},   {"00FF00", 0x00FF00},
-      {"0000FF", scBlue},   {"navy", scNotDefined}, {"", scNotDefined},
-      // Unreadable text gives "not defined" rather than an error.
-      {"#", scNotDefined},  {"#xyz", scNotDefined}, {"#123456789", scNotDefined},
-      {"# FF0000", scNotDefined}};
+  struct {
+    const char* text;
+    TsColor color;
+  } cases[] = {{"#FF0000", scRed},
+               {"#80FF0000", scRed},
+               {"#00ff00", scGreen},
+               {"Grey", 0x808080},
+               {"GRAY", 0x808080},
+               {"maroon", 0x000080},
+               {"lime", 0x00FF00},
+               {"00FF00", 0x00FF00},
+               {"0000FF", scBlue},
+               {"navy", scNotDefined},
+               {"", scNotDefined},
+               // Unreadable text gives "not defined" rather than an error.
+               {"#", scNotDefined},
+               {"#xyz", scNotDefined},
+               {"#123456789", scNotDefined},
+               {"# FF0000", scNotDefined}};
   for (auto& c : cases) EXPECT_EQ(HTMLColorStrToColor(c.text), c.color) << c.text;
 }
 
@@ -46,11 +74,15 @@ TEST(ColorStrings, LongRgbToPhysicalDropsTopByte) {
 }
 
 TEST(Tint, LightensAndDarkensInHlsSpace) {
-  struct { TsColor color; double tint; TsColor result; } cases[] = {
-      {scBlack, 0.5, 0x808080},  {scWhite, -0.5, 0x808080}, {scRed, 0.4, 0x6666FF},
-      {scWhite, 0.3, scWhite},   {scBlack, -0.7, scBlack},  {0x123456, 0.0, 0x123456},
-      {0x80000003, 0.5, 0x80000003}, {scTransparent, -0.2, scTransparent},
-      {scWhite, 1.5, scWhite},   {scWhite, -1.5, scBlack}};
+  struct {
+    TsColor color;
+    double tint;
+    TsColor result;
+  } cases[] = {{scBlack, 0.5, 0x808080},      {scWhite, -0.5, 0x808080},
+               {scRed, 0.4, 0x6666FF},        {scWhite, 0.3, scWhite},
+               {scBlack, -0.7, scBlack},      {0x123456, 0.0, 0x123456},
+               {0x80000003, 0.5, 0x80000003}, {scTransparent, -0.2, scTransparent},
+               {scWhite, 1.5, scWhite},       {scWhite, -1.5, scBlack}};
   for (auto& c : cases)
     EXPECT_EQ(TintedColor(c.color, c.tint), c.result) << std::hex << c.color << " " << c.tint;
 }
@@ -70,8 +102,8 @@ TEST(FontString, DescribesNameSizeColourAndStyles) {
   EXPECT_EQ(GetFontAsString(nullptr), "");
   TsFont f("Arial", 10.0f);
   EXPECT_EQ(GetFontAsString(&f), "Arial; size 10.0; black");
-  TsFont g("Calibri", 11.5f, TsFontStyles{fssBold, fssItalic, fssUnderline, fssStrikeOut},
-           scRed, fpSubscript);
+  TsFont g("Calibri", 11.5f, TsFontStyles{fssBold, fssItalic, fssUnderline, fssStrikeOut}, scRed,
+           fpSubscript);
   EXPECT_EQ(GetFontAsString(&g),
             "Calibri; size 11.5; red; bold; italic; underline; strikeout; subscript");
   TsFont h("Times", 8.0f, {}, 0x123456, fpSuperscript);

@@ -19,9 +19,12 @@ TEST(CurrencySymbols, StartsWithUsdAndDollarAndIgnoresCase) {
 }
 
 TEST(CurrencySymbols, IsNegativeStripsSigns) {
-  struct { const char* in; bool neg; const char* out; } cases[] = {
-      {"(12 )", true, "12"}, {"- 5", true, "5"}, {"5-", true, "5"}, {"5", false, "5"},
-      {"", false, ""},      {"(", false, "("},  {"-", true, ""}};
+  struct {
+    const char* in;
+    bool neg;
+    const char* out;
+  } cases[] = {{"(12 )", true, "12"}, {"- 5", true, "5"}, {"5-", true, "5"}, {"5", false, "5"},
+               {"", false, ""},       {"(", false, "("},  {"-", true, ""}};
   for (auto& c : cases) {
     std::string s = c.in;
     EXPECT_EQ(IsNegative(s), c.neg) << c.in;
@@ -42,10 +45,20 @@ TEST(CurrencySymbols, ReadsAmountsWithoutThousandsSeparators) {
   TFormatSettings fs;
   fs.DecimalSeparator = '.';
   fs.ThousandSeparator = ',';
-  struct { const char* text; bool ok; double value; const char* symbol; } cases[] = {
-      {"(12.50 $)", true, -12.5, "$"}, {"$ -5", true, -5, "$"},   {"USD 12", true, 12, "USD"},
-      {"12-USD", true, -12, "USD"},    {"1,234.50 $", false, 0, ""}, {"12", false, 0, ""},
-      {"$", false, 0, ""},             {"$ abc", false, 0, ""},   {"EUR 12", false, 0, ""}};
+  struct {
+    const char* text;
+    bool ok;
+    double value;
+    const char* symbol;
+  } cases[] = {{"(12.50 $)", true, -12.5, "$"},
+               {"$ -5", true, -5, "$"},
+               {"USD 12", true, 12, "USD"},
+               {"12-USD", true, -12, "USD"},
+               {"1,234.50 $", false, 0, ""},
+               {"12", false, 0, ""},
+               {"$", false, 0, ""},
+               {"$ abc", false, 0, ""},
+               {"EUR 12", false, 0, ""}};
   for (auto& c : cases) {
     double v = 99;
     std::string sym = "x";

@@ -8,9 +8,12 @@ namespace tabulon {
 namespace {
 
 TEST(DateTime, EncodesAndDecodesAroundTheEpoch) {
-  struct { int y, m, d; double serial; } cases[] = {
-      {1899, 12, 30, 0},     {1899, 12, 31, 1},     {1900, 1, 1, 2},   {1899, 12, 29, -1},
-      {2000, 2, 29, 36585},  {2024, 12, 31, 45657}, {1, 1, 1, -693593}, {9999, 12, 31, 2958465}};
+  struct {
+    int y, m, d;
+    double serial;
+  } cases[] = {{1899, 12, 30, 0},  {1899, 12, 31, 1},      {1900, 1, 1, 2},
+               {1899, 12, 29, -1}, {2000, 2, 29, 36585},   {2024, 12, 31, 45657},
+               {1, 1, 1, -693593}, {9999, 12, 31, 2958465}};
   for (auto& c : cases) {
     TDateTime v = -1e9;
     ASSERT_TRUE(TryEncodeDate(c.y, c.m, c.d, v)) << c.y << "-" << c.m << "-" << c.d;
@@ -53,12 +56,12 @@ TEST(DateTime, TimesRoundToMillisecondsAndCarry) {
 TEST(DateTime, RejectsValuesOutsideTheCalendar) {
   int32_t y;
   int m, d;
-  for (double v : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-                   1e300, -1e300, 2958466.0, -693594.5})
+  for (double v : {std::numeric_limits<double>::quiet_NaN(),
+                   std::numeric_limits<double>::infinity(), 1e300, -1e300, 2958466.0, -693594.5})
     EXPECT_FALSE(DecodeDate(v, y, m, d)) << v;
   EXPECT_EQ(DayOfWeek(1e300), 0);
   EXPECT_EQ(DayOfWeek(EncodeDate(2026, 12, 15)), 3);  // a Tuesday
-  EXPECT_EQ(DayOfWeek(0), 7);                          // 30.12.1899 was a Saturday
+  EXPECT_EQ(DayOfWeek(0), 7);                         // 30.12.1899 was a Saturday
 }
 
 }  // namespace

@@ -10,13 +10,18 @@ TEST(NumberText, ReadsLocaleDecimals) {
   TFormatSettings comma;
   comma.DecimalSeparator = ',';
   comma.ThousandSeparator = '.';
-  struct { const char* text; const TFormatSettings* fs; bool ok; double value; } cases[] = {
-      {"12.5", &point, true, 12.5},  {" -3e2 ", &point, true, -300}, {"+.5", &point, true, 0.5},
-      {"5.", &point, true, 5},       {"1,234", &point, false, 0},    {"12,5", &comma, true, 12.5},
-      {"12.5", &comma, false, 0},    {"1e", &point, false, 0},      {".", &point, false, 0},
-      {"", &point, false, 0},        {"-", &point, false, 0},       {"inf", &point, false, 0},
-      {"nan", &point, false, 0},     {"1e999", &point, false, 0},   {"1e-999", &point, true, 0},
-      {"0x10", &point, false, 0},    {"1 2", &point, false, 0},     {"--1", &point, false, 0}};
+  struct {
+    const char* text;
+    const TFormatSettings* fs;
+    bool ok;
+    double value;
+  } cases[] = {
+      {"12.5", &point, true, 12.5}, {" -3e2 ", &point, true, -300}, {"+.5", &point, true, 0.5},
+      {"5.", &point, true, 5},      {"1,234", &point, false, 0},    {"12,5", &comma, true, 12.5},
+      {"12.5", &comma, false, 0},   {"1e", &point, false, 0},       {".", &point, false, 0},
+      {"", &point, false, 0},       {"-", &point, false, 0},        {"inf", &point, false, 0},
+      {"nan", &point, false, 0},    {"1e999", &point, false, 0},    {"1e-999", &point, true, 0},
+      {"0x10", &point, false, 0},   {"1 2", &point, false, 0},      {"--1", &point, false, 0}};
   for (auto& c : cases) {
     double v = 0;
     EXPECT_EQ(TryStrToFloat(c.text, v, *c.fs), c.ok) << c.text;

@@ -10,14 +10,22 @@ namespace tabulon {
 namespace {
 
 TEST(Round, HalvesAwayFromZeroWithoutTruncationErrors) {
-  struct { double value; int64_t result; } cases[] = {
-      {2.5, 3}, {-2.5, -3}, {0.0, 0}, {-0.0, 0}, {0.49999999999999994, 0},
-      {-0.49999999999999994, 0}, {1.4999999999999998, 1}, {4503599627370497.0, 4503599627370497},
-      {1e300, std::numeric_limits<int64_t>::max()},
-      {-1e300, std::numeric_limits<int64_t>::min()},
-      {9223372036854775808.0, std::numeric_limits<int64_t>::max()},
-      {std::numeric_limits<double>::quiet_NaN(), 0},
-      {std::numeric_limits<double>::infinity(), std::numeric_limits<int64_t>::max()}};
+  struct {
+    double value;
+    int64_t result;
+  } cases[] = {{2.5, 3},
+               {-2.5, -3},
+               {0.0, 0},
+               {-0.0, 0},
+               {0.49999999999999994, 0},
+               {-0.49999999999999994, 0},
+               {1.4999999999999998, 1},
+               {4503599627370497.0, 4503599627370497},
+               {1e300, std::numeric_limits<int64_t>::max()},
+               {-1e300, std::numeric_limits<int64_t>::min()},
+               {9223372036854775808.0, std::numeric_limits<int64_t>::max()},
+               {std::numeric_limits<double>::quiet_NaN(), 0},
+               {std::numeric_limits<double>::infinity(), std::numeric_limits<int64_t>::max()}};
   for (auto& c : cases) EXPECT_EQ(Round(c.value), c.result) << c.value;
 }
 
@@ -32,7 +40,7 @@ TEST(Units, FixedRelations) {
 TEST(Units, PixelsAtScreenResolution) {
   EXPECT_EQ(PtsToPx(72, 96), 96);
   EXPECT_DOUBLE_EQ(PxToPts(96, 96), 72);
-  EXPECT_EQ(PtsToPx(10, 96), 13);    // 13.33
+  EXPECT_EQ(PtsToPx(10, 96), 13);  // 13.33
   EXPECT_EQ(PtsToPx(7.5, 96), 10);
   EXPECT_EQ(PtsToPx(-7.5, 96), -10);
   EXPECT_EQ(PtsToPx(72, 144), 144);
@@ -50,10 +58,14 @@ class LengthTextTest : public ::testing::Test {
 
 TEST_F(LengthTextTest, ReadsNumbersWithUnits) {
   ScreenPixelsPerInch = 96;
-  struct { const char* text; const char* def; double pts; } cases[] = {
-      {"1in", "pt", 72},  {"2.54cm", "pt", 72}, {"25.4mm", "pt", 72}, {"12", "pt", 12},
-      {"0.5", "in", 36},  {"12pt", "in", 12},   {"12PT", "in", 12},   {"96px", "pt", 72},
-      {"48.4px", "pt", 36}, {"1", "", 1},       {"2", "cm", 72 / 2.54 * 2}};
+  struct {
+    const char* text;
+    const char* def;
+    double pts;
+  } cases[] = {{"1in", "pt", 72},  {"2.54cm", "pt", 72},      {"25.4mm", "pt", 72},
+               {"12", "pt", 12},   {"0.5", "in", 36},         {"12pt", "in", 12},
+               {"12PT", "in", 12}, {"96px", "pt", 72},        {"48.4px", "pt", 36},
+               {"1", "", 1},       {"2", "cm", 72 / 2.54 * 2}};
   for (auto& c : cases) EXPECT_NEAR(HTMLLengthStrToPts(c.text, c.def), c.pts, 1e-9) << c.text;
   ScreenPixelsPerInch = 72;
   EXPECT_DOUBLE_EQ(HTMLLengthStrToPts("10px"), 10);
@@ -92,6 +104,7 @@ TEST(ConvertUnits, PivotsOverMillimetres) {
       double v = ConvertUnits(3.5, TsSizeUnits(from), TsSizeUnits(to), F);
       EXPECT_NEAR(ConvertUnits(v, TsSizeUnits(to), TsSizeUnits(from), F), 3.5, 1e-9);
     }
+  EXPECT_NEAR(ConvertUnits(13, suPoints, suLines, 0), 1, 1e-9);  // no division by zero
   EXPECT_THROW(ConvertUnits(1, TsSizeUnits(17), suPoints, F), ETabulon);
   EXPECT_THROW(ConvertUnits(1, suPoints, TsSizeUnits(17), F), ETabulon);
 }

@@ -15,8 +15,8 @@ namespace tabulon {
 
 namespace {
 
-constexpr double kMinFontSize = 6.0;   // smallest size the relative rules give
-constexpr double kSaneMinSize = 1.0;   // sizes outside this range are clamped
+constexpr double kMinFontSize = 6.0;  // smallest size the relative rules give
+constexpr double kSaneMinSize = 1.0;  // sizes outside this range are clamped
 constexpr double kSaneMaxSize = 409.0;
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
@@ -135,8 +135,7 @@ int TsHTMLAttrList::IndexOfName(const std::string& AName) const {
 // ---------------------------------------------------------------------------
 // Analyzer
 
-TsHTMLAnalyzer::TsHTMLAnalyzer(TsWorkbook* AWorkbook, const TsFont* AFont,
-                               const std::string& AText)
+TsHTMLAnalyzer::TsHTMLAnalyzer(TsWorkbook* AWorkbook, const TsFont* AFont, const std::string& AText)
     : FWorkbook(AWorkbook), FText(AText) {
   if (AWorkbook == nullptr) throw ETabulon("[TsHTMLAnalyzer.Create] Workbook required.");
   if (AFont == nullptr) throw ETabulon("[TsHTMLAnalyzer.Create] Font required.");
@@ -327,8 +326,7 @@ void TsHTMLAnalyzer::ApplyFontSize(const std::string& AValue) {
     withMin = true;
   } else if (!v.empty() && (v[0] == '+' || v[0] == '-')) {
     int32_t steps = 0;
-    if (!TryStrToInt(std::string_view(v).substr(1), steps) || (!v.empty() && v[1] == '-'))
-      return;
+    if (!TryStrToInt(std::string_view(v).substr(1), steps) || (!v.empty() && v[1] == '-')) return;
     steps = std::clamp(steps, -100, 100);
     size = D * std::pow(1.2, v[0] == '-' ? -steps : steps);
   } else if (size_t pct = v.find('%'); pct != std::string::npos) {

@@ -110,13 +110,20 @@ bool HeaderFooterSectionHasImage(const std::string& AText, TsHeaderFooterSection
     char code = AText[i + 1];
     ++i;  // the code character is consumed ("&&" is a literal ampersand)
     switch (code) {
-      case 'L': current = hfsLeft; break;
-      case 'C': current = hfsCenter; break;
-      case 'R': current = hfsRight; break;
+      case 'L':
+        current = hfsLeft;
+        break;
+      case 'C':
+        current = hfsCenter;
+        break;
+      case 'R':
+        current = hfsRight;
+        break;
       case 'G':
         if (current == ASection) return true;
         break;
-      default: break;
+      default:
+        break;
     }
   }
   return false;

@@ -168,24 +168,22 @@ std::string GetCellString_R1C1(uint32_t ARow, uint32_t ACol, TsRelFlags AFlags, 
          R1C1Part('C', ACol, AFlags.Contains(rfRelCol), ARefCol);
 }
 
-std::string GetCellRangeString_R1C1(uint32_t ARow1, uint32_t ACol1, uint32_t ARow2,
-                                    uint32_t ACol2, TsRelFlags AFlags, uint32_t ARefRow,
-                                    uint32_t ARefCol) {
+std::string GetCellRangeString_R1C1(uint32_t ARow1, uint32_t ACol1, uint32_t ARow2, uint32_t ACol2,
+                                    TsRelFlags AFlags, uint32_t ARefRow, uint32_t ARefCol) {
   std::string s1 = GetCellString_R1C1(ARow1, ACol1, AFlags, ARefRow, ARefCol);
   std::string s2 = GetCellString_R1C1(ARow2, ACol2, SecondCornerAsFirst(AFlags), ARefRow, ARefCol);
   return s1 == s2 ? s1 : s1 + ":" + s2;
 }
 
 std::string GetCellRangeString_R1C1(const std::string& ASheet1, const std::string& ASheet2,
-                                    uint32_t ARow1, uint32_t ACol1, uint32_t ARow2,
-                                    uint32_t ACol2, TsRelFlags AFlags, uint32_t ARefRow,
-                                    uint32_t ARefCol) {
+                                    uint32_t ARow1, uint32_t ACol1, uint32_t ARow2, uint32_t ACol2,
+                                    TsRelFlags AFlags, uint32_t ARefRow, uint32_t ARefCol) {
   std::string range = GetCellRangeString_R1C1(ARow1, ACol1, ARow2, ACol2, AFlags, ARefRow, ARefCol);
   return QualifyRange(ASheet1, ASheet2, range, true);
 }
 
-std::string GetCellRangeString_ODS(uint32_t ARow1, uint32_t ACol1, uint32_t ARow2,
-                                   uint32_t ACol2, TsRelFlags AFlags, bool ACompact) {
+std::string GetCellRangeString_ODS(uint32_t ARow1, uint32_t ACol1, uint32_t ARow2, uint32_t ACol2,
+                                   TsRelFlags AFlags, bool ACompact) {
   std::string s1 = CellText(ARow1, ACol1, AFlags.Contains(rfRelRow), AFlags.Contains(rfRelCol));
   if (ACompact && ARow1 == ARow2 && ACol1 == ACol2) return "[." + s1 + "]";
   std::string s2 = CellText(ARow2, ACol2, AFlags.Contains(rfRelRow2), AFlags.Contains(rfRelCol2));
@@ -193,8 +191,8 @@ std::string GetCellRangeString_ODS(uint32_t ARow1, uint32_t ACol1, uint32_t ARow
 }
 
 std::string GetCellRangeString_ODS(const std::string& ASheet1, const std::string& ASheet2,
-                                   uint32_t ARow1, uint32_t ACol1, uint32_t ARow2,
-                                   uint32_t ACol2, TsRelFlags AFlags) {
+                                   uint32_t ARow1, uint32_t ACol1, uint32_t ARow2, uint32_t ACol2,
+                                   TsRelFlags AFlags) {
   std::string s1 = CellText(ARow1, ACol1, AFlags.Contains(rfRelRow), AFlags.Contains(rfRelCol));
   std::string s2 = CellText(ARow2, ACol2, AFlags.Contains(rfRelRow2), AFlags.Contains(rfRelCol2));
   if (ASheet1.empty() && ASheet2.empty())
@@ -286,9 +284,8 @@ bool ParseCellString(std::string_view AStr, uint32_t& ACellRow, uint32_t& ACellC
   return ParseCellString(AStr, ACellRow, ACellCol, flags);
 }
 
-bool ParseCellRangeString(std::string_view AStr, uint32_t& AFirstCellRow,
-                          uint32_t& AFirstCellCol, uint32_t& ALastCellRow,
-                          uint32_t& ALastCellCol, TsRelFlags& AFlags) {
+bool ParseCellRangeString(std::string_view AStr, uint32_t& AFirstCellRow, uint32_t& AFirstCellCol,
+                          uint32_t& ALastCellRow, uint32_t& ALastCellCol, TsRelFlags& AFlags) {
   AFlags = TsRelFlags{};
   std::string_view first, last;
   if (!SplitRange(AStr, first, last)) return false;
@@ -301,9 +298,8 @@ bool ParseCellRangeString(std::string_view AStr, uint32_t& AFirstCellRow,
   return true;
 }
 
-bool ParseCellRangeString(std::string_view AStr, uint32_t& AFirstCellRow,
-                          uint32_t& AFirstCellCol, uint32_t& ALastCellRow,
-                          uint32_t& ALastCellCol) {
+bool ParseCellRangeString(std::string_view AStr, uint32_t& AFirstCellRow, uint32_t& AFirstCellCol,
+                          uint32_t& ALastCellRow, uint32_t& ALastCellCol) {
   TsRelFlags flags;
   return ParseCellRangeString(AStr, AFirstCellRow, AFirstCellCol, ALastCellRow, ALastCellCol,
                               flags);
@@ -441,9 +437,9 @@ namespace {
 
 // State of one part ("R..." or "C...") of an R1C1 reference.
 struct TR1C1Part {
-  bool Bracket = false;      // "[" seen: relative offset
-  bool Closed = false;       // "]" seen
-  bool Negative = false;     // "-" seen (only inside brackets)
+  bool Bracket = false;   // "[" seen: relative offset
+  bool Closed = false;    // "]" seen
+  bool Negative = false;  // "-" seen (only inside brackets)
   int Digits = 0;
   uint64_t Value = 0;
 
@@ -527,14 +523,12 @@ bool ParseCellString_R1C1(std::string_view AStr, uint32_t ABaseRow, uint32_t ABa
 
 bool ParseCellRangeString_R1C1(std::string_view AStr, uint32_t ABaseRow, uint32_t ABaseCol,
                                uint32_t& AFirstCellRow, uint32_t& AFirstCellCol,
-                               uint32_t& ALastCellRow, uint32_t& ALastCellCol,
-                               TsRelFlags& AFlags) {
+                               uint32_t& ALastCellRow, uint32_t& ALastCellCol, TsRelFlags& AFlags) {
   AFlags = TsRelFlags{};
   std::string_view first, last;
   if (!SplitRange(AStr, first, last)) return false;
   TsRelFlags f1, f2;
-  if (!ParseCellString_R1C1(last, ABaseRow, ABaseCol, ALastCellRow, ALastCellCol, f2))
-    return false;
+  if (!ParseCellString_R1C1(last, ABaseRow, ABaseCol, ALastCellRow, ALastCellCol, f2)) return false;
   if (!ParseCellString_R1C1(first, ABaseRow, ABaseCol, AFirstCellRow, AFirstCellCol, f1))
     return false;
   AFlags = f1;

@@ -46,22 +46,21 @@ std::string GetCellString_R1C1(uint32_t ARow, uint32_t ACol, TsRelFlags AFlags =
                                uint32_t ARefRow = 0, uint32_t ARefCol = 0);
 // Both corners, the second with its own flags (rfRelRow2/rfRelCol2); one text
 // alone when both corners print the same.
-std::string GetCellRangeString_R1C1(uint32_t ARow1, uint32_t ACol1, uint32_t ARow2,
-                                    uint32_t ACol2, TsRelFlags AFlags = rfAllRel,
-                                    uint32_t ARefRow = 0, uint32_t ARefCol = 0);
+std::string GetCellRangeString_R1C1(uint32_t ARow1, uint32_t ACol1, uint32_t ARow2, uint32_t ACol2,
+                                    TsRelFlags AFlags = rfAllRel, uint32_t ARefRow = 0,
+                                    uint32_t ARefCol = 0);
 // Sheet-qualified R1C1 range; names that need quotes are quoted.
 std::string GetCellRangeString_R1C1(const std::string& ASheet1, const std::string& ASheet2,
-                                    uint32_t ARow1, uint32_t ACol1, uint32_t ARow2,
-                                    uint32_t ACol2, TsRelFlags AFlags = rfAllRel,
-                                    uint32_t ARefRow = 0, uint32_t ARefCol = 0);
+                                    uint32_t ARow1, uint32_t ACol1, uint32_t ARow2, uint32_t ACol2,
+                                    TsRelFlags AFlags = rfAllRel, uint32_t ARefRow = 0,
+                                    uint32_t ARefCol = 0);
 
 // OpenDocument form: "[.A1]", "[.A1:.B2]", "[Sheet1.A1:.B2]", "[S1.A1:S2.B2]".
-std::string GetCellRangeString_ODS(uint32_t ARow1, uint32_t ACol1, uint32_t ARow2,
-                                   uint32_t ACol2, TsRelFlags AFlags = rfAllRel,
-                                   bool ACompact = false);
+std::string GetCellRangeString_ODS(uint32_t ARow1, uint32_t ACol1, uint32_t ARow2, uint32_t ACol2,
+                                   TsRelFlags AFlags = rfAllRel, bool ACompact = false);
 std::string GetCellRangeString_ODS(const std::string& ASheet1, const std::string& ASheet2,
-                                   uint32_t ARow1, uint32_t ACol1, uint32_t ARow2,
-                                   uint32_t ACol2, TsRelFlags AFlags = rfAllRel);
+                                   uint32_t ARow1, uint32_t ACol1, uint32_t ARow2, uint32_t ACol2,
+                                   TsRelFlags AFlags = rfAllRel);
 
 // True when the name would not read back unquoted: any character other than
 // ASCII letters, digits, "_" and "."; a leading digit or "."; or a name that
@@ -89,12 +88,10 @@ bool ParseCellString(std::string_view AStr, uint32_t& ACellRow, uint32_t& ACellC
 bool ParseCellString(std::string_view AStr, uint32_t& ACellRow, uint32_t& ACellCol);
 // "A1:C3" (a single cell is not a range here). The second corner's marks go
 // to rfRelRow2/rfRelCol2.
-bool ParseCellRangeString(std::string_view AStr, uint32_t& AFirstCellRow,
-                          uint32_t& AFirstCellCol, uint32_t& ALastCellRow,
-                          uint32_t& ALastCellCol, TsRelFlags& AFlags);
-bool ParseCellRangeString(std::string_view AStr, uint32_t& AFirstCellRow,
-                          uint32_t& AFirstCellCol, uint32_t& ALastCellRow,
-                          uint32_t& ALastCellCol);
+bool ParseCellRangeString(std::string_view AStr, uint32_t& AFirstCellRow, uint32_t& AFirstCellCol,
+                          uint32_t& ALastCellRow, uint32_t& ALastCellCol, TsRelFlags& AFlags);
+bool ParseCellRangeString(std::string_view AStr, uint32_t& AFirstCellRow, uint32_t& AFirstCellCol,
+                          uint32_t& ALastCellRow, uint32_t& ALastCellCol);
 bool ParseCellRangeString(std::string_view AStr, TsCellRange& ARange);
 // Sheet-qualified: "Sheet1!A1:B2", "'My Sheet'!A1", "S1:S2!A1",
 // "'S 1':'S 2'!A1", "'S 1:S 2'!A1" or no sheet at all. Quoted names are
@@ -122,8 +119,7 @@ bool ParseCellString_R1C1(std::string_view AStr, uint32_t ABaseRow, uint32_t ABa
                           uint32_t& ACellRow, uint32_t& ACellCol);
 bool ParseCellRangeString_R1C1(std::string_view AStr, uint32_t ABaseRow, uint32_t ABaseCol,
                                uint32_t& AFirstCellRow, uint32_t& AFirstCellCol,
-                               uint32_t& ALastCellRow, uint32_t& ALastCellCol,
-                               TsRelFlags& AFlags);
+                               uint32_t& ALastCellRow, uint32_t& ALastCellCol, TsRelFlags& AFlags);
 bool ParseCellRangeString_R1C1(std::string_view AStr, uint32_t ABaseRow, uint32_t ABaseCol,
                                std::string& ASheet1, std::string& ASheet2, uint32_t& ARow1,
                                uint32_t& ACol1, uint32_t& ARow2, uint32_t& ACol2,

@@ -15,18 +15,29 @@ struct TColorName {
   const char* Name;
 };
 
-constexpr TColorName kColorNames[] = {
-    {scBlack, "black"},      {scWhite, "white"},         {scRed, "red"},
-    {scGreen, "green"},      {scBlue, "blue"},           {scYellow, "yellow"},
-    {scMagenta, "magenta"},  {scCyan, "cyan"},           {scDarkRed, "dark red"},
-    {scDarkGreen, "dark green"}, {scDarkBlue, "dark blue"}, {scOlive, "olive"},
-    {scPurple, "purple"},    {scTeal, "teal"},           {scSilver, "silver"},
-    {scGray, "gray"},        {scTransparent, "transparent"}, {scNotDefined, "not defined"}};
+constexpr TColorName kColorNames[] = {{scBlack, "black"},
+                                      {scWhite, "white"},
+                                      {scRed, "red"},
+                                      {scGreen, "green"},
+                                      {scBlue, "blue"},
+                                      {scYellow, "yellow"},
+                                      {scMagenta, "magenta"},
+                                      {scCyan, "cyan"},
+                                      {scDarkRed, "dark red"},
+                                      {scDarkGreen, "dark green"},
+                                      {scDarkBlue, "dark blue"},
+                                      {scOlive, "olive"},
+                                      {scPurple, "purple"},
+                                      {scTeal, "teal"},
+                                      {scSilver, "silver"},
+                                      {scGray, "gray"},
+                                      {scTransparent, "transparent"},
+                                      {scNotDefined, "not defined"}};
 
 constexpr TColorName kHTMLColorNames[] = {
-    {0x0000FF, "red"},    {0xFFFF00, "cyan"},   {0xFF0000, "blue"},   {0x800080, "purple"},
-    {0x00FFFF, "yellow"}, {0x00FF00, "lime"},   {0xFFFFFF, "white"},  {0x000000, "black"},
-    {0x808080, "gray"},   {0x808080, "grey"},   {0xC0C0C0, "silver"}, {0x000080, "maroon"},
+    {0x0000FF, "red"},    {0xFFFF00, "cyan"}, {0xFF0000, "blue"},   {0x800080, "purple"},
+    {0x00FFFF, "yellow"}, {0x00FF00, "lime"}, {0xFFFFFF, "white"},  {0x000000, "black"},
+    {0x808080, "gray"},   {0x808080, "grey"}, {0xC0C0C0, "silver"}, {0x000080, "maroon"},
     {0x008000, "green"},  {0x008080, "olive"}};
 
 constexpr int HUE_000 = 0;
@@ -59,7 +70,8 @@ std::string GetColorName(TsColor AColor) {
     if (c.Color == AColor) return c.Name;
   if ((AColor & 0xFF000000u) == 0)
     return FormatMsg("R%d G%d B%d", static_cast<int>(AColor & 0xFF),
-                     static_cast<int>((AColor >> 8) & 0xFF), static_cast<int>((AColor >> 16) & 0xFF));
+                     static_cast<int>((AColor >> 8) & 0xFF),
+                     static_cast<int>((AColor >> 16) & 0xFF));
   if ((AColor & 0xFF000000u) == scPaletteIndexMask)
     return FormatMsg("Palette index %d", static_cast<int>(AColor & scRGBMask));
   return "";
@@ -86,9 +98,9 @@ TsColor HTMLColorStrToColor(const std::string& AValue) {
 }
 
 std::string ColorToHTMLColorStr(TsColor AValue, bool AExcelDialect) {
-  return FormatMsg(AExcelDialect ? "00%.2X%.2X%.2X" : "#%.2X%.2X%.2X",
-                   static_cast<unsigned>(AValue & 0xFF), static_cast<unsigned>((AValue >> 8) & 0xFF),
-                   static_cast<unsigned>((AValue >> 16) & 0xFF));
+  return FormatMsg(
+      AExcelDialect ? "00%.2X%.2X%.2X" : "#%.2X%.2X%.2X", static_cast<unsigned>(AValue & 0xFF),
+      static_cast<unsigned>((AValue >> 8) & 0xFF), static_cast<unsigned>((AValue >> 16) & 0xFF));
 }
 
 void RGBToHLS(uint8_t R, uint8_t G, uint8_t B, uint8_t& H, uint8_t& L, uint8_t& S) {

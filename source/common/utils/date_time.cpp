@@ -50,9 +50,9 @@ bool TryEncodeDate(int32_t AYear, int AMonth, int ADay, TDateTime& AValue) {
   if (AYear < 1 || AYear > 9999 || AMonth < 1 || AMonth > 12 || ADay < 1 ||
       ADay > DaysInMonth(AYear, AMonth))
     return false;
-  AValue = static_cast<double>(DaysFromCivil(AYear, static_cast<unsigned>(AMonth),
-                                             static_cast<unsigned>(ADay)) +
-                               kEpochOffset);
+  AValue = static_cast<double>(
+      DaysFromCivil(AYear, static_cast<unsigned>(AMonth), static_cast<unsigned>(ADay)) +
+      kEpochOffset);
   return true;
 }
 
@@ -61,8 +61,8 @@ bool TryEncodeTime(int AHour, int AMin, int ASec, int AMSec, TDateTime& AValue) 
     AValue = 1.0;
     return true;
   }
-  if (AHour < 0 || AHour >= 24 || AMin < 0 || AMin >= 60 || ASec < 0 || ASec >= 60 ||
-      AMSec < 0 || AMSec >= 1000)
+  if (AHour < 0 || AHour >= 24 || AMin < 0 || AMin >= 60 || ASec < 0 || ASec >= 60 || AMSec < 0 ||
+      AMSec >= 1000)
     return false;
   AValue = ((AHour * 3600.0 + AMin * 60.0 + ASec) * 1000.0 + AMSec) / MSecsPerDay;
   return true;
@@ -83,8 +83,8 @@ TDateTime ComposeDateTime(TDateTime ADate, TDateTime ATime) {
   return std::trunc(ADate) + std::fabs(ATime);
 }
 
-bool DecodeDateTime(TDateTime AValue, int32_t& AYear, int& AMonth, int& ADay, int& AHour,
-                    int& AMin, int& ASec, int& AMSec) {
+bool DecodeDateTime(TDateTime AValue, int32_t& AYear, int& AMonth, int& ADay, int& AHour, int& AMin,
+                    int& ASec, int& AMSec) {
   AYear = 0;
   AMonth = ADay = AHour = AMin = ASec = AMSec = 0;
   if (!InRange(AValue)) return false;

@@ -37,8 +37,8 @@ TDateTime ComposeDateTime(TDateTime ADate, TDateTime ATime);
 // Splits a date-time, rounding the time to whole milliseconds (a time that
 // rounds up to midnight moves to the next day). False, with all parts 0, for
 // NaN, infinities and values outside the valid dates.
-bool DecodeDateTime(TDateTime AValue, int32_t& AYear, int& AMonth, int& ADay, int& AHour,
-                    int& AMin, int& ASec, int& AMSec);
+bool DecodeDateTime(TDateTime AValue, int32_t& AYear, int& AMonth, int& ADay, int& AHour, int& AMin,
+                    int& ASec, int& AMSec);
 bool DecodeDate(TDateTime AValue, int32_t& AYear, int& AMonth, int& ADay);
 void DecodeTime(TDateTime AValue, int& AHour, int& AMin, int& ASec, int& AMSec);
 // Day of the week, 1 = Sunday .. 7 = Saturday; 0 for an invalid value.

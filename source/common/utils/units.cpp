@@ -53,25 +53,49 @@ double HTMLLengthStrToPts(const std::string& AValue, const std::string& ADefault
 double ConvertUnits(double AValue, TsSizeUnits AFromUnits, TsSizeUnits AToUnits,
                     double ADefaultFontSize) {
   if (AFromUnits == AToUnits) return AValue;
-  const double F = ADefaultFontSize;
+  // A font size of 0 (or garbage) from a file must not turn widths into
+  // infinities: fall back to the standard size.
+  const double F = (std::isfinite(ADefaultFontSize) && ADefaultFontSize > 0)
+                       ? ADefaultFontSize
+                       : static_cast<double>(DEFAULT_FONTSIZE);
   double mm;
   switch (AFromUnits) {
-    case suChars: mm = PtsToMM(F * kCharWidthFactor * AValue); break;
-    case suLines: mm = PtsToMM((AValue + kLineExtra) * F); break;
-    case suMillimeters: mm = AValue; break;
-    case suCentimeters: mm = AValue * 10.0; break;
-    case suPoints: mm = PtsToMM(AValue); break;
-    case suInches: mm = InToMM(AValue); break;
-    default: throw ETabulon("Unit not supported.");
+    case suChars:
+      mm = PtsToMM(F * kCharWidthFactor * AValue);
+      break;
+    case suLines:
+      mm = PtsToMM((AValue + kLineExtra) * F);
+      break;
+    case suMillimeters:
+      mm = AValue;
+      break;
+    case suCentimeters:
+      mm = AValue * 10.0;
+      break;
+    case suPoints:
+      mm = PtsToMM(AValue);
+      break;
+    case suInches:
+      mm = InToMM(AValue);
+      break;
+    default:
+      throw ETabulon("Unit not supported.");
   }
   switch (AToUnits) {
-    case suChars: return MMToPts(mm) / (F * kCharWidthFactor);
-    case suLines: return MMToPts(mm) / F - kLineExtra;
-    case suMillimeters: return mm;
-    case suCentimeters: return mm * 0.1;
-    case suPoints: return MMToPts(mm);
-    case suInches: return MMToIn(mm);
-    default: throw ETabulon("Unit not supported.");
+    case suChars:
+      return MMToPts(mm) / (F * kCharWidthFactor);
+    case suLines:
+      return MMToPts(mm) / F - kLineExtra;
+    case suMillimeters:
+      return mm;
+    case suCentimeters:
+      return mm * 0.1;
+    case suPoints:
+      return MMToPts(mm);
+    case suInches:
+      return MMToIn(mm);
+    default:
+      throw ETabulon("Unit not supported.");
   }
 }
 

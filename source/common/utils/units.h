@@ -35,7 +35,8 @@ double HTMLLengthStrToPts(const std::string& AValue, const std::string& ADefault
 
 // Converts a length between units; characters and lines are measured with a
 // default font of ADefaultFontSize points (one char = 0.5484375 x size, n
-// lines = (n + 0.3) x size). Equal units return the value untouched.
+// lines = (n + 0.3) x size; a size of 0 or less counts as DEFAULT_FONTSIZE).
+// Equal units return the value untouched.
 // Raises ETabulon "Unit not supported." for a unit outside TsSizeUnits.
 // (The workbook's ConvertUnits calls this with the size of its font 0.)
 double ConvertUnits(double AValue, TsSizeUnits AFromUnits, TsSizeUnits AToUnits,
