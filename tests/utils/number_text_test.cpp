@@ -7,6 +7,9 @@ namespace {
 
 TEST(NumberText, ReadsLocaleDecimals) {
   TFormatSettings point;  // "." decimal, "," thousands
+  TFormatSettings space;  // "," decimal, " " thousands
+  space.DecimalSeparator = ',';
+  space.ThousandSeparator = ' ';
   TFormatSettings comma;
   comma.DecimalSeparator = ',';
   comma.ThousandSeparator = '.';
@@ -21,7 +24,8 @@ TEST(NumberText, ReadsLocaleDecimals) {
       {"12.5", &comma, false, 0},   {"1e", &point, false, 0},       {".", &point, false, 0},
       {"", &point, false, 0},       {"-", &point, false, 0},        {"inf", &point, false, 0},
       {"nan", &point, false, 0},    {"1e999", &point, false, 0},    {"1e-999", &point, true, 0},
-      {"0x10", &point, false, 0},   {"1 2", &point, false, 0},      {"--1", &point, false, 0}};
+      {"0x10", &point, false, 0},   {"1 2", &point, false, 0},      {"--1", &point, false, 0},
+      {" 1,5 ", &space, true, 1.5}, {"1 000", &space, false, 0}};
   for (auto& c : cases) {
     double v = 0;
     EXPECT_EQ(TryStrToFloat(c.text, v, *c.fs), c.ok) << c.text;

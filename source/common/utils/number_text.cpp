@@ -63,9 +63,11 @@ bool ReadPointNumber(std::string_view s, double& AValue) {
 bool TryStrToFloat(std::string_view AText, double& AValue, const TFormatSettings& AFormatSettings) {
   const char dec = AFormatSettings.DecimalSeparator;
   const char th = AFormatSettings.ThousandSeparator;
-  if (th != dec && th != '\0' && AText.find(th) != std::string_view::npos) return false;
-  if (dec != '.' && AText.find('.') != std::string_view::npos) return false;
+  // Trimmed first, so that a space as thousands separator does not refuse
+  // text with surrounding spaces.
   std::string s = Trim(AText);
+  if (th != dec && th != '\0' && s.find(th) != std::string::npos) return false;
+  if (dec != '.' && s.find('.') != std::string::npos) return false;
   if (dec != '.') {
     size_t p = s.find(dec);
     if (p != std::string::npos) s[p] = '.';
