@@ -147,6 +147,45 @@ TEST_P(XlsxFixtures, AgreesWithAnIndependentReader) {
   }
 }
 
+// The viewer's example workbook (made by scripts/make_example1.py) reads and
+// carries every feature it is meant to show.
+TEST(XlsxExampleWorkbook, ShowsEveryFormattingFeature) {
+  RegisterXlsxFormat();
+  TsWorkbook wb;
+  wb.ReadFromFile((kDir / ".." / ".." / ".." / "example1.xlsx").string(), sfOOXML);
+  ASSERT_EQ(wb.GetWorksheetCount(), 2);
+  TsWorksheet* ws = wb.GetWorksheetByName("Formats");
+  ASSERT_NE(ws, nullptr);
+  EXPECT_TRUE(ws->Options.Contains(soHasFrozenPanes));
+  EXPECT_EQ(ws->TopPaneHeight, 2);
+  EXPECT_EQ(ws->LeftPaneWidth, 1);
+  EXPECT_EQ(ws->MergedCells.Count(), 3u);
+  EXPECT_EQ(ws->Comments.Count(), 2u);
+  EXPECT_EQ(ws->Hyperlinks.Count(), 3u);
+
+  std::vector<bool> categories(nfCustom + 1), fills(fsThinHatchHor + 1), lines(lsSlantDashDot + 1);
+  bool stacked = false, up = false, down = false, wrap = false, diagUp = false, diagDown = false;
+  for (TCell* cell : ws->Cells.GetEnumerator()) {
+    const TsCellFormat* f = wb.GetPointerToCellFormat(cell->FormatIndex);
+    if (f->UsedFormattingFields.Contains(uffNumberFormat)) categories[f->NumberFormat] = true;
+    if (f->UsedFormattingFields.Contains(uffBackground)) fills[f->Background.Style] = true;
+    for (int b = cbNorth; b <= cbSouth; ++b)
+      if (f->Border.Contains(static_cast<TsCellBorder>(b))) lines[f->BorderStyles[b].LineStyle] = true;
+    stacked |= f->TextRotation == rtStacked;
+    up |= f->TextRotation == rt90DegreeCounterClockwiseRotation;
+    down |= f->TextRotation == rt90DegreeClockwiseRotation;
+    wrap |= f->UsedFormattingFields.Contains(uffWordWrap);
+    diagUp |= f->Border.Contains(cbDiagUp);
+    diagDown |= f->Border.Contains(cbDiagDown);
+  }
+  for (TsNumberFormat nf : {nfFixed, nfFixedTh, nfExp, nfPercentage, nfFraction, nfCurrency,
+                            nfShortDate, nfTimeInterval, nfText, nfCustom})
+    EXPECT_TRUE(categories[nf]) << "number format category " << int(nf);
+  for (int i = fsSolidFill; i <= fsThinHatchHor; ++i) EXPECT_TRUE(fills[i]) << "fill " << i;
+  for (int i = lsThin; i <= lsSlantDashDot; ++i) EXPECT_TRUE(lines[i]) << "line style " << i;
+  EXPECT_TRUE(stacked && up && down && wrap && diagUp && diagDown);
+}
+
 INSTANTIATE_TEST_SUITE_P(Corpus, XlsxFixtures, ::testing::ValuesIn(FixtureNames()),
                          [](const ::testing::TestParamInfo<std::string>& AInfo) {
                            return AInfo.param;
