@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <iterator>
 #include <map>
+#include <tuple>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -222,7 +223,15 @@ class TsRowColAVLTree {
   // Adds a new entry without looking for an existing one at the position
   // (an existing entry there is returned unchanged instead of duplicated).
   T* Add(uint32_t ARow, uint32_t ACol) {
-    auto [it, inserted] = FMap.try_emplace(detail::RowColKey(ARow, ACol));
+    uint64_t key = detail::RowColKey(ARow, ACol);
+    typename Map::iterator it;
+    bool inserted = true;
+    if (FMap.empty() || key > FMap.rbegin()->first) {
+      // Files and bulk writes come in row order: append without a search.
+      it = FMap.try_emplace(FMap.end(), key);
+    } else {
+      std::tie(it, inserted) = FMap.try_emplace(key);
+    }
     if (inserted) {
       NewData(it->second);
       detail::SetEntryKey(it->second, ARow, ACol);
