@@ -1,0 +1,132 @@
+// The streaming XML walker, fed in tiny pieces so that every token crosses a
+// buffer refill.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "core/core_types.h"
+#include "xlsx/xlsx_sheet_stream.h"
+
+namespace tabulon {
+namespace {
+
+// A parser that receives the text ASize bytes at a time.
+TsXmlPullParser Chunked(const std::string& AText, size_t ASize) {
+  auto pos = std::make_shared<size_t>(0);
+  auto text = std::make_shared<std::string>(AText);
+  return TsXmlPullParser(
+      [text, pos, ASize](char* ABuf, size_t ACount) {
+        size_t n = std::min({ACount, ASize, text->size() - *pos});
+        std::memcpy(ABuf, text->data() + *pos, n);
+        *pos += n;
+        return n;
+      },
+      "xl/worksheets/sheet1.xml");
+}
+
+// Events as text: <name a=v>, </name>, "text".
+std::string Trace(TsXmlPullParser& AParser) {
+  std::string out;
+  for (;;) {
+    auto ev = AParser.Next();
+    if (ev == TsXmlPullParser::xeEndOfDocument) return out;
+    if (ev == TsXmlPullParser::xeStartElement) {
+      out += "<" + std::string(AParser.Name());
+      for (size_t i = 0; i < AParser.AttrCount(); ++i)
+        out += " " + std::string(AParser.AttrName(i)) + "=" + std::string(AParser.AttrValue(i));
+      out += ">";
+    } else if (ev == TsXmlPullParser::xeEndElement) {
+      out += "</" + std::string(AParser.Name()) + ">";
+    } else {
+      out += "\"" + std::string(AParser.Text()) + "\"";
+    }
+  }
+}
+
+TEST(XlsxSheetStream, EventsInPieces) {
+  const std::string xml =
+      "\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n<!-- c -->\n<x:worksheet xmlns:x=\"u\">"
+      "<x:row r='1' spans=\"1:2\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\"/></x:row>"
+      "<t a=\"x&amp;y&#65;&#x42;&lt;\">1&lt;2 &gt; &quot;&apos;&#x20AC;\r\nz</t>"
+      "<t><![CDATA[<raw> & ]]>tail</t><e a=\"a>b\"/></x:worksheet>\n";
+  const std::string expected =
+      "<x:worksheet xmlns:x=u><x:row r=1 spans=1:2><c r=A1 t=s><v>\"0\"</v></c><c r=B1></c>"
+      "</x:row><t a=x&yAB<>\"1<2 > \"'\xE2\x82\xAC\nz\"</t><t>\"<raw> & \"\"tail\"</t>"
+      "<e a=a>b></e></x:worksheet>";
+  for (size_t chunk : {1, 2, 3, 7, 4096}) {
+    TsXmlPullParser p = Chunked(xml, chunk);
+    EXPECT_EQ(Trace(p), expected) << "chunk " << chunk;
+  }
+}
+
+TEST(XlsxSheetStream, DepthSkipAndText) {
+  TsXmlPullParser p = TsXmlPullParser::FromText(
+      "<a><b><c>1</c><d/></b><v>x<i>y</i>z</v><e/></a>", "p");
+  EXPECT_EQ(p.Next(), TsXmlPullParser::xeStartElement);
+  EXPECT_EQ(p.Depth(), 1);
+  EXPECT_EQ(p.Next(), TsXmlPullParser::xeStartElement);
+  EXPECT_EQ(p.LocalName(), "b");
+  p.SkipElement();
+  EXPECT_EQ(p.Depth(), 1);
+  EXPECT_EQ(p.Next(), TsXmlPullParser::xeStartElement);
+  std::string text;
+  p.ReadElementText(text);
+  EXPECT_EQ(text, "xyz");
+  EXPECT_EQ(p.Next(), TsXmlPullParser::xeStartElement);
+  EXPECT_TRUE(p.IsEmptyElement());
+  EXPECT_EQ(p.Next(), TsXmlPullParser::xeEndElement);
+  EXPECT_EQ(p.Name(), "e");
+  EXPECT_EQ(p.Next(), TsXmlPullParser::xeEndElement);
+  EXPECT_EQ(p.Next(), TsXmlPullParser::xeEndOfDocument);
+}
+
+TEST(XlsxSheetStream, CaptureKeepsRawText) {
+  TsXmlPullParser p = TsXmlPullParser::FromText("<a><b x=\"&amp;\">t</b><c/></a>", "p");
+  p.SetCapture(true);
+  while (p.Next() != TsXmlPullParser::xeEndOfDocument) {
+  }
+  EXPECT_EQ(p.Capture(), "<a><b x=\"&amp;\">t</b><c/></a>");
+}
+
+TEST(XlsxSheetStream, MalformedTextIsAnErrorNamingThePart) {
+  const char* bad[] = {
+      "<a><b></a>",            // mismatched end tag
+      "<a>",                   // unterminated
+      "<a x=1/>",              // unquoted attribute
+      "<a x=\"1/>",            // unterminated value
+      "<a>&bogus;</a>",        // unknown entity
+      "<a>&#xZZ;</a>",         // bad character reference
+      "<a></a><b/>",           // two roots
+      "text",                  // no root
+      "",                      // empty
+      "<!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>",  // internal subset
+      "<a><!-- open</a>",      // unterminated comment
+  };
+  for (const char* text : bad) {
+    for (size_t chunk : {1, 4096}) {
+      TsXmlPullParser p = Chunked(text, chunk);
+      try {
+        while (p.Next() != TsXmlPullParser::xeEndOfDocument) {
+        }
+        ADD_FAILURE() << "accepted: " << text;
+      } catch (const ETabulonReader& e) {
+        EXPECT_NE(std::string(e.what()).find("xl/worksheets/sheet1.xml"), std::string::npos);
+      }
+    }
+  }
+}
+
+TEST(XlsxSheetStream, LongTokensGrowTheBuffer) {
+  std::string big(1 << 20, 'q');
+  TsXmlPullParser p = Chunked("<a v=\"" + big + "\">" + big + "</a>", 65536);
+  ASSERT_EQ(p.Next(), TsXmlPullParser::xeStartElement);
+  std::string_view v;
+  ASSERT_TRUE(p.FindAttr("v", v));
+  EXPECT_EQ(v.size(), big.size());
+  ASSERT_EQ(p.Next(), TsXmlPullParser::xeText);
+  EXPECT_EQ(p.Text().size(), big.size());
+}
+
+}  // namespace
+}  // namespace tabulon
