@@ -1,0 +1,275 @@
+#include "csv/csv_format.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "core/streams.h"
+#include "csv/csv_params.h"
+#include "model/workbook.h"
+#include "model/worksheet.h"
+
+namespace tabulon {
+namespace {
+
+// Every test starts from the initial parameters and restores them.
+class CsvFormat : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterCsvFormat();
+    FSaved = CSVParams;
+    CSVParams = TsCSVParams();
+    CSVParams.LineEnding = leLF;
+    FWorkbook.FormatSettings = EnglishFormatSettings();
+  }
+  void TearDown() override { CSVParams = FSaved; }
+
+  TsWorksheet* Read(const std::string& AText) {
+    TMemoryStream stream(AText);
+    FWorkbook.ReadFromStream(&stream, sfidCSV);
+    return FWorkbook.GetFirstWorksheet();
+  }
+  std::string Write(TsStreamParams AParams = {}) {
+    TMemoryStream stream;
+    FWorkbook.WriteToStream(&stream, sfidCSV, AParams);
+    return stream.Data();
+  }
+  TsWorksheet* NewSheet(const std::string& AName = "Sheet1") {
+    return FWorkbook.AddWorksheet(AName);
+  }
+
+  TsWorkbook FWorkbook;
+  TsCSVParams FSaved;
+};
+
+TEST_F(CsvFormat, ReadsTypedValuesWithInitialParams) {
+  TsWorksheet* sheet = Read("a;b;c\r\n1;2,5;TRUE");
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheet->Name, "Sheet1");
+  for (uint32_t c = 0; c < 3; ++c) {
+    TCell* cell = sheet->FindCell(0, c);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->ContentType, cctUTF8String);
+    EXPECT_EQ(cell->UTF8StringValue, std::string(1, static_cast<char>('a' + c)));
+  }
+  TCell* one = sheet->FindCell(1, 0);
+  ASSERT_NE(one, nullptr);
+  EXPECT_EQ(one->ContentType, cctNumber);
+  EXPECT_EQ(one->NumberValue, 1.0);
+  // "." is the decimal separator here, so 2,5 is no number.
+  EXPECT_EQ(sheet->FindCell(1, 1)->ContentType, cctUTF8String);
+  TCell* b = sheet->FindCell(1, 2);
+  ASSERT_EQ(b->ContentType, cctBool);
+  EXPECT_TRUE(b->BoolValue);
+}
+
+TEST_F(CsvFormat, DecimalSeparatorFromParams) {
+  CSVParams.FormatSettings.DecimalSeparator = ',';
+  TsWorksheet* sheet = Read("2,5;false");
+  ASSERT_EQ(sheet->FindCell(0, 0)->ContentType, cctNumber);
+  EXPECT_DOUBLE_EQ(sheet->FindCell(0, 0)->NumberValue, 2.5);
+  ASSERT_EQ(sheet->FindCell(0, 1)->ContentType, cctBool);
+  EXPECT_FALSE(sheet->FindCell(0, 1)->BoolValue);
+}
+
+TEST_F(CsvFormat, QuotedFieldsAndEmptyFields) {
+  CSVParams.LineEnding = leCRLF;
+  TsWorksheet* sheet = Read("\"x;y\";;\"say \"\"hi\"\"\"\n\"two\nlines\"");
+  EXPECT_EQ(sheet->FindCell(0, 0)->UTF8StringValue, "x;y");
+  EXPECT_EQ(sheet->FindCell(0, 1), nullptr);  // empty field, no cell
+  EXPECT_EQ(sheet->FindCell(0, 2)->UTF8StringValue, "say \"hi\"");
+  EXPECT_EQ(sheet->FindCell(1, 0)->UTF8StringValue, "two\r\nlines");
+  EXPECT_EQ(sheet->GetCellCount(), 3u);
+}
+
+TEST_F(CsvFormat, WithoutDetectionEverythingIsText) {
+  CSVParams.DetectContentType = false;
+  TsWorksheet* sheet = Read("1;TRUE;1/2/2020");
+  for (uint32_t c = 0; c < 3; ++c) EXPECT_EQ(sheet->FindCell(0, c)->ContentType, cctUTF8String);
+  EXPECT_EQ(sheet->FindCell(0, 1)->UTF8StringValue, "TRUE");
+}
+
+TEST_F(CsvFormat, DataTextIsKeptAsWritten) {
+  TsWorksheet* sheet = Read("'007;<b>bold</b>;a & b");
+  EXPECT_EQ(sheet->FindCell(0, 0)->UTF8StringValue, "'007");
+  EXPECT_EQ(sheet->FindCell(0, 1)->UTF8StringValue, "<b>bold</b>");
+  EXPECT_EQ(sheet->FindCell(0, 2)->UTF8StringValue, "a & b");
+}
+
+TEST_F(CsvFormat, DetectsDates) {
+  TsWorksheet* sheet = Read("12/24/2021;10:30");
+  EXPECT_EQ(sheet->FindCell(0, 0)->ContentType, cctDateTime);
+  EXPECT_EQ(sheet->FindCell(0, 1)->ContentType, cctDateTime);
+}
+
+TEST_F(CsvFormat, EncodingsAreGuessedAndConverted) {
+  EXPECT_EQ(Read("caf\xE9;x")->FindCell(0, 0)->UTF8StringValue, "caf\xC3\xA9");  // cp1252
+  EXPECT_EQ(Read("\xEF\xBB\xBF" "abc")->FindCell(0, 0)->UTF8StringValue, "abc");
+  // UTF-16 with a mark: the delimiter is found after conversion.
+  TsWorksheet* sheet = Read(std::string("\xFF\xFE" "a\0;\0\xE9\0", 8));
+  EXPECT_EQ(sheet->FindCell(0, 0)->UTF8StringValue, "a");
+  EXPECT_EQ(sheet->FindCell(0, 1)->UTF8StringValue, "\xC3\xA9");
+  // A named encoding wins over the guess.
+  CSVParams.Encoding = "latin1";
+  EXPECT_EQ(Read("\xC3\xA9")->FindCell(0, 0)->UTF8StringValue, "\xC3\x83\xC2\xA9");
+}
+
+TEST_F(CsvFormat, WritesOneFieldPerPositionFromA1) {
+  TsWorksheet* sheet = NewSheet();
+  sheet->WriteNumber(1, 1, 1);
+  sheet->WriteText(2, 3, "text");
+  EXPECT_EQ(Write(), ";;;\n;1;;\n;;;text\n");
+}
+
+TEST_F(CsvFormat, ClipboardModeStartsAtUsedArea) {
+  TsWorksheet* sheet = NewSheet();
+  sheet->WriteNumber(1, 1, 1);
+  sheet->WriteText(2, 3, "text");
+  EXPECT_EQ(Write({spClipboard}), "1;;\n;;text\n");
+}
+
+TEST_F(CsvFormat, ClipboardSingleCellHasNoLineEnding) {
+  NewSheet()->WriteText(4, 4, "only");
+  EXPECT_EQ(Write({spClipboard}), "only");
+}
+
+TEST_F(CsvFormat, EmptySheetWritesNothing) {
+  NewSheet();
+  EXPECT_EQ(Write(), "");
+}
+
+TEST_F(CsvFormat, QuotingOnWrite) {
+  TsWorksheet* sheet = NewSheet();
+  sheet->WriteText(0, 0, " lead");
+  sheet->WriteText(0, 1, "a;b");
+  sheet->WriteText(0, 2, "q\"q");
+  sheet->WriteText(0, 3, "a,b");
+  EXPECT_EQ(Write(), "\" lead\";\"a;b\";\"q\"\"q\";a,b\n");
+}
+
+TEST_F(CsvFormat, ErrorsAndFormulaCellsKeepTheRowInPlace) {
+  TsWorksheet* sheet = NewSheet();
+  sheet->WriteErrorValue(0, 0, errDivideByZero);
+  sheet->WriteText(0, 1, "after error");
+  // A formula mark without any stored result.
+  TCell* f = sheet->WriteText(1, 0, "x");
+  f->ContentType = cctFormula;
+  f->Flags += cfHasFormula;
+  sheet->WriteText(1, 1, "after formula");
+  // A formula whose stored result is an error.
+  TCell* fe = sheet->WriteErrorValue(2, 0, errArgError);
+  fe->Flags += cfHasFormula;
+  sheet->WriteText(2, 1, "after #N/A");
+  EXPECT_EQ(Write(), "#DIV/0!;after error\n;after formula\n#N/A;after #N/A\n");
+}
+
+TEST_F(CsvFormat, BooleansAndNumbers) {
+  TsWorksheet* sheet = NewSheet();
+  sheet->WriteBoolValue(0, 0, true);
+  sheet->WriteBoolValue(0, 1, false);
+  sheet->WriteNumber(0, 2, 2.5);
+  CSVParams.TrueText = "yes";
+  EXPECT_EQ(Write(), "yes;FALSE;2.5\n");
+}
+
+TEST_F(CsvFormat, NumberFormatParameter) {
+  NewSheet()->WriteNumber(0, 0, 3.14159);
+  CSVParams.NumberFormat = "%.2f";
+  CSVParams.FormatSettings.DecimalSeparator = ',';
+  CSVParams.Delimiter = ',';
+  EXPECT_EQ(Write(), "\"3,14\"\n");
+  // A format that would read a missing argument is not used.
+  CSVParams.NumberFormat = "%s";
+  CSVParams.FormatSettings.DecimalSeparator = '.';
+  EXPECT_EQ(Write(), "3.14159\n");
+}
+
+TEST_F(CsvFormat, FormatNumberPrintf) {
+  const TFormatSettings& en = EnglishFormatSettings();
+  struct Case {
+    const char* Format;
+    bool Ok;
+    const char* Result;
+  } cases[] = {{"%.2f", true, "1234.57"}, {"%g", true, "1234.57"}, {"%08.1f%%", true, "001234.6%"},
+               {"EUR %.0f", true, "EUR 1235"}, {"%d", false, ""}, {"%s", false, ""},
+               {"%n", false, ""}, {"%f%f", false, ""}, {"%999f", false, ""}, {"plain", false, ""}};
+  for (const auto& c : cases) {
+    std::string r;
+    EXPECT_EQ(FormatNumberPrintf(c.Format, 1234.5678, en, r), c.Ok) << c.Format;
+    if (c.Ok) {
+      EXPECT_EQ(r, c.Result) << c.Format;
+    }
+  }
+}
+
+TEST_F(CsvFormat, SheetIndexOutOfRangeWritesFirstSheet) {
+  NewSheet("One")->WriteText(0, 0, "first");
+  NewSheet("Two")->WriteText(0, 0, "second");
+  CSVParams.SheetIndex = 5;
+  EXPECT_EQ(Write(), "first\n");
+  CSVParams.SheetIndex = 1;
+  EXPECT_EQ(Write(), "second\n");
+}
+
+TEST_F(CsvFormat, WritesTheChosenEncoding) {
+  TsWorksheet* sheet = NewSheet();
+  sheet->WriteText(0, 0, "caf\xC3\xA9");
+  sheet->WriteText(0, 1, "x");
+  CSVParams.Encoding = "cp1252";
+  EXPECT_EQ(Write(), "caf\xE9;x\n");
+  CSVParams.Encoding = "UTF-16LE";
+  EXPECT_EQ(Write(), std::string("c\0a\0f\0\xE9\0;\0x\0\n\0", 14));
+}
+
+TEST_F(CsvFormat, RoundTrip) {
+  TsWorksheet* sheet = NewSheet();
+  sheet->WriteText(0, 0, "multi\nline; \"quoted\"");
+  sheet->WriteNumber(0, 2, -0.125);
+  sheet->WriteBoolValue(3, 1, true);
+  sheet->WriteText(3, 3, "  padded  ");
+  const std::string written = Write();
+  TsWorksheet* back = Read(written);
+  EXPECT_EQ(back->FindCell(0, 0)->UTF8StringValue, "multi\nline; \"quoted\"");
+  EXPECT_EQ(back->FindCell(0, 2)->NumberValue, -0.125);
+  EXPECT_TRUE(back->FindCell(3, 1)->BoolValue);
+  EXPECT_EQ(back->FindCell(3, 3)->UTF8StringValue, "  padded  ");
+  EXPECT_EQ(back->GetCellCount(), 4u);
+  EXPECT_EQ(Write(), written);
+}
+
+TEST_F(CsvFormat, ReadFromFileNamesTheSheetAfterTheFile) {
+  auto path = std::filesystem::temp_directory_path() / "tabulon csv [test].csv";
+  std::ofstream(path) << "a;1\n";
+  FWorkbook.ReadFromFile(path.string(), sfidCSV);
+  std::filesystem::remove(path);
+  EXPECT_EQ(FWorkbook.GetFirstWorksheet()->Name, "tabulon csv _test_");
+}
+
+TEST_F(CsvFormat, StringsInAndOut) {
+  TsCSVReader reader(&FWorkbook);
+  reader.ReadFromStrings({"a;b", "1"}, {});
+  TsWorksheet* sheet = FWorkbook.GetFirstWorksheet();
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheet->FindCell(1, 0)->NumberValue, 1.0);
+  TsCSVWriter writer(&FWorkbook);
+  TsStringList lines;
+  writer.WriteToStrings(lines, {});
+  EXPECT_EQ(lines, (TsStringList{"a;b", "1;"}));
+}
+
+TEST_F(CsvFormat, Registered) {
+  EXPECT_EQ(GetSpreadFormatsFromFileName(faRead, "x.TXT"), TsSpreadFormatIDArray{sfidCSV});
+  EXPECT_EQ(GetSpreadFormatExt(sfidCSV), ".csv");
+  EXPECT_EQ(GetSpreadTechnicalName(sfidCSV), "CSV");
+  RegisterCsvFormat();  // a second call is harmless
+  TMemoryStream zip(std::string("PK\x03\x04rest"));
+  EXPECT_FALSE(TsCSVReader::CheckFileFormat(&zip));
+  TMemoryStream text(std::string("a;b"));
+  EXPECT_TRUE(TsCSVReader::CheckFileFormat(&text));
+}
+
+}  // namespace
+}  // namespace tabulon

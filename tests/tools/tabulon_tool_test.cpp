@@ -1,0 +1,240 @@
+// End-to-end tests of the tabulon command-line tool: the built program is run
+// on fixture files and its output, messages and exit status are checked.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+std::string ToolPath() {
+#ifdef TABULON_TOOL_PATH
+  return TABULON_TOOL_PATH;
+#else
+  return (fs::read_symlink("/proc/self/exe").parent_path() / "tabulon").string();
+#endif
+}
+
+std::string Fixture(const std::string& AName) {
+  return std::string(TABULON_FIXTURES_DIR) + "/tools/" + AName;
+}
+
+std::string ReadFile(const fs::path& APath) {
+  std::ifstream in(APath, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+struct Result {
+  int Status = -1;    // exit status; -1 when the program did not exit normally
+  int Signal = 0;     // the signal that ended it, if any
+  std::string Out, Err;
+};
+
+// Runs the tool in the C locale with stdout and stderr captured in files
+// (stderr is then no terminal, so no progress may appear).
+Result Run(const std::vector<std::string>& AArgs) {
+  const fs::path dir = fs::temp_directory_path();
+  const std::string tag = std::to_string(getpid());
+  const fs::path outPath = dir / ("tabulon_tool_out_" + tag);
+  const fs::path errPath = dir / ("tabulon_tool_err_" + tag);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+
+  std::vector<std::string> args{ToolPath()};
+  args.insert(args.end(), AArgs.begin(), AArgs.end());
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  std::vector<std::string> env{"LC_ALL=C", "LANG=C"};
+  for (char** e = environ; *e != nullptr; ++e) {
+    std::string v = *e;
+    if (v.rfind("LC_", 0) != 0 && v.rfind("LANG", 0) != 0) env.push_back(v);
+  }
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  Result r;
+  pid_t pid = 0;
+  int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) {
+    r.Err = "spawn failed";
+    return r;
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (WIFEXITED(status)) r.Status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) r.Signal = WTERMSIG(status);
+  r.Out = ReadFile(outPath);
+  r.Err = ReadFile(errPath);
+  fs::remove(outPath);
+  fs::remove(errPath);
+  return r;
+}
+
+class TabulonTool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FDir = fs::temp_directory_path() / ("tabulon_tool_" + std::to_string(getpid()));
+    fs::create_directories(FDir);
+  }
+  void TearDown() override { fs::remove_all(FDir); }
+  fs::path FDir;
+};
+
+const char* const kDataDisplayed =
+    "Name,Value,Date,Flag\n"
+    "alpha,1.50,2024-03-01,TRUE\n"
+    "\"be,ta\",0.333333333,2024-03-01 13:45,FALSE\n"
+    "#DIV/0!,after,12:00:00,13%\n";
+
+TEST_F(TabulonTool, CatPrintsTheDisplayedText) {
+  Result r = Run({"cat", Fixture("simple.xlsx")});
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(r.Out, kDataDisplayed);
+  EXPECT_EQ(r.Err, "");  // no progress when stderr is no terminal
+}
+
+TEST_F(TabulonTool, CatValues) {
+  Result r = Run({"cat", Fixture("simple.xlsx"), "--values"});
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(r.Out,
+            "Name,Value,Date,Flag\n"
+            "alpha,1.5,2024-03-01,TRUE\n"
+            "\"be,ta\",0.3333333333333333,2024-03-01T13:45:00,FALSE\n"
+            "#DIV/0!,after,12:00:00,0.125\n");
+}
+
+TEST_F(TabulonTool, CatTsvAndSheetChoice) {
+  Result r = Run({"cat", "--tsv", "--sheet", "Second", Fixture("simple.xlsx")});
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(r.Out, "x\t\t\n\t\t\n\t\t42\n");
+  EXPECT_EQ(Run({"cat", Fixture("simple.xlsx"), "--sheet=2", "--tsv"}).Out, r.Out);
+  Result empty = Run({"cat", Fixture("simple.xlsx"), "--sheet", "Empty"});
+  EXPECT_EQ(empty.Status, 0);
+  EXPECT_EQ(empty.Out, "");
+}
+
+TEST_F(TabulonTool, CatOfCsvGuessesTheDelimiter) {
+  Result r = Run({"cat", Fixture("semicolon.csv")});
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(r.Out, "a,b,c\n1,x;y,\n");
+  Result forced = Run({"cat", Fixture("semicolon.csv"), "--delimiter", ","});
+  // One field per line, written back quoted where it holds the quote.
+  EXPECT_EQ(forced.Out, "a;b;c\n\"1;\"\"x;y\"\";\"\n");
+}
+
+TEST_F(TabulonTool, ConvertXlsxToCsv) {
+  const fs::path out = FDir / "out.csv";
+  Result r = Run({"convert", Fixture("simple.xlsx"), out.string()});
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(r.Out, "");
+  EXPECT_EQ(ReadFile(out), kDataDisplayed);
+  // The output is replaced; --sheet picks another sheet.
+  r = Run({"convert", Fixture("simple.xlsx"), out.string(), "--sheet", "Second", "--delimiter", ";"});
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(ReadFile(out), "x;;\n;;\n;;42\n");
+}
+
+TEST_F(TabulonTool, ConvertCsvToTxtRoundTrip) {
+  const fs::path out = FDir / "copy.txt";
+  Result r = Run({"convert", Fixture("semicolon.csv"), out.string(), "--delimiter", ";"});
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(ReadFile(out), "a;b;c\n1;\"x;y\";\n");
+}
+
+TEST_F(TabulonTool, Info) {
+  Result r = Run({"info", Fixture("simple.xlsx")});
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_THAT(r.Out, HasSubstr("Format: Excel 2007+ XML\n"));
+  EXPECT_THAT(r.Out, HasSubstr("Sheets: 3\n"
+                               "1\tData\tA1:D4\t16 cells\n"
+                               "2\tSecond\tA1:C3\t2 cells\n"
+                               "3\tEmpty\tempty\t0 cells\n"));
+  EXPECT_THAT(r.Out, HasSubstr("Log: "));
+}
+
+TEST_F(TabulonTool, Help) {
+  for (std::vector<std::string> args : {std::vector<std::string>{"--help"}, {"cat", "--help"},
+                                        {"convert", "--help"}, {"info", "--help"}}) {
+    Result r = Run(args);
+    EXPECT_EQ(r.Status, 0) << args[0];
+    EXPECT_THAT(r.Out, StartsWith("Usage: tabulon")) << args[0];
+  }
+}
+
+TEST_F(TabulonTool, UsageErrorsExitWith2) {
+  struct Case {
+    std::vector<std::string> Args;
+    const char* Message;
+  } cases[] = {
+      {{}, "missing command"},
+      {{"frobnicate"}, "unknown command 'frobnicate'"},
+      {{"cat"}, "cat needs a file"},
+      {{"cat", "a", "b"}, "unexpected argument 'b'"},
+      {{"cat", "a", "--bogus"}, "unknown option '--bogus' for cat"},
+      {{"info", "a", "--sheet", "1"}, "unknown option '--sheet' for info"},
+      {{"cat", "a", "--sheet"}, "option '--sheet' needs a value"},
+      {{"cat", "a", "--tsv=yes"}, "option '--tsv' takes no value"},
+      {{"cat", "a", "--delimiter", "ab"}, "--delimiter takes one character"},
+      {{"convert", "a"}, "convert needs an input and an output file"},
+      {{"cat", Fixture("simple.xlsx"), "--sheet", "Nope"}, "no sheet 'Nope' (the file has 3 sheets)"},
+      {{"cat", Fixture("simple.xlsx"), "--sheet", "4"}, "no sheet '4'"},
+      {{"convert", Fixture("simple.xlsx"), "out.ods"}, "cannot tell the output format from 'out.ods'"},
+  };
+  for (const auto& c : cases) {
+    Result r = Run(c.Args);
+    EXPECT_EQ(r.Status, 2) << c.Message;
+    EXPECT_THAT(r.Err, HasSubstr(c.Message));
+    EXPECT_THAT(r.Err, HasSubstr("Try 'tabulon --help'."));
+    EXPECT_EQ(r.Out, "");
+  }
+}
+
+TEST_F(TabulonTool, FileErrorsExitWith1AndNeverCrash) {
+  const fs::path missing = FDir / "missing.xlsx";
+  Result r = Run({"cat", missing.string()});
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_EQ(r.Err, "tabulon: File \"" + missing.string() + "\" not found.\n");
+
+  for (const char* name : {"corrupt.xlsx", "truncated.xlsx"}) {
+    for (const char* cmd : {"cat", "info"}) {
+      Result bad = Run({cmd, Fixture(name)});
+      EXPECT_EQ(bad.Signal, 0) << name;
+      EXPECT_EQ(bad.Status, 1) << name << " " << cmd << ": " << bad.Out;
+      EXPECT_THAT(bad.Err, StartsWith("tabulon: ")) << name;
+      EXPECT_EQ(bad.Out, "") << name;
+    }
+  }
+
+  // A folder that does not exist cannot take the output.
+  const fs::path out = FDir / "no" / "such" / "dir" / "out.csv";
+  Result w = Run({"convert", Fixture("simple.xlsx"), out.string()});
+  EXPECT_EQ(w.Status, 1);
+  EXPECT_THAT(w.Err, StartsWith("tabulon: "));
+  EXPECT_FALSE(fs::exists(out));
+}
+
+}  // namespace
