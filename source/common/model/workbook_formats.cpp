@@ -162,6 +162,9 @@ int TsWorkbook::GetNumberFormatCount() const { return FNumFormatList->Count(); }
 
 void TsWorkbook::RemoveAllNumberFormats() {
   FNumFormatList->Clear();
+  // An empty list is the moment to take over locale settings changed since
+  // (every read starts here).
+  FNumFormatList->SetFormatSettings(FormatSettings);
 }
 
 }  // namespace tabulon
