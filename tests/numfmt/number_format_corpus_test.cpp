@@ -31,6 +31,7 @@ std::vector<std::string> SplitTabs(const std::string& line) {
 struct TKnown {
   std::string Ours;
   std::string Reason;
+  bool Used = false;
 };
 
 TEST(NumberFormatCorpus, AgreesWithLibreOffice) {
@@ -42,7 +43,7 @@ TEST(NumberFormatCorpus, AgreesWithLibreOffice) {
     if (line.empty() || line[0] == '#') continue;
     auto f = SplitTabs(line);
     ASSERT_GE(f.size(), 4u) << line;
-    knownMap[{f[0], f[1]}] = {f[2], f[3]};
+    knownMap[{f[0], f[1]}] = {f[2], f[3], false};
   }
 
   std::ifstream in(dir + "expected_display.tsv");
@@ -75,6 +76,7 @@ TEST(NumberFormatCorpus, AgreesWithLibreOffice) {
     auto k = knownMap.find({f[0], code});
     if (k != knownMap.end() && k->second.Ours == ours) {
       ++knownCount;
+      k->second.Used = true;
       continue;
     }
     failures.push_back(f[0] + "\t" + code + "\t" + ours + "\t" + lo);
@@ -84,6 +86,8 @@ TEST(NumberFormatCorpus, AgreesWithLibreOffice) {
             << " known disagreements, " << failures.size() << " unexplained; "
             << gnumericAgree << " of " << gnumericTotal << " agree with Gnumeric\n";
   for (const auto& s : failures) std::cout << "[mismatch] " << s << "\n";
+  for (const auto& [key, k] : knownMap)
+    if (!k.Used) std::cout << "[stale known] " << key.first << "\t" << key.second << "\n";
   EXPECT_TRUE(failures.empty());
 }
 

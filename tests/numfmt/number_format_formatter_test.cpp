@@ -212,7 +212,8 @@ TEST(ConvertFloatToStr, Dates) {
       {2958465, "m/d/yyyy", "12/31/9999"},
       {45000.9999999, "m/d/yyyy h:mm", "3/16/2023 0:00"},  // carries into the next day
       {-5, "m/d/yyyy", "-5"},              // negative values are no dates
-      {-0.25, "h:mm", "-0.25"},
+      {-0.25, "h:mm", "18:00"},            // a time of day counts from the midnight before
+      {-0.25, "m/d/yyyy h:mm", "-0.25"},
       {3e6, "m/d/yyyy", "3000000"},        // beyond the year 9999
       {1e300, "yyyy", "1E300"},
       {0.9999999999, "m/d/yyyy", "12/31/1899"},  // rounded to the millisecond first

@@ -72,10 +72,13 @@ bool RenderDateTimeSection(const TsNumFormatSection& S, double AValue, bool ASho
         break;
     }
   }
-  // Negative values are no dates (and no times of day); elapsed times keep
-  // their sign.
-  if (AValue < 0 && !elapsed) return false;
+  // Negative values are no dates; a time of day shows the time counted from
+  // the midnight before (-0.25 is 18:00); elapsed times keep their sign.
   double v = std::fabs(AValue);
+  if (AValue < 0 && !elapsed) {
+    if (hasDate) return false;
+    v = AValue - std::floor(AValue);
+  }
   if (hasDate && v >= 2958466.0) return false;  // beyond 31 December 9999
   if (v * 86400.0 * 1000.0 > 9.0e15) return false;
 
