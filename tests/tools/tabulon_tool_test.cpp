@@ -49,7 +49,7 @@ struct Result {
 
 // Runs the tool in the C locale with stdout and stderr captured in files
 // (stderr is then no terminal, so no progress may appear).
-Result Run(const std::vector<std::string>& AArgs) {
+Result RunTool(const std::vector<std::string>& AArgs) {
   const fs::path dir = fs::temp_directory_path();
   const std::string tag = std::to_string(getpid());
   const fs::path outPath = dir / ("tabulon_tool_out_" + tag);
@@ -111,14 +111,14 @@ const char* const kDataDisplayed =
     "#DIV/0!,after,12:00:00,13%\n";
 
 TEST_F(TabulonTool, CatPrintsTheDisplayedText) {
-  Result r = Run({"cat", Fixture("simple.xlsx")});
+  Result r = RunTool({"cat", Fixture("simple.xlsx")});
   EXPECT_EQ(r.Status, 0) << r.Err;
   EXPECT_EQ(r.Out, kDataDisplayed);
   EXPECT_EQ(r.Err, "");  // no progress when stderr is no terminal
 }
 
 TEST_F(TabulonTool, CatValues) {
-  Result r = Run({"cat", Fixture("simple.xlsx"), "--values"});
+  Result r = RunTool({"cat", Fixture("simple.xlsx"), "--values"});
   EXPECT_EQ(r.Status, 0) << r.Err;
   EXPECT_EQ(r.Out,
             "Name,Value,Date,Flag\n"
@@ -128,45 +128,45 @@ TEST_F(TabulonTool, CatValues) {
 }
 
 TEST_F(TabulonTool, CatTsvAndSheetChoice) {
-  Result r = Run({"cat", "--tsv", "--sheet", "Second", Fixture("simple.xlsx")});
+  Result r = RunTool({"cat", "--tsv", "--sheet", "Second", Fixture("simple.xlsx")});
   EXPECT_EQ(r.Status, 0) << r.Err;
   EXPECT_EQ(r.Out, "x\t\t\n\t\t\n\t\t42\n");
-  EXPECT_EQ(Run({"cat", Fixture("simple.xlsx"), "--sheet=2", "--tsv"}).Out, r.Out);
-  Result empty = Run({"cat", Fixture("simple.xlsx"), "--sheet", "Empty"});
+  EXPECT_EQ(RunTool({"cat", Fixture("simple.xlsx"), "--sheet=2", "--tsv"}).Out, r.Out);
+  Result empty = RunTool({"cat", Fixture("simple.xlsx"), "--sheet", "Empty"});
   EXPECT_EQ(empty.Status, 0);
   EXPECT_EQ(empty.Out, "");
 }
 
 TEST_F(TabulonTool, CatOfCsvGuessesTheDelimiter) {
-  Result r = Run({"cat", Fixture("semicolon.csv")});
+  Result r = RunTool({"cat", Fixture("semicolon.csv")});
   EXPECT_EQ(r.Status, 0) << r.Err;
   EXPECT_EQ(r.Out, "a,b,c\n1,x;y,\n");
-  Result forced = Run({"cat", Fixture("semicolon.csv"), "--delimiter", ","});
+  Result forced = RunTool({"cat", Fixture("semicolon.csv"), "--delimiter", ","});
   // One field per line, written back quoted where it holds the quote.
   EXPECT_EQ(forced.Out, "a;b;c\n\"1;\"\"x;y\"\";\"\n");
 }
 
 TEST_F(TabulonTool, ConvertXlsxToCsv) {
   const fs::path out = FDir / "out.csv";
-  Result r = Run({"convert", Fixture("simple.xlsx"), out.string()});
+  Result r = RunTool({"convert", Fixture("simple.xlsx"), out.string()});
   EXPECT_EQ(r.Status, 0) << r.Err;
   EXPECT_EQ(r.Out, "");
   EXPECT_EQ(ReadFile(out), kDataDisplayed);
   // The output is replaced; --sheet picks another sheet.
-  r = Run({"convert", Fixture("simple.xlsx"), out.string(), "--sheet", "Second", "--delimiter", ";"});
+  r = RunTool({"convert", Fixture("simple.xlsx"), out.string(), "--sheet", "Second", "--delimiter", ";"});
   EXPECT_EQ(r.Status, 0) << r.Err;
   EXPECT_EQ(ReadFile(out), "x;;\n;;\n;;42\n");
 }
 
 TEST_F(TabulonTool, ConvertCsvToTxtRoundTrip) {
   const fs::path out = FDir / "copy.txt";
-  Result r = Run({"convert", Fixture("semicolon.csv"), out.string(), "--delimiter", ";"});
+  Result r = RunTool({"convert", Fixture("semicolon.csv"), out.string(), "--delimiter", ";"});
   EXPECT_EQ(r.Status, 0) << r.Err;
   EXPECT_EQ(ReadFile(out), "a;b;c\n1;\"x;y\";\n");
 }
 
 TEST_F(TabulonTool, Info) {
-  Result r = Run({"info", Fixture("simple.xlsx")});
+  Result r = RunTool({"info", Fixture("simple.xlsx")});
   EXPECT_EQ(r.Status, 0) << r.Err;
   EXPECT_THAT(r.Out, HasSubstr("Format: Excel 2007+ XML\n"));
   EXPECT_THAT(r.Out, HasSubstr("Sheets: 3\n"
@@ -179,7 +179,7 @@ TEST_F(TabulonTool, Info) {
 TEST_F(TabulonTool, Help) {
   for (std::vector<std::string> args : {std::vector<std::string>{"--help"}, {"cat", "--help"},
                                         {"convert", "--help"}, {"info", "--help"}}) {
-    Result r = Run(args);
+    Result r = RunTool(args);
     EXPECT_EQ(r.Status, 0) << args[0];
     EXPECT_THAT(r.Out, StartsWith("Usage: tabulon")) << args[0];
   }
@@ -205,7 +205,7 @@ TEST_F(TabulonTool, UsageErrorsExitWith2) {
       {{"convert", Fixture("simple.xlsx"), "out.ods"}, "cannot tell the output format from 'out.ods'"},
   };
   for (const auto& c : cases) {
-    Result r = Run(c.Args);
+    Result r = RunTool(c.Args);
     EXPECT_EQ(r.Status, 2) << c.Message;
     EXPECT_THAT(r.Err, HasSubstr(c.Message));
     EXPECT_THAT(r.Err, HasSubstr("Try 'tabulon --help'."));
@@ -215,13 +215,13 @@ TEST_F(TabulonTool, UsageErrorsExitWith2) {
 
 TEST_F(TabulonTool, FileErrorsExitWith1AndNeverCrash) {
   const fs::path missing = FDir / "missing.xlsx";
-  Result r = Run({"cat", missing.string()});
+  Result r = RunTool({"cat", missing.string()});
   EXPECT_EQ(r.Status, 1);
   EXPECT_EQ(r.Err, "tabulon: File \"" + missing.string() + "\" not found.\n");
 
   for (const char* name : {"corrupt.xlsx", "truncated.xlsx"}) {
     for (const char* cmd : {"cat", "info"}) {
-      Result bad = Run({cmd, Fixture(name)});
+      Result bad = RunTool({cmd, Fixture(name)});
       EXPECT_EQ(bad.Signal, 0) << name;
       EXPECT_EQ(bad.Status, 1) << name << " " << cmd << ": " << bad.Out;
       EXPECT_THAT(bad.Err, StartsWith("tabulon: ")) << name;
@@ -231,7 +231,7 @@ TEST_F(TabulonTool, FileErrorsExitWith1AndNeverCrash) {
 
   // A folder that does not exist cannot take the output.
   const fs::path out = FDir / "no" / "such" / "dir" / "out.csv";
-  Result w = Run({"convert", Fixture("simple.xlsx"), out.string()});
+  Result w = RunTool({"convert", Fixture("simple.xlsx"), out.string()});
   EXPECT_EQ(w.Status, 1);
   EXPECT_THAT(w.Err, StartsWith("tabulon: "));
   EXPECT_FALSE(fs::exists(out));
