@@ -6,6 +6,7 @@
 #include "model/spread_reader_writer.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
+#include "numfmt/number_format_list.h"
 #include "workbook_fake_formats.h"
 
 namespace tabulon {
@@ -210,6 +211,41 @@ TEST_F(WorkbookIOTest, WriteThroughEveryStreamKind) {
     back.ReadFromFile(alpha, 0);
     EXPECT_EQ(back.GetFirstWorksheet()->GetCellCount(), 2u) << c.Name;
   }
+}
+
+TEST_F(WorkbookIOTest, CalculationAfterReadingAndBeforeSaving) {
+  int calcs = 0;
+  TsReadWriteFlag flagDuringCalc = rwfNormal;
+  wb.OnCalcWorkbook = [&](TsWorkbook* w) {
+    ++calcs;
+    flagDuringCalc = w->GetReadWriteFlag();
+  };
+  std::string path = dir.File("a.alp", "ALPHA\n");
+  wb.ReadFromFile(path, 0);
+  EXPECT_EQ(calcs, 0);
+  wb.Options += boAutoCalc;
+  wb.ReadFromFile(path, 0);
+  EXPECT_EQ(calcs, 1);
+  EXPECT_EQ(flagDuringCalc, rwfRead);
+
+  TMemoryStream out;
+  wb.AddErrorMsg("stale message");
+  wb.WriteToStream(&out, 0);
+  EXPECT_EQ(calcs, 1);
+  EXPECT_TRUE(wb.Log.empty()) << "saving starts with an empty log";
+  wb.Options += boCalcBeforeSaving;
+  wb.WriteToStream(&out, 0);
+  EXPECT_EQ(calcs, 2);
+  EXPECT_EQ(wb.GetReadWriteFlag(), rwfNormal);
+}
+
+TEST_F(WorkbookIOTest, NumberFormatsFollowTheLocaleOfANewRead) {
+  wb.FormatSettings.DecimalSeparator = ',';
+  wb.FormatSettings.ThousandSeparator = '.';
+  wb.ReadFromFile(dir.File("a.alp", "ALPHA\n"), 0);
+  int idx = wb.AddNumberFormat("0.00");
+  ASSERT_NE(wb.GetNumberFormat(idx), nullptr);
+  EXPECT_EQ(wb.GetNumFormatList()->FormatSettings().DecimalSeparator, ',');
 }
 
 }  // namespace
