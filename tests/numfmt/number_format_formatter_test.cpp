@@ -305,3 +305,35 @@ TEST(SelectNumFormatSection, BySignAndCondition) {
 
 }  // namespace
 }  // namespace tabulon
+
+namespace tabulon {
+namespace {
+
+// Any code the parser accepts, or half accepts, formats any value without
+// raising or reading out of bounds (run under the sanitizers).
+TEST(ConvertFloatToStr, ArbitraryCodesNeverRaise) {
+  static const char kAlphabet[] = "0#?.,;%E+-/ \"\\_*@[]$<>=hmsdyAMP/:gG123456789abc";
+  static const double kValues[] = {0,     -0.0,   1,      -1,     0.5,    1e-300, -1e-300,
+                                   1e300, -1e300, 45000.5, 2.5e15, 9.3e18, -9.3e18,
+                                   std::numeric_limits<double>::infinity(),
+                                   std::numeric_limits<double>::quiet_NaN()};
+  TsNumFormatList list(EnglishFormatSettings());
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7FFF;
+  };
+  for (int i = 0; i < 1500; ++i) {
+    std::string code;
+    const int len = 1 + static_cast<int>(next() % 14);
+    for (int k = 0; k < len; ++k) code += kAlphabet[next() % (sizeof(kAlphabet) - 1)];
+    const TsNumFormatParams* p = list.Items(list.AddFormat(code));
+    for (double v : kValues) {
+      EXPECT_NO_THROW(ConvertFloatToStr(v, p, EnglishFormatSettings())) << code;
+      SelectNumFormatSection(v, p);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tabulon
