@@ -87,6 +87,8 @@ TEST(ConvertFloatToStr, FixedAndGrouped) {
       {0, "#,##0;-#,##0;\"zero\"", "zero"},
       {-5, "0;;0", ""},                    // an empty section shows nothing
       {1234.5, "@", "1234.5"},             // a text format shows numbers as General
+      {-1, "0.00;@", "-1.00"},             // a last "@" section is for text only
+      {0, "0.00;(0.00);@", "0.00"},
       {0, "_-* #,##0.00_-;-* #,##0.00_-;_-* \"-\"??_-;_-@_-", " -   "},
   };
   CHECK_TABLE(cases);

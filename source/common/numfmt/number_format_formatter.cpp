@@ -100,10 +100,20 @@ namespace {
 
 bool IsIntToken(TsNumFormatToken t) { return INT_TOKENS.Contains(t) || t == nftIntTh; }
 
-// Sections that may show numbers: a fourth section is for text only.
+bool IsTextSection(const TsNumFormatSection& S) {
+  if (S.Kind.Contains(nfkText)) return true;
+  for (const auto& e : S.Elements)
+    if (e.Token == nftTextFormat) return true;
+  return false;
+}
+
+// Sections that may show numbers: a fourth section is for text only, and so
+// is a last section with "@" ("0.00;@" shows -1 as "-1.00").
 int NumberSectionCount(const TsNumFormatParams& AParams) {
   int n = static_cast<int>(AParams.Sections.size());
-  return n > 3 ? 3 : n;
+  if (n > 3) return 3;
+  if (n >= 2 && IsTextSection(AParams.Sections[n - 1])) return n - 1;
+  return n;
 }
 
 bool HasCondition(const TsNumFormatSection& S) { return S.CompareOp != coNotUsed; }
