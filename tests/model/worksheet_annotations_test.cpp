@@ -144,6 +144,16 @@ TEST_F(WorksheetAnnotations, MergeBeyondLimitsIsRejected) {
   EXPECT_THROW(sheet->MergeCells(0, 0, 2, 0xFFFFFFFFu), ETabulon);
   EXPECT_TRUE(sheet->MergedCells.Empty());
   EXPECT_EQ(sheet->GetCellCount(), 0u);
+
+  // While a file is read the range is logged and the read goes on.
+  book.SetReadWriteFlag(rwfRead);
+  EXPECT_NO_THROW(sheet->MergeCells(5, 16384, 5, 16385));
+  book.SetReadWriteFlag(rwfNormal);
+  ASSERT_EQ(book.Log.size(), 1u);
+  EXPECT_EQ(book.Log[0],
+            "[TsWorksheet.MergeCells] The range of rows 6 to 6 and columns 16385 to 16386 lies "
+            "outside the sheet (1048576 rows, 16384 columns).");
+  EXPECT_TRUE(sheet->MergedCells.Empty());
 }
 
 TEST_F(WorksheetAnnotations, MergeFromRangeTextAndReversedCorners) {

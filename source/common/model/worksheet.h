@@ -4,6 +4,7 @@
 //
 // The operations are split by subject over several files:
 //   worksheet_cells.cpp        cell access, typed values, formats, copy/erase/delete
+//   worksheet_number_format.cpp the number format of a cell
 //   worksheet_value_entry.cpp  typed-in text to values, values to display text
 //   worksheet_rows_cols.cpp    row and column records, sizes, MoveCol
 //   worksheet_annotations.cpp  comments, hyperlinks, merged ranges
@@ -264,8 +265,9 @@ class TsWorksheet : public TsBasicWorksheet {
 
   // ---- Merged ranges -----------------------------------------------------
   // Keeps the merge as a range: only existing cells get cfMerged (plus the
-  // top-left cell, which is created). Raises ETabulon for a range beyond
-  // MAX_SHEET_ROW_COUNT x MAX_SHEET_COL_COUNT.
+  // top-left cell, which is created). A range beyond MAX_SHEET_ROW_COUNT x
+  // MAX_SHEET_COL_COUNT raises ETabulon, or while the workbook is being read
+  // is logged (AddErrorMsg) and skipped.
   void MergeCells(uint32_t ARow1, uint32_t ACol1, uint32_t ARow2, uint32_t ACol2);
   // An A1 range ("B2:D4"); an unparsable text does nothing.
   void MergeCells(const std::string& ARange);

@@ -191,13 +191,20 @@ void TsWorksheet::RemoveHyperlink(TCell* ACell) {
 void TsWorksheet::MergeCells(uint32_t ARow1, uint32_t ACol1, uint32_t ARow2, uint32_t ACol2) {
   EnsureOrder(ARow1, ARow2);
   EnsureOrder(ACol1, ACol2);
-  if (ARow2 >= MAX_SHEET_ROW_COUNT || ACol2 >= MAX_SHEET_COL_COUNT)
-    throw ETabulon(FormatMsg(
+  if (ARow2 >= MAX_SHEET_ROW_COUNT || ACol2 >= MAX_SHEET_COL_COUNT) {
+    std::string msg = FormatMsg(
         "[TsWorksheet.MergeCells] The range of rows %s to %s and columns %s to %s lies outside "
         "the sheet (%s rows, %s columns).",
         std::to_string(uint64_t{ARow1} + 1), std::to_string(uint64_t{ARow2} + 1),
         std::to_string(uint64_t{ACol1} + 1), std::to_string(uint64_t{ACol2} + 1),
-        std::to_string(MAX_SHEET_ROW_COUNT), std::to_string(MAX_SHEET_COL_COUNT)));
+        std::to_string(MAX_SHEET_ROW_COUNT), std::to_string(MAX_SHEET_COL_COUNT));
+    // A range read from a file is logged and skipped; the read goes on.
+    if (IsReading()) {
+      FWorkbook->AddErrorMsg(msg);
+      return;
+    }
+    throw ETabulon(msg);
+  }
   if (ARow1 == ARow2 && ACol1 == ACol2) return;
 
   if (TsCellRange* range = MergedCells.FindByRowCol(ARow1, ACol1)) {
