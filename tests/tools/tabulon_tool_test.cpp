@@ -107,7 +107,7 @@ class TabulonTool : public ::testing::Test {
 const char* const kDataDisplayed =
     "Name,Value,Date,Flag\n"
     "alpha,1.50,2024-03-01,TRUE\n"
-    "\"be,ta\",0.333333333,2024-03-01 13:45,FALSE\n"
+    "\"be,ta\",0.333333333333333,2024-03-01 13:45,FALSE\n"
     "#DIV/0!,after,12:00:00,13%\n";
 
 TEST_F(TabulonTool, CatPrintsTheDisplayedText) {
