@@ -68,7 +68,8 @@ BENCHMARK(BM_AddCellFormatHit)->Arg(10)->Arg(1000)->Arg(100000);
 void BM_FindOrAddFont(benchmark::State& state) {
   TsWorkbook wb;
   const int fonts = static_cast<int>(state.range(0));
-  for (int i = 0; i < fonts; ++i) wb.AddFont("Arial", 8.0f + static_cast<float>(i % 20), {}, static_cast<TsColor>(i));
+  for (int i = 0; i < fonts; ++i)
+    wb.AddFont("Arial", 8.0f + static_cast<float>(i % 20), {}, static_cast<TsColor>(i));
   int i = 0;
   for (auto _ : state) {
     int k = i++ % fonts;
@@ -82,7 +83,9 @@ BENCHMARK(BM_FindOrAddFont)->Arg(10)->Arg(1000)->Arg(100000);
 void BM_AddNumberFormatHit(benchmark::State& state) {
   TsWorkbook wb;
   const int formats = static_cast<int>(state.range(0));
-  for (int i = 0; i < formats; ++i) wb.AddNumberFormat("0." + std::string(static_cast<size_t>(i % 30 + 1), '0') + "\"u" + std::to_string(i) + "\"");
+  for (int i = 0; i < formats; ++i)
+    wb.AddNumberFormat("0." + std::string(static_cast<size_t>(i % 30 + 1), '0') + "\"u" +
+                       std::to_string(i) + "\"");
   const std::string text = "#,##0.00";
   wb.AddNumberFormat(text);
   for (auto _ : state) benchmark::DoNotOptimize(wb.AddNumberFormat(text));

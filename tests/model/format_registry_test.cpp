@@ -1,11 +1,12 @@
 // The format registry: registration checks, ids of user formats, lookup by
 // access, by file name and by id, and the ZIP header test.
+#include "model/format_registry.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "core/streams.h"
-#include "model/format_registry.h"
 #include "model/spread_reader_writer.h"
 
 namespace tabulon {
@@ -40,10 +41,10 @@ class RegistryTest : public ::testing::Test {
                                        SpreadWriterClassOf<NullWriter>(), "Excel 2007+ XML",
                                        "OOXML", {".xlsx", ".xlsm"}),
               4);
-    EXPECT_EQ(reg.RegisterSpreadFormat(sfCSV, SpreadReaderClassOf<NullReader>(),
-                                       SpreadWriterClassOf<NullWriter>(), "CSV", "CSV",
-                                       {".csv", ".txt"}),
-              6);
+    EXPECT_EQ(
+        reg.RegisterSpreadFormat(sfCSV, SpreadReaderClassOf<NullReader>(),
+                                 SpreadWriterClassOf<NullWriter>(), "CSV", "CSV", {".csv", ".txt"}),
+        6);
   }
   std::string RegisterError(TsSpreadsheetFormat AFormat, const std::string& AName,
                             const std::string& ATechName, std::vector<std::string> AExts) {
@@ -72,9 +73,9 @@ TEST_F(RegistryTest, RegistrationErrors) {
 
 TEST_F(RegistryTest, UserFormatIdsStayNegativeBelowMinusTenAndDistinct) {
   // Position 2 gives -13.
-  EXPECT_EQ(reg.RegisterSpreadFormat(sfUser, {}, SpreadWriterClassOf<NullWriter>(), "U", "U",
-                                     {".u"}),
-            -13);
+  EXPECT_EQ(
+      reg.RegisterSpreadFormat(sfUser, {}, SpreadWriterClassOf<NullWriter>(), "U", "U", {".u"}),
+      -13);
   // Further user formats, past position 10 where position-derived ids would
   // repeat earlier ones, still get distinct ids.
   std::set<TsSpreadFormatID> ids{-13};
@@ -88,8 +89,7 @@ TEST_F(RegistryTest, UserFormatIdsStayNegativeBelowMinusTenAndDistinct) {
 }
 
 TEST_F(RegistryTest, FormatsFromFileName) {
-  EXPECT_EQ(reg.GetSpreadFormatsFromFileName(faRead, "/tmp/Book.XLSX"),
-            (TsSpreadFormatIDArray{4}));
+  EXPECT_EQ(reg.GetSpreadFormatsFromFileName(faRead, "/tmp/Book.XLSX"), (TsSpreadFormatIDArray{4}));
   EXPECT_EQ(reg.GetSpreadFormatsFromFileName(faRead, "notes.txt"), (TsSpreadFormatIDArray{6}));
   EXPECT_TRUE(reg.GetSpreadFormatsFromFileName(faRead, "calc.ods").empty());
   EXPECT_TRUE(reg.GetSpreadFormatsFromFileName(faRead, "/dir.xlsx/noext").empty());

@@ -135,8 +135,8 @@ TEST(WorkbookFormatsTest, NumberFormatsFindOrAdd) {
 TEST(WorkbookFormatsTest, CellFormatDescription) {
   TsWorkbook wb;
   TsCellFormat fmt;
-  fmt.UsedFormattingFields = {uffFont, uffBackground, uffHorAlign, uffVertAlign, uffWordWrap,
-                              uffNumberFormat, uffBorder, uffBiDi};
+  fmt.UsedFormattingFields = {uffFont,     uffBackground,   uffHorAlign, uffVertAlign,
+                              uffWordWrap, uffNumberFormat, uffBorder,   uffBiDi};
   fmt.FontIndex = 2;
   fmt.Background = {fsSolidFill, scRed, scWhite};
   fmt.HorAlignment = haRight;

@@ -171,8 +171,8 @@ TEST_F(WorkbookIOTest, VirtualModeNeedsItsEventHandlers) {
   EXPECT_EQ(MessageOf<ETabulon>([&] { wb.PrepareBeforeSaving(); }),
             "[TsWorkbook.PrepareBeforeWriting] At least one sheet must have an event handler "
             "\"OnWriteCellData\" for virtual mode.");
-  wb.GetFirstWorksheet()->OnWriteCellData = [](TsWorksheet*, uint32_t, uint32_t,
-                                               TsCellDataValue&, TCell*&) {};
+  wb.GetFirstWorksheet()->OnWriteCellData = [](TsWorksheet*, uint32_t, uint32_t, TsCellDataValue&,
+                                               TCell*&) {};
   EXPECT_NO_THROW(wb.PrepareBeforeSaving());
 }
 
@@ -198,8 +198,8 @@ TEST_F(WorkbookIOTest, WriteThroughEveryStreamKind) {
     TsWorkbookOptions Options;
     const char* Name;
   };
-  for (const Case& c : {Case{{}, "mem.alp"}, Case{{boFileStream}, "file.alp"},
-                        Case{{boBufStream}, "buf.alp"}}) {
+  for (const Case& c :
+       {Case{{}, "mem.alp"}, Case{{boFileStream}, "file.alp"}, Case{{boBufStream}, "buf.alp"}}) {
     wb.Options = c.Options;
     std::string path = dir.Path(c.Name);
     wb.WriteToFile(path, 0, false);

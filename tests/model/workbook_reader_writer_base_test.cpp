@@ -234,10 +234,9 @@ TEST_F(ReaderWriterBaseTest, WriteCellToStreamDispatchesByContent) {
   TCell* formula = sheet->WriteNumber(1, 1, 0);
   formula->Flags += cfHasFormula;  // as a stored formula marks it
   for (TCell* cell : sheet->Cells.GetEnumerator()) writer.WriteCellToStream(&stream, cell);
-  EXPECT_EQ(writer.Calls,
-            (std::vector<std::string>{"blank@0,0", "number:7@0,1", "label:abc@0,2",
-                                      "date:45000@0,3", "bool:1@0,4", "error:2@0,5",
-                                      "number:3@1,0", "comment@1,0", "formula@1,1"}));
+  EXPECT_EQ(writer.Calls, (std::vector<std::string>{"blank@0,0", "number:7@0,1", "label:abc@0,2",
+                                                    "date:45000@0,3", "bool:1@0,4", "error:2@0,5",
+                                                    "number:3@1,0", "comment@1,0", "formula@1,1"}));
 }
 
 TEST_F(ReaderWriterBaseTest, SheetDimensionsAreClampedToTheFormat) {

@@ -31,8 +31,10 @@ std::string TsSpreadFormatData::GetFileExtension(int AIndex) const {
 
 bool TsSpreadFormatData::HasAccess(TsSpreadFileAccess AAccess) const {
   switch (AAccess) {
-    case faRead: return static_cast<bool>(ReaderClass);
-    case faWrite: return static_cast<bool>(WriterClass);
+    case faRead:
+      return static_cast<bool>(ReaderClass);
+    case faWrite:
+      return static_cast<bool>(WriterClass);
   }
   return true;
 }
@@ -69,9 +71,9 @@ const TsSpreadFormatData* TsSpreadFormatRegistry::Items(int AIndex) const {
 }
 
 TsSpreadFormatID TsSpreadFormatRegistry::RegisterSpreadFormat(
-    TsSpreadsheetFormat AFormat, TsSpreadReaderClass AReaderClass,
-    TsSpreadWriterClass AWriterClass, const std::string& AFormatName,
-    const std::string& ATechnicalName, const std::vector<std::string>& AFileExtensions) {
+    TsSpreadsheetFormat AFormat, TsSpreadReaderClass AReaderClass, TsSpreadWriterClass AWriterClass,
+    const std::string& AFormatName, const std::string& ATechnicalName,
+    const std::vector<std::string>& AFileExtensions) {
   if (AFormat != sfUser && IndexOf(static_cast<TsSpreadFormatID>(AFormat)) >= 0)
     throw ETabulon("[RegisterSpreadFormat] Spreadsheet format is already registered.");
   if (AFileExtensions.empty())

@@ -67,8 +67,8 @@ TsSpreadWriterClass SpreadWriterClassOf() {
 // One registered format.
 struct TsSpreadFormatData {
   TsSpreadFormatID FormatID = sfidUnknown;
-  std::string FormatName;     // display name, e.g. "Excel 2007+ XML"
-  std::string TechnicalName;  // short name, e.g. "OOXML"
+  std::string FormatName;                   // display name, e.g. "Excel 2007+ XML"
+  std::string TechnicalName;                // short name, e.g. "OOXML"
   std::vector<std::string> FileExtensions;  // with the leading dot
   TsSpreadReaderClass ReaderClass;
   TsSpreadWriterClass WriterClass;
@@ -89,7 +89,8 @@ class TsSpreadFormatRegistry {
 
   // Adds a format and returns its id. Raises ETabulon for a built-in format
   // registered twice, an empty extension list or an empty name.
-  TsSpreadFormatID RegisterSpreadFormat(TsSpreadsheetFormat AFormat, TsSpreadReaderClass AReaderClass,
+  TsSpreadFormatID RegisterSpreadFormat(TsSpreadsheetFormat AFormat,
+                                        TsSpreadReaderClass AReaderClass,
                                         TsSpreadWriterClass AWriterClass,
                                         const std::string& AFormatName,
                                         const std::string& ATechnicalName,
@@ -102,9 +103,9 @@ class TsSpreadFormatRegistry {
                                          const TsSpreadFormatIDArray& APriorityFormats = {});
   // Ids of the formats with that access whose extension list holds the file
   // name's extension (case ignored); APriorityFormat, when it matches, first.
-  TsSpreadFormatIDArray GetSpreadFormatsFromFileName(TsSpreadFileAccess AFileAccess,
-                                                     const std::string& AFileName,
-                                                     TsSpreadFormatID APriorityFormat = sfidUnknown);
+  TsSpreadFormatIDArray GetSpreadFormatsFromFileName(
+      TsSpreadFileAccess AFileAccess, const std::string& AFileName,
+      TsSpreadFormatID APriorityFormat = sfidUnknown);
   std::string GetSpreadFormatExt(TsSpreadFormatID AFormatID);
   std::string GetSpreadTechnicalName(TsSpreadFormatID AFormatID);
   std::string GetSpreadFormatName(TsSpreadFormatID AFormatID);

@@ -108,8 +108,7 @@ void TsBasicSpreadWriter::CheckLimitations() {
 // ---------------------------------------------------------------------------
 // TsCustomSpreadReader
 
-TsCustomSpreadReader::TsCustomSpreadReader(TsWorkbook* AWorkbook)
-    : TsBasicSpreadReader(AWorkbook) {
+TsCustomSpreadReader::TsCustomSpreadReader(TsWorkbook* AWorkbook) : TsBasicSpreadReader(AWorkbook) {
   InitCell(FVirtualCell);
   FIsVirtualMode = AWorkbook != nullptr && AWorkbook->Options.Contains(boVirtualMode) &&
                    static_cast<bool>(AWorkbook->OnReadCellData);
@@ -125,9 +124,11 @@ void TsCustomSpreadReader::ReadFromFile(const std::string& AFileName, const std:
                                         TsStreamParams AParams) {
   std::unique_ptr<TStream> stream;
   if (FWorkbook->Options.Contains(boFileStream)) {
-    stream = std::make_unique<TFileStream>(AFileName, static_cast<uint16_t>(fmOpenRead | fmShareDenyNone));
+    stream = std::make_unique<TFileStream>(AFileName,
+                                           static_cast<uint16_t>(fmOpenRead | fmShareDenyNone));
   } else if (FWorkbook->Options.Contains(boBufStream)) {
-    stream = std::make_unique<TBufStream>(AFileName, static_cast<uint16_t>(fmOpenRead | fmShareDenyNone));
+    stream = std::make_unique<TBufStream>(AFileName,
+                                          static_cast<uint16_t>(fmOpenRead | fmShareDenyNone));
   } else {
     auto mem = std::make_unique<TMemoryStream>();
     mem->LoadFromFile(AFileName);
@@ -184,10 +185,9 @@ void TsCustomSpreadReader::FixCols(TsWorksheet* AWorksheet) {
     last = effective(cols.Items(i));
     if (!SameWidth(w0, last)) return;
   }
-  const bool contiguous = cols.Items(0)->Col == 0 &&
-                          cols.Last()->Col == static_cast<uint32_t>(cols.Count() - 1);
-  const bool coversUsedArea =
-      contiguous && cols.Last()->Col >= AWorksheet->GetLastColIndex(true);
+  const bool contiguous =
+      cols.Items(0)->Col == 0 && cols.Last()->Col == static_cast<uint32_t>(cols.Count() - 1);
+  const bool coversUsedArea = contiguous && cols.Last()->Col >= AWorksheet->GetLastColIndex(true);
   if (!coversUsedArea && !SameWidth(last, defWidth)) return;
   AWorksheet->WriteDefaultColWidth(static_cast<float>(last), units);
   for (int i = cols.Count() - 1; i >= 0; --i) {
@@ -209,8 +209,8 @@ void TsCustomSpreadReader::FixRows(TsWorksheet* AWorksheet) {
 
   const TsSizeUnits units = FWorkbook->Units;
   const bool isDefault = std::fabs(AWorksheet->ReadDefaultRowHeight(units) - h) <= 0.001f;
-  const bool contiguous = rows.Items(0)->Row == 0 &&
-                          rows.Last()->Row == static_cast<uint32_t>(rows.Count() - 1);
+  const bool contiguous =
+      rows.Items(0)->Row == 0 && rows.Last()->Row == static_cast<uint32_t>(rows.Count() - 1);
   const bool coversUsedArea = contiguous && rows.Last()->Row >= AWorksheet->GetLastRowIndex(true);
   if (!coversUsedArea && !isDefault) return;
 
@@ -310,17 +310,26 @@ void TsCustomSpreadWriter::WriteCellToStream(TStream* AStream, TCell* ACell) {
     WriteFormula(AStream, ACell->Row, ACell->Col, ACell);
   } else {
     switch (ACell->ContentType) {
-      case cctEmpty: WriteBlank(AStream, ACell->Row, ACell->Col, ACell); break;
-      case cctNumber: WriteNumber(AStream, ACell->Row, ACell->Col, ACell->NumberValue, ACell); break;
+      case cctEmpty:
+        WriteBlank(AStream, ACell->Row, ACell->Col, ACell);
+        break;
+      case cctNumber:
+        WriteNumber(AStream, ACell->Row, ACell->Col, ACell->NumberValue, ACell);
+        break;
       case cctUTF8String:
         WriteLabel(AStream, ACell->Row, ACell->Col, ACell->UTF8StringValue, ACell);
         break;
       case cctDateTime:
         WriteDateTime(AStream, ACell->Row, ACell->Col, ACell->DateTimeValue, ACell);
         break;
-      case cctBool: WriteBool(AStream, ACell->Row, ACell->Col, ACell->BoolValue, ACell); break;
-      case cctError: WriteError(AStream, ACell->Row, ACell->Col, ACell->ErrorValue, ACell); break;
-      case cctFormula: break;
+      case cctBool:
+        WriteBool(AStream, ACell->Row, ACell->Col, ACell->BoolValue, ACell);
+        break;
+      case cctError:
+        WriteError(AStream, ACell->Row, ACell->Col, ACell->ErrorValue, ACell);
+        break;
+      case cctFormula:
+        break;
     }
   }
   auto* sheet = static_cast<TsWorksheet*>(ACell->Worksheet);

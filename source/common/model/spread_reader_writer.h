@@ -136,8 +136,8 @@ class TsCustomSpreadWriter : public TsBasicSpreadWriter {
   void WriteToStrings(TsStringList& AStrings, TsStreamParams AParams) override;
 
   virtual void AddBuiltinNumFormats() {}
-  virtual void GetSheetDimensions(TsWorksheet* AWorksheet, uint32_t& AFirstRow,
-                                  uint32_t& ALastRow, uint32_t& AFirstCol, uint32_t& ALastCol);
+  virtual void GetSheetDimensions(TsWorksheet* AWorksheet, uint32_t& AFirstRow, uint32_t& ALastRow,
+                                  uint32_t& AFirstCol, uint32_t& ALastCol);
   virtual void ListAllNumFormats();
   virtual void WriteCellToStream(TStream* AStream, TCell* ACell);
 
@@ -152,8 +152,8 @@ class TsCustomSpreadWriter : public TsBasicSpreadWriter {
                           TsErrorValue /*AValue*/, TCell* /*ACell*/) {}
   virtual void WriteFormula(TStream* /*AStream*/, uint32_t /*ARow*/, uint32_t /*ACol*/,
                             TCell* /*ACell*/) {}
-  virtual void WriteLabel(TStream* AStream, uint32_t ARow, uint32_t ACol,
-                          const std::string& AValue, TCell* ACell) = 0;
+  virtual void WriteLabel(TStream* AStream, uint32_t ARow, uint32_t ACol, const std::string& AValue,
+                          TCell* ACell) = 0;
   virtual void WriteNumber(TStream* AStream, uint32_t ARow, uint32_t ACol, double AValue,
                            TCell* ACell) = 0;
 

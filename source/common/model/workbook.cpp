@@ -83,8 +83,7 @@ void TsWorkbook::RebuildFormulas() {
   if (TsFormulaEngine* engine = GetFormulaEngine()) engine->RebuildFormulas(*this);
 }
 
-double TsWorkbook::ConvertUnits(double AValue, TsSizeUnits AFromUnits,
-                                TsSizeUnits AToUnits) const {
+double TsWorkbook::ConvertUnits(double AValue, TsSizeUnits AFromUnits, TsSizeUnits AToUnits) const {
   if (AFromUnits == AToUnits) return AValue;
   const TsFont* font = GetDefaultFont();
   double size = font != nullptr ? font->Size : DEFAULT_FONTSIZE;

@@ -31,15 +31,15 @@ using TsWorksheetEvent = std::function<void(TsWorkbook* AWorkbook, TsWorksheet* 
 using TsRemoveWorksheetEvent = std::function<void(TsWorkbook* AWorkbook, int ASheetIndex)>;
 // Virtual-mode reading: the reader hands every cell it read to this event
 // instead of storing it.
-using TsWorkbookReadCellDataEvent =
-    std::function<void(TsWorkbook* AWorkbook, uint32_t ARow, uint32_t ACol, const TCell* ADataCell)>;
+using TsWorkbookReadCellDataEvent = std::function<void(TsWorkbook* AWorkbook, uint32_t ARow,
+                                                       uint32_t ACol, const TCell* ADataCell)>;
 
 // An embedded picture or other object that images refer to.
 struct TsEmbeddedObj {
   std::string FileName;
   std::string Data;
   int32_t ImageType = -1;
-  double ImageWidth = 0;   // in the workbook's units
+  double ImageWidth = 0;  // in the workbook's units
   double ImageHeight = 0;
 };
 
@@ -109,20 +109,28 @@ class TsWorkbook : public TsBasicWorkbook {
 
   // ---- Lock counters (all nest) ----
   void DisableNotifications() { ++FNotificationLock; }
-  void EnableNotifications() { if (FNotificationLock > 0) --FNotificationLock; }
+  void EnableNotifications() {
+    if (FNotificationLock > 0) --FNotificationLock;
+  }
   bool NotificationsEnabled() const { return FNotificationLock == 0; }
   int GetNotificationLock() const { return FNotificationLock; }
   // Calculation lock: above 0, changing a cell does not recalculate.
   void LockCalc() { ++FCalcLock; }
-  void UnlockCalc() { if (FCalcLock > 0) --FCalcLock; }
+  void UnlockCalc() {
+    if (FCalcLock > 0) --FCalcLock;
+  }
   bool IsCalcLocked() const { return FCalcLock > 0; }
   // Delete-formula lock: above 0, stored formulas are not removed.
   void LockFormulas() { ++FDeleteFormulaLock; }
-  void UnlockFormulas() { if (FDeleteFormulaLock > 0) --FDeleteFormulaLock; }
+  void UnlockFormulas() {
+    if (FDeleteFormulaLock > 0) --FDeleteFormulaLock;
+  }
   bool IsDeleteFormulaLocked() const { return FDeleteFormulaLock > 0; }
   // Rebuild-formula lock: above 0, a sheet rename does not rebuild formulas.
   void LockRebuildFormulas() { ++FRebuildFormulaLock; }
-  void UnlockRebuildFormulas() { if (FRebuildFormulaLock > 0) --FRebuildFormulaLock; }
+  void UnlockRebuildFormulas() {
+    if (FRebuildFormulaLock > 0) --FRebuildFormulaLock;
+  }
   bool IsRebuildFormulaLocked() const { return FRebuildFormulaLock > 0; }
 
   // ---- Formulas, served by the installed formula engine (formula_engine.h) ----
@@ -137,8 +145,8 @@ class TsWorkbook : public TsBasicWorkbook {
   int FindFont(const std::string& AFontName, float ASize, TsFontStyles AStyle, TsColor AColor,
                TsFontPosition APosition = fpNormal) const;
   // FindFont, or AddFont when there is none.
-  int FindOrAddFont(const std::string& AFontName, float ASize, TsFontStyles AStyle,
-                    TsColor AColor, TsFontPosition APosition = fpNormal);
+  int FindOrAddFont(const std::string& AFontName, float ASize, TsFontStyles AStyle, TsColor AColor,
+                    TsFontPosition APosition = fpNormal);
   // Fonts are changed only through the workbook (SetDefaultFont, ReplaceFont),
   // which keeps the lookup index of FindFont current.
   const TsFont* GetFont(int AIndex) const;

@@ -10,20 +10,22 @@ namespace tabulon {
 namespace {
 
 constexpr const char* kFillStyleNames[] = {
-    "fsNoFill",           "fsSolidFill",         "fsGray75",          "fsGray50",
-    "fsGray25",           "fsGray12",            "fsGray6",           "fsStripeHor",
-    "fsStripeVert",       "fsStripeDiagUp",      "fsStripeDiagDown",  "fsThinStripeHor",
-    "fsThinStripeVert",   "fsThinStripeDiagUp",  "fsThinStripeDiagDown", "fsHatchDiag",
-    "fsThinHatchDiag",    "fsThickHatchDiag",    "fsThinHatchHor"};
+    "fsNoFill",         "fsSolidFill",        "fsGray75",
+    "fsGray50",         "fsGray25",           "fsGray12",
+    "fsGray6",          "fsStripeHor",        "fsStripeVert",
+    "fsStripeDiagUp",   "fsStripeDiagDown",   "fsThinStripeHor",
+    "fsThinStripeVert", "fsThinStripeDiagUp", "fsThinStripeDiagDown",
+    "fsHatchDiag",      "fsThinHatchDiag",    "fsThickHatchDiag",
+    "fsThinHatchHor"};
 constexpr const char* kHorAlignmentNames[] = {"haDefault", "haLeft", "haCenter", "haRight"};
 constexpr const char* kVertAlignmentNames[] = {"vaDefault", "vaTop", "vaCenter", "vaBottom"};
 constexpr const char* kNumberFormatNames[] = {
-    "nfGeneral",    "nfFixed",       "nfFixedTh",     "nfExp",         "nfPercentage",
-    "nfFraction",   "nfCurrency",    "nfCurrencyRed", "nfShortDateTime", "nfShortDate",
-    "nfLongDate",   "nfShortTime",   "nfLongTime",    "nfShortTimeAM", "nfLongTimeAM",
-    "nfDayMonth",   "nfMonthYear",   "nfTimeInterval", "nfText",       "nfCustom"};
-constexpr const char* kCellBorderNames[] = {"cbNorth",  "cbWest",   "cbEast",
-                                            "cbSouth",  "cbDiagUp", "cbDiagDown"};
+    "nfGeneral",  "nfFixed",     "nfFixedTh",      "nfExp",           "nfPercentage",
+    "nfFraction", "nfCurrency",  "nfCurrencyRed",  "nfShortDateTime", "nfShortDate",
+    "nfLongDate", "nfShortTime", "nfLongTime",     "nfShortTimeAM",   "nfLongTimeAM",
+    "nfDayMonth", "nfMonthYear", "nfTimeInterval", "nfText",          "nfCustom"};
+constexpr const char* kCellBorderNames[] = {"cbNorth", "cbWest",   "cbEast",
+                                            "cbSouth", "cbDiagUp", "cbDiagDown"};
 constexpr const char* kBiDiModeNames[] = {"bdDefault", "bdLTR", "bdRTL"};
 
 template <size_t N>

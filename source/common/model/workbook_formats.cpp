@@ -19,7 +19,9 @@ size_t TsWorkbook::FontKeyHash(const std::string& AFontName, TsFontStyles AStyle
   // The size is not hashed: fonts match within a tolerance, so sizes are
   // compared on lookup among the fonts of equal key.
   size_t h = std::hash<std::string>{}(LowerCase(AFontName));
-  auto mix = [&h](uint64_t v) { h ^= std::hash<uint64_t>{}(v) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
+  auto mix = [&h](uint64_t v) {
+    h ^= std::hash<uint64_t>{}(v) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+  };
   mix(AStyle.Bits());
   mix(AColor);
   mix(APosition);
@@ -123,9 +125,7 @@ void TsWorkbook::RemoveAllFonts() {
 
 int TsWorkbook::AddCellFormat(const TsCellFormat& AItem) { return FCellFormatList.Add(AItem); }
 
-TsCellFormat TsWorkbook::GetCellFormat(int AIndex) const {
-  return *GetPointerToCellFormat(AIndex);
-}
+TsCellFormat TsWorkbook::GetCellFormat(int AIndex) const { return *GetPointerToCellFormat(AIndex); }
 
 const TsCellFormat* TsWorkbook::GetPointerToCellFormat(int AIndex) const {
   if (FCellFormatList.Count() == 0)

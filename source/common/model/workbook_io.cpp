@@ -92,8 +92,7 @@ void TsWorkbook::ReadFromFile(const std::string& AFileName, TsSpreadFormatID AFo
     ReadFromFileDetect(AFileName, APassword, AParams);
     return;
   }
-  if (!FileExists(AFileName))
-    throw ETabulonReader(FormatMsg("File \"%s\" not found.", AFileName));
+  if (!FileExists(AFileName)) throw ETabulonReader(FormatMsg("File \"%s\" not found.", AFileName));
   std::unique_ptr<TsBasicSpreadReader> reader = CreateSpreadReader(this, AFormatID, AParams);
   FileName = AFileName;
   DoRead(AFormatID, [&] { reader->ReadFromFile(AFileName, APassword, AParams); });
@@ -114,8 +113,7 @@ void TsWorkbook::ReadFromFile(const std::string& AFileName, TsSpreadsheetFormat 
 
 void TsWorkbook::ReadFromFileDetect(const std::string& AFileName, const std::string& APassword,
                                     TsStreamParams AParams) {
-  if (!FileExists(AFileName))
-    throw ETabulonReader(FormatMsg("File \"%s\" not found.", AFileName));
+  if (!FileExists(AFileName)) throw ETabulonReader(FormatMsg("File \"%s\" not found.", AFileName));
 
   // The header decides first; the extension only when no reader claims the
   // header; every readable format as the last resort.

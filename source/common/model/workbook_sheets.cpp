@@ -17,7 +17,11 @@ namespace {
 // returned as itself so that comparison falls back to bytes.
 uint32_t NextCodePoint(std::string_view AText, size_t& APos) {
   auto b = static_cast<unsigned char>(AText[APos]);
-  int len = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+  int len = b < 0x80             ? 1
+            : (b & 0xE0) == 0xC0 ? 2
+            : (b & 0xF0) == 0xE0 ? 3
+            : (b & 0xF8) == 0xF0 ? 4
+                                 : 0;
   if (len == 0 || APos + static_cast<size_t>(len) > AText.size()) {
     ++APos;
     return 0x80000000u | b;
