@@ -9,8 +9,8 @@ namespace {
 void RegisterBuiltinFormats() {
   // ---- Built-in file formats, in registry order -------------------------
   // XLSX first (registry position 0), then CSV (position 1):
-  //   RegisterXLSXFormat();   // sfOOXML, id 4 -- xlsx/ (wired by the lead)
-  //   RegisterCSVFormat();    // sfCSV, id 6   -- csv/  (wired by the lead)
+  //   RegisterXlsxFormat();   // sfOOXML, id 4 -- xlsx/xlsx_format.h (wired by the lead)
+  //   RegisterCsvFormat();    // sfCSV, id 6   -- csv/csv_format.h (wired by the lead)
   // ---- Formula engine ----------------------------------------------------
   //   RegisterFormulaEngine(...);  // formula/ (wired by the lead)
 }
