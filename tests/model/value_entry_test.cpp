@@ -56,7 +56,7 @@ TEST_F(ValueEntry, DetectsTheKindOfValue) {
       {"$ 5", cctNumber, 5, "[$$]#,##0.00;[red]([$$]#,##0.00);[$$]0.00", "$5.00"},
       {"1/4", cctNumber, 0.25, "?/?", "1/4"},
       {"1 1/2", cctNumber, 1.5, "# ?/?", "1 1/2"},
-      {"2 3/16", cctNumber, 2.1875, "# ??/??", "2  3/16"},
+      {"2 3/16", cctNumber, 2.1875, "# ?\?/??", "2  3/16"},
       {"12/24/2021", cctDateTime, d2021, "m/d/yyyy", "12/24/2021"},
       {"12/24/2021 10:30", cctDateTime, d2021 + 10.5 / 24, "m/d/yyyy h:mm", "12/24/2021 10:30"},
       {"10:30", cctDateTime, 10.5 / 24, "h:mm", "10:30"},
@@ -81,9 +81,13 @@ TEST_F(ValueEntry, DetectsTheKindOfValue) {
     TCell* c = Enter(row++, e.Typed);
     SCOPED_TRACE(e.Typed);
     EXPECT_EQ(c->ContentType, e.Type);
-    if (e.Type == cctNumber) EXPECT_DOUBLE_EQ(c->NumberValue, e.Value);
-    if (e.Type == cctDateTime) EXPECT_NEAR(c->DateTimeValue, e.Value, 1e-9);
-    if (e.Type == cctBool) EXPECT_EQ(c->BoolValue, e.Value != 0);
+    if (e.Type == cctNumber) {
+      EXPECT_DOUBLE_EQ(c->NumberValue, e.Value);
+    } else if (e.Type == cctDateTime) {
+      EXPECT_NEAR(c->DateTimeValue, e.Value, 1e-9);
+    } else if (e.Type == cctBool) {
+      EXPECT_EQ(c->BoolValue, e.Value != 0);
+    }
     EXPECT_EQ(Code(c), e.Code);
     EXPECT_EQ(sheet->ReadAsText(c), e.Shown);
   }
@@ -180,7 +184,7 @@ TEST_F(ValueEntry, WriteNumberWithCategory) {
   sheet->WriteNumber(c, 1, nfFraction, 0, 1);
   EXPECT_EQ(Code(c), "# ?/?");
   sheet->WriteNumber(c, 1, nfFraction, 2, 1);
-  EXPECT_EQ(Code(c), "# ??/??");
+  EXPECT_EQ(Code(c), "# ?\?/??");
   sheet->WriteNumber(c, 1234.5, nfFixedTh, 2, 1);
   EXPECT_EQ(sheet->ReadAsText(c), "1,234.50");
   EXPECT_EQ(Category(c), nfFixedTh);
