@@ -178,3 +178,28 @@ TEST(XlsxSheetExtrasHelpers, FixLineEnding) {
 
 }  // namespace
 }  // namespace tabulon
+
+namespace tabulon {
+namespace {
+
+// Thousands of overlapping whole-sheet merges and hyperlink ranges over a
+// sheet of 2000 cells: reading finishes with bounded work and memory.
+TEST(XlsxSheetExtrasHostile, OverlappingHugeRangesStayBounded) {
+  RegisterXlsxFormat();
+  TsWorkbook wb;
+  wb.ReadFromFile(std::string(TABULON_FIXTURES_DIR) + "/xlsx/handmade_many_ranges.xlsx", sfOOXML);
+  TsWorksheet* ws = wb.GetWorksheetByName("Many");
+  ASSERT_NE(ws, nullptr);
+  bool reported = false;
+  for (const std::string& line : wb.Log)
+    reported |= line.find("Too many overlapping merged ranges") != std::string::npos;
+  EXPECT_TRUE(reported);
+  EXPECT_GT(ws->MergedCells.Count(), 0u);
+  // The first blocks of hyperlinks are expanded cell by cell, the rest are not.
+  EXPECT_NE(ws->FindHyperlink(ws->FindCell(200, 1)), nullptr);
+  EXPECT_LE(ws->Hyperlinks.Count(), MAX_EXPANDED_HYPERLINK_CELLS + 400000);
+  EXPECT_LE(ws->GetCellCount(), MAX_EXPANDED_HYPERLINK_CELLS + 10000);
+}
+
+}  // namespace
+}  // namespace tabulon

@@ -88,14 +88,46 @@ bool ParseRef(const std::string& ARef, TsCellRange& ARange) {
   return true;
 }
 
+// Work on the cells that exist inside ranges (merging marks them, a huge
+// hyperlink range links them) is bounded per sheet: overlapping ranges of a
+// hostile file would otherwise visit the same cells again and again.
+uint64_t CellVisitBudget(const TsWorksheet& ASheet) {
+  return 2 * uint64_t{ASheet.GetCellCount()} + (uint64_t{1} << 16);
+}
+
+// Existing cells of a range, counted up to ALimit + 1.
+uint64_t CountCellsUpTo(const TsWorksheet& ASheet, const TsCellRange& ARange, uint64_t ALimit) {
+  uint64_t n = 0;
+  for (TCell* cell : ASheet.Cells.GetRangeEnumerator(ARange.Row1, ARange.Col1, ARange.Row2,
+                                                     ARange.Col2)) {
+    (void)cell;
+    if (++n > ALimit) break;
+  }
+  return n;
+}
+
 // ---- Merged cells -----------------------------------------------------------
 
-void ReadMergedCells(TsWorksheet& ASheet, const pugi::xml_node& AMergeCells) {
+void ReadMergedCells(TsOOXMLReadContext& AContext, TsWorksheet& ASheet,
+                     const pugi::xml_node& AMergeCells) {
+  uint64_t budget = CellVisitBudget(ASheet);
+  bool reported = false;
   for (pugi::xml_node m : AMergeCells.children()) {
     if (!IsElement(m, "mergeCell")) continue;
     TsCellRange r;
-    // The model keeps a merge as a range, whatever its size.
-    if (ParseRef(GetAttrValue(m, "ref"), r)) ASheet.MergeCells(r.Row1, r.Col1, r.Row2, r.Col2);
+    if (!ParseRef(GetAttrValue(m, "ref"), r)) continue;
+    // The model keeps a merge as a range whatever its size; it marks the
+    // cells that exist inside.
+    uint64_t n = CountCellsUpTo(ASheet, r, budget);
+    if (n > budget) {
+      if (!reported)
+        AContext.Workbook->AddErrorMsg(FormatMsg(
+            "Too many overlapping merged ranges in part %s; some are ignored.", AContext.PartName));
+      reported = true;
+      continue;
+    }
+    budget -= n;
+    ASheet.MergeCells(r.Row1, r.Col1, r.Row2, r.Col2);
   }
 }
 
@@ -138,6 +170,8 @@ void ResolveHyperlinkTargets(std::vector<THyperlinkListData>& AList,
 }
 
 void ApplyHyperlinks(TsWorksheet& ASheet, const std::vector<THyperlinkListData>& AList) {
+  uint64_t expandBudget = MAX_EXPANDED_HYPERLINK_CELLS;
+  uint64_t visitBudget = CellVisitBudget(ASheet);
   for (const THyperlinkListData& d : AList) {
     std::string target;
     if (d.Target.empty())
@@ -148,7 +182,8 @@ void ApplyHyperlinks(TsWorksheet& ASheet, const std::vector<THyperlinkListData>&
     TsCellRange r;
     if (!ParseRef(d.CellRef, r)) continue;
     const uint64_t cells = uint64_t{r.Row2 - r.Row1 + 1} * uint64_t{r.Col2 - r.Col1 + 1};
-    if (cells <= MAX_EXPANDED_HYPERLINK_CELLS) {
+    if (cells <= expandBudget) {
+      expandBudget -= cells;
       for (uint32_t row = r.Row1; row <= r.Row2; ++row)
         for (uint32_t col = r.Col1; col <= r.Col2; ++col)
           ASheet.WriteHyperlink(row, col, target, d.Tooltip);
@@ -156,8 +191,11 @@ void ApplyHyperlinks(TsWorksheet& ASheet, const std::vector<THyperlinkListData>&
     }
     // A huge range: the top-left cell and the cells that exist in it.
     std::vector<TsCellCoord> positions;
-    for (TCell* cell : ASheet.Cells.GetRangeEnumerator(r.Row1, r.Col1, r.Row2, r.Col2))
+    for (TCell* cell : ASheet.Cells.GetRangeEnumerator(r.Row1, r.Col1, r.Row2, r.Col2)) {
+      if (visitBudget == 0) break;
+      --visitBudget;
       positions.push_back({cell->Row, cell->Col});
+    }
     ASheet.WriteHyperlink(r.Row1, r.Col1, target, d.Tooltip);
     for (const TsCellCoord& p : positions)
       if (p.Row != r.Row1 || p.Col != r.Col1)
@@ -378,7 +416,7 @@ void ReadSheetExtras(TsOOXMLReadContext& AContext, TsWorksheet& AWorksheet,
                      const pugi::xml_node& AWorksheetRoot, const std::string& ASheetPartName) {
   const pugi::xml_node& root = AWorksheetRoot;
   ReadSheetProtection(AContext, AWorksheet, FindChild(root, "sheetProtection"));
-  ReadMergedCells(AWorksheet, FindChild(root, "mergeCells"));
+  ReadMergedCells(AContext, AWorksheet, FindChild(root, "mergeCells"));
   std::vector<THyperlinkListData> hyperlinks = CollectHyperlinks(FindChild(root, "hyperlinks"));
   ReadPrintOptions(AWorksheet, FindChild(root, "printOptions"));
   ReadPageMargins(AContext, AWorksheet, FindChild(root, "pageMargins"));

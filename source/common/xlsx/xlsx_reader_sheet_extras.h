@@ -21,8 +21,9 @@ struct TsPaperSize {
 inline constexpr int32_t MAX_PAPER_SIZE_CODE = 90;
 extern const TsPaperSize PAPER_SIZES[MAX_PAPER_SIZE_CODE + 1];
 
-// A hyperlink range larger than this is not expanded cell by cell: only its
-// top-left cell and the cells that exist inside it get the link.
+// Hyperlink ranges of one sheet are expanded cell by cell up to this many
+// positions in all; a range beyond that gives the link only to its top-left
+// cell and to the cells that exist inside it.
 inline constexpr uint64_t MAX_EXPANDED_HYPERLINK_CELLS = 65536;
 
 // Every line feed that is not already preceded by a carriage return becomes
