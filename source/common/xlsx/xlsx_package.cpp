@@ -63,9 +63,17 @@ void TsXlsxPackage::OpenMemory(std::string AData) {
     FArchive = nullptr;
   }
   FData = std::move(AData);
+  OpenBuffer(FData.data(), FData.size());
+}
+
+void TsXlsxPackage::OpenBuffer(const char* AData, size_t ASize) {
+  if (FArchive) {
+    zip_discard(FArchive);
+    FArchive = nullptr;
+  }
   zip_error_t err;
   zip_error_init(&err);
-  zip_source_t* src = zip_source_buffer_create(FData.data(), FData.size(), 0, &err);
+  zip_source_t* src = zip_source_buffer_create(AData, ASize, 0, &err);
   if (!src) {
     std::string msg = zip_error_strerror(&err);
     zip_error_fini(&err);

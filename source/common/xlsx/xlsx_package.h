@@ -67,6 +67,9 @@ class TsXlsxPackage {
   // Opens the archive held in AData (the package keeps the buffer). Raises
   // ETabulonReader when it is no readable zip archive.
   void OpenMemory(std::string AData);
+  // Opens the archive in a buffer that the caller keeps alive and unchanged
+  // for the package's life (no copy).
+  void OpenBuffer(const char* AData, size_t ASize);
   // Opens the archive of a file (read into memory).
   void OpenFile(const std::string& AFileName);
 

@@ -207,7 +207,11 @@ void TsSpreadOOXMLReader::ReadFromStream(TStream* AStream, const std::string& /*
                                          TsStreamParams /*AParams*/) {
   TsXlsxPackage pkg;
   AStream->SetPosition(0);
-  pkg.OpenMemory(AStream->ReadAll());
+  // A memory stream (the usual case) is read in place; others are copied.
+  if (auto* ms = dynamic_cast<TMemoryStream*>(AStream))
+    pkg.OpenBuffer(ms->Memory(), ms->Data().size());
+  else
+    pkg.OpenMemory(AStream->ReadAll());
   FContext->Package = &pkg;
   FContext->VirtualMode = FIsVirtualMode;
   FContext->VirtualCell = &FVirtualCell;
