@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
+#include <string_view>
 #include <vector>
 
 #include "utils/string_utils.h"
@@ -17,8 +19,19 @@ const char* const NEG_CURR_FMT[16] = {
 
 namespace {
 
+// Joins texts (avoids chains of operator+ on temporaries).
+std::string Cat(std::initializer_list<std::string_view> AParts) {
+  size_t n = 0;
+  for (std::string_view p : AParts) n += p.size();
+  std::string r;
+  r.reserve(n);
+  for (std::string_view p : AParts) r.append(p);
+  return r;
+}
+
 std::string DecimalPart(int32_t ADecimals) {
-  return ADecimals < 1 ? std::string() : "." + std::string(static_cast<size_t>(ADecimals), '0');
+  return ADecimals < 1 ? std::string()
+                        : Cat({".", std::string(static_cast<size_t>(ADecimals), '0')});
 }
 
 // Puts the number and the symbol into a currency pattern.
@@ -100,15 +113,15 @@ std::string BuildNumberFormatString(TsNumberFormat ANumberFormat,
     case nfFixedTh: {
       std::string s = intPart;
       if (s.size() < 4) s.insert(0, 4 - s.size(), '#');
-      s.insert(s.size() - 3, ",");
+      s.insert(s.size() - 3, 1, ',');
       return s + decs;
     }
     case nfExp: return intPart + decs + "E+00";
     case nfPercentage: return intPart + decs + "%";
     case nfFraction:
       if (ADecimals <= 0) return "# ??" "/??";  // split: no trigraph
-      return "# " + std::string(static_cast<size_t>(ADecimals), '?') + "/" +
-             std::string(static_cast<size_t>(ADecimals), '?');
+      return Cat({"# ", std::string(static_cast<size_t>(ADecimals), '?'), "/",
+                  std::string(static_cast<size_t>(ADecimals), '?')});
     case nfCurrency: case nfCurrencyRed:
       return BuildCurrencyFormatString(ANumberFormat, AFormatSettings, ADecimals,
                                        AFormatSettings.CurrencyFormat,
@@ -133,7 +146,7 @@ std::string BuildDateTimeFormatString(TsNumberFormat ANumberFormat,
     return ATime.find_first_of("aA") == std::string::npos ? AddAMPM(ATime, fs) : ATime;
   };
   switch (ANumberFormat) {
-    case nfShortDateTime: return fs.ShortDateFormat + " " + fs.ShortTimeFormat;
+    case nfShortDateTime: return Cat({fs.ShortDateFormat, " ", fs.ShortTimeFormat});
     case nfShortDate: return fs.ShortDateFormat;
     case nfLongDate: return fs.LongDateFormat;
     case nfShortTime: return StripAMPM(fs.ShortTimeFormat);
@@ -167,30 +180,30 @@ std::string BuildCurrencyFormatString(TsNumberFormat ANumberFormat,
     switch (neg) {
       case 0: case 14: posFmt += "_)"; break;
       case 3: case 11: posFmt += "_-"; break;
-      case 4: case 15: posFmt = "_(" + posFmt; break;
-      case 5: case 8: posFmt = "_-" + posFmt; break;
+      case 4: case 15: posFmt = Cat({"_(", posFmt}); break;
+      case 5: case 8: posFmt = Cat({"_-", posFmt}); break;
       default: break;
     }
   }
   if (!symbol.empty()) {
-    const std::string sym = "[$" + symbol + "]";
-    return ApplyPattern(posFmt, "#,##0" + decs, sym) + ";" + red +
-           ApplyPattern(NEG_CURR_FMT[neg], "#,##0" + decs, sym) + ";" +
-           ApplyPattern(posFmt, "0" + decs, sym);
+    const std::string sym = Cat({"[$", symbol, "]"});
+    const std::string num = Cat({"#,##0", decs});
+    return Cat({ApplyPattern(posFmt, num, sym), ";", red, ApplyPattern(NEG_CURR_FMT[neg], num, sym),
+                ";", ApplyPattern(posFmt, Cat({"0", decs}), sym)});
   }
   std::string negPart;
   switch (neg) {
     case 0: case 4: case 14: case 15:  // the bracket patterns keep their brackets
-      negPart = "(#,##0" + decs + ")";
+      negPart = Cat({"(#,##0", decs, ")"});
       break;
     case 1: case 2: case 5: case 6: case 8: case 9: case 12:
-      negPart = "-#,##0" + decs;
+      negPart = Cat({"-#,##0", decs});
       break;
     default:
-      negPart = "#,##0" + decs + "-";
+      negPart = Cat({"#,##0", decs, "-"});
       break;
   }
-  return "#,##0" + decs + ";" + red + negPart + ";0" + decs;
+  return Cat({"#,##0", decs, ";", red, negPart, ";0", decs});
 }
 
 std::string BuildFractionFormatString(bool AMixedFraction, int32_t ANumeratorDigits,
@@ -201,7 +214,7 @@ std::string BuildFractionFormatString(bool AMixedFraction, int32_t ANumeratorDig
     r += std::to_string(-static_cast<int64_t>(ADenominatorDigits));
   else
     r += std::string(static_cast<size_t>(ADenominatorDigits), '?');
-  return AMixedFraction ? "# " + r : r;
+  return AMixedFraction ? Cat({"# ", r}) : r;
 }
 
 std::string StripAMPM(const std::string& ATimeFormatString) {
@@ -227,8 +240,9 @@ std::string AddAMPM(const std::string& ATimeFormatString, const TFormatSettings&
 std::string AddIntervalBrackets(const std::string& AFormatString) {
   if (!AFormatString.empty() && AFormatString[0] == '[') return AFormatString;
   const size_t p = AFormatString.find(':');
-  if (p == std::string::npos) return "[" + AFormatString + "]";
-  return "[" + AFormatString.substr(0, p) + "]" + AFormatString.substr(p);
+  if (p == std::string::npos) return Cat({"[", AFormatString, "]"});
+  return Cat({"[", std::string_view(AFormatString).substr(0, p), "]",
+              std::string_view(AFormatString).substr(p)});
 }
 
 void InitFormatSettings(TFormatSettings& AFormatSettings) {

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
+#include <string_view>
 
 #include "numfmt/number_format_currency.h"
 #include "utils/string_utils.h"
@@ -60,6 +62,16 @@ bool SectionEqual(const TsNumFormatSection& A, const TsNumFormatSection& B) {
   return true;
 }
 
+// Joins texts (avoids chains of operator+ on temporaries).
+std::string Cat(std::initializer_list<std::string_view> AParts) {
+  size_t n = 0;
+  for (std::string_view p : AParts) n += p.size();
+  std::string r;
+  r.reserve(n);
+  for (std::string_view p : AParts) r.append(p);
+  return r;
+}
+
 inline void HashMix(size_t& h, size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); }
 
 std::string Repeat(const char* s, int n) {
@@ -88,7 +100,7 @@ void AppendQuoted(std::string& AResult, const std::string& AText) {
   while (start <= AText.size()) {
     size_t q = AText.find('"', start);
     size_t stop = q == std::string::npos ? AText.size() : q;
-    if (stop > start) AResult += '"' + AText.substr(start, stop - start) + '"';
+    if (stop > start) AResult += Cat({"\"", std::string_view(AText).substr(start, stop - start), "\""});
     if (q == std::string::npos) break;
     AResult += "\\\"";
     start = q + 1;
@@ -110,9 +122,9 @@ std::string ColorCode(int32_t AValue) {
   }
   if (IsPaletteColor(c)) {
     // "[ColorN]" is palette entry N + 7 (entry 8 is the first of the 56 colours).
-    return "[Color" + std::to_string(static_cast<int32_t>(c & scRGBMask) - 7) + "]";
+    return Cat({"[Color", std::to_string(static_cast<int32_t>(c & scRGBMask) - 7), "]"});
   }
-  return "[Color" + std::to_string(AValue) + "]";
+  return Cat({"[Color", std::to_string(AValue), "]"});
 }
 
 std::string CompareCode(const TsNumFormatElement& AElement) {
@@ -127,7 +139,7 @@ std::string CompareCode(const TsNumFormatElement& AElement) {
   }
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.15g", AElement.FloatValue);
-  return std::string("[") + op + buf + "]";
+  return Cat({"[", op, buf, "]"});
 }
 
 }  // namespace
@@ -221,7 +233,7 @@ std::string BuildSectionFormatString(const TsNumFormatSection& ASection) {
       case nftHour: case nftMinute: case nftSecond: {
         const char* letter = e.Token == nftHour ? "h" : e.Token == nftMinute ? "m" : "s";
         if (n < 0)
-          r += "[" + Repeat(letter, -n) + "]";
+          r += Cat({"[", Repeat(letter, -n), "]"});
         else
           r += Repeat(letter, n);
         break;
@@ -253,23 +265,23 @@ std::string BuildSectionFormatString(const TsNumFormatSection& ASection) {
       case nftFracSymbol: r += "/"; break;
       case nftFracDenom: r += std::to_string(n); break;
       case nftCurrSymbol:
-        if (!e.TextValue.empty()) r += "[$" + e.TextValue + "]";
+        if (!e.TextValue.empty()) r += Cat({"[$", e.TextValue, "]"});
         break;
       case nftColor: r += ColorCode(n); break;
       case nftSpace: r += " "; break;
       case nftEscaped:
-        if (!e.TextValue.empty()) r += "\\" + e.TextValue;
+        if (!e.TextValue.empty()) r += Cat({"\\", e.TextValue});
         break;
       case nftRepeat:
-        if (!e.TextValue.empty()) r += "*" + e.TextValue;
+        if (!e.TextValue.empty()) r += Cat({"*", e.TextValue});
         break;
       case nftEmptyCharWidth:
         // Kept so that saved codes keep their alignment padding.
-        if (!e.TextValue.empty()) r += "_" + e.TextValue;
+        if (!e.TextValue.empty()) r += Cat({"_", e.TextValue});
         break;
       case nftTextFormat: r += "@"; break;
       case nftCompareOp: r += CompareCode(e); break;
-      case nftBracketInfo: r += "[" + e.TextValue + "]"; break;
+      case nftBracketInfo: r += Cat({"[", e.TextValue, "]"}); break;
       case nftMonthMinute: case nftCountry: case nftCompareValue:
         break;
     }
