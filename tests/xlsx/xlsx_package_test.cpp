@@ -88,6 +88,19 @@ TEST(XlsxPackage, InflatedSizeIsCapped) {
   EXPECT_EQ(data.size(), 4u << 20);
 }
 
+TEST(XlsxPackage, ZipBombIsAnError) {
+  // 80 MB of zeros deflate to under 100 kB: far beyond what XML compresses to.
+  TsXlsxPackage pkg;
+  pkg.OpenMemory(MakeZip({{"xl/worksheets/sheet1.xml", std::string(80 << 20, '0')}}));
+  std::string data;
+  try {
+    pkg.ExtractPart("xl/worksheets/sheet1.xml", data, OOXML_MAX_STREAM_PART_SIZE);
+    FAIL() << "no error";
+  } catch (const ETabulonReader& e) {
+    EXPECT_NE(std::string(e.what()).find("proportion"), std::string::npos) << e.what();
+  }
+}
+
 TEST(XlsxPackage, BrokenArchivesAreReaderErrors) {
   TsXlsxPackage pkg;
   EXPECT_THROW(pkg.OpenMemory("this is no zip archive"), ETabulonReader);

@@ -30,8 +30,12 @@ const char* LocalName(const char* AName) {
 // ---------------------------------------------------------------------------
 // TsXlsxPartStream
 
-TsXlsxPartStream::TsXlsxPartStream(zip_file* AFile, std::string APartName, uint64_t AMaxSize)
-    : FFile(AFile), FPartName(std::move(APartName)), FMaxSize(AMaxSize) {}
+TsXlsxPartStream::TsXlsxPartStream(zip_file* AFile, std::string APartName, uint64_t AMaxSize,
+                                   uint64_t ACompressedSize)
+    : FFile(AFile),
+      FPartName(std::move(APartName)),
+      FMaxSize(AMaxSize),
+      FCompressedSize(ACompressedSize) {}
 
 TsXlsxPartStream::~TsXlsxPartStream() {
   if (FFile) zip_fclose(FFile);
@@ -45,6 +49,8 @@ size_t TsXlsxPartStream::Read(char* ABuffer, size_t ACount) {
   if (FTotal > FMaxSize)
     RaiseZip(FPartName, FormatMsg("inflated size exceeds the limit of %s bytes",
                                   std::to_string(FMaxSize)));
+  if (FTotal > OOXML_RATIO_FREE_SIZE && FTotal / OOXML_MAX_INFLATE_RATIO > FCompressedSize)
+    RaiseZip(FPartName, "inflated size out of proportion to the compressed size");
   return static_cast<size_t>(n);
 }
 
@@ -79,7 +85,7 @@ void TsXlsxPackage::OpenBuffer(const char* AData, size_t ASize) {
     zip_error_fini(&err);
     RaiseZip("", msg);
   }
-  FArchive = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &err);
+  FArchive = zip_open_from_source(src, ZIP_RDONLY, &err);
   if (!FArchive) {
     zip_source_free(src);
     std::string msg = zip_error_strerror(&err);
@@ -129,9 +135,15 @@ std::unique_ptr<TsXlsxPartStream> TsXlsxPackage::OpenPartStream(const std::strin
   if ((st.valid & ZIP_STAT_SIZE) && st.size > cap)
     RaiseZip(APartName, FormatMsg("inflated size exceeds the limit of %s bytes",
                                   std::to_string(cap)));
+  // The compressed data lies inside the archive buffer, so its size is
+  // bounded by the archive's whatever the directory claims.
+  uint64_t comp = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;
+  if ((st.valid & ZIP_STAT_SIZE) && st.size > OOXML_RATIO_FREE_SIZE &&
+      st.size / OOXML_MAX_INFLATE_RATIO > comp)
+    RaiseZip(APartName, "inflated size out of proportion to the compressed size");
   zip_file_t* f = zip_fopen_index(FArchive, idx, 0);
   if (!f) RaiseZip(APartName, zip_error_strerror(zip_get_error(FArchive)));
-  return std::unique_ptr<TsXlsxPartStream>(new TsXlsxPartStream(f, APartName, cap));
+  return std::unique_ptr<TsXlsxPartStream>(new TsXlsxPartStream(f, APartName, cap, comp));
 }
 
 bool TsXlsxPackage::ExtractPart(const std::string& APartName, std::string& AData,

@@ -23,6 +23,11 @@ namespace tabulon {
 inline constexpr uint64_t OOXML_MAX_XML_PART_SIZE = 512ull << 20;
 // Largest inflated size of a part that is read as a stream (sheet parts).
 inline constexpr uint64_t OOXML_MAX_STREAM_PART_SIZE = 4ull << 30;
+// Beyond OOXML_RATIO_FREE_SIZE, a part may not inflate to more than
+// OOXML_MAX_INFLATE_RATIO times its compressed size: spreadsheet XML
+// compresses 5 to 50 times, a zip bomb a thousand times.
+inline constexpr uint64_t OOXML_RATIO_FREE_SIZE = 64ull << 20;
+inline constexpr uint64_t OOXML_MAX_INFLATE_RATIO = 250;
 
 // One relationship of a part's relationship part.
 struct TsOOXMLRelationship {
@@ -50,10 +55,12 @@ class TsXlsxPartStream {
 
  private:
   friend class TsXlsxPackage;
-  TsXlsxPartStream(zip_file* AFile, std::string APartName, uint64_t AMaxSize);
+  TsXlsxPartStream(zip_file* AFile, std::string APartName, uint64_t AMaxSize,
+                   uint64_t ACompressedSize);
   zip_file* FFile;
   std::string FPartName;
   uint64_t FMaxSize;
+  uint64_t FCompressedSize;
   uint64_t FTotal = 0;
 };
 
