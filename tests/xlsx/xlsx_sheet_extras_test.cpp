@@ -74,6 +74,8 @@ TEST_F(XlsxSheetExtras, HyperlinksTakeTheirSheetsOwnRelationships) {
     for (uint32_t col : {2u, 3u}) EXPECT_EQ(Link(ws, row, col), "https://example.com/range");
   // The same id rId1 in another sheet's relationships is another target.
   EXPECT_EQ(Link(Sheet("Second"), 0, 0), "https://example.com/two");
+  // The relationships namespace under another prefix.
+  EXPECT_EQ(Link(Sheet("Second"), 0, 1), "https://example.com/two");
 }
 
 TEST_F(XlsxSheetExtras, HyperlinkOverTheWholeSheetTouchesOnlyExistingCells) {

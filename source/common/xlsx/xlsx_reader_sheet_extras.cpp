@@ -133,13 +133,24 @@ void ReadMergedCells(TsOOXMLReadContext& AContext, TsWorksheet& ASheet,
 
 // ---- Hyperlinks -----------------------------------------------------------
 
+// The relationship id of an element: "r:id", or an "id" under whatever
+// prefix the producer bound to the relationships namespace.
+std::string RelationshipIdOf(const pugi::xml_node& ANode) {
+  if (pugi::xml_attribute a = ANode.attribute("r:id")) return a.value();
+  for (pugi::xml_attribute a : ANode.attributes()) {
+    std::string_view n = a.name();
+    if (n.size() > 3 && n.substr(n.size() - 3) == ":id") return a.value();
+  }
+  return "";
+}
+
 std::vector<THyperlinkListData> CollectHyperlinks(const pugi::xml_node& AHyperlinks) {
   std::vector<THyperlinkListData> list;
   for (pugi::xml_node h : AHyperlinks.children()) {
     if (!IsElement(h, "hyperlink")) continue;
     THyperlinkListData d;
     d.CellRef = GetAttrValue(h, "ref");
-    d.ID = GetAttrValue(h, "r:id");
+    d.ID = RelationshipIdOf(h);
     d.TextMark = GetAttrValue(h, "location");
     d.Display = GetAttrValue(h, "display");
     d.Tooltip = GetAttrValue(h, "tooltip");
