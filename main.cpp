@@ -10,6 +10,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "init/library_init.h"
 #include "qt/safe_application.h"
 #include "unit1.h"
 #include "user_messages.h"
@@ -34,6 +35,7 @@ int main(int argc, char* argv[]) {
       return Usage();
   }
 
+  tabulon::InitializeLibrary();
   tabulon::TSafeApplication app(argc, argv);
   app.setApplicationName("Tabulon");
 

@@ -4,9 +4,9 @@
 #include <QDir>
 #include <QMessageBox>
 #include <exception>
-#include <filesystem>
 
 #include "core/core_types.h"
+#include "model/workbook.h"
 #include "qt/safe_application.h"
 
 std::string MyDir;
@@ -73,8 +73,13 @@ bool TForm1::OpenExample() {
 }
 
 void TForm1::LoadFromSpreadsheetFile(const std::string& AFileName) {
-  // The grid that shows the workbook comes later; until then the file is
-  // only checked to be there.
-  if (!std::filesystem::exists(AFileName))
-    throw tabulon::ETabulon(tabulon::FormatMsg("File \"%s\" not found.", AFileName));
+  // A fresh workbook each time; the previous one stays when reading fails.
+  // Formulas are not read: their cached results are shown as values.
+  auto book = std::make_unique<tabulon::TsWorkbook>();
+  book->Options -= tabulon::boReadFormulas;
+  book->ReadFromFile(AFileName, tabulon::sfOOXML);
+  FWorkbook = std::move(book);
+  // Oddities the reader met are reported after a successful load.
+  std::string log = FWorkbook->ErrorMsg();
+  if (!log.empty()) FMessages->ShowError(log);
 }

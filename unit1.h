@@ -9,6 +9,10 @@
 
 #include "user_messages.h"
 
+namespace tabulon {
+class TsWorkbook;
+}
+
 // The folder of the running executable, with a trailing path delimiter.
 extern std::string MyDir;
 
@@ -30,6 +34,9 @@ class TForm1 : public QWidget {
   // The full path of the example workbook.
   static std::string ExamplePath() { return MyDir + "example1.xlsx"; }
 
+  // The workbook loaded last (nullptr before the first successful load).
+  tabulon::TsWorkbook* Workbook() const { return FWorkbook.get(); }
+
  public slots:
   void Button1Click();
 
@@ -39,4 +46,5 @@ class TForm1 : public QWidget {
 
   std::unique_ptr<tabulon::IUserMessages> FOwnedMessages;
   tabulon::IUserMessages* FMessages;
+  std::unique_ptr<tabulon::TsWorkbook> FWorkbook;
 };

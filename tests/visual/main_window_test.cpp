@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "init/library_init.h"
+#include "model/workbook.h"
 #include "unit1.h"
 #include "user_messages.h"
 
@@ -18,7 +20,10 @@ QApplication& App() {
   static int argc = 1;
   static char name[] = "tabulon_visual_tests";
   static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
+  static QApplication* app = [] {
+    tabulon::InitializeLibrary();
+    return new QApplication(argc, argv);
+  }();
   return *app;
 }
 
@@ -63,6 +68,32 @@ TEST(MainWindow, MissingFileShowsPathFirstThenTheErrorAndKeepsRunning) {
   // A second click shows the box again.
   form.Button1->click();
   EXPECT_EQ(messages.lines.size(), 4u);
+}
+
+TEST(MainWindow, LoadsTheExampleWorkbook) {
+  App();
+  RecordingMessages messages;
+  TForm1 form(nullptr, &messages);
+  MyDir = std::string(TABULON_FIXTURES_DIR) + "/../../";
+  ASSERT_TRUE(form.OpenExample()) << (messages.lines.empty() ? "" : messages.lines.back());
+  ASSERT_NE(form.Workbook(), nullptr);
+  EXPECT_GE(form.Workbook()->GetWorksheetCount(), 2);
+  // A second click reads the file again into a fresh workbook.
+  const tabulon::TsWorkbook* first = form.Workbook();
+  ASSERT_TRUE(form.OpenExample());
+  EXPECT_NE(form.Workbook(), first);
+}
+
+TEST(MainWindow, FailedLoadKeepsThePreviousWorkbook) {
+  App();
+  RecordingMessages messages;
+  TForm1 form(nullptr, &messages);
+  MyDir = std::string(TABULON_FIXTURES_DIR) + "/../../";
+  ASSERT_TRUE(form.OpenExample());
+  const tabulon::TsWorkbook* loaded = form.Workbook();
+  MyDir = "/nonexistent-folder/";
+  EXPECT_FALSE(form.OpenExample());
+  EXPECT_EQ(form.Workbook(), loaded);
 }
 
 TEST(MainWindow, RendersTheButton) {

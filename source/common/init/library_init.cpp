@@ -2,17 +2,18 @@
 
 #include <mutex>
 
+#include "csv/csv_format.h"
+#include "xlsx/xlsx_format.h"
+
 namespace tabulon {
 
 namespace {
 
 void RegisterBuiltinFormats() {
-  // ---- Built-in file formats, in registry order -------------------------
-  // XLSX first (registry position 0), then CSV (position 1):
-  //   RegisterXlsxFormat();   // sfOOXML, id 4 -- xlsx/xlsx_format.h (wired by the lead)
-  //   RegisterCsvFormat();    // sfCSV, id 6   -- csv/csv_format.h (wired by the lead)
-  // ---- Formula engine ----------------------------------------------------
-  //   RegisterFormulaEngine(...);  // formula/ (wired by the lead)
+  // Built-in file formats, in registry order: XLSX (sfOOXML, id 4), then
+  // CSV (sfCSV, id 6). The formula engine registers here once it exists.
+  RegisterXlsxFormat();
+  RegisterCsvFormat();
 }
 
 }  // namespace
