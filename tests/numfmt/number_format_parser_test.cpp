@@ -9,6 +9,7 @@
 #include "core/format_settings.h"
 #include "numfmt/number_format_list.h"
 #include "numfmt/number_format_parser.h"
+#include "utils/currency_symbols.h"
 
 namespace tabulon {
 namespace {
@@ -306,6 +307,10 @@ TEST(NumberFormatParser, CurrencyAndLocaleBrackets) {
     TsNumFormatParser p("\"$\"#,##0.00", Settings());
     EXPECT_EQ(p.ParsedSections(0).CurrencySymbol, "$");
     EXPECT_EQ(p.ParsedSections(0).NumFormat, nfCurrency);
+    RegisterCurrency("CHF");
+    EXPECT_EQ(TsNumFormatParser("0.00 \"chf\"", Settings()).ParsedSections(0).CurrencySymbol,
+              "chf");
+    EXPECT_EQ(TsNumFormatParser("0.00 \"XYZ\"", Settings()).ParsedSections(0).CurrencySymbol, "");
   }
   {
     TsNumFormatParser p("[$€]#,##0.00;[Red]-[$€]#,##0.00", Settings());
@@ -364,6 +369,33 @@ TEST(NumberFormatParser, RealWorldCodesParseAndRoundTrip) {
       "h:mm AM/PM",
       "mm:ss.0",
       "[ss]",
+      "[ss].00",
+      "mmss.0",
+      "mm-dd-yy",
+      "d-mmm-yy",
+      "h:mm:ss AM/PM",
+      "#,##0 ;[Red](#,##0)",
+      "_(\"$\"* #,##0.00_);_(\"$\"* \\(#,##0.00\\);_(\"$\"* \"-\"?\?_);_(@_)",
+      "[$-409]mmmm d, yyyy;@",
+      "[$$-409]#,##0.00",
+      "#,##0.00\\ [$€-1]",
+      "[$¥-411]#,##0",
+      "[$-x-sysdate]dddd, mmmm dd, yyyy",
+      "0.00_ ;[Red]\\-0.00\\ ",
+      "[Blue]#,##0;[Red]-#,##0;[Green]0",
+      "[>999999]#,,\"M\";[>999]#,\"K\";#",
+      "\"Total: \"@",
+      "@\" units\"",
+      "yyyy\"年\"m\"月\"d\"日\"",
+      "[DBNum1][$-804]yyyy\"年\"m\"月\"d\"日\"",
+      "[ENG][$-409]mmmm\\ d\\,\\ yyyy;@",
+      "[<=9999999]###-####;(###) ###-####",
+      "000-00-0000",
+      ";;;",
+      "General\\ \\k\\g",
+      "#\\ ?\?/100",
+      "0.00%;[Red]-0.00%",
+      "yyyy-mm-ddThh:mm:ss",
   };
   for (const char* code : codes) {
     SCOPED_TRACE(code);
@@ -377,6 +409,8 @@ TEST(NumberFormatParser, RealWorldCodesParseAndRoundTrip) {
   }
   EXPECT_TRUE(TsNumFormatParser("[$-F800]dddd\\,\\ mmmm\\ dd\\,\\ yyyy", Settings())
                   .IsDateTimeFormat());
+  const TsNumFormatSection sec = TsNumFormatParser("[ss].00", Settings()).ParsedSections(0);
+  EXPECT_EQ(Tokens(sec), (std::vector<TsNumFormatToken>{nftSecond, nftDecSep, nftMilliseconds}));
 }
 
 TEST(NumberFormatParser, RebuiltTextKeepsEscapesAndWholeCharacters) {

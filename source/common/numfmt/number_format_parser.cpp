@@ -158,7 +158,14 @@ void TsNumFormatScanner::ScanFormat() {
     switch (c) {
       case ' ': Add(nftSpace, 0, " "); Next(); break;
       case '"': ScanQuotedText(); break;
-      case '#': case ',': case '-': case '.': case '0': case '?': ScanNumber(); break;
+      case '.':
+        // Fractions of a second after an elapsed-time bracket ("[ss].00").
+        if (!Elements().empty() && Elements().back().Token == nftSecond)
+          ScanDateTime();
+        else
+          ScanNumber();
+        break;
+      case '#': case ',': case '-': case '0': case '?': ScanNumber(); break;
       case '%': Add(nftPercent, 0, "%"); Next(); break;
       case '(': case ')': Add(nftSignBracket, 0, std::string(1, c)); Next(); break;
       case '*': Next(); Add(nftRepeat, 0, TakeChar()); break;
