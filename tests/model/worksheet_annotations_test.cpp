@@ -96,7 +96,7 @@ TEST_F(WorksheetAnnotations, MergeMarksExistingCellsAndRemergeClearsOldOnes) {
   sheet->WriteNumber(0, 0, 1);
   sheet->WriteNumber(1, 2, 2);
   sheet->WriteNumber(1, 1, 3);
-  sheet->MergeCells(0, 0, 1, 2);  // A1:C2
+  sheet->MergeCells(0, 0, 1, 2);         // A1:C2
   EXPECT_EQ(sheet->GetCellCount(), 3u);  // no cell per position
   for (const TCell* cell : sheet->Cells.GetEnumerator())
     EXPECT_TRUE(cell->Flags.Contains(cfMerged)) << cell->Row << "," << cell->Col;

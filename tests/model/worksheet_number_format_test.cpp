@@ -68,7 +68,10 @@ TEST_F(WorksheetNumberFormat, FractionFormat) {
   sheet->WriteFractionFormat(cell, true, 1, 1);
   EXPECT_EQ(FormatStrOf(cell), "# ?/?");
   sheet->WriteFractionFormat(cell, false, 2, 2);
-  EXPECT_EQ(FormatStrOf(cell), "?" "?/?" "?");  // split: no trigraph
+  EXPECT_EQ(FormatStrOf(cell),
+            "?"
+            "?/?"
+            "?");  // split: no trigraph
 }
 
 }  // namespace

@@ -160,10 +160,10 @@ TEST_F(WorksheetRowsCols, MoveColShiftsCellsButNotColumnRecords) {
 
 TEST_F(WorksheetRowsCols, MoveColTakesMergedRangesAlong) {
   sheet->WriteText(0, 1, "wide");
-  sheet->MergeCells(0, 1, 1, 2);   // B1:C2 lies in the shifted block
-  sheet->MergeCells(3, 0, 3, 0);   // one cell: no merge
-  sheet->MergeCells(4, 0, 5, 0);   // A5:A6 is the moved column alone
-  sheet->MergeCells(7, 0, 7, 5);   // A8:F8 contains the whole block
+  sheet->MergeCells(0, 1, 1, 2);  // B1:C2 lies in the shifted block
+  sheet->MergeCells(3, 0, 3, 0);  // one cell: no merge
+  sheet->MergeCells(4, 0, 5, 0);  // A5:A6 is the moved column alone
+  sheet->MergeCells(7, 0, 7, 5);  // A8:F8 contains the whole block
   sheet->MoveCol(0, 3);
   TsCellRange r;
   ASSERT_TRUE(sheet->FindMergedRangeAt(0, 0, r));

@@ -45,7 +45,7 @@ class TsRowColRecords {
   // The record at a position, or nullptr when out of range.
   T* Items(int APosition) const {
     return APosition >= 0 && APosition < Count() ? FItems[static_cast<size_t>(APosition)].get()
-                                                  : nullptr;
+                                                 : nullptr;
   }
   T* First() const { return FItems.empty() ? nullptr : FItems.front().get(); }
   T* Last() const { return FItems.empty() ? nullptr : FItems.back().get(); }

@@ -53,12 +53,12 @@ using TsCellFullCompareEvent =
 struct TsDateTimeValue {
   double Value = 0.0;
 };
-using TsCellDataValue = std::variant<std::monostate, double, int64_t, bool, std::string,
-                                     TsDateTimeValue>;
+using TsCellDataValue =
+    std::variant<std::monostate, double, int64_t, bool, std::string, TsDateTimeValue>;
 // AStyleCell may be set to a cell whose format the written cell takes.
 using TsWorksheetWriteCellDataEvent =
-    std::function<void(TsWorksheet* ASheet, uint32_t ARow, uint32_t ACol,
-                       TsCellDataValue& AValue, TCell*& AStyleCell)>;
+    std::function<void(TsWorksheet* ASheet, uint32_t ARow, uint32_t ACol, TsCellDataValue& AValue,
+                       TCell*& AStyleCell)>;
 
 // Splits a hyperlink target at the first "#" into address and bookmark.
 void SplitHyperlink(const std::string& AValue, std::string& ATarget, std::string& ABookmark);
@@ -362,7 +362,7 @@ class TsWorksheet : public TsBasicWorksheet {
   // Fails (ETabulon) when a column move would split a merged range; fills
   // the ranges' new left/right columns otherwise.
   void PlanMergedRangesForColMove(uint32_t AFromCol, uint32_t AToCol,
-                                 std::vector<TsCellRange>& ANewRanges) const;
+                                  std::vector<TsCellRange>& ANewRanges) const;
 
   TsWorkbook* FWorkbook = nullptr;
   TsCellRangeArray FSelection;

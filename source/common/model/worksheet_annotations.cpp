@@ -153,8 +153,8 @@ void TsWorksheet::WriteHyperlink(TCell* ACell, const std::string& ATarget,
   TsCellFormat fmt = ReadCellFormat(ACell);
   // Text that the old link produced follows the new link; typed text stays.
   bool textFromOldLink = false;
-  if (const TsHyperlink* old = FindHyperlink(ACell); old != nullptr &&
-                                                     ACell->ContentType == cctUTF8String)
+  if (const TsHyperlink* old = FindHyperlink(ACell);
+      old != nullptr && ACell->ContentType == cctUTF8String)
     textFromOldLink = ACell->UTF8StringValue == GetDisplayText(old->Target);
 
   Hyperlinks.AddHyperlink(ACell->Row, ACell->Col, ATarget, ATooltip);

@@ -329,8 +329,7 @@ TsCellBorders TsWorksheet::ReadCellBorders(const TCell* ACell) const {
   return fmt.UsedFormattingFields.Contains(uffBorder) ? fmt.Border : TsCellBorders{};
 }
 
-TsCellBorderStyle TsWorksheet::ReadCellBorderStyle(const TCell* ACell,
-                                                   TsCellBorder ABorder) const {
+TsCellBorderStyle TsWorksheet::ReadCellBorderStyle(const TCell* ACell, TsCellBorder ABorder) const {
   if (ACell == nullptr) return DEFAULT_BORDERSTYLES[ABorder];
   return ReadCellFormat(ACell).BorderStyles[ABorder];
 }
@@ -415,10 +414,10 @@ void CopyCellFormat(const TCell* AFromCell, TCell* AToCell) {
   // position, so superscript and subscript survive the copy.
   if (fmt.UsedFormattingFields.Contains(uffFont)) {
     const TsFont* font = srcBook->GetFont(fmt.FontIndex);
-    fmt.FontIndex = font == nullptr ? DEFAULT_FONTINDEX
-                                    : dstBook->FindOrAddFont(font->FontName, font->Size,
-                                                             font->Style, font->Color,
-                                                             font->Position);
+    fmt.FontIndex = font == nullptr
+                        ? DEFAULT_FONTINDEX
+                        : dstBook->FindOrAddFont(font->FontName, font->Size, font->Style,
+                                                 font->Color, font->Position);
   } else {
     fmt.FontIndex = DEFAULT_FONTINDEX;
   }
@@ -500,10 +499,10 @@ void TsWorksheet::CopyCell(const TCell* AFromCell, TCell* AToCell) {
         srcBook != nullptr && FWorkbook != nullptr && srcBook != FWorkbook) {
       for (TsRichTextParam& run : AToCell->RichTextParams) {
         const TsFont* font = srcBook->GetFont(run.FontIndex);
-        run.FontIndex = font == nullptr ? DEFAULT_FONTINDEX
-                                        : FWorkbook->FindOrAddFont(font->FontName, font->Size,
-                                                                   font->Style, font->Color,
-                                                                   font->Position);
+        run.FontIndex = font == nullptr
+                            ? DEFAULT_FONTINDEX
+                            : FWorkbook->FindOrAddFont(font->FontName, font->Size, font->Style,
+                                                       font->Color, font->Position);
       }
     }
   }
@@ -572,8 +571,7 @@ void TsWorksheet::ExchangeCells(uint32_t ARow1, uint32_t ACol1, uint32_t ARow2, 
 
 void TsWorksheet::ChangedCell(uint32_t ARow, uint32_t ACol) {
   if (IsReading()) return;
-  if (FWorkbook != nullptr && !FWorkbook->IsCalcLocked() &&
-      FWorkbook->Options.Contains(boAutoCalc))
+  if (FWorkbook != nullptr && !FWorkbook->IsCalcLocked() && FWorkbook->Options.Contains(boAutoCalc))
     FWorkbook->CalcFormulas();
   if (NotificationsEnabled() && OnChangeCell) OnChangeCell(this, ARow, ACol);
 }

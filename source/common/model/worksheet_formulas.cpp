@@ -81,9 +81,9 @@ void TsWorksheet::CopyFormula(const TCell* AFromCell, TCell* AToCell) {
   if (AFromCell == nullptr || AToCell == nullptr) return;
   DeleteFormula(AToCell);
   const auto* srcSheet = dynamic_cast<const TsWorksheet*>(AFromCell->Worksheet);
-  const TsFormula* source =
-      srcSheet != nullptr && HasFormula(AFromCell) ? srcSheet->Formulas.FindFormula(AFromCell)
-                                                   : nullptr;
+  const TsFormula* source = srcSheet != nullptr && HasFormula(AFromCell)
+                                ? srcSheet->Formulas.FindFormula(AFromCell)
+                                : nullptr;
   if (source != nullptr) {
     if (TsFormulaEngine* engine = GetFormulaEngine()) {
       engine->CopyFormula(*this, *AFromCell, *AToCell);

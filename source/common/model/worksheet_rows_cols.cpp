@@ -217,10 +217,10 @@ void TsWorksheet::PlanMergedRangesForColMove(uint32_t AFromCol, uint32_t AToCol,
         ++moved.Col2;
       }
     } else {
-      throw ETabulon(FormatMsg(
-          "[TsWorksheet.MoveCol] Moving column %s to %s would split the merged range %s.",
-          GetColString(AFromCol), GetColString(AToCol),
-          GetCellRangeString(r->Row1, r->Col1, r->Row2, r->Col2, rfAllRel, true)));
+      throw ETabulon(
+          FormatMsg("[TsWorksheet.MoveCol] Moving column %s to %s would split the merged range %s.",
+                    GetColString(AFromCol), GetColString(AToCol),
+                    GetCellRangeString(r->Row1, r->Col1, r->Row2, r->Col2, rfAllRel, true)));
     }
     ANewRanges.push_back(moved);
   }
