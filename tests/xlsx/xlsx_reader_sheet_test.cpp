@@ -16,9 +16,10 @@ namespace {
 
 using namespace tabulon::testing;
 
-std::unique_ptr<TsWorkbook> Read(const TParts& AParts) {
+std::unique_ptr<TsWorkbook> Read(const TParts& AParts, TsWorkbookOptions AOptions = {}) {
   RegisterXlsxFormat();
   auto wb = std::make_unique<TsWorkbook>();
+  wb->Options = AOptions;
   TMemoryStream ms(MakeZip(AParts));
   wb->ReadFromStream(&ms, sfidOOXML);
   return wb;
@@ -136,6 +137,32 @@ TEST(XlsxReaderSheet, Date1904) {
   TsWorksheet* ws = wb->GetWorksheetByIndex(0);
   EXPECT_EQ(ws->FindCell(0, 0)->DateTimeValue, 1463);
   EXPECT_EQ(ws->FindCell(0, 1)->DateTimeValue, 0);
+}
+
+TEST(XlsxReaderSheet, FormulasWhenAskedFor) {
+  const std::string data =
+      "<row r=\"1\"><c r=\"A1\"><f>1+1</f><v>42</v></c><c r=\"B1\"><f>A1*2</f></c></row>"
+      "<row r=\"2\"><c r=\"B2\"><f t=\"shared\" ref=\"B2:B4\" si=\"0\">A2+1</f><v>1</v></c></row>"
+      "<row r=\"3\"><c r=\"B3\"><f t=\"shared\" si=\"0\"/><v>2</v></c></row>"
+      "<row r=\"4\"><c r=\"B4\"><f t=\"shared\" si=\"0\"/><v>3</v></c>"
+      "<c r=\"C4\"><f t=\"shared\" si=\"7\"/><v>5</v></c></row>";
+  auto plain = Read(OneSheet(data));
+  TsWorksheet* ws = plain->GetWorksheetByIndex(0);
+  EXPECT_FALSE(HasFormula(ws->FindCell(0, 0)));
+  EXPECT_EQ(ws->FindCell(0, 0)->NumberValue, 42);
+  EXPECT_EQ(ws->Formulas.Count(), 0u);
+
+  auto wb = Read(OneSheet(data), TsWorkbookOptions{boReadFormulas});
+  ws = wb->GetWorksheetByIndex(0);
+  TCell* a1 = ws->FindCell(0, 0);
+  EXPECT_TRUE(HasFormula(a1));
+  EXPECT_EQ(a1->ContentType, cctNumber);  // the cached value stays
+  EXPECT_EQ(a1->NumberValue, 42);
+  EXPECT_TRUE(HasFormula(ws->FindCell(0, 1)));
+  for (uint32_t r = 1; r <= 3; ++r) EXPECT_TRUE(HasFormula(ws->FindCell(r, 1))) << r;
+  EXPECT_EQ(ws->FindCell(3, 1)->NumberValue, 3);
+  EXPECT_FALSE(HasFormula(ws->FindCell(3, 2)));  // a shared index without base
+  EXPECT_EQ(ws->FindCell(3, 2)->NumberValue, 5);
 }
 
 TEST(XlsxReaderSheet, PositionsWithoutReferences) {

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <pugixml.hpp>
 
 #include "model/workbook.h"
@@ -362,7 +363,7 @@ class TSheetDataReader {
 
     // Children: value, inline string; formulas are not read here.
     FValue.clear();
-    bool hasValue = false, hasInline = false;
+    bool hasValue = false, hasInline = false, hasFormula = false;
     if (!FParser.IsEmptyElement()) {
       const int depth = FParser.Depth();
       for (;;) {
@@ -376,6 +377,9 @@ class TSheetDataReader {
         } else if (ln == "is") {
           ReadInlineString();
           hasInline = true;
+        } else if (ln == "f" && FReadFormulas) {
+          ReadFormulaElement();
+          hasFormula = true;
         } else {
           FParser.SkipElement();
         }
@@ -405,6 +409,23 @@ class TSheetDataReader {
     if (hasStyle) fmt = GetWorkbookFormatIndex(FCtx, xf);
     if (cell->FormatIndex != fmt) FSheet.WriteCellFormatIndex(cell, fmt);
 
+    if (hasFormula) StoreFormula(cell, row, col);
+    // The cached value must not remove the formula just stored.
+    FWb.LockFormulas();
+    try {
+      WriteValue(cell, row, col, hasType, type, hasStyle, xf, fmt, hasInline);
+    } catch (...) {
+      FWb.UnlockFormulas();
+      throw;
+    }
+    FWb.UnlockFormulas();
+    (void)hasValue;
+
+    if (FCtx.VirtualMode && FWb.OnReadCellData) FWb.OnReadCellData(&FWb, row, col, cell);
+  }
+
+  void WriteValue(TCell* cell, uint32_t row, uint32_t col, bool hasType, const char* type,
+                  bool hasStyle, int64_t xf, int32_t fmt, bool hasInline) {
     std::string_view t(type);
     if (!hasType || t == "n") {
       if (FValue.empty() && !hasType) {
@@ -468,9 +489,50 @@ class TSheetDataReader {
     } else {
       throw ETabulonReader("Unknown data type.");
     }
-    (void)hasValue;
+  }
 
-    if (FCtx.VirtualMode && FWb.OnReadCellData) FWb.OnReadCellData(&FWb, row, col, cell);
+  // An "f" child (only with boReadFormulas): its kind, range, shared index
+  // and text.
+  void ReadFormulaElement() {
+    std::string_view v;
+    FFormulaType = FParser.FindAttr("t", v) ? std::string(v) : std::string();
+    FFormulaHasRef = FParser.FindAttr("ref", v);
+    FFormulaSi = -1;
+    if (FParser.FindAttr("si", v)) {
+      uint64_t si;
+      if (ParseUInt(v, si) && si < (1u << 31)) FFormulaSi = static_cast<int64_t>(si);
+    }
+    if (FParser.IsEmptyElement()) {
+      FParser.Next();
+      FFormulaText.clear();
+    } else {
+      FParser.ReadElementText(FFormulaText);
+    }
+  }
+
+  // Stores the formula of the cell; a shared formula's base is remembered by
+  // its shared index, the other cells of the group copy it from there.
+  // Problems of the formula text go to the log (or abort the read when the
+  // workbook asks for it); the cell keeps its cached value.
+  void StoreFormula(TCell* ACell, uint32_t ARow, uint32_t ACol) {
+    if (FCtx.VirtualMode) return;
+    try {
+      if (FFormulaType != "shared") {
+        if (!FFormulaText.empty()) FSheet.WriteFormula(ACell, FFormulaText);
+      } else if (FFormulaHasRef && !FFormulaText.empty()) {
+        FSheet.WriteFormula(ACell, FFormulaText);
+        if (FFormulaSi >= 0) FSharedBases[FFormulaSi] = {ARow, ACol};
+      } else if (FFormulaSi >= 0) {
+        auto it = FSharedBases.find(FFormulaSi);
+        if (it != FSharedBases.end()) {
+          TCell* base = FSheet.FindCell(it->second.Row, it->second.Col);
+          if (base && HasFormula(base)) FSheet.CopyFormula(base, ACell);
+        }
+      }
+    } catch (const std::exception& e) {
+      FWb.AddErrorMsg(std::string(e.what()));
+      if (FWb.Options.Contains(boAbortReadOnFormulaError)) throw;
+    }
   }
 
   // The "is" element of an inline string: its raw text goes through the DOM
@@ -502,6 +564,12 @@ class TSheetDataReader {
   TsWorksheet& FSheet;
   TsWorkbook& FWb;
   TsXmlPullParser& FParser;
+  const bool FReadFormulas = FWb.Options.Contains(boReadFormulas);
+  std::string FFormulaType;
+  bool FFormulaHasRef = false;
+  int64_t FFormulaSi = -1;
+  std::string FFormulaText;
+  std::map<int64_t, TsCellCoord> FSharedBases;
   uint32_t FNextRow = 0;
   bool FHaveLast = false;
   uint32_t FLastRow = 0, FLastCol = 0;
