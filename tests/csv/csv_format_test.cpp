@@ -75,6 +75,14 @@ TEST_F(CsvFormat, DecimalSeparatorFromParams) {
   EXPECT_FALSE(sheet->FindCell(0, 1)->BoolValue);
 }
 
+TEST_F(CsvFormat, UnsetSettingsComeFromTheWorkbook) {
+  FWorkbook.FormatSettings.DecimalSeparator = ',';
+  FWorkbook.FormatSettings.ThousandSeparator = '.';
+  TsWorksheet* sheet = Read("2,5");
+  ASSERT_EQ(sheet->FindCell(0, 0)->ContentType, cctNumber);
+  EXPECT_DOUBLE_EQ(sheet->FindCell(0, 0)->NumberValue, 2.5);
+}
+
 TEST_F(CsvFormat, QuotedFieldsAndEmptyFields) {
   CSVParams.LineEnding = leCRLF;
   TsWorksheet* sheet = Read("\"x;y\";;\"say \"\"hi\"\"\"\n\"two\nlines\"");

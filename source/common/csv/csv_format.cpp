@@ -10,7 +10,7 @@
 #include "csv/csv_parser.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
-#include "utils/string_utils.h"
+#include "numfmt/number_format_builders.h"
 
 namespace tabulon {
 
@@ -39,16 +39,12 @@ bool IsLiteralText(const std::string& AText) {
   return AText[0] == '\'' || AText.find_first_of("<&") != std::string::npos;
 }
 
-bool IsBoolText(const std::string& AText, bool& AValue) {
-  if (SameText(AText, CSVParams.TrueText)) {
-    AValue = true;
-    return true;
-  }
-  if (SameText(AText, CSVParams.FalseText)) {
-    AValue = false;
-    return true;
-  }
-  return false;
+// CSVParams.FormatSettings with the fields left unset taken from the
+// workbook's settings.
+TFormatSettings CSVFormatSettings(const TFormatSettings& AWorkbookSettings) {
+  TFormatSettings result = CSVParams.FormatSettings;
+  ReplaceFormatSettings(result, AWorkbookSettings);
+  return result;
 }
 
 void SplitLines(const std::string& AText, TsStringList& ALines) {
@@ -71,7 +67,7 @@ void SplitLines(const std::string& AText, TsStringList& ALines) {
 TsCSVReader::TsCSVReader(TsWorkbook* AWorkbook) : TsCustomSpreadReader(AWorkbook) {
   SetCSVLimitations(FLimitations);
   AddBuiltinNumFormats();
-  FFormatSettings = CompleteCSVFormatSettings(CSVParams.FormatSettings, AWorkbook->FormatSettings);
+  FFormatSettings = CSVFormatSettings(AWorkbook->FormatSettings);
 }
 
 TsCSVReader::~TsCSVReader() = default;
@@ -139,7 +135,7 @@ void TsCSVReader::ReadCellValue(uint32_t ARow, uint32_t ACol, const std::string&
     return;
   }
   bool b = false;
-  if (IsBoolText(AText, b))
+  if (IsBoolValue(AText, CSVParams.TrueText, CSVParams.FalseText, b))
     FWorksheet->WriteBoolValue(cell, b);
   else
     FWorksheet->WriteCellValueAsString(cell, AText, FFormatSettings);
@@ -151,7 +147,7 @@ void TsCSVReader::ReadCellValue(uint32_t ARow, uint32_t ACol, const std::string&
 TsCSVWriter::TsCSVWriter(TsWorkbook* AWorkbook) : TsCustomSpreadWriter(AWorkbook) {
   SetCSVLimitations(FLimitations);
   AddBuiltinNumFormats();
-  FFormatSettings = CompleteCSVFormatSettings(CSVParams.FormatSettings, AWorkbook->FormatSettings);
+  FFormatSettings = CSVFormatSettings(AWorkbook->FormatSettings);
   FEncoding = CSVParams.Encoding.empty() ? std::string(DEFAULT_ENCODING) : CSVParams.Encoding;
 }
 

@@ -34,11 +34,6 @@ struct TsCSVParams {
 
 extern TsCSVParams CSVParams;
 
-// The locale settings of CSV text: CSVParams.FormatSettings with every field
-// left unset taken from the workbook's settings (AWorkbookSettings).
-TFormatSettings CompleteCSVFormatSettings(const TFormatSettings& AOwn,
-                                          const TFormatSettings& AWorkbookSettings);
-
 // The characters of a line ending. leSystem is this platform's own ending
 // (LF here, CR LF on Windows).
 std::string LineEndingAsString(TsCSVLineEnding ALineEnding);
