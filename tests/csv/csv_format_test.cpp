@@ -252,8 +252,15 @@ TEST_F(CsvFormat, ReadFromFileNamesTheSheetAfterTheFile) {
   auto path = std::filesystem::temp_directory_path() / "tabulon csv [test].csv";
   std::ofstream(path) << "a;1\n";
   FWorkbook.ReadFromFile(path.string(), sfidCSV);
-  std::filesystem::remove(path);
   EXPECT_EQ(FWorkbook.GetFirstWorksheet()->Name, "tabulon csv _test_");
+  // Through a file stream (not read in place), also in another encoding.
+  FWorkbook.Options += boFileStream;
+  FWorkbook.ReadFromFile(path.string(), sfidCSV);
+  EXPECT_EQ(FWorkbook.GetFirstWorksheet()->FindCell(0, 1)->NumberValue, 1.0);
+  std::ofstream(path) << "caf\xE9;2\n";
+  FWorkbook.ReadFromFile(path.string(), sfidCSV);
+  EXPECT_EQ(FWorkbook.GetFirstWorksheet()->FindCell(0, 0)->UTF8StringValue, "caf\xC3\xA9");
+  std::filesystem::remove(path);
 }
 
 TEST_F(CsvFormat, StringsInAndOut) {

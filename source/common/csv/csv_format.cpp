@@ -80,17 +80,32 @@ void TsCSVReader::ReadFromFile(const std::string& AFileName, const std::string& 
 
 void TsCSVReader::ReadFromStream(TStream* AStream, const std::string& /*APassword*/,
                                  TsStreamParams /*AParams*/) {
-  AStream->SetPosition(0);
-  std::string text = AStream->ReadAll();
+  // A memory stream (the usual case) is read in place; others are copied.
+  std::string copy;
+  std::string_view bytes;
+  if (auto* memory = dynamic_cast<TMemoryStream*>(AStream)) {
+    bytes = memory->Data();
+  } else {
+    AStream->SetPosition(0);
+    copy = AStream->ReadAll();
+    bytes = copy;
+  }
   std::string encoding = CSVParams.Encoding;
   // The guess looks at the whole text, not only its start: a file whose first
   // lines are ASCII may still hold single-byte accented letters further down.
-  if (encoding.empty()) encoding = GuessEncoding(text);
+  if (encoding.empty()) encoding = GuessEncoding(bytes);
   if (encoding.empty()) encoding = DEFAULT_ENCODING;
-  // Converting the whole text first lets the parser see the delimiter and
-  // quotes of any encoding, UTF-16 included.
-  TMemoryStream source(ConvertToUTF8(text, encoding));
-  text = std::string();
+  // Text in any other form is converted as a whole first, so that the parser
+  // sees the delimiter and quotes of any encoding, UTF-16 included.
+  std::unique_ptr<TMemoryStream> converted;
+  TStream* source = AStream;
+  if (!IsUTF8EncodingName(encoding) || ByteOrderMarkLength(bytes, encoding) > 0 ||
+      !IsValidUTF8(bytes))
+    converted = std::make_unique<TMemoryStream>(ConvertToUTF8(bytes, encoding));
+  else if (source != nullptr && !copy.empty())
+    converted = std::make_unique<TMemoryStream>(std::move(copy));
+  if (converted) source = converted.get();
+  copy = std::string();
 
   FWorksheet = FWorkbook->AddWorksheet(FWorksheetName, true);
 
@@ -98,7 +113,7 @@ void TsCSVReader::ReadFromStream(TStream* AStream, const std::string& /*APasswor
   parser.SetDelimiter(CSVParams.Delimiter);
   parser.LineEnding = LineEndingAsString(CSVParams.LineEnding);
   parser.SetQuoteChar(CSVParams.QuoteChar);
-  parser.SetSource(&source);
+  parser.SetSource(source);
   FSkippedFields = false;
   while (parser.ParseNextCell()) {
     if (parser.CurrentRow >= static_cast<int64_t>(FLimitations.MaxRowCount) ||
