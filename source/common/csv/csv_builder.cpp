@@ -75,9 +75,15 @@ void TCSVBuilder::AppendRow() {
 
 void TCSVBuilder::Flush() {
   if (FBuffer.empty() || FOutput == nullptr) return;
-  std::string pending;
-  pending.swap(FBuffer);
-  FOutput->WriteBuffer(pending.data(), static_cast<int64_t>(pending.size()));
+  // Emptied also when the write fails, so that the destructor does not try
+  // again; the capacity stays for the next rows.
+  try {
+    FOutput->WriteBuffer(FBuffer.data(), static_cast<int64_t>(FBuffer.size()));
+  } catch (...) {
+    FBuffer.clear();
+    throw;
+  }
+  FBuffer.clear();
 }
 
 }  // namespace tabulon
