@@ -80,6 +80,7 @@ TEST(NumberFormatParser, CategoriesStatusAndRebuiltText) {
       {"[Color10]0", psOK, nfCustom, "[Color10]0"},
       {"[Colorx]0", psErrNoValidColorIndex, nfGeneral, ""},
       {"[Orange]0", psErrUnknownInfoInBrackets, nfGeneral, ""},
+      {"0[Red", psErrUnknownInfoInBrackets, nfGeneral, ""},
       {"\"abc", psErrQuoteExpected, nfGeneral, ""},
       {"dd/mm/yyyy 0%", psErrNoValidDateTimeFormat, nfGeneral, nullptr},
       {"# ?/?/?", psErrMultipleFracSymbols, nfGeneral, nullptr},

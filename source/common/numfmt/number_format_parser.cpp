@@ -417,8 +417,13 @@ void TsNumFormatScanner::ScanBracket() {
     text.assign(static_cast<size_t>(n), c);
   }
   while (!AtEnd() && Cur() != ']') text += TakeChar();
-  if (AtEnd()) return;  // cut off by the end of the text: ignored
-  Next();               // "]"
+  if (AtEnd()) {
+    // Cut off by the end of the text ("[Red"): no usable code, so the value
+    // is shown as General rather than as an empty section.
+    P.FStatus = psErrUnknownInfoInBrackets;
+    return;
+  }
+  Next();  // "]"
 
   const std::string lower = LowerCase(text);
   for (const TColorName& cn : COLOR_NAMES) {
