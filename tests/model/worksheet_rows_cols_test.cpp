@@ -2,6 +2,8 @@
 // types, hidden records, page breaks, notifications, moving a column.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "model/workbook.h"
 #include "model/worksheet.h"
 
@@ -99,6 +101,32 @@ TEST_F(WorksheetRowsCols, RecordsStayOrderedAndAddressableByPosition) {
   EXPECT_EQ(sheet->Cols.Items(4), nullptr);
   EXPECT_EQ(sheet->GetFirstColIndex(), 2u);
   EXPECT_EQ(sheet->GetLastColIndex(), 9u);
+}
+
+TEST(RowColRecords, AnyInsertionOrderAndRemovalWhileWalkingDown) {
+  TsRows rows;
+  for (uint32_t r = 10; r-- > 0;) rows.Add(r * 2)->Height = static_cast<float>(r);  // reversed
+  ASSERT_EQ(rows.Count(), 10);
+  for (int i = 0; i < rows.Count(); ++i)
+    EXPECT_EQ(rows.Items(i)->Row, static_cast<uint32_t>(i * 2));
+  // Walk from the last position to the first, removing every other record.
+  for (int i = rows.Count() - 1; i >= 0; --i)
+    if (i % 2 == 1) rows.Remove(rows.Items(i)->Row);
+  ASSERT_EQ(rows.Count(), 5);
+  std::vector<uint32_t> left;
+  for (const TRow* r : rows) left.push_back(r->Row);
+  EXPECT_EQ(left, (std::vector<uint32_t>{0, 4, 8, 12, 16}));
+  EXPECT_EQ(rows.Items(2)->Row, 8u);
+  rows.Add(6);
+  rows.RemoveAt(0);
+  EXPECT_EQ(rows.Items(0)->Row, 4u);
+  EXPECT_EQ(rows.Items(1)->Row, 6u);
+  EXPECT_EQ(rows.First()->Row, 4u);
+  EXPECT_EQ(rows.Last()->Row, 16u);
+  EXPECT_EQ(rows.Find(8)->Height, 4.0f);
+  rows.Clear();
+  EXPECT_TRUE(rows.Empty());
+  EXPECT_EQ(rows.Items(0), nullptr);
 }
 
 TEST_F(WorksheetRowsCols, PageBreakOnNewRowKeepsDefaultHeight) {
