@@ -1,5 +1,10 @@
 // tabulon convert: reads any registered format and writes the one named by
 // the output's extension.
+#include <unistd.h>
+
+#include <filesystem>
+#include <system_error>
+
 #include "csv/csv_params.h"
 #include "model/format_registry.h"
 #include "model/workbook.h"
@@ -53,8 +58,24 @@ int RunConvert(const TOptions& AOptions) {
     CSVParams.Encoding = DEFAULT_ENCODING;
     CSVParams.NumberFormat.clear();
   }
+  // CSV is streamed to the file instead of being built in memory first. The
+  // output goes to a temporary file beside OUT, renamed over OUT once
+  // complete, so a failure never leaves a half-written OUT behind.
+  if (outFormat == sfidCSV) workbook.Options += boFileStream;
+  const std::string temp = out + ".tabulon-" + std::to_string(getpid()) + ".tmp";
   TProgress progress("Writing " + out);
-  workbook.WriteToFile(out, outFormat, true);
+  try {
+    workbook.WriteToFile(temp, outFormat, true);
+    std::filesystem::rename(temp, out);
+  } catch (const std::exception& e) {
+    std::error_code ignored;
+    std::filesystem::remove(temp, ignored);
+    // The message names the file the user asked for.
+    std::string msg = e.what();
+    for (size_t p = msg.find(temp); p != std::string::npos; p = msg.find(temp, p + out.size()))
+      msg.replace(p, temp.size(), out);
+    throw ETabulonWriter(msg);
+  }
   return EXIT_OK;
 }
 
