@@ -137,6 +137,12 @@ TEST(CellContainers, MergedRanges) {
   for (TsCellRange* r : m.GetEnumerator()) got.push_back(*r);
   EXPECT_EQ(got, (std::vector<TsCellRange>{{2, 0, 5, 1}, {7, 0, 8, 1}}));
 
+  m.InsertRowOrCol(3, true);  // inside the first range: it grows; the second moves
+  got.clear();
+  for (TsCellRange* r : m.GetEnumerator()) got.push_back(*r);
+  EXPECT_EQ(got, (std::vector<TsCellRange>{{2, 0, 6, 1}, {8, 0, 9, 1}}));
+  m.DeleteRowOrCol(3, true);
+
   m.Exchange(2, 0, 10, 4);  // keeps height and width
   EXPECT_EQ(*m.FindByRowCol(10, 4), (TsCellRange{10, 4, 13, 5}));
   EXPECT_EQ(m.FindByRowCol(2, 0), nullptr);

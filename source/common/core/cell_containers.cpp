@@ -18,20 +18,24 @@ TsCellRange* TsMergedCells::FindRangeWithCell(uint32_t ARow, uint32_t ACol) cons
   return nullptr;
 }
 
-void TsMergedCells::DeleteRowOrCol(uint32_t AIndex, bool IsRow) {
+void TsMergedCells::ShiftRowOrCol(uint32_t AIndex, bool IsRow, bool AInsert) {
+  // Every range is re-keyed, so the tree is rebuilt from the adjusted copies.
   std::vector<TsCellRange> keep;
   keep.reserve(FMap.size());
   for (auto& [key, r] : FMap) {
     TsCellRange n = r;
     uint32_t& lo = IsRow ? n.Row1 : n.Col1;
     uint32_t& hi = IsRow ? n.Row2 : n.Col2;
-    if (AIndex < lo) {
-      --lo;
-      --hi;
+    if (AInsert) {
+      if (hi < UINT32_MAX - 1) {
+        if (AIndex <= lo) ++lo;
+        if (AIndex <= hi) ++hi;  // inserted inside the range: it grows
+      }
     } else if (AIndex == lo && lo == hi) {
       continue;  // a one-row (one-column) range on the deleted line
-    } else if (AIndex <= hi) {
-      --hi;
+    } else {
+      if (AIndex < lo) --lo;
+      if (AIndex <= hi) --hi;
     }
     keep.push_back(n);
   }
@@ -39,27 +43,12 @@ void TsMergedCells::DeleteRowOrCol(uint32_t AIndex, bool IsRow) {
   for (const TsCellRange& r : keep) AddRange(r.Row1, r.Col1, r.Row2, r.Col2);
 }
 
+void TsMergedCells::DeleteRowOrCol(uint32_t AIndex, bool IsRow) {
+  ShiftRowOrCol(AIndex, IsRow, false);
+}
+
 void TsMergedCells::InsertRowOrCol(uint32_t AIndex, bool IsRow) {
-  std::vector<TsCellRange> keep;
-  keep.reserve(FMap.size());
-  for (auto& [key, r] : FMap) {
-    TsCellRange n = r;
-    uint32_t& lo = IsRow ? n.Row1 : n.Col1;
-    uint32_t& hi = IsRow ? n.Row2 : n.Col2;
-    if (hi >= UINT32_MAX - 1) {
-      keep.push_back(n);
-      continue;
-    }
-    if (AIndex <= lo) {
-      ++lo;
-      ++hi;
-    } else if (AIndex <= hi) {
-      ++hi;  // inserted inside the range: it grows
-    }
-    keep.push_back(n);
-  }
-  FMap.clear();
-  for (const TsCellRange& r : keep) AddRange(r.Row1, r.Col1, r.Row2, r.Col2);
+  ShiftRowOrCol(AIndex, IsRow, true);
 }
 
 void TsMergedCells::Exchange(uint32_t ARow1, uint32_t ACol1, uint32_t ARow2, uint32_t ACol2) {

@@ -414,6 +414,9 @@ class TsMergedCells : public TsRowColAVLTree<TsCellRange> {
   void DeleteRowOrCol(uint32_t AIndex, bool IsRow) override;
   void InsertRowOrCol(uint32_t AIndex, bool IsRow) override;
   void Exchange(uint32_t ARow1, uint32_t ACol1, uint32_t ARow2, uint32_t ACol2) override;
+
+ private:
+  void ShiftRowOrCol(uint32_t AIndex, bool IsRow, bool AInsert);
 };
 
 class TsFormulas : public TsRowColAVLTree<TsFormula> {
