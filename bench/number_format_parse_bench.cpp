@@ -51,7 +51,8 @@ BENCHMARK(BM_RebuildCode)->Arg(1)->Arg(8);
 // A list that already holds many formats: adding a listed code again.
 void BM_ListAddExistingCode(benchmark::State& state) {
   TsNumFormatList list(EnglishFormatSettings());
-  for (int i = 0; i < state.range(0); ++i) list.AddFormat("0." + std::string(i % 30, '0') + "\"" + std::to_string(i) + "\"");
+  for (int i = 0; i < state.range(0); ++i)
+    list.AddFormat("0." + std::string(i % 30, '0') + "\"" + std::to_string(i) + "\"");
   for (const std::string& c : Codes()) list.AddFormat(c);
   size_t k = 0;
   for (auto _ : state) {

@@ -1,10 +1,11 @@
 // Standard format codes built from a category and the locale settings.
+#include "numfmt/number_format_builders.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "core/format_settings.h"
-#include "numfmt/number_format_builders.h"
 #include "numfmt/number_format_parser.h"
 
 namespace tabulon {
@@ -20,13 +21,20 @@ TEST(NumberFormatBuilders, NumberCategories) {
     const char* Expected;
   };
   const TCase cases[] = {
-      {nfGeneral, 2, 1, ""},          {nfFixed, 0, 1, "0"},
-      {nfFixed, 2, 1, "0.00"},        {nfFixed, 2, 0, "#.00"},
-      {nfFixedTh, 2, 1, "#,##0.00"},  {nfFixedTh, 0, 5, "00,000"},
-      {nfFixedTh, 0, 0, "#,###"},     {nfExp, 2, 1, "0.00E+00"},
-      {nfPercentage, 1, 1, "0.0%"},   {nfPercentage, 0, 1, "0%"},
-      {nfFraction, 1, 1, "# ?/?"},    {nfFraction, 0, 1, "# ?\?/??"},
-      {nfText, 0, 1, "@"},            {nfCustom, 2, 1, ""},
+      {nfGeneral, 2, 1, ""},
+      {nfFixed, 0, 1, "0"},
+      {nfFixed, 2, 1, "0.00"},
+      {nfFixed, 2, 0, "#.00"},
+      {nfFixedTh, 2, 1, "#,##0.00"},
+      {nfFixedTh, 0, 5, "00,000"},
+      {nfFixedTh, 0, 0, "#,###"},
+      {nfExp, 2, 1, "0.00E+00"},
+      {nfPercentage, 1, 1, "0.0%"},
+      {nfPercentage, 0, 1, "0%"},
+      {nfFraction, 1, 1, "# ?/?"},
+      {nfFraction, 0, 1, "# ?\?/??"},
+      {nfText, 0, 1, "@"},
+      {nfCustom, 2, 1, ""},
       {nfFixed, -1, 1, "0.00"},  // the locale's currency decimals
       {nfCurrency, 2, 1, "#,##0.00 [$$];-#,##0.00 [$$];0.00 [$$]"},
   };
@@ -58,14 +66,21 @@ TEST(NumberFormatBuilders, DateAndTimeCategories) {
     const char* Expected;
   };
   const TCase cases[] = {
-      {nfShortDateTime, "", "m/d/yyyy h:nn"}, {nfShortDate, "", "m/d/yyyy"},
-      {nfLongDate, "", "dddd, mmmm d, yyyy"}, {nfShortTime, "", "h:nn"},
-      {nfLongTime, "", "h:nn:ss"},            {nfShortTimeAM, "", "h:nn AM/PM"},
-      {nfLongTimeAM, "", "h:nn:ss AM/PM"},    {nfTimeInterval, "", "[h]:nn:ss"},
-      {nfTimeInterval, "hh:nn", "[hh]:nn"},   {nfTimeInterval, "[mm]:ss", "[mm]:ss"},
-      {nfTimeInterval, "ss", "[ss]"},         {nfFixed, "", ""},
+      {nfShortDateTime, "", "m/d/yyyy h:nn"},
+      {nfShortDate, "", "m/d/yyyy"},
+      {nfLongDate, "", "dddd, mmmm d, yyyy"},
+      {nfShortTime, "", "h:nn"},
+      {nfLongTime, "", "h:nn:ss"},
+      {nfShortTimeAM, "", "h:nn AM/PM"},
+      {nfLongTimeAM, "", "h:nn:ss AM/PM"},
+      {nfTimeInterval, "", "[h]:nn:ss"},
+      {nfTimeInterval, "hh:nn", "[hh]:nn"},
+      {nfTimeInterval, "[mm]:ss", "[mm]:ss"},
+      {nfTimeInterval, "ss", "[ss]"},
+      {nfFixed, "", ""},
       // Derived patterns lose the separators of the removed part.
-      {nfDayMonth, "", "mmm/d"},              {nfMonthYear, "", "mmm/yyyy"},
+      {nfDayMonth, "", "mmm/d"},
+      {nfMonthYear, "", "mmm/yyyy"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Expected);
@@ -80,9 +95,9 @@ TEST(NumberFormatBuilders, DerivedDayMonthAndMonthYearHaveNoDoubledSeparators) {
     const char* MonthYear;
   };
   const TCase cases[] = {
-      {"dd/mm/yyyy", "dd/mmm", "mmm/yyyy"}, {"m/d/yyyy", "mmm/d", "mmm/yyyy"},
-      {"d/m/yy", "d/mmm", "mmm/yy"},        {"yyyy-mm-dd", "mmm-dd", "yyyy-mmm"},
-      {"dd.MM.yyyy", "dd.MMM", "MMM.yyyy"}, {"d. m. yyyy", "d. mmm", "mmm. yyyy"},
+      {"dd/mm/yyyy", "dd/mmm", "mmm/yyyy"},    {"m/d/yyyy", "mmm/d", "mmm/yyyy"},
+      {"d/m/yy", "d/mmm", "mmm/yy"},           {"yyyy-mm-dd", "mmm-dd", "yyyy-mmm"},
+      {"dd.MM.yyyy", "dd.MMM", "MMM.yyyy"},    {"d. m. yyyy", "d. mmm", "mmm. yyyy"},
       {"mmmm d, yyyy", "mmmm d", "mmmm yyyy"},
   };
   for (const TCase& c : cases) {

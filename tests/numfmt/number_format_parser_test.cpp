@@ -1,5 +1,7 @@
 // Number-format parser: elements, summary fields, categories, status codes,
 // rebuilt codes, and the format list.
+#include "numfmt/number_format_parser.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -8,7 +10,6 @@
 
 #include "core/format_settings.h"
 #include "numfmt/number_format_list.h"
-#include "numfmt/number_format_parser.h"
 #include "utils/currency_symbols.h"
 
 namespace tabulon {
@@ -127,9 +128,9 @@ TEST(NumberFormatParser, SummaryFields) {
     EXPECT_EQ(s.FracInt, 1);
     EXPECT_EQ(s.FracNumerator, 1);
     EXPECT_EQ(s.FracDenominator, 1);
-    EXPECT_EQ(Tokens(s), (std::vector<TsNumFormatToken>{nftIntOptDigit, nftSpace,
-                                                        nftFracNumSpaceDigit, nftFracSymbol,
-                                                        nftFracDenomSpaceDigit}));
+    EXPECT_EQ(Tokens(s),
+              (std::vector<TsNumFormatToken>{nftIntOptDigit, nftSpace, nftFracNumSpaceDigit,
+                                             nftFracSymbol, nftFracDenomSpaceDigit}));
   }
   {
     TsNumFormatParser p("# ?\?/??", Settings());
@@ -158,16 +159,15 @@ struct TCommaCase {
   const char* Code;
   bool Grouped;
   double Factor;  // 0 = none
-  int Zeros;  // "0" placeholders of the integer part
+  int Zeros;      // "0" placeholders of the integer part
 };
 
 TEST(NumberFormatParser, CommasGroupOrScale) {
   const TCommaCase cases[] = {
-      {"#,##0", true, 0, 1},          {"###,###", true, 0, 0},
-      {"#,###,##0", true, 0, 1},      {"0,000", true, 0, 4},
-      {"#,##0,", true, 0.001, 1},     {"0,,", false, 1e-6, 1},
-      {"0.0,", false, 0.001, 1},      {"0.0#,", false, 0.001, 1},
-      {"#,##0.0,,\"M\"", true, 1e-6, 1}, {"0", false, 0, 1},
+      {"#,##0", true, 0, 1},     {"###,###", true, 0, 0},    {"#,###,##0", true, 0, 1},
+      {"0,000", true, 0, 4},     {"#,##0,", true, 0.001, 1}, {"0,,", false, 1e-6, 1},
+      {"0.0,", false, 0.001, 1}, {"0.0#,", false, 0.001, 1}, {"#,##0.0,,\"M\"", true, 1e-6, 1},
+      {"0", false, 0, 1},
   };
   for (const TCommaCase& c : cases) {
     SCOPED_TRACE(c.Code);
@@ -246,9 +246,12 @@ TEST(NumberFormatParser, Colours) {
     const char* Code;
     TsColor Color;
   };
-  const TCase cases[] = {{"[Red]0", scRed},         {"[RED]0", scRed},
-                         {"[Magenta]0", scMagenta}, {"[Yellow]0", scYellow},
-                         {"[black]0", scBlack},     {"[Color1]0", scPaletteIndexMask | 8},
+  const TCase cases[] = {{"[Red]0", scRed},
+                         {"[RED]0", scRed},
+                         {"[Magenta]0", scMagenta},
+                         {"[Yellow]0", scYellow},
+                         {"[black]0", scBlack},
+                         {"[Color1]0", scPaletteIndexMask | 8},
                          {"[Color10]0", scPaletteIndexMask | 17},
                          {"[COLOR 56]0", scPaletteIndexMask | 63}};
   for (const TCase& c : cases) {
@@ -408,8 +411,8 @@ TEST(NumberFormatParser, RealWorldCodesParseAndRoundTrip) {
     EXPECT_TRUE(SectionsEqual(WithoutCountry(p.Sections()), q.Sections())) << rebuilt;
     EXPECT_EQ(q.FormatString(), rebuilt);
   }
-  EXPECT_TRUE(TsNumFormatParser("[$-F800]dddd\\,\\ mmmm\\ dd\\,\\ yyyy", Settings())
-                  .IsDateTimeFormat());
+  EXPECT_TRUE(
+      TsNumFormatParser("[$-F800]dddd\\,\\ mmmm\\ dd\\,\\ yyyy", Settings()).IsDateTimeFormat());
   const TsNumFormatSection sec = TsNumFormatParser("[ss].00", Settings()).ParsedSections(0);
   EXPECT_EQ(Tokens(sec), (std::vector<TsNumFormatToken>{nftSecond, nftDecSep, nftMilliseconds}));
 }

@@ -12,10 +12,10 @@
 namespace tabulon {
 
 const char* const POS_CURR_FMT[4] = {"%1:s%0:s", "%0:s%1:s", "%1:s %0:s", "%0:s %1:s"};
-const char* const NEG_CURR_FMT[16] = {
-    "(%1:s%0:s)", "-%1:s%0:s", "%1:s-%0:s", "%1:s%0:s-", "(%0:s%1:s)", "-%0:s%1:s",
-    "%0:s-%1:s",  "%0:s%1:s-", "-%0:s %1:s", "-%1:s %0:s", "%0:s %1:s-", "%1:s %0:s-",
-    "%1:s -%0:s", "%0:s- %1:s", "(%1:s %0:s)", "(%0:s %1:s)"};
+const char* const NEG_CURR_FMT[16] = {"(%1:s%0:s)", "-%1:s%0:s",  "%1:s-%0:s",   "%1:s%0:s-",
+                                      "(%0:s%1:s)", "-%0:s%1:s",  "%0:s-%1:s",   "%0:s%1:s-",
+                                      "-%0:s %1:s", "-%1:s %0:s", "%0:s %1:s-",  "%1:s %0:s-",
+                                      "%1:s -%0:s", "%0:s- %1:s", "(%1:s %0:s)", "(%0:s %1:s)"};
 
 namespace {
 
@@ -31,7 +31,7 @@ std::string Cat(std::initializer_list<std::string_view> AParts) {
 
 std::string DecimalPart(int32_t ADecimals) {
   return ADecimals < 1 ? std::string()
-                        : Cat({".", std::string(static_cast<size_t>(ADecimals), '0')});
+                       : Cat({".", std::string(static_cast<size_t>(ADecimals), '0')});
 }
 
 // Puts the number and the symbol into a currency pattern.
@@ -66,8 +66,8 @@ std::string DerivePartialDate(const std::string& AShortDate, const char* ARemove
   std::vector<TRun> runs;
   for (char c : AShortDate) {
     const bool letter = IsLetterOf(c, "DMYdmy");
-    const bool extend = !runs.empty() && runs.back().Letters == letter &&
-                        (!letter || runs.back().Text.back() == c);
+    const bool extend =
+        !runs.empty() && runs.back().Letters == letter && (!letter || runs.back().Text.back() == c);
     if (extend) {
       runs.back().Text += c;
     } else {
@@ -109,32 +109,46 @@ std::string BuildNumberFormatString(TsNumberFormat ANumberFormat,
       AMinIntDigits < 1 ? std::string("#") : std::string(static_cast<size_t>(AMinIntDigits), '0');
   const std::string decs = DecimalPart(ADecimals);
   switch (ANumberFormat) {
-    case nfFixed: return intPart + decs;
+    case nfFixed:
+      return intPart + decs;
     case nfFixedTh: {
       std::string s = intPart;
       if (s.size() < 4) s.insert(0, 4 - s.size(), '#');
       s.insert(s.size() - 3, 1, ',');
       return s + decs;
     }
-    case nfExp: return intPart + decs + "E+00";
-    case nfPercentage: return intPart + decs + "%";
+    case nfExp:
+      return intPart + decs + "E+00";
+    case nfPercentage:
+      return intPart + decs + "%";
     case nfFraction:
-      if (ADecimals <= 0) return "# ??" "/??";  // split: no trigraph
+      if (ADecimals <= 0)
+        return "# ??"
+               "/??";  // split: no trigraph
       return Cat({"# ", std::string(static_cast<size_t>(ADecimals), '?'), "/",
                   std::string(static_cast<size_t>(ADecimals), '?')});
-    case nfCurrency: case nfCurrencyRed:
-      return BuildCurrencyFormatString(ANumberFormat, AFormatSettings, ADecimals,
-                                       AFormatSettings.CurrencyFormat,
-                                       AFormatSettings.NegCurrFormat,
-                                       AFormatSettings.CurrencyString, false);
-    case nfShortDateTime: case nfShortDate: case nfLongDate: case nfShortTime: case nfLongTime:
-    case nfShortTimeAM: case nfLongTimeAM: case nfDayMonth: case nfMonthYear:
+    case nfCurrency:
+    case nfCurrencyRed:
+      return BuildCurrencyFormatString(
+          ANumberFormat, AFormatSettings, ADecimals, AFormatSettings.CurrencyFormat,
+          AFormatSettings.NegCurrFormat, AFormatSettings.CurrencyString, false);
+    case nfShortDateTime:
+    case nfShortDate:
+    case nfLongDate:
+    case nfShortTime:
+    case nfLongTime:
+    case nfShortTimeAM:
+    case nfLongTimeAM:
+    case nfDayMonth:
+    case nfMonthYear:
     case nfTimeInterval:
       throw ETabulon(
           "BuildNumberFormatString: Use BuildDateTimeFormatSstring to create a format string "
           "for date/time values.");
-    case nfText: return "@";
-    default: return {};
+    case nfText:
+      return "@";
+    default:
+      return {};
   }
 }
 
@@ -146,18 +160,28 @@ std::string BuildDateTimeFormatString(TsNumberFormat ANumberFormat,
     return ATime.find_first_of("aA") == std::string::npos ? AddAMPM(ATime, fs) : ATime;
   };
   switch (ANumberFormat) {
-    case nfShortDateTime: return Cat({fs.ShortDateFormat, " ", fs.ShortTimeFormat});
-    case nfShortDate: return fs.ShortDateFormat;
-    case nfLongDate: return fs.LongDateFormat;
-    case nfShortTime: return StripAMPM(fs.ShortTimeFormat);
-    case nfLongTime: return StripAMPM(fs.LongTimeFormat);
-    case nfShortTimeAM: return withAMPM(fs.ShortTimeFormat);
-    case nfLongTimeAM: return withAMPM(fs.LongTimeFormat);
-    case nfDayMonth: return DerivePartialDate(fs.ShortDateFormat, "Yy");
-    case nfMonthYear: return DerivePartialDate(fs.ShortDateFormat, "Dd");
+    case nfShortDateTime:
+      return Cat({fs.ShortDateFormat, " ", fs.ShortTimeFormat});
+    case nfShortDate:
+      return fs.ShortDateFormat;
+    case nfLongDate:
+      return fs.LongDateFormat;
+    case nfShortTime:
+      return StripAMPM(fs.ShortTimeFormat);
+    case nfLongTime:
+      return StripAMPM(fs.LongTimeFormat);
+    case nfShortTimeAM:
+      return withAMPM(fs.ShortTimeFormat);
+    case nfLongTimeAM:
+      return withAMPM(fs.LongTimeFormat);
+    case nfDayMonth:
+      return DerivePartialDate(fs.ShortDateFormat, "Yy");
+    case nfMonthYear:
+      return DerivePartialDate(fs.ShortDateFormat, "Dd");
     case nfTimeInterval:
       return AFormatString.empty() ? std::string("[h]:nn:ss") : AddIntervalBrackets(AFormatString);
-    default: return {};
+    default:
+      return {};
   }
 }
 
@@ -165,10 +189,10 @@ std::string BuildCurrencyFormatString(TsNumberFormat ANumberFormat,
                                       const TFormatSettings& AFormatSettings, int32_t ADecimals,
                                       int32_t APosCurrFmt, int32_t ANegCurrFmt,
                                       const std::string& ACurrencySymbol, bool Accounting) {
-  const int32_t pos = std::clamp<int32_t>(
-      APosCurrFmt < 0 ? AFormatSettings.CurrencyFormat : APosCurrFmt, 0, 3);
-  const int32_t neg = std::clamp<int32_t>(
-      ANegCurrFmt < 0 ? AFormatSettings.NegCurrFormat : ANegCurrFmt, 0, 15);
+  const int32_t pos =
+      std::clamp<int32_t>(APosCurrFmt < 0 ? AFormatSettings.CurrencyFormat : APosCurrFmt, 0, 3);
+  const int32_t neg =
+      std::clamp<int32_t>(ANegCurrFmt < 0 ? AFormatSettings.NegCurrFormat : ANegCurrFmt, 0, 15);
   const int32_t decimals = ADecimals < 0 ? AFormatSettings.CurrencyDecimals : ADecimals;
   const std::string symbol =
       ACurrencySymbol == "?" ? AFormatSettings.CurrencyString : ACurrencySymbol;
@@ -178,11 +202,24 @@ std::string BuildCurrencyFormatString(TsNumberFormat ANumberFormat,
   std::string posFmt = POS_CURR_FMT[pos];
   if (Accounting) {
     switch (neg) {
-      case 0: case 14: posFmt += "_)"; break;
-      case 3: case 11: posFmt += "_-"; break;
-      case 4: case 15: posFmt = Cat({"_(", posFmt}); break;
-      case 5: case 8: posFmt = Cat({"_-", posFmt}); break;
-      default: break;
+      case 0:
+      case 14:
+        posFmt += "_)";
+        break;
+      case 3:
+      case 11:
+        posFmt += "_-";
+        break;
+      case 4:
+      case 15:
+        posFmt = Cat({"_(", posFmt});
+        break;
+      case 5:
+      case 8:
+        posFmt = Cat({"_-", posFmt});
+        break;
+      default:
+        break;
     }
   }
   if (!symbol.empty()) {
@@ -193,10 +230,19 @@ std::string BuildCurrencyFormatString(TsNumberFormat ANumberFormat,
   }
   std::string negPart;
   switch (neg) {
-    case 0: case 4: case 14: case 15:  // the bracket patterns keep their brackets
+    case 0:
+    case 4:
+    case 14:
+    case 15:  // the bracket patterns keep their brackets
       negPart = Cat({"(#,##0", decs, ")"});
       break;
-    case 1: case 2: case 5: case 6: case 8: case 9: case 12:
+    case 1:
+    case 2:
+    case 5:
+    case 6:
+    case 8:
+    case 9:
+    case 12:
       negPart = Cat({"-#,##0", decs});
       break;
     default:
@@ -270,9 +316,15 @@ void ReplaceFormatSettings(TFormatSettings& AFormatSettings,
                            const TFormatSettings& ADefaultFormats) {
   TFormatSettings& fs = AFormatSettings;
   const TFormatSettings& d = ADefaultFormats;
-  auto byte = [](uint8_t& v, uint8_t dv) { if (v == 255) v = dv; };
-  auto chr = [](char& v, char dv) { if (v == '\0') v = dv; };
-  auto str = [](std::string& v, const std::string& dv) { if (v.empty()) v = dv; };
+  auto byte = [](uint8_t& v, uint8_t dv) {
+    if (v == 255) v = dv;
+  };
+  auto chr = [](char& v, char dv) {
+    if (v == '\0') v = dv;
+  };
+  auto str = [](std::string& v, const std::string& dv) {
+    if (v.empty()) v = dv;
+  };
   byte(fs.CurrencyFormat, d.CurrencyFormat);
   byte(fs.NegCurrFormat, d.NegCurrFormat);
   byte(fs.CurrencyDecimals, d.CurrencyDecimals);

@@ -18,8 +18,8 @@ extern const char* const NEG_CURR_FMT[16];
 // Code for a number category. ADecimals -1: the locale's CurrencyDecimals.
 // Raises ETabulon for the date and time categories.
 std::string BuildNumberFormatString(TsNumberFormat ANumberFormat,
-                                    const TFormatSettings& AFormatSettings,
-                                    int32_t ADecimals = -1, int32_t AMinIntDigits = 1);
+                                    const TFormatSettings& AFormatSettings, int32_t ADecimals = -1,
+                                    int32_t AMinIntDigits = 1);
 // Code for a date or time category (locale patterns, "n" for minutes).
 std::string BuildDateTimeFormatString(TsNumberFormat ANumberFormat,
                                       const TFormatSettings& AFormatSettings,
@@ -29,8 +29,7 @@ std::string BuildDateTimeFormatString(TsNumberFormat ANumberFormat,
 std::string BuildCurrencyFormatString(TsNumberFormat ANumberFormat,
                                       const TFormatSettings& AFormatSettings, int32_t ADecimals,
                                       int32_t APosCurrFmt, int32_t ANegCurrFmt,
-                                      const std::string& ACurrencySymbol,
-                                      bool Accounting = false);
+                                      const std::string& ACurrencySymbol, bool Accounting = false);
 // "?/?", "# ??/??", "?/16" (ADenominatorDigits < 0: fixed denominator).
 std::string BuildFractionFormatString(bool AMixedFraction, int32_t ANumeratorDigits,
                                       int32_t ADenominatorDigits);

@@ -40,29 +40,45 @@ void TsNumFormatParser::CheckSection(int32_t AIndex) {
   bool hasMonthMinute = false;
   for (TsNumFormatElement& e : s.Elements) {
     switch (e.Token) {
-      case nftYear: case nftMonth: case nftDay:
+      case nftYear:
+      case nftMonth:
+      case nftDay:
         s.Kind += nfkDate;
         break;
-      case nftHour: case nftMinute: case nftSecond: case nftMilliseconds:
+      case nftHour:
+      case nftMinute:
+      case nftSecond:
+      case nftMilliseconds:
         s.Kind += nfkTime;
         if (e.IntValue < 0) s.Kind += nfkTimeInterval;
         s.Decimals = e.Token == nftMilliseconds ? ClampByte(e.IntValue) : 0;
         break;
-      case nftMonthMinute: hasMonthMinute = true; break;
-      case nftIntOptDigit: case nftIntSpaceDigit: intDigits = e.IntValue; break;
+      case nftMonthMinute:
+        hasMonthMinute = true;
+        break;
+      case nftIntOptDigit:
+      case nftIntSpaceDigit:
+        intDigits = e.IntValue;
+        break;
       case nftIntZeroDigit:
         s.MinIntDigits = ClampByte(e.IntValue);
         intDigits = e.IntValue;
         break;
-      case nftIntTh: s.Kind += nfkHasThSep; break;
-      case nftZeroDecs: s.Decimals = ClampByte(e.IntValue); break;
+      case nftIntTh:
+        s.Kind += nfkHasThSep;
+        break;
+      case nftZeroDecs:
+        s.Decimals = ClampByte(e.IntValue);
+        break;
       case nftExpChar:
         if (s.Kind.Contains(nfkExp))
           FStatus = psErrMultipleExpChars;
         else
           s.Kind += nfkExp;
         break;
-      case nftPercent: s.Kind += nfkPercent; break;
+      case nftPercent:
+        s.Kind += nfkPercent;
+        break;
       case nftFactor:
         if (e.IntValue != 0) {
           e.FloatValue = std::pow(10.0, -3.0 * e.IntValue);
@@ -78,11 +94,17 @@ void TsNumFormatParser::CheckSection(int32_t AIndex) {
           s.FracInt = intDigits;
         }
         break;
-      case nftFracNumSpaceDigit: case nftFracNumZeroDigit: s.FracNumerator = e.IntValue; break;
-      case nftFracDenomSpaceDigit: case nftFracDenomZeroDigit:
+      case nftFracNumSpaceDigit:
+      case nftFracNumZeroDigit:
+        s.FracNumerator = e.IntValue;
+        break;
+      case nftFracDenomSpaceDigit:
+      case nftFracDenomZeroDigit:
         s.FracDenominator = e.IntValue;
         break;
-      case nftFracDenom: s.FracDenominator = -e.IntValue; break;
+      case nftFracDenom:
+        s.FracDenominator = -e.IntValue;
+        break;
       case nftCurrSymbol:
         if (s.Kind.Contains(nfkCurrency)) {
           FStatus = psErrMultipleCurrSymbols;
@@ -99,8 +121,11 @@ void TsNumFormatParser::CheckSection(int32_t AIndex) {
         s.CompareOp = static_cast<TsCompareOperation>(e.IntValue);
         s.CompareValue = e.FloatValue;
         break;
-      case nftTextFormat: s.Kind += nfkText; break;
-      default: break;
+      case nftTextFormat:
+        s.Kind += nfkText;
+        break;
+      default:
+        break;
     }
   }
   if (FStatus != psOK) return;
@@ -186,8 +211,7 @@ void TsNumFormatParser::ClassifySection(TsNumFormatSection& s, bool ADateTime) {
     }
     return;
   }
-  if (SameText(str, BuildFractionFormatString(s.FracInt > 0, s.FracNumerator,
-                                              s.FracDenominator))) {
+  if (SameText(str, BuildFractionFormatString(s.FracInt > 0, s.FracNumerator, s.FracDenominator))) {
     s.NumFormat = nfFraction;
     return;
   }

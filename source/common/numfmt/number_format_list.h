@@ -51,8 +51,7 @@ class TsNumFormatList {
 
  private:
   void RebuildIndex();
-  int32_t FindWithStatus(const TsNumFormatSections& ASections, size_t AHash,
-                         int32_t AStatus) const;
+  int32_t FindWithStatus(const TsNumFormatSections& ASections, size_t AHash, int32_t AStatus) const;
 
   bool FOwnsData;
   TFormatSettings FFormatSettings;

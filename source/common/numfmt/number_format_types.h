@@ -17,55 +17,57 @@ namespace tabulon {
 // Element kinds. "n" below is the length of the run of placeholder characters
 // that produced the element.
 enum TsNumFormatToken : uint8_t {
-  nftGeneral,              // "General"
-  nftText,                 // literal text; TextValue = the text
-  nftThSep,                // a lone "," in a number run
-  nftDecSep,               // "." in a number run or before milliseconds
-  nftYear,                 // IntValue = n
-  nftMonth,                // IntValue = n, TextValue = the letter
-  nftDay,                  // IntValue = n
-  nftHour,                 // IntValue = n (-n for "[h]"); TextValue "AM" on a 12-hour clock
-  nftMinute,               // IntValue = n (-n for "[m]"); TextValue = the letter
-  nftSecond,               // IntValue = n (-n for "[s]")
-  nftMilliseconds,         // IntValue = number of digits
-  nftAMPM,                 // TextValue = the marker as written ("AM/PM", "a/p", "AMPM")
-  nftMonthMinute,          // unresolved "m" run; IntValue = n, TextValue = the letter
-  nftDateTimeSep,          // "/", ":" or "." in a date/time run
-  nftSign,                 // "+" or "-"
-  nftSignBracket,          // "(" or ")"
-  nftIntOptDigit,          // "#" run of the integer part
-  nftIntZeroDigit,         // "0" run of the integer part
-  nftIntSpaceDigit,        // "?" run of the integer part
-  nftIntTh,                // thousands group "#,##0": IntValue = its zeros (0..3)
-  nftZeroDecs,             // "0" run after "."
-  nftOptDecs,              // "#" run after "."
-  nftSpaceDecs,            // "?" run after "."
-  nftExpChar,              // "E" or "e"
-  nftExpSign,              // "+" or "-" after the exponent letter
-  nftExpDigits,            // "0" run of the exponent
-  nftPercent,              // "%"
-  nftFactor,               // trailing commas: IntValue = count, FloatValue = 10^(-3*count)
-  nftFracSymbol,           // "/" of a fraction
-  nftFracNumOptDigit,      // numerator placeholders
+  nftGeneral,          // "General"
+  nftText,             // literal text; TextValue = the text
+  nftThSep,            // a lone "," in a number run
+  nftDecSep,           // "." in a number run or before milliseconds
+  nftYear,             // IntValue = n
+  nftMonth,            // IntValue = n, TextValue = the letter
+  nftDay,              // IntValue = n
+  nftHour,             // IntValue = n (-n for "[h]"); TextValue "AM" on a 12-hour clock
+  nftMinute,           // IntValue = n (-n for "[m]"); TextValue = the letter
+  nftSecond,           // IntValue = n (-n for "[s]")
+  nftMilliseconds,     // IntValue = number of digits
+  nftAMPM,             // TextValue = the marker as written ("AM/PM", "a/p", "AMPM")
+  nftMonthMinute,      // unresolved "m" run; IntValue = n, TextValue = the letter
+  nftDateTimeSep,      // "/", ":" or "." in a date/time run
+  nftSign,             // "+" or "-"
+  nftSignBracket,      // "(" or ")"
+  nftIntOptDigit,      // "#" run of the integer part
+  nftIntZeroDigit,     // "0" run of the integer part
+  nftIntSpaceDigit,    // "?" run of the integer part
+  nftIntTh,            // thousands group "#,##0": IntValue = its zeros (0..3). Any integer
+                       // part with a comma between placeholders starts with it ("0,000" is
+                       // nftIntTh 3 + nftIntZeroDigit 1): grouping is on when a run starts with it
+  nftZeroDecs,         // "0" run after "."
+  nftOptDecs,          // "#" run after "."
+  nftSpaceDecs,        // "?" run after "."
+  nftExpChar,          // "E" or "e"
+  nftExpSign,          // "+" or "-" after the exponent letter
+  nftExpDigits,        // "0" run of the exponent
+  nftPercent,          // "%"
+  nftFactor,           // trailing commas: IntValue = count, FloatValue = 10^(-3*count)
+  nftFracSymbol,       // "/" of a fraction
+  nftFracNumOptDigit,  // numerator placeholders
   nftFracNumSpaceDigit,
   nftFracNumZeroDigit,
-  nftFracDenomOptDigit,    // denominator placeholders
+  nftFracDenomOptDigit,  // denominator placeholders
   nftFracDenomSpaceDigit,
   nftFracDenomZeroDigit,
-  nftFracDenom,            // fixed denominator: IntValue = its value
-  nftCurrSymbol,           // TextValue = the symbol
-  nftCountry,              // TextValue = the locale code of a "[$sym-code]" bracket
-  nftColor,                // IntValue = the TsColor (a palette colour for "[ColorN]")
-  nftCompareOp,            // condition: IntValue = TsCompareOperation, FloatValue = the number
-  nftCompareValue,         // not produced by the parser
-  nftSpace,                // " "
-  nftEscaped,              // "\" + character inside a date/time run
-  nftRepeat,               // "*" + character
-  nftEmptyCharWidth,       // "_" + character
-  nftTextFormat,           // "@"
+  nftFracDenom,       // fixed denominator: IntValue = its value
+  nftCurrSymbol,      // TextValue = the symbol
+  nftCountry,         // TextValue = the locale code of a "[$sym-code]" bracket
+  nftColor,           // IntValue = the TsColor (a palette colour for "[ColorN]")
+  nftCompareOp,       // condition: IntValue = TsCompareOperation, FloatValue = the number
+  nftCompareValue,    // not produced by the parser
+  nftSpace,           // " "
+  nftEscaped,         // "\" + character inside a date/time run
+  nftRepeat,          // "*" + character
+  nftEmptyCharWidth,  // "_" + character
+  nftTextFormat,      // "@"
   // Additions beyond the classic token list (append only):
-  nftBracketInfo,          // a recognised modifier without display effect here, e.g.
-                           // "[DBNum1]", "[NatNum1]", "[~buddhist]"; TextValue = contents
+  nftBracketInfo,  // a recognised modifier without display effect here, e.g.
+                   // "[DBNum1]", "[NatNum1]", "[~buddhist]"; TextValue = contents
 };
 inline constexpr int NUM_FORMAT_TOKEN_COUNT = nftBracketInfo + 1;
 
@@ -100,8 +102,17 @@ using TsNumFormatElements = std::vector<TsNumFormatElement>;
 
 // Properties of a section found in its elements.
 enum TsNumFormatKind : uint8_t {
-  nfkPercent, nfkExp, nfkCurrency, nfkFraction, nfkDate, nfkTime, nfkTimeInterval, nfkText,
-  nfkHasColor, nfkHasThSep, nfkHasFactor
+  nfkPercent,
+  nfkExp,
+  nfkCurrency,
+  nfkFraction,
+  nfkDate,
+  nfkTime,
+  nfkTimeInterval,
+  nfkText,
+  nfkHasColor,
+  nfkHasThSep,
+  nfkHasFactor
 };
 using TsNumFormatKinds = TSet<TsNumFormatKind>;
 
@@ -110,14 +121,14 @@ struct TsNumFormatSection {
   TsNumFormatElements Elements;
   TsNumFormatKinds Kind;
   TsNumberFormat NumFormat = nfGeneral;
-  uint8_t Decimals = 0;        // "0" decimals, or millisecond digits of a time
-  uint8_t MinIntDigits = 0;    // "0" placeholders of the integer part
-  double Factor = 0.0;         // scaling (0.001 per trailing comma); 0 = none
-  int32_t FracInt = 0;         // integer placeholders before a fraction (0 = proper fraction)
-  int32_t FracNumerator = 0;   // numerator placeholders
-  int32_t FracDenominator = 0; // denominator placeholders, or -(fixed denominator)
+  uint8_t Decimals = 0;         // "0" decimals, or millisecond digits of a time
+  uint8_t MinIntDigits = 0;     // "0" placeholders of the integer part
+  double Factor = 0.0;          // scaling (0.001 per trailing comma); 0 = none
+  int32_t FracInt = 0;          // integer placeholders before a fraction (0 = proper fraction)
+  int32_t FracNumerator = 0;    // numerator placeholders
+  int32_t FracDenominator = 0;  // denominator placeholders, or -(fixed denominator)
   std::string CurrencySymbol;
-  TsColor Color = 0;           // valid with nfkHasColor; palette colours carry scPaletteIndexMask
+  TsColor Color = 0;  // valid with nfkHasColor; palette colours carry scPaletteIndexMask
   // Additions: the section's condition ("[>=1000]"), coNotUsed when it has none.
   TsCompareOperation CompareOp = coNotUsed;
   double CompareValue = 0.0;
