@@ -170,7 +170,8 @@ TEST(XlsxExampleWorkbook, ShowsEveryFormattingFeature) {
     if (f->UsedFormattingFields.Contains(uffNumberFormat)) categories[f->NumberFormat] = true;
     if (f->UsedFormattingFields.Contains(uffBackground)) fills[f->Background.Style] = true;
     for (int b = cbNorth; b <= cbSouth; ++b)
-      if (f->Border.Contains(static_cast<TsCellBorder>(b))) lines[f->BorderStyles[b].LineStyle] = true;
+      if (f->Border.Contains(static_cast<TsCellBorder>(b)))
+        lines[f->BorderStyles[b].LineStyle] = true;
     stacked |= f->TextRotation == rtStacked;
     up |= f->TextRotation == rt90DegreeCounterClockwiseRotation;
     down |= f->TextRotation == rt90DegreeClockwiseRotation;

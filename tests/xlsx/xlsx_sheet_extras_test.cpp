@@ -92,9 +92,9 @@ TEST_F(XlsxSheetExtras, CommentsThroughRelationshipsInAnyFolder) {
   EXPECT_EQ(Comment(ws, 0, 0), "Author:\r\nNote");
   EXPECT_EQ(Comment(ws, 2, 1), "Plain text without runs");
   EXPECT_EQ(Comment(ws, 3, 2), "head run");
-  EXPECT_EQ(ws->Comments.Count(), 3u);  // the bad reference is left out
+  EXPECT_EQ(ws->Comments.Count(), 3u);                    // the bad reference is left out
   EXPECT_EQ(Comment(Sheet("Second"), 0, 0), "prefixed");  // absolute target, "x:" names
-  EXPECT_EQ(Sheet("Huge")->Comments.Count(), 0u);  // target outside the package
+  EXPECT_EQ(Sheet("Huge")->Comments.Count(), 0u);         // target outside the package
 }
 
 TEST_F(XlsxSheetExtras, SheetProtection) {
@@ -141,8 +141,8 @@ TEST_F(XlsxSheetExtras, PrintSettings) {
   EXPECT_EQ(pl.FitHeightToPages, 0);
   EXPECT_TRUE(pl.Options.Contains(poFitPages));  // fit counts come after the scale
   EXPECT_EQ(pl.StartPageNumber, 4);
-  for (TsPrintOption o : {poUseStartPageNumber, poPrintPagesByRows, poMonochrome,
-                          poDraftQuality, poDifferentOddEven})
+  for (TsPrintOption o :
+       {poUseStartPageNumber, poPrintPagesByRows, poMonochrome, poDraftQuality, poDifferentOddEven})
     EXPECT_TRUE(pl.Options.Contains(o)) << int(o);
   EXPECT_FALSE(pl.Options.Contains(poDifferentFirst));
   EXPECT_EQ(pl.GetHeaders(0), "First");
@@ -150,7 +150,7 @@ TEST_F(XlsxSheetExtras, PrintSettings) {
   EXPECT_EQ(pl.GetFooters(2), "&RPage &P");
 
   EXPECT_DOUBLE_EQ(Sheet("Second")->PageLayout.PageWidth, 210.0);  // paperSize 120: unchanged
-  EXPECT_DOUBLE_EQ(Sheet("Huge")->PageLayout.PageWidth, 0.0);     // paperSize 0
+  EXPECT_DOUBLE_EQ(Sheet("Huge")->PageLayout.PageWidth, 0.0);      // paperSize 0
   EXPECT_DOUBLE_EQ(Sheet("Huge")->PageLayout.PageHeight, 0.0);
 }
 

@@ -2,8 +2,8 @@
 // fills, borders, number formats and cell formats, on small XML snippets and
 // on hand-made packages (including hostile ones).
 #include <gtest/gtest.h>
-#include <pugixml.hpp>
 
+#include <pugixml.hpp>
 #include <string>
 
 #include "model/workbook.h"
@@ -58,11 +58,11 @@ TEST_F(XlsxStylesSnippets, ThemeSlotsAreFixedWhateverTheColourForm) {
   ASSERT_EQ(ctx.ThemeColors.size(), 12u);
   EXPECT_EQ(ctx.ThemeColors[0], RGB(0x111111));
   EXPECT_EQ(ctx.ThemeColors[1], RGB(0xEEEEEE));
-  EXPECT_EQ(ctx.ThemeColors[2], scBlack);           // windowText without lastClr
+  EXPECT_EQ(ctx.ThemeColors[2], scBlack);               // windowText without lastClr
   EXPECT_EQ(ctx.ThemeColors[3], DefaultThemeColor(3));  // lt2 missing
   EXPECT_EQ(ctx.ThemeColors[4], RGB(0x4F81BD));
   EXPECT_EQ(ctx.ThemeColors[5], DefaultThemeColor(5));  // empty value keeps its slot
-  EXPECT_EQ(ctx.ThemeColors[10], RGB(0x0000FF));   // hlink did not move up
+  EXPECT_EQ(ctx.ThemeColors[10], RGB(0x0000FF));        // hlink did not move up
 }
 
 TEST_F(XlsxStylesSnippets, ResolvesColourReferences) {
@@ -125,7 +125,7 @@ TEST_F(XlsxStylesSnippets, PaletteTakesTheFilesIndexedColours) {
       </indexedColors></colors></styleSheet>)");
   ASSERT_EQ(ctx.Palette.size(), 64u);
   EXPECT_EQ(ctx.Palette[0], RGB(0x112233));
-  EXPECT_EQ(ctx.Palette[1], scBlack);  // unreadable
+  EXPECT_EQ(ctx.Palette[1], scBlack);        // unreadable
   EXPECT_EQ(ctx.Palette[2], RGB(0x445566));  // the empty entry is skipped
   EXPECT_EQ(ctx.Palette[10], scRed);
 }
@@ -173,12 +173,18 @@ TEST(XlsxStylesTables, PatternNamesAndLineStyles) {
     const char* Name;
     bool Known;
     TsFillStyle Style;
-  } fills[] = {{"solid", true, fsSolidFill},        {"gray125", true, fsGray12},
-               {"gray0625", true, fsGray6},         {"darkTrellis", true, fsThickHatchDiag},
-               {"DARKTRELLIS", true, fsThickHatchDiag}, {"darkTellis", true, fsThickHatchDiag},
-               {"lightTrellis", true, fsThinHatchDiag}, {"darkGrid", true, fsHatchDiag},
-               {"lightGrid", true, fsThinHatchHor}, {"none", true, fsNoFill},
-               {"bogus", false, fsNoFill},          {"", false, fsNoFill}};
+  } fills[] = {{"solid", true, fsSolidFill},
+               {"gray125", true, fsGray12},
+               {"gray0625", true, fsGray6},
+               {"darkTrellis", true, fsThickHatchDiag},
+               {"DARKTRELLIS", true, fsThickHatchDiag},
+               {"darkTellis", true, fsThickHatchDiag},
+               {"lightTrellis", true, fsThinHatchDiag},
+               {"darkGrid", true, fsHatchDiag},
+               {"lightGrid", true, fsThinHatchHor},
+               {"none", true, fsNoFill},
+               {"bogus", false, fsNoFill},
+               {"", false, fsNoFill}};
   for (const auto& f : fills) {
     TsFillStyle s = fsNoFill;
     EXPECT_EQ(PatternTypeToFillStyle(f.Name, s), f.Known) << f.Name;
@@ -333,10 +339,9 @@ TEST_F(XlsxStylesFiles, BadColourTextReadsAsBlack) {
 }
 
 TEST_F(XlsxStylesFiles, StyleIndexesOutOfRangeAreReaderErrors) {
-  for (const char* name :
-       {"handmade_bad_xf_index.xlsx", "handmade_bad_font_id.xlsx", "handmade_bad_fill_id.xlsx",
-        "handmade_bad_border_id.xlsx", "handmade_bad_numfmt_id.xlsx",
-        "handmade_nonnumeric_font_id.xlsx"}) {
+  for (const char* name : {"handmade_bad_xf_index.xlsx", "handmade_bad_font_id.xlsx",
+                           "handmade_bad_fill_id.xlsx", "handmade_bad_border_id.xlsx",
+                           "handmade_bad_numfmt_id.xlsx", "handmade_nonnumeric_font_id.xlsx"}) {
     TsWorkbook book;
     EXPECT_THROW(book.ReadFromFile(kDir + name, sfOOXML), ETabulonReader) << name;
   }

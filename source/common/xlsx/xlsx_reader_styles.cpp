@@ -4,10 +4,9 @@
 // tint, auto).
 #include "xlsx/xlsx_reader_styles.h"
 
-#include <pugixml.hpp>
-
 #include <algorithm>
 #include <cmath>
+#include <pugixml.hpp>
 
 #include "model/workbook.h"
 #include "numfmt/number_format_builders.h"
@@ -376,30 +375,29 @@ void AddBuiltinBiffFormats(std::map<int32_t, std::string>& AList,
   };
   auto datetime = [&](TsNumberFormat ANF) { return BuildDateTimeFormatString(ANF, fs); };
   const std::string& cs = fs.CurrencyString;
-  const std::string fixed[] = {
-      "",                              // 0
-      "0",                             // 1
-      "0.00",                          // 2
-      "#,##0",                         // 3
-      "#,##0.00",                      // 4
-      currency(nfCurrency, 0),         // 5
-      currency(nfCurrencyRed, 0),      // 6
-      currency(nfCurrency, 2),         // 7
-      currency(nfCurrencyRed, 2),      // 8
-      "0%",                            // 9
-      "0.00%",                         // 10
-      "0.00E+00",                      // 11
-      "# ?/?",                         // 12
-      "# ?\?/??",                      // 13
-      datetime(nfShortDate),           // 14
-      datetime(nfLongDate),            // 15
-      datetime(nfDayMonth),            // 16
-      datetime(nfMonthYear),           // 17
-      datetime(nfShortTimeAM),         // 18
-      datetime(nfLongTimeAM),          // 19
-      datetime(nfShortTime),           // 20
-      datetime(nfLongTime),            // 21
-      datetime(nfShortDateTime)};      // 22
+  const std::string fixed[] = {"",                          // 0
+                               "0",                         // 1
+                               "0.00",                      // 2
+                               "#,##0",                     // 3
+                               "#,##0.00",                  // 4
+                               currency(nfCurrency, 0),     // 5
+                               currency(nfCurrencyRed, 0),  // 6
+                               currency(nfCurrency, 2),     // 7
+                               currency(nfCurrencyRed, 2),  // 8
+                               "0%",                        // 9
+                               "0.00%",                     // 10
+                               "0.00E+00",                  // 11
+                               "# ?/?",                     // 12
+                               "# ?\?/??",                  // 13
+                               datetime(nfShortDate),       // 14
+                               datetime(nfLongDate),        // 15
+                               datetime(nfDayMonth),        // 16
+                               datetime(nfMonthYear),       // 17
+                               datetime(nfShortTimeAM),     // 18
+                               datetime(nfLongTimeAM),      // 19
+                               datetime(nfShortTime),       // 20
+                               datetime(nfLongTime),        // 21
+                               datetime(nfShortDateTime)};  // 22
   const int32_t nFixed = static_cast<int32_t>(sizeof(fixed) / sizeof(fixed[0]));
   for (int32_t i = 0; i <= ALastIndex; ++i) {
     std::string code;
@@ -407,26 +405,49 @@ void AddBuiltinBiffFormats(std::map<int32_t, std::string>& AList,
       code = fixed[i];
     } else {
       switch (i) {
-        case 37: code = "_(#,##0_);(#,##0)"; break;
-        case 38: code = "_(#,##0_);[Red](#,##0)"; break;
-        case 39: code = "_(#,##0.00_);(#,##0.00)"; break;
-        case 40: code = "_(#,##0.00_);[Red](#,##0.00)"; break;
-        case 41:
-          code = "_(\"" + cs + "\"* #,##0_);_(\"" + cs + "\"* (#,##0);_(\"" + cs +
-                 "\"* \"-\"_);_(@_)";
+        case 37:
+          code = "_(#,##0_);(#,##0)";
           break;
-        case 42: code = "_(* #,##0_);_(* (#,##0);_(* \"-\"_);_(@_)"; break;
+        case 38:
+          code = "_(#,##0_);[Red](#,##0)";
+          break;
+        case 39:
+          code = "_(#,##0.00_);(#,##0.00)";
+          break;
+        case 40:
+          code = "_(#,##0.00_);[Red](#,##0.00)";
+          break;
+        case 41:
+          code =
+              "_(\"" + cs + "\"* #,##0_);_(\"" + cs + "\"* (#,##0);_(\"" + cs + "\"* \"-\"_);_(@_)";
+          break;
+        case 42:
+          code = "_(* #,##0_);_(* (#,##0);_(* \"-\"_);_(@_)";
+          break;
         case 43:
           code = "_(\"" + cs + "\"* #,##0.00_);_(\"" + cs + "\"* (#,##0.00);_(\"" + cs +
                  "\"* \"-\"?\?_);_(@_)";
           break;
-        case 44: code = "_(* #,##0.00_);_(* (#,##0.00);_(* \"-\"?\?_);_(@_)"; break;
-        case 45: code = "nn:ss"; break;
-        case 46: code = "[h]:nn:ss"; break;
-        case 47: code = "nn:ss.z"; break;
-        case 48: code = "##0.0E+00"; break;
-        case 49: code = "@"; break;
-        default: break;
+        case 44:
+          code = "_(* #,##0.00_);_(* (#,##0.00);_(* \"-\"?\?_);_(@_)";
+          break;
+        case 45:
+          code = "nn:ss";
+          break;
+        case 46:
+          code = "[h]:nn:ss";
+          break;
+        case 47:
+          code = "nn:ss.z";
+          break;
+        case 48:
+          code = "##0.0E+00";
+          break;
+        case 49:
+          code = "@";
+          break;
+        default:
+          break;
       }
     }
     AList[i] = std::move(code);
@@ -517,8 +538,8 @@ int32_t ReadFont(TsOOXMLReadContext& AContext, const pugi::xml_node& ANode) {
   }
 
   if (isRunFont) {
-    int found = FindFontInList(AContext.FontList, font.FontName, font.Size, font.Style,
-                               font.Color, font.Position);
+    int found = FindFontInList(AContext.FontList, font.FontName, font.Size, font.Style, font.Color,
+                               font.Position);
     if (found >= 0) return found;
   }
   AContext.FontList.push_back(std::make_unique<TsFont>(font));

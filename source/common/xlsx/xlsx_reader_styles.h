@@ -17,10 +17,10 @@ namespace tabulon {
 // maps to one style: fsHatchDiag is "darkGrid", fsThickHatchDiag
 // "darkTrellis" (the misspelling "darkTellis" is accepted when reading).
 inline constexpr const char* PATTERN_TYPES[] = {
-    "none",           "solid",         "darkGray",      "mediumGray",     "lightGray",
-    "gray125",        "gray0625",      "darkHorizontal", "darkVertical",  "darkUp",
-    "darkDown",       "lightHorizontal", "lightVertical", "lightUp",      "lightDown",
-    "darkGrid",       "lightTrellis",  "darkTrellis",   "lightGrid"};
+    "none",     "solid",           "darkGray",       "mediumGray",   "lightGray",
+    "gray125",  "gray0625",        "darkHorizontal", "darkVertical", "darkUp",
+    "darkDown", "lightHorizontal", "lightVertical",  "lightUp",      "lightDown",
+    "darkGrid", "lightTrellis",    "darkTrellis",    "lightGrid"};
 static_assert(sizeof(PATTERN_TYPES) / sizeof(PATTERN_TYPES[0]) == fsThinHatchHor + 1);
 
 // The fill style of a "patternType" name (letter case ignored); false for an
@@ -29,9 +29,8 @@ bool PatternTypeToFillStyle(std::string_view AName, TsFillStyle& AStyle);
 
 // Border "style" names, indexed by TsLineStyle.
 inline constexpr const char* LINE_STYLE_NAMES[] = {
-    "thin",       "medium",          "dashed",     "dotted",
-    "thick",      "double",          "hair",       "mediumDashed",
-    "dashDot",    "mediumDashDot",   "dashDotDot", "mediumDashDotDot",
+    "thin",        "medium",       "dashed",  "dotted",        "thick",      "double",
+    "hair",        "mediumDashed", "dashDot", "mediumDashDot", "dashDotDot", "mediumDashDotDot",
     "slantDashDot"};
 static_assert(sizeof(LINE_STYLE_NAMES) / sizeof(LINE_STYLE_NAMES[0]) == lsSlantDashDot + 1);
 

@@ -12,13 +12,13 @@ namespace tabulon {
 namespace {
 
 constexpr const char* SCHEME_ELEMENTS[THEME_COLOR_COUNT] = {
-    "dk1", "lt1", "dk2", "lt2", "accent1", "accent2", "accent3", "accent4",
-    "accent5", "accent6", "hlink", "folHlink"};
+    "dk1",     "lt1",     "dk2",     "lt2",     "accent1", "accent2",
+    "accent3", "accent4", "accent5", "accent6", "hlink",   "folHlink"};
 
 // The standard office theme, written as RRGGBB.
-constexpr uint32_t DEFAULT_THEME_RGB[THEME_COLOR_COUNT] = {
-    0x000000, 0xFFFFFF, 0x44546A, 0xE7E6E6, 0x4472C4, 0xED7D31,
-    0xA5A5A5, 0xFFC000, 0x5B9BD5, 0x70AD47, 0x0563C1, 0x954F72};
+constexpr uint32_t DEFAULT_THEME_RGB[THEME_COLOR_COUNT] = {0x000000, 0xFFFFFF, 0x44546A, 0xE7E6E6,
+                                                           0x4472C4, 0xED7D31, 0xA5A5A5, 0xFFC000,
+                                                           0x5B9BD5, 0x70AD47, 0x0563C1, 0x954F72};
 
 // The part of a qualified name after its prefix ("a:dk1" -> "dk1").
 std::string_view LocalName(std::string_view AName) {
@@ -68,11 +68,16 @@ TsColor DefaultThemeColor(int ASlot) {
 int ThemeIndexToSlot(int64_t AThemeIndex) {
   if (AThemeIndex < 0 || AThemeIndex >= THEME_COLOR_COUNT) return -1;
   switch (AThemeIndex) {
-    case 0: return 1;
-    case 1: return 0;
-    case 2: return 3;
-    case 3: return 2;
-    default: return static_cast<int>(AThemeIndex);
+    case 0:
+      return 1;
+    case 1:
+      return 0;
+    case 2:
+      return 3;
+    case 3:
+      return 2;
+    default:
+      return static_cast<int>(AThemeIndex);
   }
 }
 
@@ -86,8 +91,7 @@ void ReadThemeColors(TsOOXMLReadContext& AContext, const pugi::xml_document& ATh
     if (elements.type() != pugi::node_element || LocalName(elements.name()) != "themeElements")
       continue;
     for (pugi::xml_node scheme : elements.children()) {
-      if (scheme.type() != pugi::node_element || LocalName(scheme.name()) != "clrScheme")
-        continue;
+      if (scheme.type() != pugi::node_element || LocalName(scheme.name()) != "clrScheme") continue;
       for (pugi::xml_node entry : scheme.children()) {
         if (entry.type() != pugi::node_element) continue;
         int slot = ThemeColorSlot(entry.name());
