@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "core/streams.h"
+#include "csv/csv_encoding.h"
 #include "csv/csv_params.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
@@ -123,6 +124,40 @@ TEST_F(CsvFormat, EncodingsAreGuessedAndConverted) {
   // A named encoding wins over the guess.
   CSVParams.Encoding = "latin1";
   EXPECT_EQ(Read("\xC3\xA9")->FindCell(0, 0)->UTF8StringValue, "\xC3\x83\xC2\xA9");
+}
+
+TEST_F(CsvFormat, FieldsBeyondTheColumnLimitAreSkippedAndLogged) {
+  TsWorksheet* sheet = Read("a\n" + std::string(MAX_COL_COUNT + 5, ';') + "far");
+  EXPECT_EQ(sheet->GetCellCount(), 1u);
+  ASSERT_EQ(FWorkbook.Log.size(), 1u);
+  EXPECT_EQ(FWorkbook.Log[0], "Fields beyond column 65535 were skipped (first in row 2).");
+}
+
+TEST_F(CsvFormat, ArbitraryBytesAreReadWithoutHarm) {
+  // Any byte soup is some CSV: it must never crash, and what is stored is
+  // valid UTF-8 that writes back out.
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<char>((seed >> 16) & 0xFF);
+  };
+  for (int round = 0; round < 20; ++round) {
+    std::string bytes;
+    for (int i = 0; i < 4000; ++i) {
+      char c = next();
+      // Plenty of delimiters, quotes and line breaks.
+      if ((c & 0x7) == 0) c = "\";\"\r\n'"[(static_cast<unsigned char>(c) >> 3) % 5];
+      bytes += c;
+    }
+    TsWorksheet* sheet = Read(bytes);
+    ASSERT_NE(sheet, nullptr);
+    for (TCell* cell : sheet->Cells.GetEnumerator()) {
+      if (cell->ContentType == cctUTF8String) {
+        EXPECT_TRUE(IsValidUTF8(cell->UTF8StringValue));
+      }
+    }
+    EXPECT_FALSE(Write().empty());
+  }
 }
 
 TEST_F(CsvFormat, WritesOneFieldPerPositionFromA1) {

@@ -156,6 +156,10 @@ TEST_F(TabulonTool, ConvertXlsxToCsv) {
   r = RunTool({"convert", Fixture("simple.xlsx"), out.string(), "--sheet", "Second", "--delimiter", ";"});
   EXPECT_EQ(r.Status, 0) << r.Err;
   EXPECT_EQ(ReadFile(out), "x;;\n;;\n;;42\n");
+  // No temporary file is left beside the output.
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(FDir)) names.push_back(entry.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"out.csv"});
 }
 
 TEST_F(TabulonTool, ConvertCsvToTxtRoundTrip) {
