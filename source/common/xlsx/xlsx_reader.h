@@ -118,6 +118,11 @@ struct TsOOXMLReadContext {
   std::vector<uint8_t> XfValueKind;
   // Used by the string readers: FontList index -> workbook font index.
   std::vector<int32_t> FontMap;
+  // Used by ReadFont to reuse fonts of rich-text runs: a key of the font's
+  // attributes -> the first FontList index with them; the first
+  // RunFontIndexedCount entries of FontList are in it.
+  std::map<std::string, int32_t> RunFontIndex;
+  size_t RunFontIndexedCount = 0;
 };
 
 // Limits of the format (also the reader's TsSpreadsheetFormatLimitations).

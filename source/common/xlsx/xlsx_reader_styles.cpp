@@ -94,6 +94,17 @@ void ReadPalette(TsOOXMLReadContext& AContext, const pugi::xml_node& AColors) {
 
 // ---- Fonts ----------------------------------------------------------------
 
+// Name (letter case ignored), size to a thousandth of a point, style,
+// colour and position: fonts with equal keys are the same font.
+std::string FontKey(const TsFont& AFont) {
+  std::string key = LowerCase(AFont.FontName);
+  key += '\0';
+  key += std::to_string(std::llround(static_cast<double>(AFont.Size) * 1000.0));
+  key += '/' + std::to_string(AFont.Style.Bits()) + '/' + std::to_string(AFont.Color) + '/' +
+         std::to_string(static_cast<int>(AFont.Position));
+  return key;
+}
+
 void ReadFonts(TsOOXMLReadContext& AContext, const pugi::xml_node& AFonts) {
   for (pugi::xml_node font : AFonts.children())
     if (IsElement(font, "font")) ReadFont(AContext, font);
@@ -538,9 +549,16 @@ int32_t ReadFont(TsOOXMLReadContext& AContext, const pugi::xml_node& ANode) {
   }
 
   if (isRunFont) {
-    int found = FindFontInList(AContext.FontList, font.FontName, font.Size, font.Style, font.Color,
-                               font.Position);
-    if (found >= 0) return found;
+    // Runs repeat a few fonts many times: look them up by key, not by a walk
+    // over the whole list.
+    for (; AContext.RunFontIndexedCount < AContext.FontList.size();
+         ++AContext.RunFontIndexedCount) {
+      const TsFont& f = *AContext.FontList[AContext.RunFontIndexedCount];
+      AContext.RunFontIndex.emplace(FontKey(f),
+                                    static_cast<int32_t>(AContext.RunFontIndexedCount));
+    }
+    auto it = AContext.RunFontIndex.find(FontKey(font));
+    if (it != AContext.RunFontIndex.end()) return it->second;
   }
   AContext.FontList.push_back(std::make_unique<TsFont>(font));
   if (isFirstFont) wb->SetDefaultFont(font.FontName, font.Size);
