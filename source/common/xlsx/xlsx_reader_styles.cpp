@@ -554,8 +554,7 @@ int32_t ReadFont(TsOOXMLReadContext& AContext, const pugi::xml_node& ANode) {
     for (; AContext.RunFontIndexedCount < AContext.FontList.size();
          ++AContext.RunFontIndexedCount) {
       const TsFont& f = *AContext.FontList[AContext.RunFontIndexedCount];
-      AContext.RunFontIndex.emplace(FontKey(f),
-                                    static_cast<int32_t>(AContext.RunFontIndexedCount));
+      AContext.RunFontIndex.emplace(FontKey(f), static_cast<int32_t>(AContext.RunFontIndexedCount));
     }
     auto it = AContext.RunFontIndex.find(FontKey(font));
     if (it != AContext.RunFontIndex.end()) return it->second;
