@@ -129,8 +129,7 @@ TEST(XlsxReaderSheet, NumbersByFormat) {
 }
 
 TEST(XlsxReaderSheet, Date1904) {
-  TParts parts = OneSheet("<row r=\"1\"><c r=\"A1\" s=\"1\"><v>1</v></c></row>");
-  parts = WorkbookParts({{"S", SheetXml("<sheetData><row><c s=\"1\"><v>1</v></c><c s=\"1\"><v>0"
+  TParts parts = WorkbookParts({{"S", SheetXml("<sheetData><row><c s=\"1\"><v>1</v></c><c s=\"1\"><v>0"
                                         "</v></c></row></sheetData>")}},
                         {{"xl/styles.xml", kStyles}}, "<workbookPr date1904=\"true\"/>");
   auto wb = Read(parts);
@@ -254,6 +253,20 @@ TEST(XlsxReaderSheet, SheetsFoundThroughRelationships) {
   EXPECT_NE(dup->Name, "Data");
   EXPECT_EQ(dup->FindCell(0, 0)->NumberValue, 4);
   EXPECT_EQ(wb->GetActiveWorksheet(), hidden);
+}
+
+TEST(XlsxReaderSheet, Utf16SheetPart) {
+  std::string xml = SheetXml(
+      "<sheetViews><sheetView><pane ySplit=\"1\" state=\"frozen\"/></sheetView></sheetViews>"
+      "<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>wide</t></is></c>"
+      "<c r=\"B1\"><v>2.5</v></c></row></sheetData>");
+  std::string utf16 = "\xFF\xFE";  // ASCII text, little-endian
+  for (char c : xml) utf16 += std::string{c, '\0'};
+  auto wb = Read(WorkbookParts({{"S", utf16}}));
+  TsWorksheet* ws = wb->GetWorksheetByIndex(0);
+  EXPECT_EQ(ws->FindCell(0, 0)->UTF8StringValue, "wide");
+  EXPECT_EQ(ws->FindCell(0, 1)->NumberValue, 2.5);
+  EXPECT_EQ(ws->TopPaneHeight, 1);
 }
 
 TEST(XlsxReaderSheet, NoStylesNoStringsAndSheetsByPosition) {

@@ -117,6 +117,22 @@ TEST(XlsxSheetStream, MalformedTextIsAnErrorNamingThePart) {
   }
 }
 
+TEST(XlsxSheetStream, Utf16TextIsConverted) {
+  // "<a b="é">x😀</a>" in UTF-16, both byte orders, with the mark.
+  const std::u16string text = u"<a b=\"\u00E9\">x\U0001F600</a>";
+  for (bool big : {false, true}) {
+    std::string bytes = big ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t c : text) {
+      char hi = static_cast<char>(c >> 8), lo = static_cast<char>(c & 0xFF);
+      bytes += big ? std::string{hi, lo} : std::string{lo, hi};
+    }
+    for (size_t chunk : {1, 3, 4096}) {
+      TsXmlPullParser p = Chunked(bytes, chunk);
+      EXPECT_EQ(Trace(p), "<a b=\xC3\xA9>\"x\xF0\x9F\x98\x80\"</a>") << big << " " << chunk;
+    }
+  }
+}
+
 TEST(XlsxSheetStream, LongTokensGrowTheBuffer) {
   std::string big(1 << 20, 'q');
   TsXmlPullParser p = Chunked("<a v=\"" + big + "\">" + big + "</a>", 65536);

@@ -243,7 +243,7 @@ TsXmlPullParser::TEvent TsXmlPullParser::Next() {
     if (Ensure(3) && std::memcmp(FBuf.data(), "\xEF\xBB\xBF", 3) == 0) Consume(3);
     if (Ensure(2) && ((FBuf[0] == '\xFF' && FBuf[1] == '\xFE') ||
                       (FBuf[0] == '\xFE' && FBuf[1] == '\xFF')))
-      Raise("UTF-16 text is not supported");
+      SwitchToUTF16(FBuf[0] == '\xFE');
   }
   for (;;) {
     if (Avail() == 0 && !Fill()) {
@@ -348,6 +348,66 @@ TsXmlPullParser::TEvent TsXmlPullParser::Next() {
     if (FEmptyElement) FPendingEnd = true;
     return xeStartElement;
   }
+}
+
+// The text is UTF-16 (it starts with a byte order mark): from here on the
+// source is read through a converter to UTF-8.
+void TsXmlPullParser::SwitchToUTF16(bool ABigEndian) {
+  struct TState {
+    TSource Raw;
+    std::string Pending;  // raw bytes not yet converted
+    std::string Out;      // converted bytes not yet delivered
+    size_t OutPos = 0;
+    bool BigEndian = false;
+    bool Eof = false;
+  };
+  auto st = std::make_shared<TState>();
+  st->Raw = std::move(FSource);
+  st->Pending.assign(FBuf.data() + FPos + 2, FLen - FPos - 2);  // after the mark
+  st->BigEndian = ABigEndian;
+  FPos = FLen = 0;
+  FSource = [st](char* ABuffer, size_t ACount) -> size_t {
+    while (st->OutPos == st->Out.size()) {
+      st->Out.clear();
+      st->OutPos = 0;
+      if (!st->Eof) {
+        char raw[65536];
+        size_t n = st->Raw(raw, sizeof(raw));
+        if (n == 0) st->Eof = true;
+        st->Pending.append(raw, n);
+      }
+      const std::string& in = st->Pending;
+      auto unit = [&](size_t k) -> uint32_t {
+        uint32_t a = static_cast<uint8_t>(in[k]), b = static_cast<uint8_t>(in[k + 1]);
+        return st->BigEndian ? (a << 8 | b) : (b << 8 | a);
+      };
+      size_t i = 0;
+      while (i + 2 <= in.size()) {
+        uint32_t u = unit(i);
+        size_t used = 2;
+        if (u >= 0xD800 && u < 0xDC00) {
+          if (i + 4 > in.size() && !st->Eof) break;  // the pair's rest comes later
+          uint32_t lo = i + 4 <= in.size() ? unit(i + 2) : 0;
+          if (lo >= 0xDC00 && lo < 0xE000) {
+            u = 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00);
+            used = 4;
+          } else {
+            u = 0xFFFD;
+          }
+        } else if (u >= 0xDC00 && u < 0xE000) {
+          u = 0xFFFD;
+        }
+        AppendUTF8(st->Out, u);
+        i += used;
+      }
+      st->Pending.erase(0, i);
+      if (st->Out.empty() && st->Eof) return 0;
+    }
+    size_t n = std::min(ACount, st->Out.size() - st->OutPos);
+    std::memcpy(ABuffer, st->Out.data() + st->OutPos, n);
+    st->OutPos += n;
+    return n;
+  };
 }
 
 void TsXmlPullParser::SkipElement() {

@@ -3,7 +3,8 @@
 // attribute names are taken literally (no namespace processing); entities
 // and character references are decoded; well-formedness is checked as far
 // as the walk needs it (matching end tags, quoting, known entities).
-// Malformed text raises ETabulonReader naming the part.
+// Malformed text raises ETabulonReader naming the part. The text is UTF-8, or
+// UTF-16 with a byte order mark (converted to UTF-8 as it is read).
 //
 // The parser can record the raw text of what it walks ("capture"), so that
 // the small parts of a worksheet around "sheetData" can be handed to a DOM.
@@ -73,6 +74,7 @@ class TsXmlPullParser {
     std::string_view Value;
   };
   bool Fill();
+  void SwitchToUTF16(bool ABigEndian);
   size_t Avail() const { return FLen - FPos; }
   bool Ensure(size_t ACount);
   size_t FindByte(char AChar, size_t AFrom);
