@@ -9,10 +9,10 @@
 #include <new>
 #include <string>
 
+#include "csv/csv_format.h"
 #include "init/library_init.h"
 #include "model/format_registry.h"
 #include "tabulon_tool.h"
-#include "csv/csv_format.h"
 #include "xlsx/xlsx_format.h"
 
 using namespace tabulon_tool;

@@ -115,9 +115,8 @@ int RunCat(const TOptions& AOptions) {
   CSVParams.NumberFormat.clear();
 
   TStdoutStream out;
-  std::unique_ptr<TsCSVWriter> writer = AOptions.Values
-                                            ? std::make_unique<TValuesWriter>(&workbook)
-                                            : std::make_unique<TsCSVWriter>(&workbook);
+  std::unique_ptr<TsCSVWriter> writer = AOptions.Values ? std::make_unique<TValuesWriter>(&workbook)
+                                                        : std::make_unique<TsCSVWriter>(&workbook);
   writer->WriteToStream(&out, {});
   if (std::fflush(stdout) != 0 || std::ferror(stdout))
     throw ETabulonWriter("Cannot write to standard output.");

@@ -22,9 +22,8 @@ std::string OccupiedRange(TsWorksheet* ASheet) {
   uint32_t firstCol = first->Col;
   for (TCell* cell : ASheet->Cells.GetEnumerator()) firstCol = std::min(firstCol, cell->Col);
   return GetCellRangeString(first->Row, firstCol, ASheet->GetLastOccupiedRowIndex(),
-                            ASheet->GetLastOccupiedColIndex(), TsRelFlags{rfRelRow, rfRelCol,
-                                                                          rfRelRow2, rfRelCol2},
-                            true);
+                            ASheet->GetLastOccupiedColIndex(),
+                            TsRelFlags{rfRelRow, rfRelCol, rfRelRow2, rfRelCol2}, true);
 }
 
 }  // namespace

@@ -68,8 +68,8 @@ TEST(CsvBuilder, WritesToGivenStreamAndResets) {
 }
 
 TEST(CsvBuilder, RoundTripThroughParser) {
-  const std::vector<std::vector<std::string>> rows = {
-      {"a;b", "\"q\"", " s ", "", "x\r\ny"}, {"\"", ";", "\r\n", "last"}};
+  const std::vector<std::vector<std::string>> rows = {{"a;b", "\"q\"", " s ", "", "x\r\ny"},
+                                                      {"\"", ";", "\r\n", "last"}};
   TMemoryStream stream(Build(rows));
   TCSVParser parser;
   parser.SetDelimiter(';');

@@ -116,9 +116,16 @@ TEST_F(CsvFormat, DetectsDates) {
 
 TEST_F(CsvFormat, EncodingsAreGuessedAndConverted) {
   EXPECT_EQ(Read("caf\xE9;x")->FindCell(0, 0)->UTF8StringValue, "caf\xC3\xA9");  // cp1252
-  EXPECT_EQ(Read("\xEF\xBB\xBF" "abc")->FindCell(0, 0)->UTF8StringValue, "abc");
+  EXPECT_EQ(Read("\xEF\xBB\xBF"
+                 "abc")
+                ->FindCell(0, 0)
+                ->UTF8StringValue,
+            "abc");
   // UTF-16 with a mark: the delimiter is found after conversion.
-  TsWorksheet* sheet = Read(std::string("\xFF\xFE" "a\0;\0\xE9\0", 8));
+  TsWorksheet* sheet =
+      Read(std::string("\xFF\xFE"
+                       "a\0;\0\xE9\0",
+                       8));
   EXPECT_EQ(sheet->FindCell(0, 0)->UTF8StringValue, "a");
   EXPECT_EQ(sheet->FindCell(0, 1)->UTF8StringValue, "\xC3\xA9");
   // A named encoding wins over the guess.
@@ -236,9 +243,16 @@ TEST_F(CsvFormat, FormatNumberPrintf) {
     const char* Format;
     bool Ok;
     const char* Result;
-  } cases[] = {{"%.2f", true, "1234.57"}, {"%g", true, "1234.57"}, {"%08.1f%%", true, "001234.6%"},
-               {"EUR %.0f", true, "EUR 1235"}, {"%d", false, ""}, {"%s", false, ""},
-               {"%n", false, ""}, {"%f%f", false, ""}, {"%999f", false, ""}, {"plain", false, ""}};
+  } cases[] = {{"%.2f", true, "1234.57"},
+               {"%g", true, "1234.57"},
+               {"%08.1f%%", true, "001234.6%"},
+               {"EUR %.0f", true, "EUR 1235"},
+               {"%d", false, ""},
+               {"%s", false, ""},
+               {"%n", false, ""},
+               {"%f%f", false, ""},
+               {"%999f", false, ""},
+               {"plain", false, ""}};
   for (const auto& c : cases) {
     std::string r;
     EXPECT_EQ(FormatNumberPrintf(c.Format, 1234.5678, en, r), c.Ok) << c.Format;

@@ -49,10 +49,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CsvParserTable,
     ::testing::Values(
         ParseCase{"Empty", "", {}},
-        ParseCase{"TwoRowsCRLF",
-                  "a;b;c\r\n1;2,5;TRUE",
-                  {{0, 0, "a"}, {0, 1, "b"}, {0, 2, "c"}, {1, 0, "1"}, {1, 1, "2,5"},
-                   {1, 2, "TRUE"}}},
+        ParseCase{
+            "TwoRowsCRLF",
+            "a;b;c\r\n1;2,5;TRUE",
+            {{0, 0, "a"}, {0, 1, "b"}, {0, 2, "c"}, {1, 0, "1"}, {1, 1, "2,5"}, {1, 2, "TRUE"}}},
         ParseCase{"TrailingLineBreakAddsNoRow", "a\n", {{0, 0, "a"}}},
         ParseCase{"LoneCRAndLF", "a\rb\nc", {{0, 0, "a"}, {1, 0, "b"}, {2, 0, "c"}}},
         ParseCase{"QuotedDelimiter", "\"x;y\";z", {{0, 0, "x;y"}, {0, 1, "z"}}},
@@ -65,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"EmptyFields", ";a;;\n", {{0, 0, ""}, {0, 1, "a"}, {0, 2, ""}, {0, 3, ""}}},
         ParseCase{"EmptyLineGivesOneEmptyField", "a\n\nb", {{0, 0, "a"}, {1, 0, ""}, {2, 0, "b"}}},
         ParseCase{"EmptyQuotedField", "\"\";x", {{0, 0, ""}, {0, 1, "x"}}},
-        ParseCase{"NulByteIsData", std::string("a\0b;c", 5),
+        ParseCase{"NulByteIsData",
+                  std::string("a\0b;c", 5),
                   {{0, 0, std::string("a\0b", 3)}, {0, 1, "c"}}},
         ParseCase{"SpacesKept", " a ; b ", {{0, 0, " a "}, {0, 1, " b "}}}),
     [](const auto& info) { return std::string(info.param.Name); });
@@ -92,7 +93,8 @@ TEST(CsvParser, TabDelimiterIsNotEatenAsWhitespace) {
 
 TEST(CsvParser, LargeInputAcrossReadChunks) {
   std::string text;
-  for (int i = 0; i < 20000; ++i) text += "\"field " + std::to_string(i) + "\";" + std::to_string(i) + "\n";
+  for (int i = 0; i < 20000; ++i)
+    text += "\"field " + std::to_string(i) + "\";" + std::to_string(i) + "\n";
   auto fields = Parse(text);
   ASSERT_EQ(fields.size(), 40000u);
   EXPECT_EQ(fields[39998], (Field{19999, 0, "field 19999"}));

@@ -1,12 +1,11 @@
 // End-to-end tests of the tabulon command-line tool: the built program is run
 // on fixture files and its output, messages and exit status are checked.
 #include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -42,8 +41,8 @@ std::string ReadFile(const fs::path& APath) {
 }
 
 struct Result {
-  int Status = -1;    // exit status; -1 when the program did not exit normally
-  int Signal = 0;     // the signal that ended it, if any
+  int Status = -1;  // exit status; -1 when the program did not exit normally
+  int Signal = 0;   // the signal that ended it, if any
   std::string Out, Err;
 };
 
@@ -57,8 +56,10 @@ Result RunTool(const std::vector<std::string>& AArgs) {
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
 
   std::vector<std::string> args{ToolPath()};
   args.insert(args.end(), AArgs.begin(), AArgs.end());
@@ -153,7 +154,8 @@ TEST_F(TabulonTool, ConvertXlsxToCsv) {
   EXPECT_EQ(r.Out, "");
   EXPECT_EQ(ReadFile(out), kDataDisplayed);
   // The output is replaced; --sheet picks another sheet.
-  r = RunTool({"convert", Fixture("simple.xlsx"), out.string(), "--sheet", "Second", "--delimiter", ";"});
+  r = RunTool(
+      {"convert", Fixture("simple.xlsx"), out.string(), "--sheet", "Second", "--delimiter", ";"});
   EXPECT_EQ(r.Status, 0) << r.Err;
   EXPECT_EQ(ReadFile(out), "x;;\n;;\n;;42\n");
   // No temporary file is left beside the output.
@@ -181,8 +183,10 @@ TEST_F(TabulonTool, Info) {
 }
 
 TEST_F(TabulonTool, Help) {
-  for (std::vector<std::string> args : {std::vector<std::string>{"--help"}, {"cat", "--help"},
-                                        {"convert", "--help"}, {"info", "--help"}}) {
+  for (std::vector<std::string> args : {std::vector<std::string>{"--help"},
+                                        {"cat", "--help"},
+                                        {"convert", "--help"},
+                                        {"info", "--help"}}) {
     Result r = RunTool(args);
     EXPECT_EQ(r.Status, 0) << args[0];
     EXPECT_THAT(r.Out, StartsWith("Usage: tabulon")) << args[0];
@@ -204,9 +208,11 @@ TEST_F(TabulonTool, UsageErrorsExitWith2) {
       {{"cat", "a", "--tsv=yes"}, "option '--tsv' takes no value"},
       {{"cat", "a", "--delimiter", "ab"}, "--delimiter takes one character"},
       {{"convert", "a"}, "convert needs an input and an output file"},
-      {{"cat", Fixture("simple.xlsx"), "--sheet", "Nope"}, "no sheet 'Nope' (the file has 3 sheets)"},
+      {{"cat", Fixture("simple.xlsx"), "--sheet", "Nope"},
+       "no sheet 'Nope' (the file has 3 sheets)"},
       {{"cat", Fixture("simple.xlsx"), "--sheet", "4"}, "no sheet '4'"},
-      {{"convert", Fixture("simple.xlsx"), "out.ods"}, "cannot tell the output format from 'out.ods'"},
+      {{"convert", Fixture("simple.xlsx"), "out.ods"},
+       "cannot tell the output format from 'out.ods'"},
   };
   for (const auto& c : cases) {
     Result r = RunTool(c.Args);

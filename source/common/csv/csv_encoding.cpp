@@ -244,8 +244,8 @@ std::string TUTF8Encoder::Encode(std::string_view AText) {
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
     if (iconv(cd, &qp, &qleft, &outp, &outleft) != static_cast<size_t>(-1))
       o.append(qbuf, outp - qbuf);
-    size_t len = UTF8SequenceLength(reinterpret_cast<const unsigned char*>(rest.data()),
-                                    rest.size());
+    size_t len =
+        UTF8SequenceLength(reinterpret_cast<const unsigned char*>(rest.data()), rest.size());
     return len == 0 ? 1 : len;
   });
 }

@@ -342,7 +342,8 @@ bool FormatNumberPrintf(const std::string& AFormat, double AValue,
     if (seen) return false;
     seen = true;
     size_t j = i + 1;
-    while (j < AFormat.size() && std::string_view("-+ #0").find(AFormat[j]) != std::string_view::npos)
+    while (j < AFormat.size() &&
+           std::string_view("-+ #0").find(AFormat[j]) != std::string_view::npos)
       ++j;
     size_t digits = 0;
     while (j < AFormat.size() && AFormat[j] >= '0' && AFormat[j] <= '9') ++j, ++digits;
@@ -353,7 +354,8 @@ bool FormatNumberPrintf(const std::string& AFormat, double AValue,
       while (j < AFormat.size() && AFormat[j] >= '0' && AFormat[j] <= '9') ++j, ++digits;
       if (digits > 2) return false;
     }
-    if (j >= AFormat.size() || std::string_view("fFeEgG").find(AFormat[j]) == std::string_view::npos)
+    if (j >= AFormat.size() ||
+        std::string_view("fFeEgG").find(AFormat[j]) == std::string_view::npos)
       return false;
     spec = AFormat.substr(i, j - i + 1);
     i = j;
@@ -365,8 +367,8 @@ bool FormatNumberPrintf(const std::string& AFormat, double AValue,
   int n = std::snprintf(buf, sizeof(buf), spec.c_str(), AValue);
 #pragma GCC diagnostic pop
   if (n < 0) return false;
-  std::string number(buf, static_cast<size_t>(n) < sizeof(buf) ? static_cast<size_t>(n)
-                                                                : sizeof(buf) - 1);
+  std::string number(
+      buf, static_cast<size_t>(n) < sizeof(buf) ? static_cast<size_t>(n) : sizeof(buf) - 1);
   if (AFormatSettings.DecimalSeparator != '.' && AFormatSettings.DecimalSeparator != '\0')
     for (char& ch : number)
       if (ch == '.') ch = AFormatSettings.DecimalSeparator;
@@ -376,8 +378,8 @@ bool FormatNumberPrintf(const std::string& AFormat, double AValue,
 
 void RegisterCsvFormat() {
   if (GetSpreadReaderClass(sfidCSV)) return;
-  RegisterSpreadFormat(sfCSV, SpreadReaderClassOf<TsCSVReader>(), SpreadWriterClassOf<TsCSVWriter>(),
-                       "CSV", "CSV", {".csv", ".txt"});
+  RegisterSpreadFormat(sfCSV, SpreadReaderClassOf<TsCSVReader>(),
+                       SpreadWriterClassOf<TsCSVWriter>(), "CSV", "CSV", {".csv", ".txt"});
 }
 
 }  // namespace tabulon

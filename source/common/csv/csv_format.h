@@ -76,7 +76,6 @@ class TsCSVWriter : public TsCustomSpreadWriter {
   void AppendField(const std::string& AUTF8Text);
 
  private:
-
   std::unique_ptr<TCSVBuilder> FCSVBuilder;
   std::unique_ptr<TUTF8Encoder> FEncoder;
   std::string FEncoding;

@@ -17,14 +17,14 @@ inline constexpr const char* DEFAULT_ENCODING = "utf8";
 struct TsCSVParams {
   TsCSVParams();
 
-  int32_t SheetIndex = 0;             // sheet that the writer writes
+  int32_t SheetIndex = 0;  // sheet that the writer writes
   TsCSVLineEnding LineEnding = leSystem;
   char Delimiter = ';';
   char QuoteChar = '"';
-  std::string Encoding;               // empty: guess when reading, UTF-8 when writing
-  bool DetectContentType = true;      // reading: booleans, numbers, dates
-  std::string NumberFormat;           // writing: printf-like format for numbers
-  bool AutoDetectNumberFormat = true; // kept in the record; nothing consults it
+  std::string Encoding;                // empty: guess when reading, UTF-8 when writing
+  bool DetectContentType = true;       // reading: booleans, numbers, dates
+  std::string NumberFormat;            // writing: printf-like format for numbers
+  bool AutoDetectNumberFormat = true;  // kept in the record; nothing consults it
   std::string TrueText = "TRUE";
   std::string FalseText = "FALSE";
   // Locale of numbers and dates in the text. Every field starts unset; unset

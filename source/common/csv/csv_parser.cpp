@@ -67,8 +67,7 @@ bool TCSVParser::ParseNextCell() {
 void TCSVParser::ParseCell() {
   FCellBuffer.clear();
   if (IgnoreOuterWhitespace) {
-    while (!FEndOfFile && IsWhitespace(FCurrentChar) && FCurrentChar != GetDelimiter())
-      NextChar();
+    while (!FEndOfFile && IsWhitespace(FCurrentChar) && FCurrentChar != GetDelimiter()) NextChar();
   }
   if (!FEndOfFile && FCurrentChar == GetQuoteChar())
     ParseQuotedValue();
