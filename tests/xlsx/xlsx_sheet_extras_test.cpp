@@ -205,3 +205,19 @@ TEST(XlsxSheetExtrasHostile, OverlappingHugeRangesStayBounded) {
 
 }  // namespace
 }  // namespace tabulon
+
+namespace tabulon {
+namespace {
+
+TEST(XlsxSheetExtrasFallback, SingleSheetWithoutRelationshipsStillHasItsComments) {
+  RegisterXlsxFormat();
+  TsWorkbook wb;
+  wb.ReadFromFile(std::string(TABULON_FIXTURES_DIR) + "/xlsx/handmade_comments_no_rels.xlsx",
+                  sfOOXML);
+  TsWorksheet* ws = wb.GetWorksheetByName("Only");
+  ASSERT_NE(ws, nullptr);
+  EXPECT_EQ(ws->ReadComment(ws->FindCell(1, 1)), "found anyway");
+}
+
+}  // namespace
+}  // namespace tabulon
