@@ -67,6 +67,18 @@ TEST_F(WorksheetView, DeleteSelectAllRemovesOnlyExistingCells) {
   EXPECT_EQ(changes, 4);
 }
 
+TEST_F(WorksheetView, DeleteSelectionRecalculatesOnceWithAutoCalc) {
+  int calcs = 0;
+  book.OnCalcWorkbook = [&](TsWorkbook*) { ++calcs; };
+  for (uint32_t r = 0; r < 5; ++r) sheet->WriteNumber(r, 0, r);
+  book.Options += boAutoCalc;
+  sheet->SetSelection({{0, 0, 4, 0}});
+  sheet->DeleteSelection();
+  EXPECT_EQ(calcs, 1);
+  EXPECT_FALSE(book.IsCalcLocked());
+  EXPECT_EQ(sheet->GetCellCount(), 0u);
+}
+
 TEST_F(WorksheetView, EraseSelectionKeepsCellsAndOptionallyFormats) {
   TCell* a = sheet->WriteNumber(0, 0, 1);
   sheet->WriteFont(a, BOLD_FONTINDEX);

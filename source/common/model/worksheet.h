@@ -361,6 +361,9 @@ class TsWorksheet : public TsBasicWorksheet {
   double ConvertUnits(double AValue, TsSizeUnits AFrom, TsSizeUnits ATo) const;
   // Fails (ETabulon) when a column move would split a merged range; fills
   // the ranges' new left/right columns otherwise.
+  // Calls AProc for every existing cell of the selection (each once), with
+  // one recalculation at the end instead of one per cell.
+  void ForEachSelectedCell(const std::function<void(TCell*)>& AProc);
   void PlanMergedRangesForColMove(uint32_t AFromCol, uint32_t AToCol,
                                   std::vector<TsCellRange>& ANewRanges) const;
 

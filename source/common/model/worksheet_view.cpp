@@ -1,6 +1,7 @@
 // Worksheet: active cell, selection, scrolling, zoom, tab colour, writing
 // direction, protection, name and images.
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,15 +46,30 @@ void TsWorksheet::SelectCell(uint32_t ARow, uint32_t ACol) {
 }
 
 void TsWorksheet::DeleteSelection() {
-  for (const TsCellCoord& pos : ExistingCellsIn(Cells, FSelection))
-    DeleteCell(FindCell(pos.Row, pos.Col));
+  ForEachSelectedCell([this](TCell* ACell) { DeleteCell(ACell); });
   ClearSelection();
 }
 
 void TsWorksheet::EraseSelection(bool AKeepFormat) {
-  for (const TsCellCoord& pos : ExistingCellsIn(Cells, FSelection))
-    EraseCell(FindCell(pos.Row, pos.Col), AKeepFormat);
+  ForEachSelectedCell([this, AKeepFormat](TCell* ACell) { EraseCell(ACell, AKeepFormat); });
   ClearSelection();
+}
+
+void TsWorksheet::ForEachSelectedCell(const std::function<void(TCell*)>& AProc) {
+  const std::vector<TsCellCoord> cells = ExistingCellsIn(Cells, FSelection);
+  if (cells.empty()) return;
+  // One recalculation for the whole selection instead of one per cell.
+  const bool autoCalc = FWorkbook != nullptr && FWorkbook->Options.Contains(boAutoCalc) &&
+                        !FWorkbook->IsCalcLocked() && !IsReading();
+  if (FWorkbook != nullptr) FWorkbook->LockCalc();
+  try {
+    for (const TsCellCoord& pos : cells) AProc(FindCell(pos.Row, pos.Col));
+  } catch (...) {
+    if (FWorkbook != nullptr) FWorkbook->UnlockCalc();
+    throw;
+  }
+  if (FWorkbook != nullptr) FWorkbook->UnlockCalc();
+  if (autoCalc) FWorkbook->CalcFormulas();
 }
 
 std::string TsWorksheet::GetSelectionAsString() const {
