@@ -327,6 +327,12 @@ TEST(XlsxReaderSheet, ColumnRangesDoNotMultiply) {
           "hidden=\"1\"/></cols>";
   auto wb = Read(OneSheet("", cols));
   EXPECT_LE(wb->GetWorksheetByIndex(0)->Cols.Count(), 16384);
+  // Without a dimension the cells bound the ranges.
+  wb = Read(OneSheet("<row r=\"1\"><c r=\"D1\"><v>1</v></c></row>",
+                     "<cols><col min=\"2\" max=\"16384\" hidden=\"1\"/></cols>"));
+  TsWorksheet* ws = wb->GetWorksheetByIndex(0);
+  EXPECT_EQ(ws->Cols.Count(), 3);
+  EXPECT_TRUE(ws->FindCol(3)->Options.Contains(croHidden));
 }
 
 TEST(XlsxReaderSheet, Views) {

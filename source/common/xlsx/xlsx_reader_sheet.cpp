@@ -145,7 +145,14 @@ void ReadSheetFormatPr(TsWorksheet& ASheet, const pugi::xml_node& ANode) {
     ASheet.WriteDefaultRowHeight(static_cast<float>(v), suPoints);
 }
 
-void ReadCols(TsOOXMLReadContext& AContext, TsWorksheet& ASheet, const pugi::xml_node& ANode) {
+// A column range whose records wait for the sheet's extent.
+struct TPendingCols {
+  uint32_t First, Last;
+  TCol Rec;
+};
+
+void ReadCols(TsOOXMLReadContext& AContext, TsWorksheet& ASheet, const pugi::xml_node& ANode,
+              std::vector<TPendingCols>& APending) {
   if (!ANode) return;
   TsWorkbook& wb = *AContext.Workbook;
   const float defWidthChars = ASheet.ReadDefaultColWidth(suChars);
@@ -187,17 +194,31 @@ void ReadCols(TsOOXMLReadContext& AContext, TsWorksheet& ASheet, const pugi::xml
     if (StrIsTrue(GetAttrValue(n, "hidden"))) rec.Options.Include(croHidden);
     if (first > last) continue;
     nextFree = last + 1;
-    if (rec.ColWidthType == cwtCustom || rec.FormatIndex > 0 || !rec.Options.Empty())
-      for (uint64_t c = first; c <= last; ++c) ASheet.WriteColInfo(static_cast<uint32_t>(c), rec);
+    if (rec.ColWidthType == cwtCustom || rec.FormatIndex > 0 || !rec.Options.Empty()) {
+      if (AContext.LastCol == 0x7FFFFFFF)  // no dimension: limited by the cells, read later
+        APending.push_back({static_cast<uint32_t>(first), static_cast<uint32_t>(last), rec});
+      else
+        for (uint64_t c = first; c <= last; ++c)
+          ASheet.WriteColInfo(static_cast<uint32_t>(c), rec);
+    }
   }
 }
 
-void ReadHead(TsOOXMLReadContext& AContext, TsWorksheet& ASheet, const pugi::xml_node& ARoot) {
+// Stores the waiting column ranges up to the last column that holds a cell.
+void FlushPendingCols(TsWorksheet& ASheet, std::vector<TPendingCols>& APending) {
+  uint32_t limit = ASheet.GetLastOccupiedColIndex();
+  for (const TPendingCols& p : APending)
+    for (uint32_t c = p.First; c <= std::min(p.Last, limit); ++c) ASheet.WriteColInfo(c, p.Rec);
+  APending.clear();
+}
+
+void ReadHead(TsOOXMLReadContext& AContext, TsWorksheet& ASheet, const pugi::xml_node& ARoot,
+              std::vector<TPendingCols>& APendingCols) {
   ReadSheetPr(AContext, ASheet, FindChild(ARoot, "sheetPr"));
   ReadDimension(AContext, FindChild(ARoot, "dimension"));
   ReadSheetViews(AContext, ASheet, FindChild(ARoot, "sheetViews"));
   ReadSheetFormatPr(ASheet, FindChild(ARoot, "sheetFormatPr"));
-  ReadCols(AContext, ASheet, FindChild(ARoot, "cols"));
+  ReadCols(AContext, ASheet, FindChild(ARoot, "cols"), APendingCols);
 }
 
 void ParseDoc(const TsOOXMLReadContext& AContext, const std::string& AText,
@@ -593,6 +614,7 @@ bool ReadWorksheetPart(TsOOXMLReadContext& AContext, TsWorksheet& AWorksheet,
 
   std::string rootName;
   bool sheetDataDone = false;
+  std::vector<TPendingCols> pendingCols;
   for (;;) {
     size_t before = parser.Capture().size();
     auto ev = parser.Next();
@@ -609,11 +631,12 @@ bool ReadWorksheetPart(TsOOXMLReadContext& AContext, TsWorksheet& AWorksheet,
       {
         pugi::xml_document head;
         ParseDoc(AContext, cap + "</" + rootName + ">", head);
-        ReadHead(AContext, AWorksheet, head.document_element());
+        ReadHead(AContext, AWorksheet, head.document_element(), pendingCols);
       }
       parser.SetCapture(false);
       TSheetDataReader(AContext, AWorksheet, parser).Run();
       parser.SetCapture(true);
+      FlushPendingCols(AWorksheet, pendingCols);
       sheetDataDone = true;
       if (AContext.Reader) {
         AContext.Reader->FixCols(&AWorksheet);
@@ -628,7 +651,10 @@ bool ReadWorksheetPart(TsOOXMLReadContext& AContext, TsWorksheet& AWorksheet,
   pugi::xml_document rest;
   ParseDoc(AContext, parser.Capture(), rest);
   std::string().swap(parser.Capture());
-  if (!sheetDataDone) ReadHead(AContext, AWorksheet, rest.document_element());
+  if (!sheetDataDone) {
+    ReadHead(AContext, AWorksheet, rest.document_element(), pendingCols);
+    FlushPendingCols(AWorksheet, pendingCols);
+  }
   ReadSheetExtras(AContext, AWorksheet, rest.document_element(), ASheetPartName);
   return true;
 }
