@@ -43,7 +43,7 @@ void BM_FormatLongDate(benchmark::State& state) {
   FormatWith(state, "dddd, mmmm d, yyyy", 45000, 1);
 }
 void BM_FormatFraction(benchmark::State& state) {
-  FormatWith(state, "# ??/??", 0.123, 0.377);
+  FormatWith(state, "# ?" "?/??", 0.123, 0.377);
 }
 
 BENCHMARK(BM_FormatNumber);
