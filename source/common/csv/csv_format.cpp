@@ -241,33 +241,6 @@ void TsCSVWriter::WriteSheet(TStream* AStream, TsWorksheet* AWorksheet) {
 
 void TsCSVWriter::AppendField(const std::string& AUTF8Text) { FCSVBuilder->AppendCell(AUTF8Text); }
 
-void TsCSVWriter::WriteCellToStream(TStream* AStream, TCell* ACell) {
-  if (HasFormula(ACell)) {
-    WriteFormula(AStream, ACell->Row, ACell->Col, ACell);
-    return;
-  }
-  switch (ACell->ContentType) {
-    case cctNumber:
-      WriteNumber(AStream, ACell->Row, ACell->Col, ACell->NumberValue, ACell);
-      break;
-    case cctUTF8String:
-      WriteLabel(AStream, ACell->Row, ACell->Col, ACell->UTF8StringValue, ACell);
-      break;
-    case cctDateTime:
-      WriteDateTime(AStream, ACell->Row, ACell->Col, ACell->DateTimeValue, ACell);
-      break;
-    case cctBool:
-      WriteBool(AStream, ACell->Row, ACell->Col, ACell->BoolValue, ACell);
-      break;
-    case cctError:
-      WriteError(AStream, ACell->Row, ACell->Col, ACell->ErrorValue, ACell);
-      break;
-    default:  // empty, or a formula mark without a formula
-      WriteBlank(AStream, ACell->Row, ACell->Col, ACell);
-      break;
-  }
-}
-
 void TsCSVWriter::WriteBlank(TStream*, uint32_t, uint32_t, TCell*) { AppendField(""); }
 
 void TsCSVWriter::WriteBool(TStream*, uint32_t, uint32_t, bool AValue, TCell*) {
@@ -282,27 +255,9 @@ void TsCSVWriter::WriteError(TStream*, uint32_t, uint32_t, TsErrorValue AValue, 
   AppendField(GetErrorValueStr(AValue));
 }
 
-void TsCSVWriter::WriteFormula(TStream* AStream, uint32_t ARow, uint32_t ACol, TCell* ACell) {
-  switch (ACell->ContentType) {
-    case cctNumber:
-      WriteNumber(AStream, ARow, ACol, ACell->NumberValue, ACell);
-      break;
-    case cctUTF8String:
-      WriteLabel(AStream, ARow, ACol, ACell->UTF8StringValue, ACell);
-      break;
-    case cctDateTime:
-      WriteDateTime(AStream, ARow, ACol, ACell->DateTimeValue, ACell);
-      break;
-    case cctBool:
-      WriteBool(AStream, ARow, ACol, ACell->BoolValue, ACell);
-      break;
-    case cctError:
-      WriteError(AStream, ARow, ACol, ACell->ErrorValue, ACell);
-      break;
-    default:  // no result stored yet
-      WriteBlank(AStream, ARow, ACol, ACell);
-      break;
-  }
+void TsCSVWriter::WriteFormula(TStream* AStream, uint32_t, uint32_t, TCell* ACell) {
+  // CSV holds no formulas: the stored result stands in the field.
+  WriteCellValue(AStream, ACell);
 }
 
 void TsCSVWriter::WriteLabel(TStream*, uint32_t, uint32_t, const std::string& AValue, TCell*) {

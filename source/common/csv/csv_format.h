@@ -52,7 +52,6 @@ class TsCSVWriter : public TsCustomSpreadWriter {
   void WriteSheet(TStream* AStream, TsWorksheet* AWorksheet);
 
   // Exactly one field per call, whatever the cell holds.
-  void WriteCellToStream(TStream* AStream, TCell* ACell) override;
   void WriteBlank(TStream* AStream, uint32_t ARow, uint32_t ACol, TCell* ACell) override;
   void WriteBool(TStream* AStream, uint32_t ARow, uint32_t ACol, bool AValue,
                  TCell* ACell) override;

@@ -140,6 +140,9 @@ class TsCustomSpreadWriter : public TsBasicSpreadWriter {
                                   uint32_t& AFirstCol, uint32_t& ALastCol);
   virtual void ListAllNumFormats();
   virtual void WriteCellToStream(TStream* AStream, TCell* ACell);
+  // Writes the value (or the stored result of a formula) through the typed
+  // writers; an empty cell or a formula without result is a blank.
+  void WriteCellValue(TStream* AStream, TCell* ACell);
 
   virtual void WriteBlank(TStream* AStream, uint32_t ARow, uint32_t ACol, TCell* ACell) = 0;
   virtual void WriteBool(TStream* AStream, uint32_t ARow, uint32_t ACol, bool AValue,
