@@ -313,11 +313,13 @@ TEST(XlsxReaderSheet, RowsAndColumns) {
   EXPECT_EQ(ws->FindRow(1)->RowHeightType, rhtDefault);
   EXPECT_EQ(ws->FindRow(3), nullptr);
   EXPECT_NEAR(ws->GetColWidth(0, suChars), 20, 1e-3);
-  // The styled range stops at the dimension's last column.
+  // The styled range to the end of the format stops 256 columns after its
+  // start (beyond the dimension's last column).
   EXPECT_NE(ws->GetColFormatIndex(1), 0);
   EXPECT_NE(ws->GetColFormatIndex(2), 0);
-  EXPECT_EQ(ws->FindCol(3), nullptr);
-  EXPECT_LE(ws->Cols.Count(), 3);
+  EXPECT_NE(ws->FindCol(256), nullptr);
+  EXPECT_EQ(ws->FindCol(257), nullptr);
+  EXPECT_LE(ws->Cols.Count(), 257);
 }
 
 TEST(XlsxReaderSheet, ColumnRangesDoNotMultiply) {
@@ -327,12 +329,14 @@ TEST(XlsxReaderSheet, ColumnRangesDoNotMultiply) {
           "hidden=\"1\"/></cols>";
   auto wb = Read(OneSheet("", cols));
   EXPECT_LE(wb->GetWorksheetByIndex(0)->Cols.Count(), 16384);
-  // Without a dimension the cells bound the ranges.
+  // Without a dimension the cells bound the ranges, or 256 columns from
+  // the range's start when that is further.
   wb = Read(OneSheet("<row r=\"1\"><c r=\"D1\"><v>1</v></c></row>",
                      "<cols><col min=\"2\" max=\"16384\" hidden=\"1\"/></cols>"));
   TsWorksheet* ws = wb->GetWorksheetByIndex(0);
-  EXPECT_EQ(ws->Cols.Count(), 3);
+  EXPECT_EQ(ws->Cols.Count(), 256);
   EXPECT_TRUE(ws->FindCol(3)->Options.Contains(croHidden));
+  EXPECT_TRUE(ws->FindCol(256)->Options.Contains(croHidden));
 }
 
 TEST(XlsxReaderSheet, Views) {

@@ -169,6 +169,11 @@ void ReadSharedStrings(TsOOXMLReadContext& AContext, const pugi::xml_document& A
 // One string item ("si" of the shared strings or "is" of an inline string):
 // its text and the rich-text runs (workbook font indexes).
 TsSharedString ReadStringItem(TsOOXMLReadContext& AContext, const pugi::xml_node& AItem);
+// Decodes the escapes "_xHHHH_" (a UTF-16 code unit in four hex digits;
+// "_x005F_" is an escaped underscore) that string texts of the format use for
+// characters XML cannot hold (control characters, CR). Surrogate pairs are
+// joined; text without escapes stays untouched.
+void DecodeOOXMLEscapes(std::string& AText);
 // The workbook font index for an AContext.FontList index (added on first use).
 int32_t GetWorkbookFontIndex(TsOOXMLReadContext& AContext, int32_t AFontListIndex);
 // Reads one worksheet part into AWorksheet: views, default sizes, columns,

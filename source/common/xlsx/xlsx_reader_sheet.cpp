@@ -145,6 +145,18 @@ void ReadSheetFormatPr(TsWorksheet& ASheet, const pugi::xml_node& ANode) {
     ASheet.WriteDefaultRowHeight(static_cast<float>(v), suPoints);
 }
 
+// Columns beyond the sheet's used range are stored too (a width given to
+// empty columns is real), but a range that runs on towards the last column
+// of the format stops this many columns after its start, so that formatting
+// "the rest of the sheet" does not become thousands of records.
+constexpr uint64_t MAX_COLS_BEYOND_USED_RANGE = 256;
+
+// The last column of a range starting at AFirst that is stored, given the
+// last used column.
+uint64_t ColRangeLimit(uint64_t AFirst, uint64_t ALastUsedCol) {
+  return std::max<uint64_t>(ALastUsedCol, AFirst + MAX_COLS_BEYOND_USED_RANGE - 1);
+}
+
 // A column range whose records wait for the sheet's extent.
 struct TPendingCols {
   uint32_t First, Last;
@@ -177,8 +189,8 @@ void ReadCols(TsOOXMLReadContext& AContext, TsWorksheet& ASheet, const pugi::xml
       last = last > 0 ? last - 1 : 0;
     }
     last = std::min<uint64_t>(last, OOXML_MAX_COL_COUNT - 1);
-    last = std::min<uint64_t>(last, AContext.LastCol);
     first = std::max(first, nextFree);
+    last = std::min<uint64_t>(last, ColRangeLimit(first, AContext.LastCol));
     TCol rec;
     double w;
     if (StrIsTrue(GetAttrValue(n, "customWidth")) && NumberAttr(n, "width", w) &&
@@ -206,9 +218,12 @@ void ReadCols(TsOOXMLReadContext& AContext, TsWorksheet& ASheet, const pugi::xml
 
 // Stores the waiting column ranges up to the last column that holds a cell.
 void FlushPendingCols(TsWorksheet& ASheet, std::vector<TPendingCols>& APending) {
-  uint32_t limit = ASheet.GetLastOccupiedColIndex();
-  for (const TPendingCols& p : APending)
-    for (uint32_t c = p.First; c <= std::min(p.Last, limit); ++c) ASheet.WriteColInfo(c, p.Rec);
+  const uint32_t used = ASheet.GetLastOccupiedColIndex();
+  for (const TPendingCols& p : APending) {
+    const uint32_t last =
+        static_cast<uint32_t>(std::min<uint64_t>(p.Last, ColRangeLimit(p.First, used)));
+    for (uint32_t c = p.First; c <= last; ++c) ASheet.WriteColInfo(c, p.Rec);
+  }
   APending.clear();
 }
 
@@ -486,11 +501,14 @@ class TSheetDataReader {
         FSheet.WriteText(cell, ss.Text, ss.RichTextParams);
       }
     } else if (t == "inlineStr") {
-      if (hasInline)
+      if (hasInline) {
         FSheet.WriteText(cell, FInline.Text, FInline.RichTextParams);
-      else
+      } else {
+        DecodeOOXMLEscapes(FValue);
         FSheet.WriteText(cell, FValue);
+      }
     } else if (t == "str") {
+      DecodeOOXMLEscapes(FValue);
       FSheet.WriteText(cell, FValue);
     } else if (t == "b") {
       FSheet.WriteBoolValue(cell, IsTrue(FValue));

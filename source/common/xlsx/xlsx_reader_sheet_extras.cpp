@@ -288,12 +288,15 @@ void ApplyHyperlinks(TsWorksheet& ASheet, const std::vector<THyperlinkListData>&
 
 void AppendRunTexts(const pugi::xml_node& ANode, std::string& AText) {
   for (pugi::xml_node c : ANode.children()) {
+    std::string piece;
     if (IsElement(c, "t")) {
-      AText += c.text().get();
+      piece = c.text().get();
     } else if (IsElement(c, "r")) {
       for (pugi::xml_node t : c.children())
-        if (IsElement(t, "t")) AText += t.text().get();
+        if (IsElement(t, "t")) piece += t.text().get();
     }
+    DecodeOOXMLEscapes(piece);
+    AText += piece;
   }
 }
 

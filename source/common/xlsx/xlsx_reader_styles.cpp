@@ -380,9 +380,11 @@ void AddBuiltinBiffFormats(std::map<int32_t, std::string>& AList,
                            const TFormatSettings& AFormatSettings, int32_t ALastIndex) {
   AList.clear();
   const TFormatSettings& fs = AFormatSettings;
+  // The application pads the positive currency section to line up with
+  // the negative one ("$1,235 " beside "($1,235)"): accounting layout.
   auto currency = [&](TsNumberFormat ANF, int32_t ADecimals) {
     return BuildCurrencyFormatString(ANF, fs, ADecimals, fs.CurrencyFormat, fs.NegCurrFormat,
-                                     fs.CurrencyString);
+                                     fs.CurrencyString, true);
   };
   auto datetime = [&](TsNumberFormat ANF) { return BuildDateTimeFormatString(ANF, fs); };
   const std::string& cs = fs.CurrencyString;
@@ -401,9 +403,11 @@ void AddBuiltinBiffFormats(std::map<int32_t, std::string>& AList,
                                "# ?/?",                     // 12
                                "# ?\?/??",                  // 13
                                datetime(nfShortDate),       // 14
-                               datetime(nfLongDate),        // 15
-                               datetime(nfDayMonth),        // 16
-                               datetime(nfMonthYear),       // 17
+                               // 15 to 17 are fixed codes in the files'
+                               // application, not the locale's long date.
+                               "d-mmm-yy",                  // 15
+                               "d-mmm",                     // 16
+                               "mmm-yy",                    // 17
                                datetime(nfShortTimeAM),     // 18
                                datetime(nfLongTimeAM),      // 19
                                datetime(nfShortTime),       // 20
@@ -452,7 +456,7 @@ void AddBuiltinBiffFormats(std::map<int32_t, std::string>& AList,
           code = "nn:ss.z";
           break;
         case 48:
-          code = "##0.0E+00";
+          code = "##0.0E+0";
           break;
         case 49:
           code = "@";

@@ -21,17 +21,73 @@ int32_t GetWorkbookFontIndex(TsOOXMLReadContext& AContext, int32_t AFontListInde
   return idx;
 }
 
+namespace {
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The code unit of an escape "_xHHHH_" at APos, or -1.
+int32_t EscapeAt(const std::string& AText, size_t APos) {
+  if (APos + 7 > AText.size() || AText[APos] != '_' || AText[APos + 1] != 'x' ||
+      AText[APos + 6] != '_')
+    return -1;
+  int32_t v = 0;
+  for (size_t k = APos + 2; k < APos + 6; ++k) {
+    int h = HexValue(AText[k]);
+    if (h < 0) return -1;
+    v = v * 16 + h;
+  }
+  return v;
+}
+
+}  // namespace
+
+void DecodeOOXMLEscapes(std::string& AText) {
+  size_t i = AText.find("_x");
+  if (i == std::string::npos) return;
+  std::string out(AText, 0, i);
+  while (i < AText.size()) {
+    int32_t u = EscapeAt(AText, i);
+    if (u < 0) {
+      out += AText[i++];
+      continue;
+    }
+    i += 7;
+    uint32_t cp = static_cast<uint32_t>(u);
+    if (u >= 0xD800 && u < 0xDC00) {
+      int32_t lo = EscapeAt(AText, i);
+      if (lo >= 0xDC00 && lo < 0xE000) {
+        cp = 0x10000 + ((static_cast<uint32_t>(u) - 0xD800) << 10) +
+             (static_cast<uint32_t>(lo) - 0xDC00);
+        i += 7;
+      } else {
+        cp = 0xFFFD;
+      }
+    } else if (u >= 0xDC00 && u < 0xE000) {
+      cp = 0xFFFD;
+    }
+    AppendUTF8(out, cp);
+  }
+  AText.swap(out);
+}
+
 TsSharedString ReadStringItem(TsOOXMLReadContext& AContext, const pugi::xml_node& AItem) {
   TsSharedString result;
   int32_t chars = 0;  // code points of the text so far
   for (pugi::xml_node child = AItem.first_child(); child; child = child.next_sibling()) {
     if (IsElement(child, "t")) {
       result.Text = GetNodeValue(child);
+      DecodeOOXMLEscapes(result.Text);
       chars = UTF8Length(result.Text);
     } else if (IsElement(child, "r")) {
       for (pugi::xml_node part = child.first_child(); part; part = part.next_sibling()) {
         if (IsElement(part, "t")) {
           std::string t = GetNodeValue(part);
+          DecodeOOXMLEscapes(t);
           result.Text += t;
           chars += UTF8Length(t);
         } else if (IsElement(part, "rPr")) {
