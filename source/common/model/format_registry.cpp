@@ -8,18 +8,6 @@
 
 namespace tabulon {
 
-namespace {
-
-// The extension of a file name from its last dot (dot included), lower case;
-// empty when the name part has no dot.
-std::string ExtractFileExtLower(const std::string& AFileName) {
-  size_t slash = AFileName.find_last_of('/');
-  size_t dot = AFileName.find_last_of('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-  return LowerCase(std::string_view(AFileName).substr(dot));
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // TsSpreadFormatData

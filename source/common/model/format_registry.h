@@ -22,6 +22,12 @@ class TsBasicSpreadWriter;
 // Format ids: a built-in format's id is its TsSpreadsheetFormat ordinal,
 // user-registered formats get negative ids below -10.
 inline constexpr int32_t sfidUnknown = -1;
+
+// Raised when no reader (writer) is registered for a format.
+inline constexpr const char* rsUnsupportedReadFormat =
+    "Tried to read a spreadsheet using an unsupported format";
+inline constexpr const char* rsUnsupportedWriteFormat =
+    "Tried to write a spreadsheet using an unsupported format";
 inline constexpr int32_t sfidOOXML = sfOOXML;
 inline constexpr int32_t sfidCSV = sfCSV;
 

@@ -18,10 +18,6 @@ namespace tabulon {
 
 namespace {
 
-constexpr const char* rsUnsupportedReadFormat =
-    "Tried to read a spreadsheet using an unsupported format";
-constexpr const char* rsUnsupportedWriteFormat =
-    "Tried to write a spreadsheet using an unsupported format";
 constexpr const char* rsMaxRowsExceeded =
     "This workbook contains %d rows, but the selected file format does not support more than "
     "%d rows.";

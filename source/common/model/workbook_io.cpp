@@ -15,10 +15,6 @@ namespace tabulon {
 
 namespace {
 
-constexpr const char* rsUnsupportedReadFormat =
-    "Tried to read a spreadsheet using an unsupported format";
-constexpr const char* rsUnsupportedWriteFormat =
-    "Tried to write a spreadsheet using an unsupported format";
 
 // Format id 2 is asked to come first whenever all readable formats are
 // listed.
@@ -27,13 +23,6 @@ const TsSpreadFormatIDArray kPriorityFormats{2};
 bool FileExists(const std::string& AFileName) {
   struct stat st {};
   return stat(AFileName.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-std::string ExtractFileExtLower(const std::string& AFileName) {
-  size_t slash = AFileName.find_last_of('/');
-  size_t dot = AFileName.find_last_of('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-  return LowerCase(std::string_view(AFileName).substr(dot));
 }
 
 }  // namespace

@@ -61,4 +61,11 @@ void AppendUTF8(std::string& ADest, uint32_t ACodePoint) {
   }
 }
 
+std::string ExtractFileExtLower(const std::string& AFileName) {
+  size_t slash = AFileName.find_last_of('/');
+  size_t dot = AFileName.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+  return LowerCase(std::string_view(AFileName).substr(dot));
+}
+
 }  // namespace tabulon

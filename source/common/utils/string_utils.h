@@ -13,6 +13,9 @@ std::string UpperCase(std::string_view AText);  // ASCII letters only
 std::string LowerCase(std::string_view AText);  // ASCII letters only
 // Equal ignoring the case of ASCII letters.
 bool SameText(std::string_view A, std::string_view B);
+// The extension of a file name from its last dot (dot included), lower case;
+// empty when the name part has no dot.
+std::string ExtractFileExtLower(const std::string& AFileName);
 // Number of code points of a UTF-8 text (continuation bytes are not counted).
 int32_t UTF8Length(std::string_view AText);
 // Appends the UTF-8 encoding of a code point (invalid ones become U+FFFD).
