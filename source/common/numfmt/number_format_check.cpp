@@ -20,6 +20,12 @@ bool IsDateTimeUnit(TsNumFormatToken AToken) {
 }  // namespace
 
 void TsNumFormatParser::CheckSections() {
+  // Real codes have at most four sections; thousands of ";" would make the
+  // per-section classification (which rebuilds the whole code) quadratic.
+  if (ParsedSectionCount() > 16) {
+    FStatus = psErrNoUsableFormat;
+    return;
+  }
   for (int32_t i = 0; i < ParsedSectionCount(); ++i) CheckSection(i);
   // A red negative currency section makes the other currency sections red too.
   if (FSections.size() >= 2 && FSections[1].NumFormat == nfCurrencyRed)
