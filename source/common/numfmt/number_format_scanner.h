@@ -61,7 +61,12 @@ class TsNumFormatScanner {
   }
   // The next whole UTF-8 character, consumed; empty at the end.
   std::string TakeChar() {
-    if (AtEnd()) return {};
+    if (AtEnd()) {
+      // Only "\", "_" and "*" take a character without checking the end:
+      // at the end of the code they have nothing to act on.
+      P.FStatus = psErrNoUsableFormat;
+      return {};
+    }
     size_t n = UTF8CharLen(P.FCurrent, P.FEnd);
     std::string s(P.FCurrent, n);
     P.FCurrent += n;
