@@ -31,7 +31,7 @@ std::unique_ptr<TsWorkbook> Read(const TParts& AParts) {
 
 // Cell formats: xf i has numFmtId kXfIds[i].
 constexpr int kXfIds[] = {0,  14, 15, 16, 17, 18, 19, 20, 21, 22, 37, 38, 39,
-                          40, 45, 46, 47, 48, 49, 5,  6,  7,  8,  9,  10, 11};
+                          40, 45, 46, 47, 48, 49, 5,  6,  7,  8,  9,  10, 11, 41, 42, 43, 44};
 
 std::string Styles() {
   std::string xfs;
@@ -195,6 +195,11 @@ TEST(XlsxCompat, BuiltinNumberFormatsWithoutNumFmtElements) {
       {9, "0.5", "50%"},
       {10, "0.12345", "12.35%"},
       {11, "1234.5", "1.23E+03"},
+      // Accounting: 41 and 43 without the currency symbol, 42 and 44 with it.
+      {41, "-1234.5", " (1,235)"},
+      {42, "1234.5", " $1,235 "},
+      {43, "0", " -   "},
+      {44, "-1234.5", " $(1,234.50)"},
   };
   std::string rows;
   int r = 1;

@@ -222,7 +222,9 @@ TEST(XlsxStylesTables, BuiltinNumberFormats) {
   EXPECT_EQ(list[46], "[h]:nn:ss");
   EXPECT_EQ(list[49], "@");
   EXPECT_EQ(list[163], "");
-  EXPECT_NE(list[41].find(wb.FormatSettings.CurrencyString), std::string::npos);
+  // Accounting: 42 and 44 carry the currency symbol, 41 and 43 do not.
+  EXPECT_NE(list[42].find(wb.FormatSettings.CurrencyString), std::string::npos);
+  EXPECT_EQ(list[41].find(wb.FormatSettings.CurrencyString), std::string::npos);
 }
 
 // ---- Whole packages ---------------------------------------------------------

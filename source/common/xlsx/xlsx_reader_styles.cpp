@@ -432,19 +432,21 @@ void AddBuiltinBiffFormats(std::map<int32_t, std::string>& AList,
         case 40:
           code = "_(#,##0.00_);[Red](#,##0.00)";
           break;
+        // The accounting formats: 41 and 43 without, 42 and 44 with the
+        // currency symbol (the order the files' application uses).
         case 41:
+          code = "_(* #,##0_);_(* (#,##0);_(* \"-\"_);_(@_)";
+          break;
+        case 42:
           code =
               "_(\"" + cs + "\"* #,##0_);_(\"" + cs + "\"* (#,##0);_(\"" + cs + "\"* \"-\"_);_(@_)";
           break;
-        case 42:
-          code = "_(* #,##0_);_(* (#,##0);_(* \"-\"_);_(@_)";
-          break;
         case 43:
-          code = "_(\"" + cs + "\"* #,##0.00_);_(\"" + cs + "\"* (#,##0.00);_(\"" + cs +
-                 "\"* \"-\"?\?_);_(@_)";
+          code = "_(* #,##0.00_);_(* (#,##0.00);_(* \"-\"?\?_);_(@_)";
           break;
         case 44:
-          code = "_(* #,##0.00_);_(* (#,##0.00);_(* \"-\"?\?_);_(@_)";
+          code = "_(\"" + cs + "\"* #,##0.00_);_(\"" + cs + "\"* (#,##0.00);_(\"" + cs +
+                 "\"* \"-\"?\?_);_(@_)";
           break;
         case 45:
           code = "nn:ss";
