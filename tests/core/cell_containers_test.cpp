@@ -148,6 +148,32 @@ TEST(CellContainers, MergedRanges) {
   EXPECT_EQ(m.FindByRowCol(2, 0), nullptr);
 }
 
+TEST(CellContainers, FindRangeWithCellAcrossBlocksAndLargeRanges) {
+  TsMergedCells m;
+  m.AddRange(100, 100, 300, 101);       // spans several 64-row blocks
+  m.AddRange(0, 0, 1048575, 16383);     // the whole sheet: a large range
+  m.AddRange(200, 5, 200, 6);
+  for (uint32_t i = 0; i < 2000; ++i) m.AddRange(2000 + i, 7, 2000 + i, 8);
+  // The first range in key order wins where ranges overlap.
+  EXPECT_EQ(m.FindRangeWithCell(250, 100)->Row1, 0u);
+  m.DeleteRange(0, 0);
+  EXPECT_EQ(*m.FindRangeWithCell(250, 101), (TsCellRange{100, 100, 300, 101}));
+  EXPECT_EQ(*m.FindRangeWithCell(200, 6), (TsCellRange{200, 5, 200, 6}));
+  EXPECT_EQ(m.FindRangeWithCell(250, 102), nullptr);
+  EXPECT_EQ(m.FindRangeWithCell(3999, 8)->Row1, 3999u);
+  // Changed and moved ranges are found where they are now.
+  m.AddRange(200, 5, 200, 70);
+  EXPECT_EQ(m.FindRangeWithCell(200, 70)->Col1, 5u);
+  m.Exchange(200, 5, 5000, 5000);
+  EXPECT_EQ(m.FindRangeWithCell(200, 6), nullptr);
+  EXPECT_EQ(m.FindRangeWithCell(5000, 5065)->Row1, 5000u);
+  m.DeleteRowOrCol(0, true);
+  EXPECT_EQ(m.FindRangeWithCell(4999, 5000)->Row1, 4999u);
+  for (uint32_t i = 0; i < 2000; ++i) m.DeleteRange(1999 + i, 7);
+  for (uint32_t i = 0; i < 2000; ++i) m.AddRange(1999 + i, 7, 1999 + i, 8);  // rebuilds
+  EXPECT_EQ(m.FindRangeWithCell(2500, 8)->Row1, 2500u);
+}
+
 TEST(CellContainers, CommentsHyperlinksFormulas) {
   TsComments comments;
   comments.AddComment(1, 1, "first");

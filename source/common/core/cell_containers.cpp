@@ -8,14 +8,74 @@ namespace tabulon {
 // ---------------------------------------------------------------------------
 // Merged ranges
 
-TsCellRange* TsMergedCells::FindRangeWithCell(uint32_t ARow, uint32_t ACol) const {
-  // Ranges starting on a later row cannot contain the cell.
-  for (auto& [key, rng] : FMap) {
-    if (rng.Row1 > ARow) break;
-    if (ARow <= rng.Row2 && rng.Col1 <= ACol && ACol <= rng.Col2)
-      return const_cast<TsCellRange*>(&rng);
+namespace {
+constexpr uint32_t kBlockShift = 6;  // blocks of 64 rows by 64 columns
+constexpr uint64_t kMaxBlocksPerRange = 64;
+
+uint64_t BlockKey(uint32_t ARow, uint32_t ACol) {
+  return detail::RowColKey(ARow >> kBlockShift, ACol >> kBlockShift);
+}
+
+bool RangeHasCell(const TsCellRange& R, uint32_t ARow, uint32_t ACol) {
+  return R.Row1 <= ARow && ARow <= R.Row2 && R.Col1 <= ACol && ACol <= R.Col2;
+}
+}  // namespace
+
+TsCellRange* TsMergedCells::AddRange(uint32_t ARow1, uint32_t ACol1, uint32_t ARow2,
+                                     uint32_t ACol2) {
+  TsCellRange* r = Add(ARow1, ACol1);
+  r->Row2 = ARow2;
+  r->Col2 = ACol2;
+  // Rebuild when stale entries of deleted or changed ranges pile up.
+  if (FIndexEntries > 4 * (FMap.size() + 16)) {
+    ClearIndex();
+    for (auto& [key, rng] : FMap) IndexRange(rng);
+  } else {
+    IndexRange(*r);
   }
-  return nullptr;
+  return r;
+}
+
+void TsMergedCells::IndexRange(const TsCellRange& R) {
+  uint32_t br1 = std::min(R.Row1, R.Row2) >> kBlockShift, br2 = std::max(R.Row1, R.Row2) >> kBlockShift;
+  uint32_t bc1 = std::min(R.Col1, R.Col2) >> kBlockShift, bc2 = std::max(R.Col1, R.Col2) >> kBlockShift;
+  uint64_t key = detail::RowColKey(R.Row1, R.Col1);
+  uint64_t blocks = (static_cast<uint64_t>(br2 - br1) + 1) * (static_cast<uint64_t>(bc2 - bc1) + 1);
+  if (blocks > kMaxBlocksPerRange) {
+    FLarge.push_back(key);
+    ++FIndexEntries;
+    return;
+  }
+  for (uint32_t br = br1; br <= br2; ++br)
+    for (uint32_t bc = bc1; bc <= bc2; ++bc) {
+      FBlocks[detail::RowColKey(br, bc)].push_back(key);
+      ++FIndexEntries;
+    }
+}
+
+void TsMergedCells::ClearIndex() {
+  FBlocks.clear();
+  FLarge.clear();
+  FIndexEntries = 0;
+}
+
+TsCellRange* TsMergedCells::FindRangeWithCell(uint32_t ARow, uint32_t ACol) const {
+  if (FMap.empty()) return nullptr;
+  const TsCellRange* best = nullptr;
+  uint64_t bestKey = UINT64_MAX;
+  auto consider = [&](uint64_t AKey) {
+    if (AKey >= bestKey) return;
+    auto it = FMap.find(AKey);
+    if (it != FMap.end() && RangeHasCell(it->second, ARow, ACol)) {
+      best = &it->second;
+      bestKey = AKey;
+    }
+  };
+  auto block = FBlocks.find(BlockKey(ARow, ACol));
+  if (block != FBlocks.end())
+    for (uint64_t key : block->second) consider(key);
+  for (uint64_t key : FLarge) consider(key);
+  return const_cast<TsCellRange*>(best);
 }
 
 void TsMergedCells::ShiftRowOrCol(uint32_t AIndex, bool IsRow, bool AInsert) {
@@ -40,6 +100,7 @@ void TsMergedCells::ShiftRowOrCol(uint32_t AIndex, bool IsRow, bool AInsert) {
     keep.push_back(n);
   }
   FMap.clear();
+  ClearIndex();
   for (const TsCellRange& r : keep) AddRange(r.Row1, r.Col1, r.Row2, r.Col2);
 }
 
@@ -64,6 +125,7 @@ void TsMergedCells::Exchange(uint32_t ARow1, uint32_t ACol1, uint32_t ARow2, uin
     rng.Row1 = r;
     rng.Col1 = c;
     node.key() = detail::RowColKey(r, c);
+    IndexRange(rng);
     FMap.insert(std::move(node));
   };
   move(n1, ARow2, ACol2);

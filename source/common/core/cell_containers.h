@@ -401,14 +401,11 @@ class TsMergedCells : public TsRowColAVLTree<TsCellRange> {
  public:
   using TsRowColAVLTree::TsRowColAVLTree;
   // The caller passes an ordered range.
-  TsCellRange* AddRange(uint32_t ARow1, uint32_t ACol1, uint32_t ARow2, uint32_t ACol2) {
-    TsCellRange* r = Add(ARow1, ACol1);
-    r->Row2 = ARow2;
-    r->Col2 = ACol2;
-    return r;
-  }
+  TsCellRange* AddRange(uint32_t ARow1, uint32_t ACol1, uint32_t ARow2, uint32_t ACol2);
   void DeleteRange(uint32_t ARow, uint32_t ACol) { Delete(ARow, ACol); }
-  // The first range in key order that contains the cell, or nullptr.
+  // The first range in key order that contains the cell, or nullptr. Found
+  // through a block index, so that a sheet with many merges reads in linear
+  // time.
   TsCellRange* FindRangeWithCell(uint32_t ARow, uint32_t ACol) const;
 
   void DeleteRowOrCol(uint32_t AIndex, bool IsRow) override;
@@ -417,6 +414,16 @@ class TsMergedCells : public TsRowColAVLTree<TsCellRange> {
 
  private:
   void ShiftRowOrCol(uint32_t AIndex, bool IsRow, bool AInsert);
+  void IndexRange(const TsCellRange& ARange);
+  void ClearIndex();
+
+  // The sheet is cut into blocks of 64 x 64 cells; each block lists the keys
+  // of the ranges that cover part of it. Ranges over more than 64 blocks are
+  // listed once in FLarge instead. Entries of deleted or changed ranges stay
+  // until the index is rebuilt: every hit is checked against the range itself.
+  std::unordered_map<uint64_t, std::vector<uint64_t>> FBlocks;
+  std::vector<uint64_t> FLarge;
+  size_t FIndexEntries = 0;
 };
 
 class TsFormulas : public TsRowColAVLTree<TsFormula> {
