@@ -400,6 +400,9 @@ TEST(NumberFormatParser, RealWorldCodesParseAndRoundTrip) {
       "#\\ ?\?/100",
       "0.00%;[Red]-0.00%",
       "yyyy-mm-ddThh:mm:ss",
+      "#,?",  // grouped codes with other placeholders must not grow per save
+      "0,0?",
+      "#,??0.00",
   };
   for (const char* code : codes) {
     SCOPED_TRACE(code);

@@ -271,8 +271,11 @@ void TsNumFormatScanner::ScanIntegerPattern() {
       Add(nftIntTh, static_cast<int32_t>(t), ",");
       if (z > t) Add(nftIntZeroDigit, static_cast<int32_t>(std::min<size_t>(z - t, 0x7FFF)));
     } else {
+      // The group element is written back as "#,###": leading optional
+      // digits add nothing to it, and keeping them would make the code grow
+      // each time it is saved and read again.
       Add(nftIntTh, 0, ",");
-      addRuns(digits);
+      addRuns(digits.substr(std::min(digits.find_first_not_of('#'), digits.size())));
     }
   }
   if (stop > last)
