@@ -280,7 +280,7 @@ bool FormatNumberPrintf(const std::string& AFormat, double AValue,
   // conversion %[flags][width][.precision]{f,F,e,E,g,G} with width and
   // precision below 100. Anything else could read arguments that are not
   // there, so it is refused.
-  std::string prefix, suffix, spec;
+  std::string prefix, suffix, conversion;
   bool seen = false;
   for (size_t i = 0; i < AFormat.size(); ++i) {
     char c = AFormat[i];
@@ -312,14 +312,14 @@ bool FormatNumberPrintf(const std::string& AFormat, double AValue,
     if (j >= AFormat.size() ||
         std::string_view("fFeEgG").find(AFormat[j]) == std::string_view::npos)
       return false;
-    spec = AFormat.substr(i, j - i + 1);
+    conversion = AFormat.substr(i, j - i + 1);
     i = j;
   }
   if (!seen) return false;
   char buf[512];
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-  int n = std::snprintf(buf, sizeof(buf), spec.c_str(), AValue);
+  int n = std::snprintf(buf, sizeof(buf), conversion.c_str(), AValue);
 #pragma GCC diagnostic pop
   if (n < 0) return false;
   std::string number(
