@@ -420,17 +420,18 @@ void AddBuiltinBiffFormats(std::map<int32_t, std::string>& AList,
       code = fixed[i];
     } else {
       switch (i) {
+        // 37 to 40 pad only the right end of positive numbers.
         case 37:
-          code = "_(#,##0_);(#,##0)";
+          code = "#,##0_);(#,##0)";
           break;
         case 38:
-          code = "_(#,##0_);[Red](#,##0)";
+          code = "#,##0_);[Red](#,##0)";
           break;
         case 39:
-          code = "_(#,##0.00_);(#,##0.00)";
+          code = "#,##0.00_);(#,##0.00)";
           break;
         case 40:
-          code = "_(#,##0.00_);[Red](#,##0.00)";
+          code = "#,##0.00_);[Red](#,##0.00)";
           break;
         // The accounting formats: 41 and 43 without, 42 and 44 with the
         // currency symbol (the order the files' application uses).
