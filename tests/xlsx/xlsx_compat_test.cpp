@@ -30,8 +30,8 @@ std::unique_ptr<TsWorkbook> Read(const TParts& AParts) {
 }
 
 // Cell formats: xf i has numFmtId kXfIds[i].
-constexpr int kXfIds[] = {0,  14, 15, 16, 17, 18, 19, 20, 21, 22, 37, 38, 39,
-                          40, 45, 46, 47, 48, 49, 5,  6,  7,  8,  9,  10, 11, 41, 42, 43, 44};
+constexpr int kXfIds[] = {0,  14, 15, 16, 17, 18, 19, 20, 21, 22, 37, 38, 39, 40, 45,
+                          46, 47, 48, 49, 5,  6,  7,  8,  9,  10, 11, 41, 42, 43, 44};
 
 std::string Styles() {
   std::string xfs;
