@@ -9,7 +9,7 @@ if [ ! -f "$BUILD/build.ninja" ]; then
   cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DTABULON_BUILD_TESTS=OFF -DTABULON_BUILD_BENCH=OFF >/dev/null
 fi
-cmake --build "$BUILD" --target tabulon_viewer tabulon
+cmake --build "$BUILD" --target tabulon_viewer tabulon_tool
 VIEWER="$BUILD/bin/tabulon_viewer"
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec "$VIEWER" "$@"
