@@ -96,6 +96,11 @@ TEST(CoreTypes, ErrorTexts) {
                {errWrongType, "#VALUE!"}, {errIllegalRef, "#REF!"},      {errWrongName, "#NAME?"},
                {errOverflow, "#NUM!"},    {errArgError, "#N/A"},         {errFormulaNotSupported, "<FMLA?>"}};
   for (const auto& c : cases) EXPECT_EQ(GetErrorValueStr(c.v), c.text);
+  EXPECT_EQ(ErrorValueFromStr("#DIV/0!"), errDivideByZero);
+  EXPECT_EQ(ErrorValueFromStr("#SPILL!"), errSpill);
+  EXPECT_EQ(GetErrorValueStr(errGettingData), "#GETTING_DATA");
+  EXPECT_EQ(ErrorValueFromStr("<FMLA?>"), errOK);  // no file holds this text
+  EXPECT_EQ(ErrorValueFromStr("#WHAT?"), errOK);
 }
 
 TEST(CoreTypes, Algorithms) {

@@ -145,9 +145,12 @@ TEST(XlsxCompat, ErrorLiterals) {
     ASSERT_EQ(ws->FindCell(0, i)->ContentType, cctError) << errors[i];
     EXPECT_EQ(ws->ReadAsText(0, i), errors[i]);
   }
-  // The newer literals have no value of their own in the model: they are
-  // read as errors, not fatal.
-  for (int i = 7; i < 10; ++i) EXPECT_EQ(ws->FindCell(0, i)->ContentType, cctError);
+  // The newer literals keep their own text.
+  const char* const newer[] = {"#SPILL!", "#CALC!", "#GETTING_DATA"};
+  for (int i = 7; i < 10; ++i) {
+    EXPECT_EQ(ws->FindCell(0, i)->ContentType, cctError);
+    EXPECT_EQ(ws->ReadAsText(0, i), newer[i - 7]);
+  }
   EXPECT_TRUE(wb->Log.empty());
 }
 

@@ -16,8 +16,24 @@ std::string GetErrorValueStr(TsErrorValue AErrorValue) {
     case errOverflow: return STR_ERR_OVERFLOW;
     case errArgError: return STR_ERR_ARG_ERROR;
     case errFormulaNotSupported: return STR_ERR_FORMULA_NOT_SUPPORTED;
+    case errSpill: return STR_ERR_SPILL;
+    case errCalc: return STR_ERR_CALC;
+    case errGettingData: return STR_ERR_GETTING_DATA;
+    case errField: return STR_ERR_FIELD;
+    case errBlocked: return STR_ERR_BLOCKED;
+    case errConnect: return STR_ERR_CONNECT;
+    case errBusy: return STR_ERR_BUSY;
+    case errUnknown: return STR_ERR_UNKNOWN;
   }
   return "";
+}
+
+TsErrorValue ErrorValueFromStr(std::string_view AText) {
+  for (int e = errEmptyIntersection; e <= errUnknown; ++e) {
+    auto v = static_cast<TsErrorValue>(e);
+    if (v != errFormulaNotSupported && AText == GetErrorValueStr(v)) return v;
+  }
+  return errOK;
 }
 
 TsBasicWorkbook::TsBasicWorkbook() { InitUTF8FormatSettings(FormatSettings); }

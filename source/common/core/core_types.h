@@ -8,6 +8,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/enum_set.h"
@@ -107,7 +108,10 @@ enum TCellContentType : uint8_t {
 
 enum TsErrorValue : uint8_t {
   errOK, errEmptyIntersection, errDivideByZero, errWrongType, errIllegalRef,
-  errWrongName, errOverflow, errArgError, errFormulaNotSupported
+  errWrongName, errOverflow, errArgError, errFormulaNotSupported,
+  // Error values of newer spreadsheet applications, kept so that a file's
+  // error text survives reading.
+  errSpill, errCalc, errGettingData, errField, errBlocked, errConnect, errBusy, errUnknown
 };
 
 enum TsCellFlag : uint8_t { cfHasComment, cfHyperlink, cfMerged, cfHasFormula, cf3dFormula };
@@ -438,10 +442,20 @@ inline constexpr const char* STR_ERR_WRONG_NAME = "#NAME?";
 inline constexpr const char* STR_ERR_OVERFLOW = "#NUM!";
 inline constexpr const char* STR_ERR_ARG_ERROR = "#N/A";
 inline constexpr const char* STR_ERR_FORMULA_NOT_SUPPORTED = "<FMLA?>";
+inline constexpr const char* STR_ERR_SPILL = "#SPILL!";
+inline constexpr const char* STR_ERR_CALC = "#CALC!";
+inline constexpr const char* STR_ERR_GETTING_DATA = "#GETTING_DATA";
+inline constexpr const char* STR_ERR_FIELD = "#FIELD!";
+inline constexpr const char* STR_ERR_BLOCKED = "#BLOCKED!";
+inline constexpr const char* STR_ERR_CONNECT = "#CONNECT!";
+inline constexpr const char* STR_ERR_BUSY = "#BUSY!";
+inline constexpr const char* STR_ERR_UNKNOWN = "#UNKNOWN!";
 inline constexpr const char* STR_TRUE = "TRUE";
 inline constexpr const char* STR_FALSE = "FALSE";
 
 std::string GetErrorValueStr(TsErrorValue AErrorValue);
+// The error value whose text this is; errOK when the text names none.
+TsErrorValue ErrorValueFromStr(std::string_view AText);
 
 // ---------------------------------------------------------------------------
 // Exceptions

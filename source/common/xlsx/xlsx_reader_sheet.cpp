@@ -249,16 +249,9 @@ void ParseDoc(const TsOOXMLReadContext& AContext, const std::string& AText,
 // sheetData, walked as a stream.
 
 TsErrorValue ErrorValueOf(std::string_view AText) {
-  if (AText == "#NULL!") return errEmptyIntersection;
-  if (AText == "#DIV/0!") return errDivideByZero;
-  if (AText == "#VALUE!") return errWrongType;
-  if (AText == "#REF!") return errIllegalRef;
-  if (AText == "#NAME?") return errWrongName;
-  if (AText == "#NUM!") return errOverflow;
-  if (AText == "#N/A" || AText == "#GETTING_DATA") return errArgError;
-  // Newer error literals (#SPILL!, #CALC!, #FIELD!, #BLOCKED!, ...) have no
-  // value of their own here.
-  return errWrongType;
+  TsErrorValue v = ErrorValueFromStr(AText);
+  // An error literal of a later application version still reads as an error.
+  return v == errOK ? errWrongType : v;
 }
 
 class TSheetDataReader {
