@@ -19,16 +19,6 @@ const char* const NEG_CURR_FMT[16] = {"(%1:s%0:s)", "-%1:s%0:s",  "%1:s-%0:s",  
 
 namespace {
 
-// Joins texts (avoids chains of operator+ on temporaries).
-std::string Cat(std::initializer_list<std::string_view> AParts) {
-  size_t n = 0;
-  for (std::string_view p : AParts) n += p.size();
-  std::string r;
-  r.reserve(n);
-  for (std::string_view p : AParts) r.append(p);
-  return r;
-}
-
 std::string DecimalPart(int32_t ADecimals) {
   return ADecimals < 1 ? std::string()
                        : Cat({".", std::string(static_cast<size_t>(ADecimals), '0')});

@@ -100,16 +100,6 @@ bool SectionEqual(const TsNumFormatSection& A, const TsNumFormatSection& B) {
   return true;
 }
 
-// Joins texts (avoids chains of operator+ on temporaries).
-std::string Cat(std::initializer_list<std::string_view> AParts) {
-  size_t n = 0;
-  for (std::string_view p : AParts) n += p.size();
-  std::string r;
-  r.reserve(n);
-  for (std::string_view p : AParts) r.append(p);
-  return r;
-}
-
 inline void HashMix(size_t& h, size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); }
 
 std::string Repeat(const char* s, int n) {

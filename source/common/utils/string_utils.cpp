@@ -68,4 +68,13 @@ std::string ExtractFileExtLower(const std::string& AFileName) {
   return LowerCase(std::string_view(AFileName).substr(dot));
 }
 
+std::string Cat(std::initializer_list<std::string_view> AParts) {
+  size_t n = 0;
+  for (std::string_view p : AParts) n += p.size();
+  std::string r;
+  r.reserve(n);
+  for (std::string_view p : AParts) r.append(p);
+  return r;
+}
+
 }  // namespace tabulon

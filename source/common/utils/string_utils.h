@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,8 @@ bool SameText(std::string_view A, std::string_view B);
 // The extension of a file name from its last dot (dot included), lower case;
 // empty when the name part has no dot.
 std::string ExtractFileExtLower(const std::string& AFileName);
+// Joins texts in one allocation (avoids chains of operator+ on temporaries).
+std::string Cat(std::initializer_list<std::string_view> AParts);
 // Number of code points of a UTF-8 text (continuation bytes are not counted).
 int32_t UTF8Length(std::string_view AText);
 // Appends the UTF-8 encoding of a code point (invalid ones become U+FFFD).
