@@ -125,9 +125,12 @@ void TsSpreadXMLReader::ReadXMLStream(TStream* AStream, pugi::xml_document& ADoc
 }
 
 TsSpreadOOXMLReader::TsSpreadOOXMLReader(TsWorkbook* AWorkbook)
+    : TsSpreadOOXMLReader(AWorkbook, XLSXSettings) {}
+
+TsSpreadOOXMLReader::TsSpreadOOXMLReader(TsWorkbook* AWorkbook, const TXLSXSettings& ASettings)
     : TsSpreadXMLReader(AWorkbook), FContext(std::make_unique<TsOOXMLReadContext>()) {
   FContext->Workbook = AWorkbook;
-  FContext->DateMode = XLSXSettings.DateMode;
+  FContext->DateMode = ASettings.DateMode;
   FContext->Reader = this;
   FLimitations.MaxRowCount = OOXML_MAX_ROW_COUNT;
   FLimitations.MaxColCount = OOXML_MAX_COL_COUNT;

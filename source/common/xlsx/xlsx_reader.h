@@ -48,7 +48,9 @@ class TsSpreadXMLReader : public TsCustomSpreadReader {
 
 class TsSpreadOOXMLReader : public TsSpreadXMLReader {
  public:
+  // Without settings the reader starts from the process-wide XLSXSettings.
   explicit TsSpreadOOXMLReader(TsWorkbook* AWorkbook);
+  TsSpreadOOXMLReader(TsWorkbook* AWorkbook, const TXLSXSettings& ASettings);
   ~TsSpreadOOXMLReader() override;
   // True when the stream begins with the ZIP local-file signature.
   static bool CheckFileFormat(TStream* AStream);
