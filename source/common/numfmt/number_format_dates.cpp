@@ -26,10 +26,7 @@ std::string Padded(int64_t v, int width) {
 
 // The first character (a whole UTF-8 sequence) of a text.
 std::string FirstChar(const std::string& s) {
-  if (s.empty()) return s;
-  size_t n = 1;
-  while (n < s.size() && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) ++n;
-  return s.substr(0, n);
+  return s.empty() ? s : s.substr(0, UTF8CharLength(s, 0));
 }
 
 }  // namespace

@@ -105,15 +105,8 @@ bool TryHexStrToUInt32(std::string_view AText, uint32_t& AValue) {
   if (AText.empty() || AText.size() > 8) return false;
   uint32_t r = 0;
   for (char c : AText) {
-    int d;
-    if (c >= '0' && c <= '9')
-      d = c - '0';
-    else if (c >= 'a' && c <= 'f')
-      d = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F')
-      d = c - 'A' + 10;
-    else
-      return false;
+    int d = HexDigitValue(c);
+    if (d < 0) return false;
     r = (r << 4) | static_cast<uint32_t>(d);
   }
   AValue = r;
