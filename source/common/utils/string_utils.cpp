@@ -52,6 +52,11 @@ bool SameText(std::string_view A, std::string_view B) {
   return true;
 }
 
+bool EndsWith(std::string_view AText, std::string_view ASuffix) {
+  return AText.size() >= ASuffix.size() &&
+         AText.compare(AText.size() - ASuffix.size(), ASuffix.size(), ASuffix) == 0;
+}
+
 int32_t UTF8Length(std::string_view AText) {
   int32_t n = 0;
   for (char c : AText)

@@ -15,6 +15,8 @@ std::string UpperCase(std::string_view AText);  // ASCII letters only
 std::string LowerCase(std::string_view AText);  // ASCII letters only
 // Equal ignoring the case of ASCII letters.
 bool SameText(std::string_view A, std::string_view B);
+// Whether AText ends with ASuffix (bytes compared).
+bool EndsWith(std::string_view AText, std::string_view ASuffix);
 // The extension of a file name from its last dot (dot included), lower case;
 // empty when the name part has no dot.
 std::string ExtractFileExtLower(const std::string& AFileName);

@@ -9,7 +9,7 @@
 //   styles     -> ReadStyles                 (xlsx_reader_styles.h)
 //   strings    -> shared string table        (xlsx_reader_shared_strings.h)
 //   worksheets -> views, sizes, cols, rows, cells (xlsx_reader_sheet.h,
-//                 xlsx_sheet_stream.h), then ReadSheetExtras
+//                 xlsx_xml_pull_parser.h), then ReadSheetExtras
 //                 (xlsx_reader_sheet_extras.h)
 //   workbook   -> defined names (print ranges, print titles)
 #pragma once

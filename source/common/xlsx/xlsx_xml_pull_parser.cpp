@@ -1,4 +1,4 @@
-#include "xlsx/xlsx_sheet_stream.h"
+#include "xlsx/xlsx_xml_pull_parser.h"
 
 #include <cstring>
 #include <memory>
