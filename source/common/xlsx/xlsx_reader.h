@@ -22,10 +22,6 @@
 #include "xlsx/xlsx_settings.h"
 #include "xlsx/xlsx_tables.h"
 
-namespace pugi {
-class xml_document;
-}  // namespace pugi
-
 namespace tabulon {
 
 class TStream;

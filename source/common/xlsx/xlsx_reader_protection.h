@@ -5,10 +5,6 @@
 #include "core/core_types.h"
 #include "xlsx/xlsx_read_context.h"
 
-namespace pugi {
-class xml_node;
-}  // namespace pugi
-
 namespace tabulon {
 
 class TsWorksheet;
