@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "xlsx/xlsx_reader.h"
+#include "xlsx/xlsx_settings.h"
 
 namespace tabulon {
 
