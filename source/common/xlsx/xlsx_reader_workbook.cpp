@@ -33,7 +33,9 @@ void ReadWorkbookProtection(TsOOXMLReadContext& AContext, const pugi::xml_node& 
   TsCryptoInfo info;
   InitCryptoInfo(info);
   std::string legacy = GetAttrValue(ANode, "workbookPassword");
-  std::string hash = GetAttrValue(ANode, "workbookHashVal");
+  // "workbookHashValue" is the format's name; "workbookHashVal" is read too.
+  std::string hash = GetAttrValue(ANode, "workbookHashValue");
+  if (hash.empty()) hash = GetAttrValue(ANode, "workbookHashVal");
   if (!legacy.empty()) {
     info.PasswordHash = legacy;
     info.Algorithm = caExcel;

@@ -13,7 +13,7 @@
 #include "model/workbook.h"
 #include "model/worksheet.h"
 #include "utils/string_utils.h"
-#include "xlsx/xlsx_reader_styles.h"
+#include "xlsx/xlsx_tables.h"
 #include "xlsx/xlsx_writer_package.h"
 #include "xlsx/xml_writer.h"
 

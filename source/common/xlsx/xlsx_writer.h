@@ -17,7 +17,8 @@
 #include <vector>
 
 #include "model/spread_reader_writer.h"
-#include "xlsx/xlsx_reader.h"
+#include "xlsx/xlsx_settings.h"
+#include "xlsx/xlsx_tables.h"
 #include "xlsx/xlsx_writer_shared_strings.h"
 
 namespace tabulon {

@@ -7,7 +7,7 @@
 #include "model/workbook.h"
 #include "model/worksheet.h"
 #include "utils/cell_references.h"
-#include "xlsx/xlsx_reader_sheet_extras.h"
+#include "xlsx/xlsx_tables.h"
 #include "xlsx/xlsx_writer.h"
 #include "xlsx/xml_writer.h"
 

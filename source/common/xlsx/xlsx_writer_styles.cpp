@@ -8,7 +8,7 @@
 #include "model/workbook.h"
 #include "numfmt/number_format_types.h"
 #include "utils/string_utils.h"
-#include "xlsx/xlsx_reader_styles.h"
+#include "xlsx/xlsx_tables.h"
 #include "xlsx/xlsx_writer.h"
 #include "xlsx/xml_writer.h"
 
