@@ -6,7 +6,6 @@
 #include <cmath>
 #include <variant>
 
-#include "model/formula_engine.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
 #include "utils/cell_references.h"
@@ -139,14 +138,8 @@ void TsSpreadOOXMLWriter::WriteLabel(TStream*, uint32_t ARow, uint32_t ACol,
 
 void TsSpreadOOXMLWriter::WriteFormula(TStream*, uint32_t ARow, uint32_t ACol, TCell* ACell) {
   if (ACell == nullptr) return;
-  std::string text;
-  if (FCurSheet != nullptr) {
-    if (const TsFormula* f = FCurSheet->Formulas.FindByRowCol(ARow, ACol)) {
-      text = f->Text;
-      if (text.empty() && f->Parser)
-        if (TsFormulaEngine* engine = GetFormulaEngine()) text = engine->PrintFormula(*f, false);
-    }
-  }
+  // The stored text (or the engine's print of the compiled formula).
+  std::string text = FCurSheet != nullptr ? FCurSheet->ReadFormula(ACell) : std::string();
   if (!text.empty() && text[0] == '=') text.erase(0, 1);
   if (text.empty()) {
     // Nothing to write as a formula: the cell keeps its value.
