@@ -92,8 +92,8 @@ void ReadSheetList(TsOOXMLReadContext& AContext, const pugi::xml_node& ANode,
       }
     }
     if (!found)
-      sd.PartName =
-          FormatMsg("xl/worksheets/sheet%d.xml", static_cast<int>(AContext.SheetList.size()) + 1);
+      sd.PartName = FormatMsg("xl/worksheets/sheet%d.xml",
+                              static_cast<int>(AContext.SheetList.size()) + 1);
     if (!sd.PartName.empty() && !pkg.HasPart(sd.PartName)) sd.PartName.clear();
     try {
       sd.Worksheet = wb.AddWorksheet(sd.Name, true);
@@ -120,8 +120,8 @@ std::vector<std::string> SplitList(const std::string& AText) {
   size_t start = 0;
   for (;;) {
     size_t comma = AText.find(',', start);
-    items.push_back(
-        AText.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    items.push_back(AText.substr(start, comma == std::string::npos ? std::string::npos
+                                                                      : comma - start));
     if (comma == std::string::npos) break;
     start = comma + 1;
   }
