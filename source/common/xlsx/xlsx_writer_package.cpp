@@ -9,6 +9,10 @@ namespace tabulon {
 
 namespace {
 
+// zlib's own default level: libzip's default (the best compression) takes
+// several times as long for files only a few percent smaller.
+constexpr zip_uint32_t kCompressionLevel = 6;
+
 std::string ZipErrorText(zip_error_t* AError) {
   const char* s = zip_error_strerror(AError);
   return s != nullptr ? s : "unknown error";
@@ -69,7 +73,8 @@ void TsXlsxPackageWriter::AddEntries(zip_t* AArchive) {
       zip_source_free(src);
       RaiseZipError(e.Name, AArchive);
     }
-    zip_set_file_compression(AArchive, static_cast<zip_uint64_t>(idx), ZIP_CM_DEFLATE, 0);
+    zip_set_file_compression(AArchive, static_cast<zip_uint64_t>(idx), ZIP_CM_DEFLATE,
+                             kCompressionLevel);
   }
 }
 
