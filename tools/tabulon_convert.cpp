@@ -10,6 +10,7 @@
 #include "model/format_registry.h"
 #include "model/workbook.h"
 #include "tabulon_tool.h"
+#include "utils/string_utils.h"
 
 using namespace tabulon;
 
@@ -64,7 +65,10 @@ int RunConvert(const TOptions& AOptions) {
   // output goes to a temporary file beside OUT, renamed over OUT once
   // complete, so a failure never leaves a half-written OUT behind.
   if (outFormat == sfidCSV) workbook.Options += boFileStream;
-  const std::string temp = out + ".tabulon-" + std::to_string(getpid()) + ".tmp";
+  // The temporary name keeps OUT's extension: writers may depend on it
+  // (".xlsm" is written as a macro-enabled workbook).
+  const std::string temp =
+      out + ".tabulon-" + std::to_string(getpid()) + ".tmp" + ExtractFileExtLower(out);
   TProgress progress("Writing " + out);
   try {
     WriteWorkbookFile(workbook, temp, outFormat, options, true);

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -162,6 +163,25 @@ TEST_F(TabulonTool, ConvertXlsxToCsv) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(FDir)) names.push_back(entry.path().filename());
   EXPECT_EQ(names, std::vector<std::string>{"out.csv"});
+}
+
+TEST_F(TabulonTool, ConvertToXlsx) {
+  // XLSX to XLSX: the copy prints as the original.
+  const fs::path copy = FDir / "copy.xlsx";
+  Result r = RunTool({"convert", Fixture("simple.xlsx"), copy.string()});
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(RunTool({"cat", copy.string()}).Out, RunTool({"cat", Fixture("simple.xlsx")}).Out);
+  r = RunTool({"cat", copy.string(), "--sheet", "Second"});
+  EXPECT_EQ(r.Out, "x,,\n,,\n,,42\n");
+  // CSV to XLSX.
+  const fs::path fromCsv = FDir / "from_csv.xlsx";
+  r = RunTool({"convert", Fixture("semicolon.csv"), fromCsv.string()});
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(RunTool({"cat", fromCsv.string()}).Out, "a,b,c\n1,x;y,\n");
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(FDir)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"copy.xlsx", "from_csv.xlsx"}));
 }
 
 TEST_F(TabulonTool, ConvertCsvToTxtRoundTrip) {

@@ -11,7 +11,7 @@
 namespace tabulon {
 
 const TsProtectionHashFields WORKBOOK_HASH_FIELDS = {
-    "workbookPassword",  "workbookHashVal",   "workbookAlgorithmName",
+    "workbookPassword",  "workbookHashValue", "workbookAlgorithmName",
     "workbookSaltValue", "workbookSpinCount", "workbook protection"};
 const TsProtectionHashFields SHEET_HASH_FIELDS = {"password",  "hashValue", "algorithmName",
                                                   "saltValue", "spinCount", "worksheet protection"};
@@ -22,6 +22,9 @@ TsCryptoInfo ReadProtectionHash(TsOOXMLReadContext& AContext, const pugi::xml_no
   InitCryptoInfo(info);
   std::string legacy = GetAttrValue(ANode, AFields.Password);
   std::string hash = GetAttrValue(ANode, AFields.HashValue);
+  // Some producers shorten the workbook's field to "workbookHashVal".
+  if (hash.empty() && AFields.HashValue == std::string("workbookHashValue"))
+    hash = GetAttrValue(ANode, "workbookHashVal");
   if (!legacy.empty()) {
     info.PasswordHash = legacy;
     info.Algorithm = caExcel;
