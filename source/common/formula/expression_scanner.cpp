@@ -37,6 +37,14 @@ constexpr uint64_t kMaxODSColumnPlusOne = 65535;
 
 }  // namespace
 
+bool ReadFormulaNumber(std::string_view AText, char ADecimalSeparator, double& AValue) {
+  if (ADecimalSeparator == '.') return TryStrToFloat(AText, AValue);
+  TFormatSettings fs;
+  fs.DecimalSeparator = ADecimalSeparator;
+  fs.ThousandSeparator = ADecimalSeparator == ',' ? '.' : ',';
+  return TryStrToFloat(AText, AValue, fs);
+}
+
 void TsExpressionScanner::SetSource(std::string_view ASource) {
   FSource = ASource;
   FPos = 0;
@@ -146,12 +154,8 @@ TsTokenType TsExpressionScanner::DoNumber() {
     ++FPos;
   }
   double v;
-  TFormatSettings fs;
-  fs.DecimalSeparator = Settings.DecimalSeparator;
-  fs.ThousandSeparator = Settings.DecimalSeparator == ',' ? '.' : ',';
-  bool ok =
-      Settings.DecimalSeparator == '.' ? TryStrToFloat(Token, v) : TryStrToFloat(Token, v, fs);
-  if (!ok) throw EExprScanner::CreateFmt("Invalid numerical value : %s", Token);
+  if (!ReadFormulaNumber(Token, Settings.DecimalSeparator, v))
+    throw EExprScanner::CreateFmt("Invalid numerical value : %s", Token);
   return ttNumber;
 }
 

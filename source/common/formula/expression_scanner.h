@@ -45,6 +45,9 @@ inline bool IsComparisonToken(TsTokenType AType) {
   return AType >= ttLessThan && AType <= ttLargerThanEqual;
 }
 
+// Reads a number token of formula text with the given decimal separator.
+bool ReadFormulaNumber(std::string_view AText, char ADecimalSeparator, double& AValue);
+
 // What the scanner needs to know of its parser.
 struct TsScannerSettings {
   char ListSeparator = ',';

@@ -228,14 +228,10 @@ class TsFormulaGrammar {
         n.Kind = enkConstant;
         int64_t i;
         double f;
-        TFormatSettings fs;
-        fs.DecimalSeparator = P.FDecimalSeparator;
-        fs.ThousandSeparator = P.FDecimalSeparator == ',' ? '.' : ',';
         if (TryStrToInt64(Sc.Token, i)) {
           n.ConstType = rtInteger;
           n.Integer = i;
-        } else if (P.FDecimalSeparator == '.' ? TryStrToFloat(Sc.Token, f)
-                                              : TryStrToFloat(Sc.Token, f, fs)) {
+        } else if (ReadFormulaNumber(Sc.Token, P.FDecimalSeparator, f)) {
           n.ConstType = rtFloat;
           n.Float = f;
         } else {
