@@ -79,4 +79,8 @@ struct TsExprNode {
   int32_t Sheet2 = -1;
 };
 
+// Puts a range node's corners in order (smaller row and column first); the
+// relative flags travel with the rows and columns they belong to.
+void OrderRangeCorners(TsExprNode& ANode);
+
 }  // namespace tabulon

@@ -145,6 +145,34 @@ bool TsExpressionParser::RangePos(const TsExprNode& ANode, uint32_t& ARow1, uint
          Shift(ANode.Col2, ANode.Flags.Contains(rfRelCol2), dc, MAX_SHEET_COL_COUNT, ACol2);
 }
 
+void TsExpressionParser::AssignMoved(const TsExpressionParser& ASource, uint32_t ASourceRow,
+                                     uint32_t ASourceCol, uint32_t ADestRow, uint32_t ADestCol) {
+  FExpression.clear();
+  FNodes = ASource.FNodes;
+  FArgs = ASource.FArgs;
+  FStrings = ASource.FStrings;
+  FContains3DRef = ASource.FContains3DRef;
+  FCopyMode = true;
+  FSourceRow = ASourceRow;
+  FSourceCol = ASourceCol;
+  FDestRow = ADestRow;
+  FDestCol = ADestCol;
+  for (TsExprNode& n : FNodes) {
+    if ((n.Kind != enkCell && n.Kind != enkRange) || n.Error != errOK) continue;
+    bool ok = n.Kind == enkCell ? CellPos(n, n.Row1, n.Col1)
+                                : RangePos(n, n.Row1, n.Col1, n.Row2, n.Col2);
+    if (!ok) {
+      n = TsExprNode{};
+      n.Kind = enkConstant;
+      n.ConstType = rtError;
+      n.Error = errIllegalRef;
+      continue;
+    }
+    if (n.Kind == enkRange) OrderRangeCorners(n);
+  }
+  PrepareCopyMode(nullptr, nullptr);
+}
+
 const TsExprIdentifierDef* TsExpressionParser::IdentifierByName(std::string_view AName) const {
   if (FIdentifiers.Count() > 0)
     if (const TsExprIdentifierDef* def = FIdentifiers.FindIdentifier(AName)) return def;

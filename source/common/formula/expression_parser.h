@@ -48,6 +48,13 @@ class TsExpressionParser : public TsFormulaParserBase {
   void PrepareCopyMode(const TCell* ASource, const TCell* ADest);
   bool CopyMode() const { return FCopyMode; }
 
+  // Makes this tree a copy of ASource's as it reads in copy mode from
+  // (ASourceRow, ASourceCol) to (ADestRow, ADestCol): relative references
+  // moved, references that leave the sheet turned into #REF!. Both parsers
+  // must belong to sheets of the same workbook (sheet indexes are kept).
+  void AssignMoved(const TsExpressionParser& ASource, uint32_t ASourceRow, uint32_t ASourceCol,
+                   uint32_t ADestRow, uint32_t ADestCol);
+
   TsRPNFormula GetRPNFormula() const;
   // Rebuilds the tree from a reverse-Polish list; a list with missing
   // operands, unknown kinds or left-over operands is refused (EExprParser).

@@ -250,30 +250,7 @@ void TsExpressionParser::SetRPNFormula(const TsRPNFormula& AFormula) {
               if (!sheetExists(n.Sheet1) || !sheetExists(n.Sheet2)) n.Error = errIllegalRef;
               if (n.Sheet1 > n.Sheet2) std::swap(n.Sheet1, n.Sheet2);
             }
-            if (n.Row2 < n.Row1) {
-              std::swap(n.Row1, n.Row2);
-              bool a = n.Flags.Contains(rfRelRow), b = n.Flags.Contains(rfRelRow2);
-              if (b)
-                n.Flags += rfRelRow;
-              else
-                n.Flags -= rfRelRow;
-              if (a)
-                n.Flags += rfRelRow2;
-              else
-                n.Flags -= rfRelRow2;
-            }
-            if (n.Col2 < n.Col1) {
-              std::swap(n.Col1, n.Col2);
-              bool a = n.Flags.Contains(rfRelCol), b = n.Flags.Contains(rfRelCol2);
-              if (b)
-                n.Flags += rfRelCol;
-              else
-                n.Flags -= rfRelCol;
-              if (a)
-                n.Flags += rfRelCol2;
-              else
-                n.Flags -= rfRelCol2;
-            }
+            OrderRangeCorners(n);
             break;
           }
           case fekNum:

@@ -65,37 +65,46 @@ class TsSpreadsheetFormulaEngine : public TsFormulaEngine {
       temp->SetExpression(fdExcelA1, source->Text);
       srcParser = temp.get();
     }
-    TsRPNFormula rpn;
-    {
-      TsCopyModeScope scope(*srcParser, &AFromCell, &AToCell);
-      rpn = srcParser->GetRPNFormula();
-    }
+    auto parser = std::make_unique<TsSpreadsheetParser>(&ATarget);
     TsWorkbook* srcBook = srcSheet->GetWorkbook();
     TsWorkbook* dstBook = ATarget.GetWorkbook();
-    if (srcBook != dstBook && srcBook != nullptr && dstBook != nullptr) {
-      auto retarget = [&](int32_t& AIndex) {
-        const TsWorksheet* s = srcBook->GetWorksheetByIndex(AIndex);
-        if (s == nullptr) return;
-        int idx = dstBook->GetWorksheetIndex(s->Name);
-        if (idx < 0) {
-          dstBook->AddWorksheet(s->Name);
-          idx = dstBook->GetWorksheetIndex(s->Name);
-        }
-        AIndex = idx;
-      };
-      for (TsFormulaElement& e : rpn) {
-        if (e.ElementKind == fekCell3d || e.ElementKind == fekCellRef3d ||
-            e.ElementKind == fekCellRange3d)
-          retarget(e.Sheet);
-        if (e.ElementKind == fekCellRange3d && e.Sheet2 >= 0) retarget(e.Sheet2);
+    if (srcBook == dstBook) {
+      // Within a workbook the tree is copied as it is, references moved.
+      parser->AssignMoved(*srcParser, AFromCell.Row, AFromCell.Col, AToCell.Row, AToCell.Col);
+    } else {
+      TsRPNFormula rpn;
+      {
+        TsCopyModeScope scope(*srcParser, &AFromCell, &AToCell);
+        rpn = srcParser->GetRPNFormula();
       }
+      if (srcBook != nullptr && dstBook != nullptr) RetargetSheets(rpn, *srcBook, *dstBook);
+      parser->SetRPNFormula(rpn);
     }
-    auto parser = std::make_unique<TsSpreadsheetParser>(&ATarget);
-    parser->SetRPNFormula(rpn);
     std::string text = parser->GetExpression(fdExcelA1);
     TsFormula* entry =
         ATarget.Formulas.AddFormula(AToCell.Row, AToCell.Col, text, std::move(parser));
     ATarget.UseFormulaInCell(&AToCell, entry);
+  }
+
+  // Sheet indexes of another workbook become those of the sheets of the
+  // same names in ATarget, which gets the sheets it lacks.
+  static void RetargetSheets(TsRPNFormula& ARPN, const TsWorkbook& ASource, TsWorkbook& ATarget) {
+    auto retarget = [&](int32_t& AIndex) {
+      const TsWorksheet* s = ASource.GetWorksheetByIndex(AIndex);
+      if (s == nullptr) return;
+      int idx = ATarget.GetWorksheetIndex(s->Name);
+      if (idx < 0) {
+        ATarget.AddWorksheet(s->Name);
+        idx = ATarget.GetWorksheetIndex(s->Name);
+      }
+      AIndex = idx;
+    };
+    for (TsFormulaElement& e : ARPN) {
+      if (e.ElementKind == fekCell3d || e.ElementKind == fekCellRef3d ||
+          e.ElementKind == fekCellRange3d)
+        retarget(e.Sheet);
+      if (e.ElementKind == fekCellRange3d && e.Sheet2 >= 0) retarget(e.Sheet2);
+    }
   }
 
   std::string PrintFormula(const TsFormula& AFormula, bool ALocalized) override {

@@ -312,30 +312,7 @@ class TsFormulaGrammar {
       if (n.Sheet1 < 0 || n.Sheet2 < 0) n.Error = errIllegalRef;
       if (n.Sheet1 > n.Sheet2) std::swap(n.Sheet1, n.Sheet2);
     }
-    if (n.Row2 < n.Row1) {
-      std::swap(n.Row1, n.Row2);
-      bool r1 = n.Flags.Contains(rfRelRow), r2 = n.Flags.Contains(rfRelRow2);
-      if (r2)
-        n.Flags += rfRelRow;
-      else
-        n.Flags -= rfRelRow;
-      if (r1)
-        n.Flags += rfRelRow2;
-      else
-        n.Flags -= rfRelRow2;
-    }
-    if (n.Col2 < n.Col1) {
-      std::swap(n.Col1, n.Col2);
-      bool c1 = n.Flags.Contains(rfRelCol), c2 = n.Flags.Contains(rfRelCol2);
-      if (c2)
-        n.Flags += rfRelCol;
-      else
-        n.Flags -= rfRelCol;
-      if (c1)
-        n.Flags += rfRelCol2;
-      else
-        n.Flags -= rfRelCol2;
-    }
+    OrderRangeCorners(n);
     return n;
   }
 
