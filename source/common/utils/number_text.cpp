@@ -120,4 +120,10 @@ bool TryHexStrToUInt32(std::string_view AText, uint32_t& AValue) {
   return true;
 }
 
+std::string ShortestFloatText(double AValue) {
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof(buf), AValue);
+  return std::string(buf, r.ptr);
+}
+
 }  // namespace tabulon

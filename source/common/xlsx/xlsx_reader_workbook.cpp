@@ -1,5 +1,8 @@
 // The workbook part: sheet list, date system, workbook protection, active
 // sheet, and the defined names that carry print ranges and print titles.
+
+#include "xlsx/xlsx_reader_workbook.h"
+
 #include <algorithm>
 #include <cstring>
 #include <pugixml.hpp>
@@ -9,7 +12,7 @@
 #include "utils/cell_references.h"
 #include "utils/number_text.h"
 #include "xlsx/xlsx_package.h"
-#include "xlsx/xlsx_reader.h"
+#include "xlsx/xlsx_tables.h"
 
 namespace tabulon {
 

@@ -1,10 +1,12 @@
 // The shared string table and the string items of inline strings: text plus
 // rich-text runs whose fonts go to the workbook's font list.
+#include "xlsx/xlsx_reader_shared_strings.h"
+
 #include <pugixml.hpp>
 
 #include "model/workbook.h"
 #include "utils/string_utils.h"
-#include "xlsx/xlsx_reader.h"
+#include "xlsx/xlsx_reader_styles.h"
 
 namespace tabulon {
 
