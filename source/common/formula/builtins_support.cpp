@@ -4,6 +4,7 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -219,13 +220,25 @@ bool TextToNumber(const std::string& AText, double& ANumber) {
     ANumber = percent ? n / 100 : n;
     return std::isfinite(ANumber);
   }
-  // Grouped numbers ("1,234") read as the applications read them.
-  if (s.find(',') != std::string::npos) {
+  // Grouped numbers ("1,234", "$1,234.50") read as the applications read
+  // them: each comma must be followed by three digits.
+  if (const size_t comma = s.find(','); comma != std::string::npos && comma > 0) {
     std::string plain;
-    for (char c : s)
-      if (c != ',') plain += c;
-    if (TryStrToFloat(plain, n)) {
-      ANumber = percent ? n / 100 : n;
+    bool grouped = true;
+    for (size_t i = 0; i < s.size(); ++i) {
+      if (s[i] != ',') {
+        plain += s[i];
+        continue;
+      }
+      size_t digits = 0;
+      while (i + 1 + digits < s.size() &&
+             std::isdigit(static_cast<unsigned char>(s[i + 1 + digits])))
+        ++digits;
+      if (digits != 3) grouped = false;
+    }
+    if (grouped && plain.find(',') == std::string::npos &&
+        TextToNumber(percent ? plain + "%" : plain, n)) {
+      ANumber = n;
       return true;
     }
   }
