@@ -8,6 +8,7 @@
 #include "formula/builtins_support.h"
 #include "model/value_entry_parse.h"
 #include "utils/date_time.h"
+#include "utils/number_text.h"
 #include "utils/string_utils.h"
 
 namespace tabulon {
@@ -37,12 +38,11 @@ bool ArgDate(const TsExprParameterArray& Args, size_t AIndex, int32_t& AYear, in
   return true;
 }
 
-// The time of day of an argument in whole seconds (rounded to the nearest).
-bool ArgSeconds(const TsExprParameterArray& Args, int64_t& ASeconds, TsErrorValue& AError) {
+// The fraction of the day of an argument.
+bool ArgDayFraction(const TsExprParameterArray& Args, double& AFraction, TsErrorValue& AError) {
   double serial;
   if (!ArgSerial(Args, 0, serial, AError)) return false;
-  const double frac = serial - std::floor(serial);
-  ASeconds = static_cast<int64_t>(std::floor(frac * SecsPerDay + 0.5)) % 86400;
+  AFraction = serial - std::floor(serial);
   return true;
 }
 
@@ -57,14 +57,19 @@ void DatePart(TsExpressionResult& Result, const TsExprParameterArray& Args, F AP
     Result = IntegerResult(APart(y, m, d));
 }
 
-void TimePart(TsExpressionResult& Result, const TsExprParameterArray& Args, int64_t ADivisor,
-              int64_t AModulo) {
-  int64_t secs;
+// Hours and minutes count whole units of the day's fraction (a hair of
+// representation error aside); seconds round to the nearest.
+void TimePart(TsExpressionResult& Result, const TsExprParameterArray& Args, double AUnitsPerDay,
+              int64_t AModulo, bool ARound) {
+  double frac;
   TsErrorValue err = errOK;
-  if (!ArgSeconds(Args, secs, err))
+  if (!ArgDayFraction(Args, frac, err)) {
     Result = ErrorResult(err);
-  else
-    Result = IntegerResult(secs / ADivisor % AModulo);
+    return;
+  }
+  const double units = frac * AUnitsPerDay;
+  const double whole = ARound ? std::floor(units + 0.5) : std::floor(units + 1e-7);
+  Result = IntegerResult(static_cast<int64_t>(whole) % AModulo);
 }
 
 // Only text converts here: a number is already a date and is refused, as
@@ -84,8 +89,9 @@ bool ArgDateText(const TsExprParameterArray& Args, std::string& AText, TsErrorVa
 }
 
 bool ReadDateTimeText(const std::string& AText, double& AValue) {
-  if (TryStrToDateTime(AText, AValue, DefaultFormatSettings())) return true;
-  return TextToNumber(AText, AValue) && AText.find_first_of("-/:") != std::string::npos;
+  // A date or time, not a plain number.
+  double plain;
+  return !TryStrToFloat(AText, plain) && TextToNumber(AText, AValue);
 }
 
 // The date of a year, month and day, moving a day beyond the month's end
@@ -256,13 +262,13 @@ void fpsYEAR(TsExpressionResult& Result, const TsExprParameterArray& Args) {
   DatePart(Result, Args, [](int32_t y, int, int) { return y; });
 }
 void fpsHOUR(TsExpressionResult& Result, const TsExprParameterArray& Args) {
-  TimePart(Result, Args, 3600, 24);
+  TimePart(Result, Args, HoursPerDay, 24, false);
 }
 void fpsMINUTE(TsExpressionResult& Result, const TsExprParameterArray& Args) {
-  TimePart(Result, Args, 60, 60);
+  TimePart(Result, Args, MinsPerDay, 60, false);
 }
 void fpsSECOND(TsExpressionResult& Result, const TsExprParameterArray& Args) {
-  TimePart(Result, Args, 1, 60);
+  TimePart(Result, Args, SecsPerDay, 60, true);
 }
 
 void fpsNOW(TsExpressionResult& Result, const TsExprParameterArray&) {

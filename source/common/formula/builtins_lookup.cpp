@@ -81,7 +81,6 @@ void fpsMATCH(TsExpressionResult& Result, const TsExprParameterArray& Args) {
       Result = ErrorResult(err);
       return;
     }
-    t = std::trunc(t);
     type = t > 0 ? 1 : (t < 0 ? -1 : 0);
   }
   TsWorksheet* sheet;

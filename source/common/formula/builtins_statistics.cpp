@@ -207,15 +207,22 @@ void ConditionalAggregate(TsExpressionResult& Result, const TsExprParameterArray
   int64_t count = 0;
   double sum = 0;
   TsErrorValue err = errOK;
-  auto take = [&](uint32_t ARow, uint32_t ACol) {
-    ++count;
-    if (AMode == imCount) return;
-    const TCell* vcell = valueSheet->FindCell(vr + (ARow - r1), vc + (ACol - c1));
-    const TsArgValue v = CellValue(vcell);
-    if (v.Kind == vkNumber)
+  // A match counts for COUNTIF; SUMIF and AVERAGEIF take the numbers of
+  // the value cells beside the matches.
+  auto add = [&](const TsArgValue& v) {
+    if (v.Kind == vkNumber) {
       sum += v.Number;
-    else if (v.Kind == vkError && err == errOK)
+      if (AMode == imAverage) ++count;
+    } else if (v.Kind == vkError && err == errOK) {
       err = v.Error;
+    }
+  };
+  auto take = [&](uint32_t ARow, uint32_t ACol) {
+    if (AMode == imCount) {
+      ++count;
+      return;
+    }
+    add(CellValue(valueSheet->FindCell(vr + (ARow - r1), vc + (ACol - c1))));
   };
 
   const bool blanksMeet = Meets(criterion, TsArgValue{});
@@ -236,13 +243,8 @@ void ConditionalAggregate(TsExpressionResult& Result, const TsExprParameterArray
       for (TCell* vcell : valueSheet->Cells.GetRangeEnumerator(vr, vc, vr2, vc2)) {
         const uint32_t row = r1 + (vcell->Row - vr), col = c1 + (vcell->Col - vc);
         if (CellValue(sheet->FindCell(row, col)).Kind != vkEmpty) continue;
-        const TsArgValue v = CellValue(vcell);
-        if (v.Kind == vkNumber)
-          sum += v.Number;
-        else if (v.Kind == vkError && err == errOK)
-          err = v.Error;
+        add(CellValue(vcell));
       }
-      count += static_cast<int64_t>(area - visited);
     }
   }
   if (err != errOK) {

@@ -8,12 +8,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "formula/expression_conversions.h"
 #include "model/value_entry_parse.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
 #include "utils/currency_symbols.h"
+#include "utils/date_time.h"
 #include "utils/number_text.h"
 #include "utils/string_utils.h"
 
@@ -84,6 +86,41 @@ bool MatchFrom(const std::u32string& P, size_t pi, const std::u32string& T, size
   }
   while (pi < P.size() && P[pi] == U'*') ++pi;
   return pi == P.size();
+}
+
+// Dates written with a month name: "15-Jan-2024", "15 January 2024",
+// "Jan 15, 2024", "January 15 2024" (the locale's or English names).
+bool TryMonthNameDate(const std::string& AText, double& AValue, const TFormatSettings& AFS) {
+  std::vector<std::string> parts;
+  std::string cur;
+  for (char c : AText) {
+    if (c == ' ' || c == '-' || c == ',' || c == '/' || c == '.') {
+      if (!cur.empty()) parts.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  if (!cur.empty()) parts.push_back(cur);
+  if (parts.size() != 3) return false;
+  static const TFormatSettings& english = EnglishFormatSettings();
+  auto month = [&](const std::string& t) {
+    for (const TFormatSettings* fs : {&AFS, &english})
+      for (int m = 0; m < 12; ++m)
+        if (SameText(t, fs->ShortMonthNames[m]) || SameText(t, fs->LongMonthNames[m])) return m + 1;
+    return 0;
+  };
+  int32_t day = 0, year = 0;
+  int mon = month(parts[1]);
+  if (mon != 0) {
+    if (!TryStrToInt(parts[0], day) || !TryStrToInt(parts[2], year)) return false;
+  } else if ((mon = month(parts[0])) != 0) {
+    if (!TryStrToInt(parts[1], day) || !TryStrToInt(parts[2], year)) return false;
+  } else {
+    return false;
+  }
+  if (parts[2].size() <= 2) year += year < 30 ? 2000 : 1900;
+  return TryEncodeDate(year, mon, day, AValue);
 }
 
 }  // namespace
@@ -254,7 +291,7 @@ bool TextToNumber(const std::string& AText, double& ANumber) {
     ANumber = n;
     return true;
   }
-  if (TryStrToDateTime(s, n, fs)) {
+  if (TryStrToDateTime(s, n, fs) || TryMonthNameDate(s, n, fs)) {
     ANumber = n;
     return std::isfinite(n);
   }
