@@ -10,13 +10,6 @@ namespace {
 
 using namespace test;
 
-struct TsCase {
-  const char* Name;
-  TsExprFunctionCallBack Func;
-  TsExprParameterArray Args;
-  std::string Expected;
-};
-
 TEST(BuiltinsDates, FollowTheApplications) {
   TsCallbackSheet s;
   s.Sheet().WriteDateTime(0, 0, 45000);  // 2023-03-15, a Wednesday

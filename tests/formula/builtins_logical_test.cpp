@@ -8,13 +8,6 @@ namespace {
 
 using namespace test;
 
-struct TsCase {
-  const char* Name;
-  TsExprFunctionCallBack Func;
-  TsExprParameterArray Args;
-  std::string Expected;
-};
-
 TEST(BuiltinsLogical, NumbersAreTruthsAndRangesSkipText) {
   TsCallbackSheet s;
   s.Sheet().WriteNumber(0, 0, 1);                // A1

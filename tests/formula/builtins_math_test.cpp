@@ -8,13 +8,6 @@ namespace {
 
 using namespace test;
 
-struct TsCase {
-  const char* Name;
-  TsExprFunctionCallBack Func;
-  TsExprParameterArray Args;
-  std::string Expected;
-};
-
 TEST(BuiltinsMath, FollowTheApplications) {
   TsCallbackSheet s;
   s.Sheet().WriteText(0, 0, "5");

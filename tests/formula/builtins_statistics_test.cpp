@@ -8,13 +8,6 @@ namespace {
 
 using namespace test;
 
-struct TsCase {
-  const char* Name;
-  TsExprFunctionCallBack Func;
-  TsExprParameterArray Args;
-  std::string Expected;
-};
-
 class BuiltinsStatistics : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -51,6 +51,15 @@ inline std::string Show(const TsExpressionResult& R) {
   }
 }
 
+// One row of a table of calls: a name for the failure message, the
+// callback, its evaluated arguments and the expected short form.
+struct TsCase {
+  const char* Name;
+  TsExprFunctionCallBack Func;
+  TsExprParameterArray Args;
+  std::string Expected;
+};
+
 // A workbook with one sheet whose cells the cases fill.
 class TsCallbackSheet {
  public:

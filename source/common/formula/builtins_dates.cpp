@@ -101,19 +101,27 @@ double ClampedDate(int32_t AYear, int AMonth, int ADay) {
   return EncodeDate(AYear, AMonth, ADay > dim ? dim : ADay);
 }
 
+// The three arguments of DATE and TIME, truncated to whole numbers.
+bool ThreeWholeNumbers(const TsExprParameterArray& Args, double (&AParts)[3],
+                       TsErrorValue& AError) {
+  for (size_t i = 0; i < 3; ++i) {
+    AParts[i] = 0;
+    if (i < Args.size() && !ArgNumber(Args[i], AParts[i], AError)) return false;
+    AParts[i] = std::trunc(AParts[i]);
+  }
+  return true;
+}
+
 }  // namespace
 
 // DATE(year, month, day): years 0..1899 count from 1900; months and days
 // beyond their range roll over into the next or previous year and month.
 void fpsDATE(TsExpressionResult& Result, const TsExprParameterArray& Args) {
-  double parts[3] = {0, 0, 0};
-  for (size_t i = 0; i < 3 && i < Args.size(); ++i) {
-    TsErrorValue err = errOK;
-    if (!ArgNumber(Args[i], parts[i], err)) {
-      Result = ErrorResult(err);
-      return;
-    }
-    parts[i] = std::trunc(parts[i]);
+  double parts[3];
+  TsErrorValue err = errOK;
+  if (!ThreeWholeNumbers(Args, parts, err)) {
+    Result = ErrorResult(err);
+    return;
   }
   double year = parts[0];
   if (year < 0 || year >= 10000) {
@@ -145,18 +153,15 @@ void fpsDATE(TsExpressionResult& Result, const TsExprParameterArray& Args) {
 // TIME(hour, minute, second): the time of day of the total, wrapped at
 // midnight; a negative total is #NUM!.
 void fpsTIME(TsExpressionResult& Result, const TsExprParameterArray& Args) {
-  double parts[3] = {0, 0, 0};
-  for (size_t i = 0; i < 3 && i < Args.size(); ++i) {
-    TsErrorValue err = errOK;
-    if (!ArgNumber(Args[i], parts[i], err)) {
-      Result = ErrorResult(err);
-      return;
-    }
-    parts[i] = std::trunc(parts[i]);
-    if (parts[i] > 32767) {
-      Result = ErrorResult(errOverflow);
-      return;
-    }
+  double parts[3];
+  TsErrorValue err = errOK;
+  if (!ThreeWholeNumbers(Args, parts, err)) {
+    Result = ErrorResult(err);
+    return;
+  }
+  if (parts[0] > 32767 || parts[1] > 32767 || parts[2] > 32767) {
+    Result = ErrorResult(errOverflow);
+    return;
   }
   const double total = parts[0] * 3600 + parts[1] * 60 + parts[2];
   if (total < 0) {
@@ -222,7 +227,10 @@ void fpsDATEDIF(TsExpressionResult& Result, const TsExprParameterArray& Args) {
   Result = FloatResult(r);
 }
 
-void fpsDATEVALUE(TsExpressionResult& Result, const TsExprParameterArray& Args) {
+namespace {
+
+// DATEVALUE and TIMEVALUE: the date or the time of day of a text.
+void DateTextPart(TsExpressionResult& Result, const TsExprParameterArray& Args, bool ATime) {
   std::string text;
   TsErrorValue err = errOK;
   double v;
@@ -234,22 +242,17 @@ void fpsDATEVALUE(TsExpressionResult& Result, const TsExprParameterArray& Args) 
     Result = ErrorResult(errWrongType);
     return;
   }
-  Result = DateTimeResult(std::floor(v));
+  Result = DateTimeResult(ATime ? v - std::floor(v) : std::floor(v));
+}
+
+}  // namespace
+
+void fpsDATEVALUE(TsExpressionResult& Result, const TsExprParameterArray& Args) {
+  DateTextPart(Result, Args, false);
 }
 
 void fpsTIMEVALUE(TsExpressionResult& Result, const TsExprParameterArray& Args) {
-  std::string text;
-  TsErrorValue err = errOK;
-  double v;
-  if (!ArgDateText(Args, text, err)) {
-    Result = ErrorResult(err);
-    return;
-  }
-  if (!ReadDateTimeText(text, v) || v < 0) {
-    Result = ErrorResult(errWrongType);
-    return;
-  }
-  Result = DateTimeResult(v - std::floor(v));
+  DateTextPart(Result, Args, true);
 }
 
 void fpsDAY(TsExpressionResult& Result, const TsExprParameterArray& Args) {

@@ -141,7 +141,10 @@ void fpsEXACT(TsExpressionResult& Result, const TsExprParameterArray& Args) {
     Result = BooleanResult(a == b);
 }
 
-void fpsLEFT(TsExpressionResult& Result, const TsExprParameterArray& Args) {
+namespace {
+
+// LEFT and RIGHT: the first or last n characters (1 when not given).
+void TextEnd(TsExpressionResult& Result, const TsExprParameterArray& Args, bool ARight) {
   std::string s;
   size_t n;
   TsErrorValue err = errOK;
@@ -150,19 +153,20 @@ void fpsLEFT(TsExpressionResult& Result, const TsExprParameterArray& Args) {
     return;
   }
   const std::u32string cps = ToCodePoints(s);
-  Result = StringResult(FromCodePoints(cps.substr(0, n)));
+  if (n >= cps.size())
+    Result = StringResult(s);
+  else
+    Result = StringResult(FromCodePoints(ARight ? cps.substr(cps.size() - n) : cps.substr(0, n)));
+}
+
+}  // namespace
+
+void fpsLEFT(TsExpressionResult& Result, const TsExprParameterArray& Args) {
+  TextEnd(Result, Args, false);
 }
 
 void fpsRIGHT(TsExpressionResult& Result, const TsExprParameterArray& Args) {
-  std::string s;
-  size_t n;
-  TsErrorValue err = errOK;
-  if (!TextArg(Args, 0, s, err) || !CountArg(Args, 1, 1, 0, n, err)) {
-    Result = ErrorResult(err);
-    return;
-  }
-  const std::u32string cps = ToCodePoints(s);
-  Result = StringResult(FromCodePoints(n >= cps.size() ? cps : cps.substr(cps.size() - n)));
+  TextEnd(Result, Args, true);
 }
 
 void fpsMID(TsExpressionResult& Result, const TsExprParameterArray& Args) {
