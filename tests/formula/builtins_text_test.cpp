@@ -62,9 +62,22 @@ TEST(BuiltinsText, FollowTheApplications) {
       {"VALUE time", fpsVALUE, {Str("12:30")}, "n:0.520833333333333"},
       {"VALUE (5)", fpsVALUE, {Str("(5)")}, "n:-5"},
       {"VALUE abc", fpsVALUE, {Str("abc")}, "e:#VALUE!"},
+      {"VALUE month name", fpsVALUE, {Str("15-Jan-2024")}, "n:45306"},
+      {"VALUE long time", fpsVALUE, {Str("25:30")}, "n:1.0625"},
+      {"VALUE 1:2:3:4", fpsVALUE, {Str("1:2:3:4")}, "e:#VALUE!"},
       {"VALUE TRUE", fpsVALUE, {Bool(true)}, "e:#VALUE!"},
   };
   for (const TsCase& c : cases) EXPECT_EQ(s.Call(c.Func, c.Args), c.Expected) << c.Name;
+}
+
+TEST(BuiltinsText, HugeResultsAreErrorsNotAllocations) {
+  TsCallbackSheet s;
+  const std::string a30000(30000, 'a'), b30000(30000, 'b');
+  EXPECT_EQ(s.Call(fpsSUBSTITUTE, {Str(a30000), Str("a"), Str(b30000)}), "e:#VALUE!");
+  EXPECT_EQ(s.Call(fpsREPT, {Str("ab"), Int(16383)}).size(), 2u + 32766u);
+  EXPECT_EQ(s.Call(fpsREPT, {Str("ab"), Int(16384)}), "e:#VALUE!");
+  EXPECT_EQ(s.Call(fpsCONCATENATE, {Str(a30000), Str(b30000)}), "e:#VALUE!");
+  EXPECT_EQ(s.Call(fpsREPLACE, {Str(a30000), Int(1), Int(0), Str(b30000)}), "e:#VALUE!");
 }
 
 }  // namespace

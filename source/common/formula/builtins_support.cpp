@@ -123,6 +123,28 @@ bool TryMonthNameDate(const std::string& AText, double& AValue, const TFormatSet
   return TryEncodeDate(year, mon, day, AValue);
 }
 
+// Durations of 24 hours and more ("25:00", "100:30:15"), which the time
+// reader refuses as times of day.
+bool TryLongTime(const std::string& AText, double& AValue) {
+  std::vector<std::string> pieces;
+  size_t start = 0;
+  for (;;) {
+    const size_t colon = AText.find(':', start);
+    pieces.push_back(AText.substr(start, colon == std::string::npos ? colon : colon - start));
+    if (colon == std::string::npos || pieces.size() > 3) break;
+    start = colon + 1;
+  }
+  if (pieces.size() < 2 || pieces.size() > 3) return false;
+  int32_t parts[3] = {0, 0, 0};
+  for (size_t i = 0; i < pieces.size(); ++i)
+    if (pieces[i].empty() || pieces[i].find_first_not_of("0123456789") != std::string::npos ||
+        !TryStrToInt(pieces[i], parts[i]))
+      return false;
+  if (parts[1] >= 60 || parts[2] >= 60) return false;
+  AValue = (parts[0] * 3600.0 + parts[1] * 60.0 + parts[2]) / SecsPerDay;
+  return true;
+}
+
 }  // namespace
 
 TsArgValue ErrorValue(TsErrorValue AError) {
@@ -291,7 +313,7 @@ bool TextToNumber(const std::string& AText, double& ANumber) {
     ANumber = n;
     return true;
   }
-  if (TryStrToDateTime(s, n, fs) || TryMonthNameDate(s, n, fs)) {
+  if (TryStrToDateTime(s, n, fs) || TryMonthNameDate(s, n, fs) || TryLongTime(s, n)) {
     ANumber = n;
     return std::isfinite(n);
   }
