@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "formula/builtins_support.h"
 #include "model/value_entry_parse.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
@@ -28,11 +29,11 @@ const TFormatSettings& SettingsOf(const TsExpressionResult& AArg) {
   return EnglishFormatSettings();
 }
 
-// Text read as a number: a point decimal, a decimal of the workbook's
-// locale, or a date/time.
+// Text read as a number the way value entry reads it ("5", "50%",
+// "$1.50", "2024-01-15", "12:30"); NaN when it does not read.
 double TextToFloat(const std::string& AText, const TFormatSettings& ASettings) {
   double v;
-  if (TryStrToFloat(AText, v)) return v;
+  if (TextToNumber(AText, v)) return v;
   if (TryStrToFloat(AText, v, ASettings)) return v;
   if (TryStrToDateTime(AText, v, ASettings)) return v;
   return NaN;
@@ -194,63 +195,25 @@ void ArgsToFloatArray(const TsExprParameterArray& AArgs, TsExprFloatArray& AValu
   AValues.clear();
   AError = errOK;
   for (const TsExpressionResult& arg : AArgs) {
-    switch (arg.ResultType) {
-      case rtError:
-        AError = arg.ResError;
-        return;
-      case rtCellRange: {
-        const TsWorksheet* sheet = SheetOf(arg);
-        const TsWorkbook* book = sheet != nullptr ? sheet->GetWorkbook() : nullptr;
-        const TsCellRange3D& r = arg.ResCellRange;
-        for (int32_t s = r.Sheet1; s <= r.Sheet2; ++s) {
-          const TsWorksheet* ws = book != nullptr ? book->GetWorksheetByIndex(s) : sheet;
-          if (ws == nullptr) {
-            AError = errIllegalRef;
-            return;
-          }
-          for (TCell* cell : ws->Cells.GetRangeEnumerator(r.Row1, r.Col1, r.Row2, r.Col2)) {
-            if (cell->ContentType == cctNumber)
-              AValues.push_back(cell->NumberValue);
-            else if (cell->ContentType == cctDateTime)
-              AValues.push_back(cell->DateTimeValue);
-            else if (cell->ContentType == cctError) {
-              AError = cell->ErrorValue;
-              return;
-            }
-          }
-          if (book == nullptr) break;
-        }
-        break;
-      }
-      case rtCell: {
-        const TCell* cell = ArgToCell(arg);
-        if (cell == nullptr) break;
-        if (cell->ContentType == cctNumber)
-          AValues.push_back(cell->NumberValue);
-        else if (cell->ContentType == cctDateTime)
-          AValues.push_back(cell->DateTimeValue);
-        else if (cell->ContentType == cctError) {
-          AError = cell->ErrorValue;
-          return;
-        }
-        break;
-      }
-      case rtBoolean:
-      case rtInteger:
-      case rtFloat:
-      case rtDateTime:
-      case rtString: {
-        double v = ArgToFloat(arg);
-        if (std::isnan(v)) {
-          AError = errWrongType;
-          return;
-        }
-        AValues.push_back(v);
-        break;
-      }
-      default:
-        break;
+    if (arg.ResultType == rtCell || arg.ResultType == rtCellRange) {
+      // Referenced cells: numbers and dates count, errors stop.
+      ForEachCell(arg, [&](const TCell& cell) {
+        if (cell.ContentType == cctNumber)
+          AValues.push_back(cell.NumberValue);
+        else if (cell.ContentType == cctDateTime)
+          AValues.push_back(cell.DateTimeValue);
+        else if (cell.ContentType == cctError)
+          AError = cell.ErrorValue;
+        return AError == errOK;
+      });
+      if (AError != errOK) return;
+      continue;
     }
+    if (arg.ResultType == rtMissingArg || arg.ResultType == rtEmpty) continue;
+    // Direct arguments convert: booleans 1 or 0, numeric text its number.
+    double v;
+    if (!ArgNumber(arg, v, AError)) return;
+    AValues.push_back(v);
   }
 }
 
