@@ -34,8 +34,8 @@ const char* const kMainHelp =
     "file that is not what its extension says), 2 for a usage error.\n";
 
 const char* const kCatHelp =
-    "Usage: tabulon cat FILE [--sheet NAME|NUMBER] [--tsv] [--values] [--delimiter C]\n"
-    "                        [--format NAME]\n"
+    "Usage: tabulon cat FILE [--sheet NAME|NUMBER] [--tsv] [--values] [--calc]\n"
+    "                        [--delimiter C] [--format NAME]\n"
     "\n"
     "Prints a sheet's cells as CSV on standard output, one field for every cell\n"
     "position from A1 to the last occupied row and column.\n"
@@ -47,6 +47,9 @@ const char* const kCatHelp =
     "                       in the shortest form that reads back to the same double,\n"
     "                       dates and times in ISO 8601, booleans as TRUE/FALSE,\n"
     "                       errors as their text\n"
+    "  --calc               read the formulas and calculate the workbook first, so\n"
+    "                       formula cells show their calculated results (default:\n"
+    "                       the results the file stores)\n"
     "  --delimiter C        field separator of the output and of CSV input\n"
     "                       (default: \",\"; CSV input: guessed from its first line)\n"
     "  --format NAME        read FILE with this format's reader: a format name\n"
@@ -70,8 +73,9 @@ const char* const kConvertHelp =
 const char* const kInfoHelp =
     "Usage: tabulon info FILE [--delimiter C] [--format NAME]\n"
     "\n"
-    "Lists the file's format, its sheets with their used ranges and cell counts,\n"
-    "and the messages the reader logged.\n"
+    "Lists the file's format, its sheets with their used ranges, cell and formula\n"
+    "counts, the number of formulas that failed to parse, and the messages the\n"
+    "reader logged (naming each formula that failed).\n"
     "\n"
     "  --delimiter C        field separator of CSV input (default: guessed)\n"
     "  --format NAME        read FILE with this format's reader: a format name\n"

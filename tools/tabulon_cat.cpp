@@ -1,5 +1,6 @@
 // tabulon cat: a sheet as CSV on standard output, as displayed or (--values)
-// as plain values for data pipelines.
+// as plain values for data pipelines; with --calc the formulas are read and
+// the workbook calculated first.
 #include <cstdio>
 
 #include "core/streams.h"
@@ -28,7 +29,11 @@ class TStdoutStream : public TStream {
 
 int RunCat(const TOptions& AOptions) {
   TsWorkbook workbook;
-  LoadWorkbook(workbook, AOptions.Files[0], AOptions);
+  LoadWorkbook(workbook, AOptions.Files[0], AOptions, AOptions.Calc);
+  if (AOptions.Calc) {
+    TProgress progress("Calculating");
+    workbook.CalcFormulas();
+  }
 
   TsFileOptions options;
   options.CSV.SheetIndex = SelectSheetIndex(workbook, AOptions.Sheet);

@@ -11,7 +11,9 @@ size_t PositionalCount(const std::string& ACommand) { return ACommand == "conver
 
 bool Accepts(const std::string& ACommand, const std::string& AOption) {
   if (AOption == "--delimiter" || AOption == "--format") return true;
-  if (ACommand == "cat") return AOption == "--sheet" || AOption == "--tsv" || AOption == "--values";
+  if (ACommand == "cat")
+    return AOption == "--sheet" || AOption == "--tsv" || AOption == "--values" ||
+           AOption == "--calc";
   if (ACommand == "convert") return AOption == "--sheet";
   return false;
 }
@@ -65,6 +67,7 @@ TOptions ParseOptions(const std::string& ACommand, int argc, char** argv, int AF
     }
     if (arg == "--tsv") o.Tsv = true;
     if (arg == "--values") o.Values = true;
+    if (arg == "--calc") o.Calc = true;
   }
   if (o.Help) return o;
   const size_t want = PositionalCount(ACommand);

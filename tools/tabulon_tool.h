@@ -31,6 +31,7 @@ struct TOptions {
   std::string Sheet;               // --sheet NAME|NUMBER
   bool Tsv = false;                // --tsv
   bool Values = false;             // --values
+  bool Calc = false;               // --calc: read the formulas and calculate them
   std::optional<char> Delimiter;   // --delimiter C
   std::string Format;              // --format NAME: the reader to use
   bool Help = false;
@@ -41,10 +42,11 @@ TOptions ParseOptions(const std::string& ACommand, int argc, char** argv, int AF
 
 // Reads a file into the workbook with the format --format names, else the
 // one its header (then its extension) names. CSV input uses the --delimiter,
-// else the one its first line suggests. Raises the library's errors, EUsage
-// for an unknown --format.
+// else the one its first line suggests. With AReadFormulas the formulas are
+// read too (the cached results stay until a calculation). Raises the
+// library's errors, EUsage for an unknown --format.
 void LoadWorkbook(tabulon::TsWorkbook& AWorkbook, const std::string& AFileName,
-                  const TOptions& AOptions);
+                  const TOptions& AOptions, bool AReadFormulas = false);
 
 // The sheet named (exact name first, then 1-based number) or the first one.
 // Raises EUsage when there is no such sheet.

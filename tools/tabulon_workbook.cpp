@@ -31,7 +31,9 @@ TsSpreadFormatID ReadFormatByName(const std::string& AName) {
 
 }  // namespace
 
-void LoadWorkbook(TsWorkbook& AWorkbook, const std::string& AFileName, const TOptions& AOptions) {
+void LoadWorkbook(TsWorkbook& AWorkbook, const std::string& AFileName, const TOptions& AOptions,
+                  bool AReadFormulas) {
+  if (AReadFormulas) AWorkbook.Options += boReadFormulas;
   const TsSpreadFormatID forced =
       AOptions.Format.empty() ? sfidUnknown : ReadFormatByName(AOptions.Format);
   TsFileOptions options;

@@ -196,10 +196,36 @@ TEST_F(TabulonTool, Info) {
   EXPECT_EQ(r.Status, 0) << r.Err;
   EXPECT_THAT(r.Out, HasSubstr("Format: Excel 2007+ XML\n"));
   EXPECT_THAT(r.Out, HasSubstr("Sheets: 3\n"
-                               "1\tData\tA1:D4\t16 cells\n"
-                               "2\tSecond\tA1:C3\t2 cells\n"
-                               "3\tEmpty\tempty\t0 cells\n"));
+                               "1\tData\tA1:D4\t16 cells\t1 formulas\n"
+                               "2\tSecond\tA1:C3\t2 cells\t0 formulas\n"
+                               "3\tEmpty\tempty\t0 cells\t0 formulas\n"
+                               "Formulas: 1, 0 failed to parse\n"));
   EXPECT_THAT(r.Out, HasSubstr("Log: "));
+}
+
+TEST_F(TabulonTool, CatCalcReplacesTheStoredResults) {
+  // Shared formulas by their si value, a cross-sheet reference; a formula
+  // that does not parse, and a shared group whose base does not parse, keep
+  // the file's results.
+  Result stored = RunTool({"cat", Fixture("formulas_handmade.xlsx"), "--values"});
+  EXPECT_EQ(stored.Out, "1,999,,999,7,8\n2,999,999,stale,,9\n3,999,999,,,\n");
+  Result r = RunTool({"cat", Fixture("formulas_handmade.xlsx"), "--values", "--calc"});
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(r.Out, "1,10,,3,7,8\n2,20,21,x5,,9\n3,30,31,,,\n");
+  // LibreOffice's own results are what the calculation gives.
+  Result lo = RunTool({"cat", Fixture("formulas_libreoffice.xlsx"), "--values"});
+  Result calc = RunTool({"cat", Fixture("formulas_libreoffice.xlsx"), "--values", "--calc"});
+  EXPECT_EQ(calc.Status, 0) << calc.Err;
+  EXPECT_EQ(calc.Out, lo.Out);
+  EXPECT_THAT(calc.Out, HasSubstr("\n2.35,#DIV/0!,#DIV/0!,txt/-3,TRUE\n"));
+}
+
+TEST_F(TabulonTool, InfoCountsFormulasAndTheOnesThatFailed) {
+  Result r = RunTool({"info", Fixture("formulas_handmade.xlsx")});
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_THAT(r.Out, HasSubstr("1\tData\tA1:F3\t13 cells\t7 formulas\n"));
+  EXPECT_THAT(r.Out, HasSubstr("Formulas: 7, 2 failed to parse\n"));
+  EXPECT_THAT(r.Out, HasSubstr("Formula error in cell \"Data!E1\""));
 }
 
 TEST_F(TabulonTool, Help) {
