@@ -46,16 +46,6 @@ void Over(TsExpressionResult& Result, const TsExprParameterArray& Args, F AFunc)
 
 // ---- COUNTIF, SUMIF, AVERAGEIF ---------------------------------------------
 
-enum TsCompareOperation : uint8_t {
-  coNone,
-  coEqual,
-  coNotEqual,
-  coLess,
-  coGreater,
-  coLessEqual,
-  coGreaterEqual
-};
-
 // A criterion: an operator and a value that is a number, a text (maybe with
 // wildcards), a boolean, an error or nothing.
 struct TsCriterion {

@@ -8,7 +8,6 @@
 #include "model/value_entry_parse.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
-#include "numfmt/number_format_digits.h"
 #include "utils/number_text.h"
 #include "utils/string_utils.h"
 
@@ -39,9 +38,8 @@ double TextToFloat(const std::string& AText, const TFormatSettings& ASettings) {
   return NaN;
 }
 
-std::string FloatToText(double AValue) {
-  return GeneralFormatFloat(AValue, EnglishFormatSettings());
-}
+// Up to 15 significant digits, exponents as E+20, as text joins numbers.
+std::string FloatToText(double AValue) { return NumberToText(AValue); }
 
 double CellToFloat(const TCell* ACell, const TFormatSettings& ASettings) {
   if (ACell == nullptr) return 0.0;
