@@ -2,6 +2,7 @@
 // empty and error cells, merged-cell refusal and comparison handlers.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -242,6 +243,69 @@ TEST_F(WorksheetSort, ComparingAndExchangingSingleLines) {
   sheet->DoExchangeColRow(true, 0, 1, 0, 0);
   EXPECT_EQ(sheet->ReadAsText(0, 0), "a");
   EXPECT_EQ(sheet->ReadAsText(0, 1), "1");
+}
+
+// The quicksort exactly as the sheet describes it, in place, through
+// DoCompareCells and DoExchangeColRow: Sort must leave the same order,
+// ties included.
+void ReferenceQuickSort(TsWorksheet* ASheet, int64_t L, int64_t R, uint32_t AColFrom,
+                        uint32_t AColTo) {
+  int64_t i;
+  do {
+    i = L;
+    int64_t j = R, p = (L + R) / 2;
+    do {
+      while (ASheet->DoCompareCells(p, i) > 0) ++i;
+      while (ASheet->DoCompareCells(p, j) < 0) --j;
+      if (i <= j) {
+        if (i != j && ASheet->DoCompareCells(i, j) != 0)
+          ASheet->DoExchangeColRow(false, j, i, AColFrom, AColTo);
+        if (p == i)
+          p = j;
+        else if (p == j)
+          p = i;
+        ++i;
+        --j;
+      }
+    } while (i <= j);
+    if (L < j) ReferenceQuickSort(ASheet, L, j, AColFrom, AColTo);
+    L = i;
+  } while (i < R);
+}
+
+TEST_F(WorksheetSort, TiesKeepTheOrderOfTheInPlaceQuicksort) {
+  TsWorksheet* other = book.AddWorksheet("Sheet2");
+  other->SortLocale = sheet->SortLocale;
+  uint32_t seed = 7;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7FFF;
+  };
+  const char* texts[] = {"a", "B", "b", "c"};
+  const uint32_t n = 300;
+  for (uint32_t r = 0; r < n; ++r) {
+    const uint32_t a = next(), b = next();
+    for (TsWorksheet* s : {sheet, other}) {
+      if (a % 7 == 0)
+        s->WriteText(r, 0, texts[a % 4]);
+      else if (a % 11 == 0)
+        s->WriteErrorValue(r, 0, errDivideByZero);
+      else if (a % 5 != 0)
+        s->WriteNumber(r, 0, a % 6);
+      s->WriteText(r, 1, texts[b % 4]);
+      s->WriteNumber(r, 2, r);
+    }
+  }
+  TsSortParams p = InitSortParams(true, 2);
+  p.Keys[0].Options += ssoDescending;
+  p.Keys[1].Options += ssoCaseInsensitive;
+  sheet->Sort(p, 0, 0, n - 1, 2);
+  other->SortParams = p;
+  ReferenceQuickSort(other, 0, n - 1, 0, 2);
+  for (uint32_t r = 0; r < n; ++r) {
+    ASSERT_EQ(sheet->ReadAsText(r, 2), other->ReadAsText(r, 2)) << "row " << r;
+    ASSERT_EQ(sheet->ReadAsText(r, 0), other->ReadAsText(r, 0)) << "row " << r;
+  }
 }
 
 TEST_F(WorksheetSort, SortedAndEqualRunsStayInOrder) {
