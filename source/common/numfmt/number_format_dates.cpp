@@ -29,6 +29,44 @@ std::string FirstChar(const std::string& s) {
   return s.empty() ? s : s.substr(0, UTF8CharLength(s, 0));
 }
 
+// A Japanese locale ("[$-411]", "[$-ja-JP]") counts years by era.
+bool IsJapaneseLocale(const TsNumFormatSection& S) {
+  for (const auto& e : S.Elements) {
+    if (e.Token != nftCountry) continue;
+    const std::string code = LowerCase(e.TextValue);
+    if (code.size() >= 3 && code.compare(code.size() - 3, 3, "411") == 0) return true;
+    if (code.rfind("ja", 0) == 0) return true;
+  }
+  return false;
+}
+
+// The year within the Japanese era (Meiji, Taisho, Showa, Heisei, Reiwa) of a date.
+int JapaneseEraYear(int AYear, int AMonth, int ADay) {
+  static constexpr int kEraStart[][3] = {
+      {2019, 5, 1}, {1989, 1, 8}, {1926, 12, 25}, {1912, 7, 30}, {1868, 1, 1}};
+  const int key = AYear * 10000 + AMonth * 100 + ADay;
+  for (const auto& s : kEraStart)
+    if (key >= s[0] * 10000 + s[1] * 100 + s[2]) return AYear - s[0] + 1;
+  return AYear;
+}
+
+// The tabular (civil) Hijri date of a day counted since 30 December 1899.
+void DaysToHijri(int64_t ADays, int& AYear, int& AMonth, int& ADay) {
+  int64_t l = ADays + 2415019 - 1948440 + 10632;  // Julian day number, shifted to the Hijri epoch
+  const int64_t n = (l - 1) / 10631;
+  l = l - 10631 * n + 354;
+  const int64_t j = ((10985 - l) / 5316) * ((50 * l) / 17719) + (l / 5670) * ((43 * l) / 15238);
+  l = l - ((30 - j) / 15) * ((17719 * j) / 50) - (j / 16) * ((15238 * j) / 43) + 29;
+  const int64_t m = (24 * l) / 709;
+  ADay = static_cast<int>(l - (709 * m) / 24);
+  AMonth = static_cast<int>(m);
+  AYear = static_cast<int>(30 * n + j - 30);
+}
+
+const char* const kHijriMonthNames[12] = {"Muharram", "Safar",   "Rabia I",   "Rabia II",
+                                          "Jumada I", "Jumada II", "Rajab",   "Shaaban",
+                                          "Ramadan",  "Shawwal", "Thul-Qeda", "Thul-Hijja"};
+
 }  // namespace
 
 bool RenderDateTimeSection(const TsNumFormatSection& S, double AValue, bool AShowMinus,
@@ -48,7 +86,7 @@ bool RenderDateTimeSection(const TsNumFormatSection& S, double AValue, bool ASho
       case nftAMPM:
         hasTime = true;
         break;
-      case nftYear: case nftMonth: case nftDay: case nftMonthMinute:
+      case nftYear: case nftMonth: case nftDay: case nftMonthMinute: case nftEraYear:
         hasDate = true;
         break;
       default:
@@ -85,6 +123,12 @@ bool RenderDateTimeSection(const TsNumFormatSection& S, double AValue, bool ASho
 
   int year = 0, month = 0, day = 0;
   CivilDateFromDays(days, year, month, day);
+  // "B2" counts years, months and days in the Hijri calendar.
+  bool hijri = false;
+  for (const auto& e : S.Elements)
+    if (e.Token == nftCalendar) hijri = e.TextValue == "B2";
+  const int gregorianYear = year, gregorianMonth = month, gregorianDay = day;
+  if (hijri && days > 0) DaysToHijri(days, year, month, day);
   int weekday = static_cast<int>((days % 7 + 6) % 7);  // 30 Dec 1899 was a Saturday
 
   std::string out;
@@ -98,7 +142,22 @@ bool RenderDateTimeSection(const TsNumFormatSection& S, double AValue, bool ASho
         if (n == 1 || n == 2) out += TwoDigits(year % 100);
         else if (n == 4) out += std::to_string(year);
         break;
+      case nftEraYear:
+        if (e.TextValue[0] == 'b') {  // Buddhist year
+          if (n <= 2) out += TwoDigits((gregorianYear + 543) % 100);
+          else out += std::to_string(gregorianYear + 543);
+        } else if (IsJapaneseLocale(S)) {
+          const int eraYear = JapaneseEraYear(gregorianYear, gregorianMonth, gregorianDay);
+          out += n >= 2 ? TwoDigits(eraYear) : std::to_string(eraYear);
+        } else {  // without eras the year of the era is the year
+          out += std::to_string(year);
+        }
+        break;
       case nftMonth: case nftMonthMinute:
+        if (hijri && n >= 3) {
+          out += kHijriMonthNames[month - 1];
+          break;
+        }
         if (n == 1) out += std::to_string(month);
         else if (n == 2) out += TwoDigits(month);
         else if (n == 3) out += FS.ShortMonthNames[month - 1];
@@ -143,7 +202,7 @@ bool RenderDateTimeSection(const TsNumFormatSection& S, double AValue, bool ASho
         size_t slash = t.find('/');
         if (SameText(t, "ampm"))
           out += pm ? FS.TimePMString : FS.TimeAMString;
-        else if (slash == std::string::npos)
+        else if (slash == std::string::npos || SameText(t, "am/pm"))  // "am/pm" shows "PM" too
           out += pm ? "PM" : "AM";
         else
           out += pm ? t.substr(slash + 1) : t.substr(0, slash);
