@@ -10,9 +10,11 @@
 //   tabulon_viewer FILE --screenshot PNG [--sheet NAME|NUMBER]
 //                                      renders FILE's grid (the given sheet, or
 //                                      the file's active one) into a large
-//                                      window and saves it as a PNG
+//                                      window (--size WxH, default 1280x800)
+//                                      and saves it as a PNG
 #include <QPixmap>
 #include <QString>
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -26,7 +28,8 @@
 namespace {
 
 int Usage() {
-  std::cerr << "usage: tabulon_viewer [FILE] [--screenshot PNG] [--sheet NAME|NUMBER]\n";
+  std::cerr
+      << "usage: tabulon_viewer [FILE] [--screenshot PNG] [--sheet NAME|NUMBER] [--size WxH]\n";
   return 2;
 }
 
@@ -36,12 +39,17 @@ int main(int argc, char* argv[]) {
   const char* screenshot = nullptr;
   const char* file = nullptr;
   std::string sheet;
+  int width = 1280, height = 800;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc)
       screenshot = argv[++i];
     else if (std::strcmp(argv[i], "--sheet") == 0 && i + 1 < argc)
       sheet = argv[++i];
-    else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
+    else if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) {
+      if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2 || width < 200 || height < 200 ||
+          width > 10000 || height > 10000)
+        return Usage();
+    } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
       return Usage() - 2;
     else if (argv[i][0] != '-' && file == nullptr)
       file = argv[i];
@@ -63,8 +71,8 @@ int main(int argc, char* argv[]) {
     bool ok;
     if (file != nullptr) {
       // A larger window whose grid fills it, to look at a whole sheet.
-      form.resize(1280, 800);
-      form.sWorksheetGrid1->setGeometry(8, 48, 1264, 744);
+      form.resize(width, height);
+      form.sWorksheetGrid1->setGeometry(8, 48, width - 16, height - 56);
       form.show();
       app.processEvents();
       ok = form.OpenFile(file, sheet);

@@ -192,13 +192,14 @@ std::string WithLocale(std::string AText, const TFormatSettings& AFs) {
 std::string ExpText(double AValue, int ADigits, const TFormatSettings& AFs) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.*E", ADigits, AValue);
-  // Two-digit exponent with its sign ("E+05", "E-12"), as "0.00E-00" shows it.
+  // Two-digit exponent, signed only when negative ("E05", "E-12"), as the
+  // code "0.00E-00" shows it.
   std::string s = buf;
   const size_t e = s.find('E');
   std::string mant = s.substr(0, e);
   int exp = std::atoi(s.c_str() + e + 1);
   char eb[16];
-  std::snprintf(eb, sizeof eb, "E%c%02d", exp < 0 ? '-' : '+', exp < 0 ? -exp : exp);
+  std::snprintf(eb, sizeof eb, exp < 0 ? "E-%02d" : "E%02d", exp < 0 ? -exp : exp);
   return WithLocale(mant, AFs) + eb;
 }
 

@@ -63,8 +63,7 @@ TEST(MainWindow, MissingFileShowsPathFirstThenTheErrorAndKeepsRunning) {
   EXPECT_FALSE(form.OpenExample());
   ASSERT_EQ(messages.lines.size(), 2u);
   EXPECT_EQ(messages.lines[0], "info: /nonexistent-folder/example1.xlsx");
-  EXPECT_EQ(messages.lines[1],
-            "error: File \"/nonexistent-folder/example1.xlsx\" not found.");
+  EXPECT_EQ(messages.lines[1], "error: File \"/nonexistent-folder/example1.xlsx\" not found.");
   // A second click shows the box again.
   form.Button1->click();
   EXPECT_EQ(messages.lines.size(), 4u);

@@ -620,13 +620,21 @@ void TsWorksheetGrid::DrawSelection(QPainter& APainter) {
       sheet->FindMergedRangeAt(GetWorksheetRow(sel.Top), GetWorksheetCol(sel.Left), range))
     rect = CellRect(GetGridCol(range.Col1), GetGridRow(range.Row1), GetGridCol(range.Col2),
                     GetGridRow(range.Row2));
-  // Keep the frame off the titles.
+  // Keep the frame off the titles, and a range of the scrolling cells off
+  // the frozen panes.
   const int cw = viewport()->width(), ch = viewport()->height();
-  const int hw = h > 0 ? ColWidth(0) : 0, hh = h > 0 ? RowHeight(0) : 0;
-  const TsRect area = FLayout.Mirror(TsRect{hw, hh, cw, ch});
+  int left = h > 0 ? ColWidth(0) : 0, top = h > 0 ? RowHeight(0) : 0;
+  if (sel.Left >= FixedCols()) left = FLayout.FixedWidth();
+  if (sel.Top >= FixedRows()) top = FLayout.FixedHeight();
+  const TsRect area = FLayout.Mirror(TsRect{left, top, cw, ch});
   APainter.setClipRect(QRect(area.Left, area.Top, area.Width(), area.Height()), Qt::IntersectClip);
   QRect frame(rect.left() - 1, rect.top() - 1, rect.width(), rect.height());
   if (SelectionPen.width() % 2 == 0) frame.translate(1, 1);
+  // A frame starting at the first visible row or column stays whole.
+  const int half = SelectionPen.width() / 2;
+  if (frame.top() - half < area.Top && rect.top() >= area.Top) frame.setTop(area.Top + half);
+  if (!RightToLeft() && frame.left() - half < area.Left && rect.left() >= area.Left)
+    frame.setLeft(area.Left + half);
   APainter.setPen(SelectionPen);
   APainter.setBrush(Qt::NoBrush);
   APainter.drawRect(frame);
