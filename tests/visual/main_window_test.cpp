@@ -11,21 +11,13 @@
 
 #include "init/library_init.h"
 #include "model/workbook.h"
+#include "qt_test_app.h"
 #include "unit1.h"
 #include "user_messages.h"
 
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "tabulon_visual_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    tabulon::InitializeLibrary();
-    return new QApplication(argc, argv);
-  }();
-  return *app;
-}
+QApplication& App() { return TestApp(); }
 
 struct RecordingMessages : tabulon::IUserMessages {
   std::vector<std::string> lines;
