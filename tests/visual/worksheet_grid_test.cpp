@@ -233,4 +233,21 @@ TEST_F(GridRender, TheExampleShowsItsActiveSheetWithFrozenPanes) {
   EXPECT_FALSE(Ink(img, Cell(2, 0)).isNull());  // "General"
 }
 
+TEST_F(GridRender, PageBreaksAreDashedBlueLinesUnlessSwitchedOff) {
+  Sheet->AddPageBreakToRow(4);
+  Sheet->WriteText(0, 0, "x");
+  QImage img = Render();
+  const int y = Cell(4, 0).top() - 1;
+  int blue = 0;
+  for (int x = 0; x < 680; ++x)
+    if (qBlue(img.pixel(x, y)) > 200 && qRed(img.pixel(x, y)) < 80) ++blue;
+  EXPECT_GT(blue, 100);
+  Grid->SetShowPageBreaks(false);
+  img = Render();
+  blue = 0;
+  for (int x = 0; x < 680; ++x)
+    if (qBlue(img.pixel(x, y)) > 200 && qRed(img.pixel(x, y)) < 80) ++blue;
+  EXPECT_EQ(blue, 0);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
 #include <exception>
@@ -263,6 +264,19 @@ void TsDrawGrid::resizeEvent(QResizeEvent* AEvent) {
 }
 
 bool TsDrawGrid::viewportEvent(QEvent* AEvent) {
+  if (AEvent->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(AEvent);
+    QString hint;
+    Guarded([&] {
+      const TsGridHit hit = HitTest(help->pos());
+      if (hit.Col >= FHeaderCount && hit.Row >= FHeaderCount) hint = CellHintText(hit.Col, hit.Row);
+    });
+    if (hint.isEmpty())
+      QToolTip::hideText();
+    else
+      QToolTip::showText(help->globalPos(), hint, viewport());
+    return true;
+  }
   if (AEvent->type() == QEvent::MouseMove && !FSizing && !FSelecting) {
     const QPoint p = static_cast<QMouseEvent*>(AEvent)->position().toPoint();
     const TsGridHit hit = HitTest(p);

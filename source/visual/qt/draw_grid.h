@@ -129,6 +129,8 @@ class TsDrawGrid : public QAbstractScrollArea {
   virtual void TopLeftChanged() {}
   // Title text of a header cell (column letters / row numbers by default).
   virtual QString HeaderText(int32_t ACol, int32_t ARow) const;
+  // The tooltip of a cell; empty for none.
+  virtual QString CellHintText(int32_t, int32_t) { return QString(); }
 
   // Runs AAction; an exception is reported instead of escaping.
   void Guarded(const std::function<void()>& AAction);

@@ -662,6 +662,24 @@ QString TsWorksheetGrid::HeaderText(int32_t ACol, int32_t ARow) const {
   return QString::fromStdString(text);
 }
 
+QString TsWorksheetGrid::CellHintText(int32_t ACol, int32_t ARow) {
+  TsWorksheet* sheet = Worksheet();
+  if (sheet == nullptr) return QString();
+  const TCell* cell = sheet->FindCell(GetWorksheetRow(ARow), GetWorksheetCol(ACol));
+  if (cell == nullptr) return QString();
+  const std::string comment = sheet->ReadComment(cell);
+  std::string link;
+  if (TsWorksheet::HasHyperlink(cell)) {
+    const TsHyperlink h = sheet->ReadHyperlink(cell);
+    link = h.Tooltip.empty() ? "Hyperlink: " + h.Target : h.Tooltip;
+    link += "\r\nHold the left mouse button down for a short time to activate the hyperlink.";
+  }
+  std::string hint = comment;
+  if (!comment.empty() && !link.empty()) hint += "\r\n\r\n";
+  hint += link;
+  return QString::fromStdString(hint);
+}
+
 std::string TsWorksheetGrid::GetCellText(int32_t ACol, int32_t ARow, bool ATrim) {
   if (ShowHeaders() && (ACol == 0 || ARow == 0)) return HeaderText(ACol, ARow).toStdString();
   TsWorksheet* sheet = Worksheet();

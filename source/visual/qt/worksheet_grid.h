@@ -152,6 +152,8 @@ class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
   void CurrentCellChanged() override;
   void TopLeftChanged() override;
   QString HeaderText(int32_t ACol, int32_t ARow) const override;
+  // The comment of the cell, then the hyperlink's tooltip or target.
+  QString CellHintText(int32_t ACol, int32_t ARow) override;
 
  private:
   struct TPane;
