@@ -1,24 +1,35 @@
 // The viewer: one window that opens "example1.xlsx" from the program's folder.
 //
 //   tabulon_viewer                     runs the window
-//   tabulon_viewer --screenshot FILE   opens the example without modal boxes
+//   tabulon_viewer FILE                runs the window with FILE (any registered
+//                                      format) loaded at start
+//   tabulon_viewer --screenshot PNG    opens the example without modal boxes
 //                                      (their texts go to standard error), saves
 //                                      the window as a PNG and exits; status 1
-//                                      when loading failed.
+//                                      when loading failed
+//   tabulon_viewer FILE --screenshot PNG [--sheet NAME|NUMBER]
+//                                      renders FILE's grid (the given sheet, or
+//                                      the file's active one) into a large
+//                                      window (--size WxH, default 1280x800)
+//                                      and saves it as a PNG
 #include <QPixmap>
 #include <QString>
+#include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <string>
 
 #include "init/library_init.h"
 #include "qt/safe_application.h"
+#include "qt/worksheet_grid.h"
 #include "unit1.h"
 #include "user_messages.h"
 
 namespace {
 
 int Usage() {
-  std::cerr << "usage: tabulon_viewer [--screenshot FILE]\n";
+  std::cerr
+      << "usage: tabulon_viewer [FILE] [--screenshot PNG] [--sheet NAME|NUMBER] [--size WxH]\n";
   return 2;
 }
 
@@ -26,14 +37,26 @@ int Usage() {
 
 int main(int argc, char* argv[]) {
   const char* screenshot = nullptr;
+  const char* file = nullptr;
+  std::string sheet;
+  int width = 1280, height = 800;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc)
       screenshot = argv[++i];
-    else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
+    else if (std::strcmp(argv[i], "--sheet") == 0 && i + 1 < argc)
+      sheet = argv[++i];
+    else if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) {
+      if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2 || width < 200 || height < 200 ||
+          width > 10000 || height > 10000)
+        return Usage();
+    } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
       return Usage() - 2;
+    else if (argv[i][0] != '-' && file == nullptr)
+      file = argv[i];
     else
       return Usage();
   }
+  if (!sheet.empty() && file == nullptr) return Usage();
 
   tabulon::InitializeLibrary();
   tabulon::TSafeApplication app(argc, argv);
@@ -45,9 +68,19 @@ int main(int argc, char* argv[]) {
       messages.ShowError(msg.toStdString());
     };
     TForm1 form(nullptr, &messages);
-    form.show();
-    app.processEvents();
-    bool ok = form.OpenExample();
+    bool ok;
+    if (file != nullptr) {
+      // A larger window whose grid fills it, to look at a whole sheet.
+      form.resize(width, height);
+      form.sWorksheetGrid1->setGeometry(8, 48, width - 16, height - 56);
+      form.show();
+      app.processEvents();
+      ok = form.OpenFile(file, sheet);
+    } else {
+      form.show();
+      app.processEvents();
+      ok = form.OpenExample();
+    }
     app.processEvents();
     if (!form.grab().save(QString::fromLocal8Bit(screenshot), "PNG")) {
       std::cerr << "Error: cannot write \"" << screenshot << "\"\n";
@@ -58,5 +91,9 @@ int main(int argc, char* argv[]) {
 
   TForm1 form;
   form.show();
+  if (file != nullptr) {
+    app.processEvents();
+    form.OpenFile(file, sheet);
+  }
   return app.exec();
 }

@@ -7,7 +7,9 @@
 
 #include "core/core_types.h"
 #include "model/workbook.h"
+#include "model/worksheet.h"
 #include "qt/safe_application.h"
+#include "qt/worksheet_grid.h"
 
 std::string MyDir;
 
@@ -48,6 +50,24 @@ TForm1::TForm1(QWidget* AParent, tabulon::IUserMessages* AMessages) : QWidget(AP
   Button1->setGeometry(20, 7, 71, 28);
   connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
 
+  sWorksheetGrid1 = new tabulon::TsWorksheetGrid(this);
+  sWorksheetGrid1->setObjectName("sWorksheetGrid1");
+  sWorksheetGrid1->setGeometry(8, 48, 376, 264);
+  sWorksheetGrid1->PageBreakPen = QPen(Qt::blue, 1, Qt::DashLine);
+  sWorksheetGrid1->SetReadFormulas(false);
+  sWorksheetGrid1->SetDefColWidth100(64);
+  sWorksheetGrid1->SetDefRowHeight100(22);
+  // The user can resize rows and columns, and a double click on a header
+  // border fits the size to the contents.
+  sWorksheetGrid1->SetOption(tabulon::goColSizing, true);
+  sWorksheetGrid1->SetOption(tabulon::goRowSizing, true);
+  sWorksheetGrid1->SetOption(tabulon::goDblClickAutoSize, true);
+  // Texts run into empty neighbours, as in every spreadsheet program.
+  sWorksheetGrid1->SetTextOverflow(true);
+  sWorksheetGrid1->GetWorkbookSource()->Messages = FMessages;
+  sWorksheetGrid1->ReportError = [this](const std::string& AText) { FMessages->ShowError(AText); };
+  setTabOrder(sWorksheetGrid1, Button1);
+
   FormCreate();
 }
 
@@ -62,24 +82,31 @@ void TForm1::FormCreate() {
 
 void TForm1::Button1Click() { OpenExample(); }
 
+tabulon::TsWorkbook* TForm1::Workbook() const { return sWorksheetGrid1->Workbook(); }
+
 bool TForm1::OpenExample() {
   return tabulon::RunGuarded(
       [this] {
         std::string path = ExamplePath();
         FMessages->ShowInfo(path);
-        LoadFromSpreadsheetFile(path);
+        // The XLSX reader is named explicitly: no detection by extension.
+        sWorksheetGrid1->LoadFromSpreadsheetFile(path, tabulon::sfOOXML, -1);
       },
       [this](const QString& msg) { FMessages->ShowError(msg.toStdString()); });
 }
 
-void TForm1::LoadFromSpreadsheetFile(const std::string& AFileName) {
-  // A fresh workbook each time; the previous one stays when reading fails.
-  // Formulas are not read: their cached results are shown as values.
-  auto book = std::make_unique<tabulon::TsWorkbook>();
-  book->Options -= tabulon::boReadFormulas;
-  book->ReadFromFile(AFileName, tabulon::sfOOXML);
-  FWorkbook = std::move(book);
-  // Oddities the reader met are reported after a successful load.
-  std::string log = FWorkbook->ErrorMsg();
-  if (!log.empty()) FMessages->ShowError(log);
+bool TForm1::OpenFile(const std::string& AFileName, const std::string& ASheet) {
+  return tabulon::RunGuarded(
+      [&] {
+        sWorksheetGrid1->LoadFromSpreadsheetFile(AFileName, tabulon::TsSpreadFormatID{-1}, -1);
+        if (ASheet.empty()) return;
+        tabulon::TsWorkbook* book = Workbook();
+        tabulon::TsWorksheet* sheet = book->GetWorksheetByName(ASheet);
+        if (sheet == nullptr && !ASheet.empty() &&
+            ASheet.find_first_not_of("0123456789") == std::string::npos && ASheet.size() < 9)
+          sheet = book->GetWorksheetByIndex(std::stoi(ASheet) - 1);
+        if (sheet == nullptr) throw tabulon::ETabulon("Worksheet \"" + ASheet + "\" not found.");
+        sWorksheetGrid1->GetWorkbookSource()->SelectWorksheet(sheet);
+      },
+      [this](const QString& msg) { FMessages->ShowError(msg.toStdString()); });
 }

@@ -1,5 +1,5 @@
 // The main window: a button that opens "example1.xlsx" from the program's own
-// folder, and the area where the worksheet grid sits.
+// folder, and the worksheet grid that shows it.
 #pragma once
 
 #include <QPushButton>
@@ -11,7 +11,8 @@
 
 namespace tabulon {
 class TsWorkbook;
-}
+class TsWorksheetGrid;
+}  // namespace tabulon
 
 // The folder of the running executable, with a trailing path delimiter.
 extern std::string MyDir;
@@ -26,6 +27,7 @@ class TForm1 : public QWidget {
   ~TForm1() override;
 
   QPushButton* Button1;
+  tabulon::TsWorksheetGrid* sWorksheetGrid1;
 
   // What a click on the button does: show the path, then load the file.
   // Returns false when loading failed (the error has been shown).
@@ -34,17 +36,21 @@ class TForm1 : public QWidget {
   // The full path of the example workbook.
   static std::string ExamplePath() { return MyDir + "example1.xlsx"; }
 
-  // The workbook loaded last (nullptr before the first successful load).
-  tabulon::TsWorkbook* Workbook() const { return FWorkbook.get(); }
+  // Loads any registered format (detected) into the grid and shows the
+  // sheet named ASheet (a name, or a 1-based number; empty: the file's
+  // active sheet). Returns false when loading failed (the error has been
+  // shown and the grid keeps what it showed).
+  bool OpenFile(const std::string& AFileName, const std::string& ASheet = "");
+
+  // The workbook the grid shows.
+  tabulon::TsWorkbook* Workbook() const;
 
  public slots:
   void Button1Click();
 
  private:
   void FormCreate();
-  void LoadFromSpreadsheetFile(const std::string& AFileName);
 
   std::unique_ptr<tabulon::IUserMessages> FOwnedMessages;
   tabulon::IUserMessages* FMessages;
-  std::unique_ptr<tabulon::TsWorkbook> FWorkbook;
 };

@@ -11,21 +11,13 @@
 
 #include "init/library_init.h"
 #include "model/workbook.h"
+#include "qt_test_app.h"
 #include "unit1.h"
 #include "user_messages.h"
 
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "tabulon_visual_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    tabulon::InitializeLibrary();
-    return new QApplication(argc, argv);
-  }();
-  return *app;
-}
+QApplication& App() { return TestApp(); }
 
 struct RecordingMessages : tabulon::IUserMessages {
   std::vector<std::string> lines;
@@ -63,8 +55,7 @@ TEST(MainWindow, MissingFileShowsPathFirstThenTheErrorAndKeepsRunning) {
   EXPECT_FALSE(form.OpenExample());
   ASSERT_EQ(messages.lines.size(), 2u);
   EXPECT_EQ(messages.lines[0], "info: /nonexistent-folder/example1.xlsx");
-  EXPECT_EQ(messages.lines[1],
-            "error: File \"/nonexistent-folder/example1.xlsx\" not found.");
+  EXPECT_EQ(messages.lines[1], "error: File \"/nonexistent-folder/example1.xlsx\" not found.");
   // A second click shows the box again.
   form.Button1->click();
   EXPECT_EQ(messages.lines.size(), 4u);

@@ -1,0 +1,858 @@
+#include "worksheet_grid.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
+#include <cmath>
+
+#include "model/workbook.h"
+#include "model/worksheet.h"
+#include "numfmt/number_format_types.h"
+#include "qt_canvas.h"
+#include "text_painter.h"
+#include "utils/cell_references.h"
+#include "utils/rounding.h"
+#include "utils/string_utils.h"
+#include "utils/units.h"
+
+namespace tabulon {
+
+namespace {
+
+// Raises a counter for the lifetime of the guard.
+struct TLock {
+  int& Counter;
+  explicit TLock(int& ACounter) : Counter(ACounter) { ++Counter; }
+  ~TLock() { --Counter; }
+};
+
+}  // namespace
+
+TsWorksheetGrid::TsWorksheetGrid(QWidget* AParent) : TsDrawGrid(AParent) {
+  TLock rowLock(FRowHeightLock);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    FPixelsPerInch = std::max(1, static_cast<int>(std::lround(screen->logicalDotsPerInch())));
+    ScreenPixelsPerInch = FPixelsPerInch;
+  }
+  FMeasureCanvas = std::make_unique<TsQtCanvas>(nullptr, FPixelsPerInch);
+  FInternalWorkbookSource = std::make_unique<TsWorkbookSource>();
+  SetHeaderCount(1);
+  SetColCount(DEFAULT_COL_COUNT + 1);
+  SetRowCount(DEFAULT_ROW_COUNT + 1);
+  SetOption(goRangeSelect, true);
+  SetOption(goMultiRange, true);
+  SetDefaultColWidth(FDefColWidth100);
+  SetDefaultRowHeight(FDefRowHeight100);
+  SetWorkbookSource(nullptr);
+  FInternalWorkbookSource->AddListener(this);
+  ListenerNotification({lniWorksheet, lniSelection});
+}
+
+TsWorksheetGrid::~TsWorksheetGrid() {
+  FDestroying = true;
+  if (FWorkbookSource != nullptr) FWorkbookSource->RemoveListener(this);
+  FInternalWorkbookSource->RemoveListener(this);
+}
+
+// ---- Source -------------------------------------------------------------------------
+
+TsWorkbookSource* TsWorksheetGrid::GetWorkbookSource() const {
+  return FWorkbookSource != nullptr ? FWorkbookSource : FInternalWorkbookSource.get();
+}
+
+void TsWorksheetGrid::SetWorkbookSource(TsWorkbookSource* ASource) {
+  if (ASource == FInternalWorkbookSource.get()) ASource = nullptr;
+  if (ASource == FWorkbookSource &&
+      (ASource != nullptr || FInternalWorkbookSource->HasListener(this)))
+    return;
+  if (FWorkbookSource != nullptr) {
+    TsWorkbookSource* old = FWorkbookSource;
+    FWorkbookSource = nullptr;
+    if (old->HasListener(this)) old->RemoveListener(this);
+  }
+  if (FInternalWorkbookSource->HasListener(this)) FInternalWorkbookSource->RemoveListener(this);
+  FWorkbookSource = ASource;
+  GetWorkbookSource()->AddListener(this);
+  if (!FDestroying) ListenerNotification({lniWorksheet, lniSelection});
+}
+
+void TsWorksheetGrid::RemoveWorkbookSource() {
+  // Called by a source that drops the grid: forget it (the internal source
+  // takes over unless the grid is being destroyed).
+  if (FDestroying) return;
+  if (FWorkbookSource != nullptr) {
+    FWorkbookSource = nullptr;
+    FInternalWorkbookSource->AddListener(this);
+    ListenerNotification({lniWorksheet, lniSelection});
+  }
+}
+
+TsWorkbook* TsWorksheetGrid::Workbook() const { return GetWorkbookSource()->Workbook(); }
+TsWorksheet* TsWorksheetGrid::Worksheet() const { return GetWorkbookSource()->Worksheet(); }
+
+void TsWorksheetGrid::LoadFromSpreadsheetFile(const std::string& AFileName,
+                                              TsSpreadsheetFormat AFormat, int32_t ASheetIndex) {
+  if (AFormat == sfUser)
+    throw ETabulon(
+        "[TsWorkbook.ReadFromFile] Don't call this method for user-provided file formats.");
+  LoadFromSpreadsheetFile(AFileName, static_cast<TsSpreadFormatID>(AFormat), ASheetIndex);
+}
+
+void TsWorksheetGrid::LoadFromSpreadsheetFile(const std::string& AFileName,
+                                              TsSpreadFormatID AFormatID, int32_t ASheetIndex) {
+  const TsAutoExpandModes saved = RelaxAutoExpand();
+  // The settings come back whether or not the load succeeds.
+  struct TRestore {
+    TsWorksheetGrid* Grid;
+    TsAutoExpandModes Modes;
+    ~TRestore() { Grid->RestoreAutoExpand(Modes); }
+  } restore{this, saved};
+  TsWorkbookOptions opts = GetWorkbookSource()->GetOptions();
+  if (FReadFormulas)
+    opts += boReadFormulas;
+  else
+    opts -= boReadFormulas;
+  GetWorkbookSource()->SetOptions(opts);
+  GetWorkbookSource()->LoadFromSpreadsheetFile(AFileName, AFormatID, ASheetIndex);
+  if (TsWorksheet* sheet = Worksheet()) {
+    if (FAutoDetectCellType)
+      sheet->Options += soAutoDetectCellType;
+    else
+      sheet->Options -= soAutoDetectCellType;
+  }
+}
+
+void TsWorksheetGrid::NewWorkbook(int32_t AColCount, int32_t ARowCount) {
+  GetWorkbookSource()->CreateNewWorkbook();
+  SetColCount(AColCount + HeaderCount());
+  SetRowCount(ARowCount + HeaderCount());
+  Setup();
+}
+
+TsAutoExpandModes TsWorksheetGrid::RelaxAutoExpand() {
+  const TsAutoExpandModes old = FAutoExpand;
+  FAutoExpand = TsAutoExpandModes{aeData, aeNavigation};
+  return old;
+}
+
+// ---- Mapping and units ---------------------------------------------------------------------
+
+uint32_t TsWorksheetGrid::GetWorksheetCol(int32_t AGridCol) const {
+  if (AGridCol < HeaderCount()) return UNASSIGNED_ROW_COL_INDEX;
+  return static_cast<uint32_t>(AGridCol - HeaderCount());
+}
+
+uint32_t TsWorksheetGrid::GetWorksheetRow(int32_t AGridRow) const {
+  if (AGridRow < HeaderCount()) return UNASSIGNED_ROW_COL_INDEX;
+  return static_cast<uint32_t>(AGridRow - HeaderCount());
+}
+
+double TsWorksheetGrid::ZoomFactor() const {
+  const TsWorksheet* sheet = Worksheet();
+  if (sheet == nullptr) return 1.0;
+  const double z = sheet->GetZoomFactor();
+  return (z > 0 && std::isfinite(z)) ? z : 1.0;
+}
+
+namespace {
+int ClampPixels(double AValue) {
+  return static_cast<int>(std::clamp<int64_t>(Round(AValue), 0, 1 << 20));
+}
+}  // namespace
+
+int TsWorksheetGrid::CalcColWidthFromSheet(float AWidth) const {
+  const TsWorkbook* book = Workbook();
+  if (book == nullptr) return 0;
+  return ClampPixels(book->ConvertUnits(AWidth, book->Units, suPoints) / 72.0 * FPixelsPerInch);
+}
+
+int TsWorksheetGrid::CalcRowHeightFromSheet(float AHeight) const {
+  const TsWorkbook* book = Workbook();
+  if (book == nullptr) return 0;
+  return ClampPixels(book->ConvertUnits(std::fabs(AHeight), book->Units, suPoints) / 72.0 *
+                     FPixelsPerInch);
+}
+
+float TsWorksheetGrid::CalcRowHeightToSheet(int APixels) const {
+  const TsWorkbook* book = Workbook();
+  if (book == nullptr) return 0;
+  return static_cast<float>(book->ConvertUnits(static_cast<double>(APixels) / FPixelsPerInch * 72.0,
+                                               suPoints, book->Units));
+}
+
+float TsWorksheetGrid::CalcWorksheetColWidth(int APixels) const {
+  const TsWorkbook* book = Workbook();
+  if (book == nullptr || Worksheet() == nullptr) return 0;
+  return static_cast<float>(book->ConvertUnits(
+      static_cast<double>(APixels) / ZoomFactor() / FPixelsPerInch * 72.0, suPoints, book->Units));
+}
+
+float TsWorksheetGrid::CalcWorksheetRowHeight(int APixels) const {
+  return CalcWorksheetColWidth(APixels);
+}
+
+int TsWorksheetGrid::ToPixels(double ALength) const {
+  const TsWorkbook* book = Workbook();
+  if (book == nullptr) return 0;
+  return ClampPixels(book->ConvertUnits(ALength, book->Units, suInches) * FPixelsPerInch);
+}
+
+int TsWorksheetGrid::GetDefColWidth() const {
+  return static_cast<int>(Round(ZoomFactor() * FDefColWidth100));
+}
+
+int TsWorksheetGrid::GetDefRowHeight() const {
+  return static_cast<int>(Round(ZoomFactor() * FDefRowHeight100));
+}
+
+void TsWorksheetGrid::SetDefColWidth100(int AWidth) {
+  if (AWidth < 0) return;
+  FDefColWidth100 = AWidth;
+  Setup();
+}
+
+void TsWorksheetGrid::SetDefRowHeight100(int AHeight) {
+  if (AHeight < 0) return;
+  FDefRowHeight100 = AHeight;
+  Setup();
+}
+
+TsCanvasFont TsWorksheetGrid::CellCanvasFont(int32_t AFontIndex) const {
+  TsCanvasFont f;
+  if (const TsWorkbook* book = Workbook()) {
+    const TsFont* font = book->GetFont(AFontIndex);
+    if (font == nullptr) font = book->GetDefaultFont();
+    if (font != nullptr) f = Convert_sFont_to_Font(*font);
+  }
+  f.Size *= ZoomFactor();
+  return f;
+}
+
+TsCanvasFont TsWorksheetGrid::HeaderFont() const {
+  TsCanvasFont f = CellCanvasFont(DEFAULT_FONTINDEX);
+  f.Style = TsFontStyles{};
+  f.Color = scBlack;
+  return f;
+}
+
+int TsWorksheetGrid::GetFixedColWidth() {
+  if (FFixedColWidth != 0) return FFixedColWidth;
+  FMeasureCanvas->SetFont(HeaderFont());
+  return FMeasureCanvas->TextWidth(" 9999999 ");
+}
+
+void TsWorksheetGrid::SetFixedColWidth(int AWidth) {
+  if (AWidth == FFixedColWidth) return;
+  FFixedColWidth = AWidth;
+  if (ShowHeaders()) {
+    TLock zoom(FZoomLock);
+    SetColWidth(0, GetFixedColWidth());
+  }
+}
+
+// ---- View properties -----------------------------------------------------------------------
+
+void TsWorksheetGrid::SetFrozenCols(int32_t ACount) {
+  FFrozenCols = std::max<int32_t>(ACount, 0);
+  if (TsWorksheet* sheet = Worksheet()) {
+    sheet->LeftPaneWidth = FFrozenCols;
+    if (FFrozenCols > 0 || FFrozenRows > 0)
+      sheet->Options += soHasFrozenPanes;
+    else
+      sheet->Options -= soHasFrozenPanes;
+  }
+  Setup();
+}
+
+void TsWorksheetGrid::SetFrozenRows(int32_t ACount) {
+  FFrozenRows = std::max<int32_t>(ACount, 0);
+  if (TsWorksheet* sheet = Worksheet()) {
+    sheet->TopPaneHeight = FFrozenRows;
+    if (FFrozenCols > 0 || FFrozenRows > 0)
+      sheet->Options += soHasFrozenPanes;
+    else
+      sheet->Options -= soHasFrozenPanes;
+  }
+  Setup();
+}
+
+void TsWorksheetGrid::SetShowHeaders(bool AValue) {
+  if (AValue == ShowHeaders()) return;
+  const int32_t sheetCol = Col() - HeaderCount(), sheetRow = Row() - HeaderCount();
+  const int32_t newCount = AValue ? 1 : 0;
+  // The grid keeps its sheet extent: one index more or less for the titles.
+  SetHeaderCount(newCount);
+  SetColCount(std::max<int32_t>(ColCount() + (AValue ? 1 : -1), newCount + 1));
+  SetRowCount(std::max<int32_t>(RowCount() + (AValue ? 1 : -1), newCount + 1));
+  if (TsWorksheet* sheet = Worksheet()) {
+    if (AValue)
+      sheet->Options += soShowHeaders;
+    else
+      sheet->Options -= soShowHeaders;
+  }
+  Setup();
+  FSelection.MoveTo(std::max(sheetCol, 0) + newCount, std::max(sheetRow, 0) + newCount);
+}
+
+void TsWorksheetGrid::SetShowGridLines(bool AValue) {
+  SetOption(goHorzLine, AValue);
+  SetOption(goVertLine, AValue);
+  if (TsWorksheet* sheet = Worksheet()) {
+    if (AValue)
+      sheet->Options += soShowGridLines;
+    else
+      sheet->Options -= soShowGridLines;
+  }
+}
+
+void TsWorksheetGrid::SetTextOverflow(bool AValue) {
+  FTextOverflow = AValue;
+  viewport()->update();
+}
+
+void TsWorksheetGrid::SetShowPageBreaks(bool AValue) {
+  if (AValue == FShowPageBreaks) return;
+  FShowPageBreaks = AValue;
+  viewport()->update();
+}
+
+void TsWorksheetGrid::SetShowFormulas(bool AValue) {
+  if (AValue == FShowFormulas) return;
+  FShowFormulas = AValue;
+  viewport()->update();
+}
+
+void TsWorksheetGrid::SetReadFormulas(bool AValue) {
+  FReadFormulas = AValue;
+  for (TsWorkbookSource* s : {GetWorkbookSource(), FInternalWorkbookSource.get()}) {
+    TsWorkbookOptions o = s->GetOptions();
+    if (AValue)
+      o += boReadFormulas;
+    else
+      o -= boReadFormulas;
+    s->SetOptions(o);
+  }
+}
+
+void TsWorksheetGrid::SetAutoCalc(bool AValue) {
+  FAutoCalc = AValue;
+  for (TsWorkbookSource* s : {GetWorkbookSource(), FInternalWorkbookSource.get()}) {
+    TsWorkbookOptions o = s->GetOptions();
+    if (AValue)
+      o += boAutoCalc;
+    else
+      o -= boAutoCalc;
+    s->SetOptions(o);
+  }
+  viewport()->update();
+}
+
+// ---- Geometry from the sheet -----------------------------------------------------------------
+
+void TsWorksheetGrid::Setup() {
+  if (FLockSetup > 0) return;
+  BeginUpdate();
+  struct TEnd {
+    TsWorksheetGrid* G;
+    ~TEnd() { G->EndUpdate(true); }
+  } end{this};
+  TsWorksheet* sheet = Worksheet();
+  const int32_t h = HeaderCount();
+  if (sheet != nullptr && sheet->GetCellCount() > 0) {
+    const bool def = FAutoExpand.Contains(aeDefault);
+    const int64_t minCols = def ? DEFAULT_COL_COUNT : 1, minRows = def ? DEFAULT_ROW_COUNT : 1;
+    const int64_t lastCol = sheet->GetLastColIndex(), lastRow = sheet->GetLastRowIndex();
+    SetColCount(static_cast<int32_t>(std::min<int64_t>(
+        std::max<int64_t>(lastCol + h + 1, minCols + h * (def ? 1 : 0)), MAX_SHEET_COL_COUNT + h)));
+    SetRowCount(static_cast<int32_t>(std::min<int64_t>(
+        std::max<int64_t>(lastRow + h + 1, minRows + h * (def ? 1 : 0)), MAX_SHEET_ROW_COUNT + h)));
+  }
+  SetFixedCols(FFrozenCols + h);
+  SetFixedRows(FFrozenRows + h);
+  UpdateColWidths(0);
+  UpdateRowHeights(-1, false);
+}
+
+void TsWorksheetGrid::UpdateColWidths(int32_t AStartCol) {
+  BeginUpdate();
+  struct TEnd {
+    TsWorksheetGrid* G;
+    ~TEnd() { G->EndUpdate(true); }
+  } end{this};
+  TLock zoom(FZoomLock);
+  TsWorksheet* sheet = Worksheet();
+  const int32_t h = HeaderCount();
+  // Columns without a record share the default; only records cost work.
+  int def = GetDefColWidth();
+  if (sheet != nullptr)
+    def = static_cast<int>(
+        Round(ZoomFactor() * CalcColWidthFromSheet(sheet->ReadDefaultColWidth(Workbook()->Units))));
+  if (AStartCol <= h) {
+    FLayout.Cols.ResetSizes();
+    FLayout.Cols.SetDefaultSize(def);
+    if (h > 0) FLayout.Cols.SetSize(0, GetFixedColWidth());
+    if (sheet != nullptr)
+      for (const TCol* rec : sheet->Cols) {
+        const int32_t c = GetGridCol(rec->Col);
+        if (c < ColCount()) UpdateColWidth(c);
+      }
+  } else {
+    for (int32_t c = AStartCol; c < ColCount(); ++c) UpdateColWidth(c);
+  }
+}
+
+void TsWorksheetGrid::UpdateColWidth(int32_t ACol) {
+  if (ACol < HeaderCount() || ACol >= ColCount()) return;
+  TLock zoom(FZoomLock);
+  int w = GetDefColWidth();
+  if (TsWorksheet* sheet = Worksheet()) {
+    const TCol* rec = sheet->FindCol(GetWorksheetCol(ACol));
+    if (rec != nullptr && rec->Options.Contains(croHidden)) {
+      w = 0;
+    } else {
+      const float sheetWidth = rec != nullptr && rec->ColWidthType == cwtCustom
+                                   ? rec->Width
+                                   : sheet->ReadDefaultColWidth(Workbook()->Units);
+      w = static_cast<int>(Round(ZoomFactor() * CalcColWidthFromSheet(sheetWidth)));
+    }
+  }
+  SetColWidth(ACol, w);
+}
+
+void TsWorksheetGrid::UpdateRowHeights(int32_t AStartRow, bool AEnforce) {
+  if (FRowHeightLock > 0) return;
+  BeginUpdate();
+  struct TEnd {
+    TsWorksheetGrid* G;
+    ~TEnd() { G->EndUpdate(true); }
+  } end{this};
+  TLock zoom(FZoomLock);
+  TsWorksheet* sheet = Worksheet();
+  const int32_t h = HeaderCount();
+  if (AStartRow <= h) {
+    // Rows without a record keep the default height and cost nothing.
+    FLayout.Rows.ResetSizes();
+    FLayout.Rows.SetDefaultSize(GetDefRowHeight());
+    if (h > 0) FLayout.Rows.SetSize(0, GetDefRowHeight());
+    if (sheet != nullptr) {
+      std::vector<uint32_t> rows;
+      rows.reserve(static_cast<size_t>(sheet->Rows.Count()));
+      for (const TRow* rec : sheet->Rows) rows.push_back(rec->Row);
+      for (uint32_t r : rows) {
+        const int32_t gr = GetGridRow(r);
+        if (gr < RowCount()) UpdateRowHeight(gr, AEnforce);
+      }
+    }
+  } else {
+    for (int32_t r = AStartRow; r < RowCount(); ++r) UpdateRowHeight(r, AEnforce);
+  }
+}
+
+bool TsWorksheetGrid::RowHasCells(uint32_t ASheetRow) const {
+  const TsWorksheet* sheet = Worksheet();
+  if (sheet == nullptr) return false;
+  auto e = sheet->Cells.GetRowEnumerator(ASheetRow);
+  return e.MoveNext();
+}
+
+int TsWorksheetGrid::RowHeightFromRecord(uint32_t ASheetRow, int32_t AGridRow, bool AEnforce) {
+  TsWorksheet* sheet = Worksheet();
+  const int def = GetDefRowHeight();
+  if (sheet == nullptr) return def;
+  const double zoom = ZoomFactor();
+  TRow* rec = sheet->FindRow(ASheetRow);
+  auto recompute = [&](TRow* ARec) {
+    int h = CalcAutoRowHeight(AGridRow);
+    if (h == 0) {
+      h = def;
+      ARec->RowHeightType = rhtDefault;
+    } else {
+      ARec->RowHeightType = rhtAuto;
+    }
+    ARec->Height = CalcRowHeightToSheet(static_cast<int>(Round(h / zoom)));
+    return h;
+  };
+  int h;
+  if (rec != nullptr) {
+    if (rec->Options.Contains(croHidden)) return 0;
+    if (rec->RowHeightType == rhtCustom) {
+      h = AEnforce ? recompute(rec)
+                   : static_cast<int>(Round(CalcRowHeightFromSheet(rec->Height) * zoom));
+    } else if (AEnforce || rec->Height == 0) {
+      h = recompute(rec);
+    } else {
+      h = rec->RowHeightType == rhtDefault
+              ? def
+              : static_cast<int>(Round(CalcRowHeightFromSheet(rec->Height) * zoom));
+    }
+  } else {
+    // A record is only worth keeping when the height differs from the default.
+    if (!AEnforce || !RowHasCells(ASheetRow)) return def;
+    h = CalcAutoRowHeight(AGridRow);
+    if (h != 0 && h != def) {
+      TRow* added = sheet->AddRow(ASheetRow);
+      added->Height = CalcRowHeightToSheet(static_cast<int>(Round(h / zoom)));
+      added->RowHeightType = rhtAuto;
+    }
+  }
+  return h == 0 ? def : h;
+}
+
+void TsWorksheetGrid::UpdateRowHeight(int32_t ARow, bool AEnforce) {
+  if (ARow < HeaderCount() || ARow >= RowCount()) return;
+  const int h = RowHeightFromRecord(GetWorksheetRow(ARow), ARow, AEnforce);
+  TLock zoom(FZoomLock);
+  SetRowHeight(ARow, h);
+}
+
+int TsWorksheetGrid::CalcAutoRowHeight(int32_t ARow) {
+  const TsWorksheet* sheet = Worksheet();
+  int h = 0;
+  if (sheet != nullptr && ARow >= HeaderCount()) {
+    // Only the cells that exist in the row are measured.
+    auto e = sheet->Cells.GetRowEnumerator(GetWorksheetRow(ARow));
+    std::vector<uint32_t> cols;
+    for (TCell* cell : e) cols.push_back(cell->Col);
+    for (uint32_t c : cols) h = std::max(h, GetCellHeight(GetGridCol(c), ARow));
+  }
+  return h == 0 ? GetDefRowHeight() : h;
+}
+
+int TsWorksheetGrid::GetCellHeight(int32_t ACol, int32_t ARow) {
+  TsWorksheet* sheet = Worksheet();
+  if (sheet == nullptr || ACol < HeaderCount() || ARow < HeaderCount()) return 0;
+  const uint32_t sr = GetWorksheetRow(ARow), sc = GetWorksheetCol(ACol);
+  const TCell* cell = sheet->FindCell(sr, sc);
+  if (cell == nullptr) return 0;
+  QRect rect = CellRect(ACol, ARow);
+  TsCellRange range;
+  if (sheet->FindMergedRangeAt(sr, sc, range)) {
+    if (range.Row1 != range.Row2) return 0;
+    rect = CellRect(GetGridCol(range.Col1), ARow, GetGridCol(range.Col2), ARow);
+  }
+  const std::string text = GetCellText(ACol, ARow, false);
+  if (text.empty()) return 0;
+  const TsCellFormat* fmt = sheet->GetPointerToEffectiveCellFormat(sr, sc);
+  TsTextLayout layout;
+  layout.Text = text;
+  layout.RichTextParams = cell->RichTextParams;
+  layout.FontIndex =
+      fmt != nullptr && fmt->UsedFormattingFields.Contains(uffFont) ? fmt->FontIndex : 0;
+  layout.Rotation = fmt != nullptr && fmt->UsedFormattingFields.Contains(uffTextRotation)
+                        ? fmt->TextRotation
+                        : trHorizontal;
+  layout.WordWrap = fmt != nullptr && fmt->UsedFormattingFields.Contains(uffWordWrap);
+  layout.RightToLeft = RightToLeft();
+  if (fmt != nullptr && fmt->UsedFormattingFields.Contains(uffBiDi) && fmt->BiDiMode != bdDefault)
+    layout.RightToLeft = fmt->BiDiMode == bdRTL;
+  layout.ZoomFactor = ZoomFactor();
+  if (layout.Rotation != trHorizontal)
+    layout.Rect = TsRect{0, 0, 1 << 30, 1 << 30};
+  else
+    layout.Rect = TsRect{rect.left() + CELL_PADDING, rect.top() + CELL_PADDING,
+                         rect.left() + rect.width() - CELL_PADDING,
+                         rect.top() + rect.height() - CELL_PADDING};
+  return RichTextHeight(*FMeasureCanvas, Workbook(), layout) + 2 * CELL_PADDING;
+}
+
+void TsWorksheetGrid::AutoAdjustColumn(int32_t ACol) {
+  TsWorksheet* sheet = Worksheet();
+  if (sheet == nullptr || ACol < HeaderCount()) return;
+  int w = 0;
+  const uint32_t sc = GetWorksheetCol(ACol);
+  std::vector<uint32_t> rows;
+  for (TCell* cell : sheet->Cells.GetColEnumerator(sc)) rows.push_back(cell->Row);
+  for (uint32_t r : rows) {
+    const TCell* cell = sheet->FindCell(r, sc);
+    if (TsWorksheet::IsMerged(cell)) continue;
+    const std::string text = GetCellText(ACol, GetGridRow(r), false);
+    if (text.empty()) continue;
+    const TsCellFormat* fmt = sheet->GetPointerToEffectiveCellFormat(r, sc);
+    TsTextLayout layout;
+    layout.Text = text;
+    layout.RichTextParams = cell->RichTextParams;
+    layout.FontIndex =
+        fmt != nullptr && fmt->UsedFormattingFields.Contains(uffFont) ? fmt->FontIndex : 0;
+    layout.Rotation = fmt != nullptr && fmt->UsedFormattingFields.Contains(uffTextRotation)
+                          ? fmt->TextRotation
+                          : trHorizontal;
+    layout.Rect = TsRect{0, 0, 1 << 30, 1 << 30};
+    layout.ZoomFactor = ZoomFactor();
+    w = std::max(w, RichTextWidth(*FMeasureCanvas, Workbook(), layout));
+  }
+  w = w > 0 ? w + 2 * CELL_PADDING : GetDefColWidth();
+  if (w == ColWidth(ACol))
+    HeaderSized(true, ACol);
+  else
+    SetColWidth(ACol, w);
+}
+
+void TsWorksheetGrid::AutoAdjustRow(int32_t ARow) {
+  if (ARow < HeaderCount()) return;
+  int h;
+  {
+    TLock zoom(FZoomLock);
+    h = Worksheet() != nullptr ? CalcAutoRowHeight(ARow) : GetDefRowHeight();
+    SetRowHeight(ARow, h);
+  }
+  HeaderSized(false, ARow);
+}
+
+void TsWorksheetGrid::AutoExpandToCol(int32_t ACol, TsAutoExpandMode AMode) {
+  if (ACol < ColCount()) return;
+  if (!FAutoExpand.Contains(AMode))
+    throw ETabulon(
+        FormatMsg("This operation at index %d exceeds the range of defined grid columns (%d).",
+                  ACol, ColCount()));
+  SetColCount(ACol + 1);
+}
+
+void TsWorksheetGrid::AutoExpandToRow(int32_t ARow, TsAutoExpandMode AMode) {
+  if (ARow < RowCount()) return;
+  if (!FAutoExpand.Contains(AMode))
+    throw ETabulon(
+        FormatMsg("This operation at index %d exceeds the range of defined grid rows (%d).", ARow,
+                  RowCount()));
+  SetRowCount(ARow + 1);
+}
+
+void TsWorksheetGrid::AdaptToZoomFactor() {
+  {
+    TLock zoom(FZoomLock);
+    SetDefaultColWidth(GetDefColWidth());
+    SetDefaultRowHeight(GetDefRowHeight());
+    UpdateColWidths(0);
+    UpdateRowHeights(-1, false);
+  }
+  MoveExtend(false, Col(), Row());
+}
+
+void TsWorksheetGrid::HeaderSized(bool AIsColumn, int32_t AIndex) {
+  TsWorksheet* sheet = Worksheet();
+  if (sheet == nullptr || FZoomLock > 0 || AIndex < HeaderCount()) return;
+  const TsSizeUnits units = Workbook()->Units;
+  if (AIsColumn) {
+    const float w = CalcWorksheetColWidth(ColWidth(AIndex));
+    if (std::fabs(w - sheet->ReadDefaultColWidth(units)) < 0.1f) return;
+    sheet->WriteColWidth(GetWorksheetCol(AIndex), w, units, cwtCustom);
+  } else {
+    const float h = CalcWorksheetRowHeight(RowHeight(AIndex));
+    if (std::fabs(h - sheet->ReadDefaultRowHeight(units)) < 0.1f) return;
+    sheet->WriteRowHeight(GetWorksheetRow(AIndex), h, units, rhtCustom);
+  }
+}
+
+void TsWorksheetGrid::HeaderSizing(bool, int32_t, int) {
+  // Merged ranges spanning the dragged index repaint whole; simplest is a
+  // full repaint, which the base already requests.
+}
+
+// ---- Text ------------------------------------------------------------------------------
+
+QString TsWorksheetGrid::HeaderText(int32_t ACol, int32_t ARow) const {
+  if (ACol == 0 && ARow == 0) return QString();
+  std::string text;
+  if (ARow == 0) {
+    text = GetColString(GetWorksheetCol(ACol));
+    if (OnGetColHeaderText) OnGetColHeaderText(ACol, text);
+  } else {
+    text = std::to_string(ARow);
+    if (OnGetRowHeaderText) OnGetRowHeaderText(ARow, text);
+  }
+  return QString::fromStdString(text);
+}
+
+QString TsWorksheetGrid::CellHintText(int32_t ACol, int32_t ARow) {
+  TsWorksheet* sheet = Worksheet();
+  if (sheet == nullptr) return QString();
+  const TCell* cell = sheet->FindCell(GetWorksheetRow(ARow), GetWorksheetCol(ACol));
+  if (cell == nullptr) return QString();
+  const std::string comment = sheet->ReadComment(cell);
+  std::string link;
+  if (TsWorksheet::HasHyperlink(cell)) {
+    const TsHyperlink h = sheet->ReadHyperlink(cell);
+    link = h.Tooltip.empty() ? "Hyperlink: " + h.Target : h.Tooltip;
+    link += "\r\nHold the left mouse button down for a short time to activate the hyperlink.";
+  }
+  std::string hint = comment;
+  if (!comment.empty() && !link.empty()) hint += "\r\n\r\n";
+  hint += link;
+  return QString::fromStdString(hint);
+}
+
+std::string TsWorksheetGrid::GetCellText(int32_t ACol, int32_t ARow, bool ATrim) {
+  if (ShowHeaders() && (ACol == 0 || ARow == 0)) return HeaderText(ACol, ARow).toStdString();
+  TsWorksheet* sheet = Worksheet();
+  if (sheet == nullptr) return std::string();
+  const TCell* cell = sheet->FindCell(GetWorksheetRow(ARow), GetWorksheetCol(ACol));
+  if (cell == nullptr) return std::string();
+  if (FShowFormulas && HasFormula(cell) && !Workbook()->Options.Contains(boAutoCalc))
+    return "=" + sheet->ReadFormula(cell);
+  std::string text = sheet->ReadAsText(cell);
+  if (ATrim) text = TrimmedText(cell, text, ACol, ARow);
+  return text;
+}
+
+std::string TsWorksheetGrid::TrimmedText(const TCell* ACell, const std::string& AText,
+                                         int32_t AGridCol, int32_t AGridRow) {
+  if (ACell->ContentType == cctUTF8String || AText.empty()) return AText;
+  TsWorksheet* sheet = Worksheet();
+  const uint32_t sr = GetWorksheetRow(AGridRow), sc = GetWorksheetCol(AGridCol);
+  const TsCellFormat* fmt = sheet->GetPointerToEffectiveCellFormat(sr, sc);
+  const bool rotated = fmt != nullptr && fmt->UsedFormattingFields.Contains(uffTextRotation) &&
+                       fmt->TextRotation != trHorizontal;
+  TsCellRange range;
+  QRect rect = CellRect(AGridCol, AGridRow);
+  if (sheet->FindMergedRangeAt(sr, sc, range))
+    rect = CellRect(GetGridCol(range.Col1), GetGridRow(range.Row1), GetGridCol(range.Col2),
+                    GetGridRow(range.Row2));
+  const int available = (rotated ? rect.height() : rect.width()) - 2 * CELL_PADDING;
+  const int32_t fontIndex =
+      fmt != nullptr && fmt->UsedFormattingFields.Contains(uffFont) ? fmt->FontIndex : 0;
+  FMeasureCanvas->SetFont(CellCanvasFont(fontIndex));
+  const bool stacked = rotated && fmt->TextRotation == rtStacked;
+  const TsNumFormatParams* params =
+      fmt != nullptr && fmt->UsedFormattingFields.Contains(uffNumberFormat)
+          ? Workbook()->GetNumberFormat(fmt->NumberFormatIndex)
+          : nullptr;
+  const bool general = params == nullptr || params->NumFormat() == nfGeneral;
+  return TrimToCell(AText, ACell, general, available, Workbook()->FormatSettings,
+                    [this, stacked](const std::string& s) {
+                      if (stacked) return FMeasureCanvas->TextHeight("A") * UTF8Length(s);
+                      return FMeasureCanvas->TextWidth(s);
+                    });
+}
+
+// ---- Notifications ---------------------------------------------------------------------
+
+void TsWorksheetGrid::ApplySheetView() {
+  TsWorksheet* sheet = Worksheet();
+  TLock setup(FLockSetup);
+  if (sheet == nullptr) return;
+  const bool headers = sheet->Options.Contains(soShowHeaders);
+  if (headers != ShowHeaders()) SetShowHeaders(headers);
+  SetShowGridLines(sheet->Options.Contains(soShowGridLines));
+  if (sheet->Options.Contains(soHasFrozenPanes)) {
+    FFrozenCols = std::clamp<int32_t>(sheet->LeftPaneWidth, 0, MAX_SHEET_COL_COUNT);
+    FFrozenRows = std::clamp<int32_t>(sheet->TopPaneHeight, 0, MAX_SHEET_ROW_COUNT);
+  } else {
+    FFrozenCols = FFrozenRows = 0;
+  }
+  switch (sheet->GetBiDiMode()) {
+    case bdLTR:
+      SetRightToLeft(false);
+      break;
+    case bdRTL:
+      SetRightToLeft(true);
+      break;
+    default:
+      SetRightToLeft(parentWidget() != nullptr && parentWidget()->isRightToLeft());
+  }
+}
+
+void TsWorksheetGrid::ListenerNotification(TsNotificationItems AItems,
+                                           const TsNotificationData* AData) {
+  TsWorksheet* sheet = Worksheet();
+  if (AItems.Contains(lniWorksheet)) {
+    BeginUpdate();
+    struct TEnd {
+      TsWorksheetGrid* G;
+      ~TEnd() { G->EndUpdate(true); }
+    } end{this};
+    ApplySheetView();
+    Setup();
+    if (sheet != nullptr) {
+      const int32_t h = HeaderCount();
+      const int32_t top =
+          static_cast<int32_t>(std::min<uint32_t>(sheet->TopRow, MAX_SHEET_ROW_COUNT)) + h;
+      const int32_t left =
+          static_cast<int32_t>(std::min<uint32_t>(sheet->LeftCol, MAX_SHEET_COL_COUNT)) + h;
+      AutoExpandToRow(top, aeNavigation);
+      AutoExpandToCol(left, aeNavigation);
+      FLayout.SetTopLeft(left, top);
+      if (sheet->ActiveCellRow != UNASSIGNED_ROW_COL_INDEX &&
+          sheet->ActiveCellCol != UNASSIGNED_ROW_COL_INDEX) {
+        const int32_t ar =
+            static_cast<int32_t>(std::min<uint32_t>(sheet->ActiveCellRow, MAX_SHEET_ROW_COUNT)) + h;
+        const int32_t ac =
+            static_cast<int32_t>(std::min<uint32_t>(sheet->ActiveCellCol, MAX_SHEET_COL_COUNT)) + h;
+        AutoExpandToRow(ar, aeNavigation);
+        AutoExpandToCol(ac, aeNavigation);
+        TLock active(FActiveCellLock);
+        FSelection.MoveTo(ac, ar);
+      }
+    }
+  }
+  if (AItems.Contains(lniCell)) {
+    if (AData != nullptr && AData->Row != UNASSIGNED_ROW_COL_INDEX && sheet != nullptr) {
+      const int32_t gr = GetGridRow(AData->Row), gc = GetGridCol(AData->Col);
+      AutoExpandToRow(gr, aeData);
+      AutoExpandToCol(gc, aeData);
+      const TRow* rec = sheet->FindRow(AData->Row);
+      if (rec == nullptr || rec->RowHeightType != rhtCustom) UpdateRowHeight(gr, true);
+    }
+    viewport()->update();
+  }
+  if (AItems.Contains(lniSelection) && sheet != nullptr &&
+      sheet->ActiveCellRow != UNASSIGNED_ROW_COL_INDEX &&
+      sheet->ActiveCellCol != UNASSIGNED_ROW_COL_INDEX) {
+    const int32_t ar = GetGridRow(std::min<uint32_t>(sheet->ActiveCellRow, MAX_SHEET_ROW_COUNT));
+    const int32_t ac = GetGridCol(std::min<uint32_t>(sheet->ActiveCellCol, MAX_SHEET_COL_COUNT));
+    AutoExpandToRow(ar, aeNavigation);
+    AutoExpandToCol(ac, aeNavigation);
+    if ((ar != Row() || ac != Col()) && FActiveCellLock == 0) {
+      TLock active(FActiveCellLock);
+      MoveExtend(false, ac, ar);
+    }
+  }
+  if (AItems.Contains(lniAbortSelection)) viewport()->update();
+  if (AItems.Contains(lniRow) && sheet != nullptr && AData != nullptr &&
+      AData->Index != UNASSIGNED_ROW_COL_INDEX) {
+    const int32_t gr = GetGridRow(std::min<uint32_t>(AData->Index, MAX_SHEET_ROW_COUNT));
+    AutoExpandToRow(gr, aeData);
+    const TRow* rec = sheet->FindRow(AData->Index);
+    if (rec == nullptr || rec->RowHeightType != rhtCustom || rec->Options.Contains(croHidden))
+      UpdateRowHeight(gr, rec == nullptr || !rec->Options.Contains(croHidden));
+    else
+      UpdateRowHeight(gr, false);
+  }
+  if (AItems.Contains(lniCol) && sheet != nullptr && AData != nullptr &&
+      AData->Index != UNASSIGNED_ROW_COL_INDEX) {
+    const int32_t gc = GetGridCol(std::min<uint32_t>(AData->Index, MAX_SHEET_COL_COUNT));
+    if (gc < ColCount()) UpdateColWidth(gc);
+  }
+  if (AItems.Contains(lniWorksheetZoom) && sheet != nullptr) AdaptToZoomFactor();
+  viewport()->update();
+}
+
+void TsWorksheetGrid::WriteSelectionToSheet() {
+  TsWorksheet* sheet = Worksheet();
+  if (sheet == nullptr) return;
+  TsCellRangeArray ranges;
+  const int32_t h = HeaderCount();
+  for (const TsGridRect& r : FSelection.Ranges()) {
+    if (r.Right < h || r.Bottom < h) continue;
+    ranges.push_back(TsCellRange{static_cast<uint32_t>(std::max(r.Top, h) - h),
+                                 static_cast<uint32_t>(std::max(r.Left, h) - h),
+                                 static_cast<uint32_t>(r.Bottom - h),
+                                 static_cast<uint32_t>(r.Right - h)});
+  }
+  sheet->SetSelection(ranges);
+}
+
+void TsWorksheetGrid::CurrentCellChanged() {
+  WriteSelectionToSheet();
+  if (FActiveCellLock > 0 || Worksheet() == nullptr) return;
+  if (Col() < HeaderCount() || Row() < HeaderCount()) return;
+  TLock active(FActiveCellLock);
+  GetWorkbookSource()->SelectCell(GetWorksheetRow(Row()), GetWorksheetCol(Col()));
+}
+
+void TsWorksheetGrid::TopLeftChanged() {
+  if (TsWorksheet* sheet = Worksheet()) {
+    const uint32_t r = GetWorksheetRow(TopRow()), c = GetWorksheetCol(LeftCol());
+    if (r != UNASSIGNED_ROW_COL_INDEX && c != UNASSIGNED_ROW_COL_INDEX) sheet->ScrollTo(r, c);
+  }
+}
+
+}  // namespace tabulon

@@ -1,0 +1,217 @@
+// TsWorksheetGrid: the Qt widget that shows one worksheet of a workbook with
+// its formatting, and lets the user scroll, select and resize rows and
+// columns. Embed it in any Qt program:
+//
+//   auto* grid = new tabulon::TsWorksheetGrid(parent);
+//   grid->LoadFromSpreadsheetFile("book.xlsx");          // detects the format
+//   // or share a source: grid->SetWorkbookSource(&mySource);
+//
+// The grid never owns the workbook. It listens to a TsWorkbookSource (its own
+// internal one unless another is set) and asks it for the workbook and the
+// selected sheet each time; changes in the model reach it as notifications.
+//
+// Grid indexes include the title row and column when headers are shown:
+// sheet cell (r, c) is grid cell (r + HeaderCount, c + HeaderCount). Frozen
+// sheet rows and columns are fixed cells of the grid painted like others.
+#pragma once
+
+#include <QPen>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "cell_painting.h"
+#include "draw_grid.h"
+#include "model/format_registry.h"
+#include "workbook_source.h"
+
+namespace tabulon {
+
+class TsWorkbook;
+class TsWorksheet;
+class TsQtCanvas;
+
+enum TsAutoExpandMode : uint8_t { aeData, aeNavigation, aeDefault };
+using TsAutoExpandModes = TSet<TsAutoExpandMode>;
+
+inline constexpr int32_t DEFAULT_COL_COUNT = 26;
+inline constexpr int32_t DEFAULT_ROW_COUNT = 100;
+
+class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
+  Q_OBJECT
+
+ public:
+  explicit TsWorksheetGrid(QWidget* AParent = nullptr);
+  ~TsWorksheetGrid() override;
+
+  // ---- Workbook and source ----------------------------------------------
+  // The source in use: the one set, else the internal one.
+  TsWorkbookSource* GetWorkbookSource() const;
+  // Null goes back to the internal source.
+  void SetWorkbookSource(TsWorkbookSource* ASource);
+  TsWorkbook* Workbook() const;
+  TsWorksheet* Worksheet() const;
+  // Loads a file through the source (AFormatID -1 detects the format; sheet
+  // -1 is the file's active sheet). Errors propagate to the caller; the grid
+  // then keeps what it showed and its settings.
+  void LoadFromSpreadsheetFile(const std::string& AFileName, TsSpreadsheetFormat AFormat,
+                               int32_t ASheetIndex = -1);
+  void LoadFromSpreadsheetFile(const std::string& AFileName, TsSpreadFormatID AFormatID = -1,
+                               int32_t ASheetIndex = -1);
+  // A new workbook with one empty sheet of the given grid size.
+  void NewWorkbook(int32_t AColCount, int32_t ARowCount);
+
+  // ---- Index mapping -----------------------------------------------------
+  int32_t GetGridCol(uint32_t ASheetCol) const {
+    return static_cast<int32_t>(ASheetCol) + HeaderCount();
+  }
+  int32_t GetGridRow(uint32_t ASheetRow) const {
+    return static_cast<int32_t>(ASheetRow) + HeaderCount();
+  }
+  // UNASSIGNED_ROW_COL_INDEX for a title index.
+  uint32_t GetWorksheetCol(int32_t AGridCol) const;
+  uint32_t GetWorksheetRow(int32_t AGridRow) const;
+
+  // ---- View properties (mirrored into the sheet where it keeps them) -----
+  int32_t FrozenCols() const { return FFrozenCols; }
+  int32_t FrozenRows() const { return FFrozenRows; }
+  void SetFrozenCols(int32_t ACount);
+  void SetFrozenRows(int32_t ACount);
+  bool ShowHeaders() const { return HeaderCount() != 0; }
+  void SetShowHeaders(bool AValue);
+  bool ShowGridLines() const { return HasOption(goHorzLine) || HasOption(goVertLine); }
+  void SetShowGridLines(bool AValue);
+  bool TextOverflow() const { return FTextOverflow; }
+  void SetTextOverflow(bool AValue);
+  bool ShowPageBreaks() const { return FShowPageBreaks; }
+  void SetShowPageBreaks(bool AValue);
+  bool ShowFormulas() const { return FShowFormulas; }
+  void SetShowFormulas(bool AValue);
+  bool ReadFormulas() const { return FReadFormulas; }
+  void SetReadFormulas(bool AValue);
+  bool AutoCalc() const { return FAutoCalc; }
+  void SetAutoCalc(bool AValue);
+  bool AutoDetectCellType() const { return FAutoDetectCellType; }
+  void SetAutoDetectCellType(bool AValue) { FAutoDetectCellType = AValue; }
+  TsAutoExpandModes AutoExpand() const { return FAutoExpand; }
+  void SetAutoExpand(TsAutoExpandModes AModes) { FAutoExpand = AModes; }
+  TsAutoExpandModes RelaxAutoExpand();
+  void RestoreAutoExpand(TsAutoExpandModes AModes) { FAutoExpand = AModes; }
+  // Width of the title column; 0 = wide enough for " 9999999 ".
+  int FixedColWidth() const { return FFixedColWidth; }
+  void SetFixedColWidth(int AWidth);
+  // Default sizes at zoom 100 %.
+  void SetDefColWidth100(int AWidth);
+  void SetDefRowHeight100(int AHeight);
+  int GetDefColWidth() const;
+  int GetDefRowHeight() const;
+  QPen FrozenBorderPen{Qt::black, 1, Qt::SolidLine};
+  QPen PageBreakPen{Qt::blue, 1, Qt::DashLine};
+  QPen SelectionPen{Qt::black, 3, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin};
+  // The sheet's zoom; a zoom of 0 or less counts as 1.
+  double ZoomFactor() const;
+  int PixelsPerInch() const { return FPixelsPerInch; }
+
+  // ---- Geometry from the sheet ------------------------------------------
+  void Setup();
+  void UpdateColWidths(int32_t AStartCol = 0);
+  void UpdateColWidth(int32_t ACol);
+  void UpdateRowHeights(int32_t AStartRow = -1, bool AEnforce = false);
+  void UpdateRowHeight(int32_t ARow, bool AEnforce);
+  int CalcAutoRowHeight(int32_t ARow);
+  int GetCellHeight(int32_t ACol, int32_t ARow);
+  void AutoAdjustColumn(int32_t ACol) override;
+  void AutoAdjustRow(int32_t ARow) override;
+  void AutoExpandToCol(int32_t ACol, TsAutoExpandMode AMode);
+  void AutoExpandToRow(int32_t ARow, TsAutoExpandMode AMode);
+  int CalcColWidthFromSheet(float AWidth) const;
+  int CalcRowHeightFromSheet(float AHeight) const;
+  float CalcRowHeightToSheet(int APixels) const;
+  float CalcWorksheetColWidth(int APixels) const;
+  float CalcWorksheetRowHeight(int APixels) const;
+  int ToPixels(double ALength) const;
+  int GetFixedColWidth();
+
+  // Titles of headers, or the cell's display text (trimmed to the cell when
+  // ATrim is set).
+  std::string GetCellText(int32_t ACol, int32_t ARow, bool ATrim = true);
+
+  // The application may rename titles: (grid index, in/out text).
+  std::function<void(int32_t, std::string&)> OnGetColHeaderText;
+  std::function<void(int32_t, std::string&)> OnGetRowHeaderText;
+
+  // ---- IsSpreadsheetControl ---------------------------------------------
+  void ListenerNotification(TsNotificationItems AChangedItems,
+                            const TsNotificationData* AData = nullptr) override;
+  void RemoveWorkbookSource() override;
+
+ protected:
+  void Paint(QPainter& APainter, const QRect& AClip) override;
+  void HeaderSized(bool AIsColumn, int32_t AIndex) override;
+  void HeaderSizing(bool AIsColumn, int32_t AIndex, int ASize) override;
+  void CurrentCellChanged() override;
+  void TopLeftChanged() override;
+  QString HeaderText(int32_t ACol, int32_t ARow) const override;
+  // The comment of the cell, then the hyperlink's tooltip or target.
+  QString CellHintText(int32_t ACol, int32_t ARow) override;
+
+ private:
+  struct TPane;
+  struct TCellStyle;
+  void AdaptToZoomFactor();
+  void ApplySheetView();
+  int RowHeightFromRecord(uint32_t ASheetRow, int32_t AGridRow, bool AEnforce);
+  bool RowHasCells(uint32_t ASheetRow) const;
+  TsCanvasFont CellCanvasFont(int32_t AFontIndex) const;
+  TsCanvasFont HeaderFont() const;
+  std::string TrimmedText(const TCell* ACell, const std::string& AText, int32_t AGridCol,
+                          int32_t AGridRow);
+  bool IsEmptyAt(uint32_t ASheetRow, uint32_t ASheetCol) const;
+  bool CanOverflow(const TCell* ACell) const;
+  void WriteSelectionToSheet();
+
+  // Painting (worksheet_grid_paint.cpp).
+  void PaintPane(QPainter& APainter, TsQtCanvas& ACanvas, const TPane& APane);
+  void DrawRow(QPainter& APainter, TsQtCanvas& ACanvas, const TPane& APane, int32_t ARow);
+  void DrawHeaderCell(QPainter& APainter, int32_t ACol, int32_t ARow, const QRect& ARect);
+  void DrawCell(QPainter& APainter, TsQtCanvas& ACanvas, const TCell* ACell, uint32_t ASheetRow,
+                uint32_t ASheetCol, int32_t AGridCol, int32_t AGridRow, const QRect& ACellRect,
+                const QRect& ATextRect, const QRect& AClip, bool ADrawText);
+  void DrawCellBackground(QPainter& APainter, uint32_t ASheetRow, uint32_t ASheetCol,
+                          int32_t AGridCol, int32_t AGridRow, const QRect& ARect);
+  void DrawCellText(QPainter& APainter, TsQtCanvas& ACanvas, const TCell* ACell, int32_t AGridCol,
+                    int32_t AGridRow, const QRect& ARect);
+  void DrawBorders(QPainter& APainter, const TPane& APane);
+  void DrawBorderLine(QPainter& APainter, const TsCellBorderStyle& AStyle, int X1, int Y1, int X2,
+                      int Y2, bool AHorizontal);
+  void DrawDiagonal(QPainter& APainter, const TsCellBorderStyle& AStyle, const QRect& ARect,
+                    bool AUp);
+  void DrawCommentMarker(QPainter& APainter, const QRect& ARect);
+  void DrawPageBreaks(QPainter& APainter, const QRect& AClip);
+  void DrawFrozenPaneBorders(QPainter& APainter);
+  void DrawSelection(QPainter& APainter);
+
+  TsWorkbookSource* FWorkbookSource = nullptr;
+  std::unique_ptr<TsWorkbookSource> FInternalWorkbookSource;
+  int32_t FFrozenCols = 0;
+  int32_t FFrozenRows = 0;
+  int FLockSetup = 0;
+  int FZoomLock = 0;
+  int FRowHeightLock = 0;
+  int FActiveCellLock = 0;
+  bool FAutoCalc = false;
+  bool FAutoDetectCellType = true;
+  bool FTextOverflow = false;
+  bool FReadFormulas = false;
+  bool FShowFormulas = false;
+  bool FShowPageBreaks = true;
+  bool FDestroying = false;
+  TsAutoExpandModes FAutoExpand{aeData, aeNavigation, aeDefault};
+  int FDefRowHeight100 = 22;
+  int FDefColWidth100 = 64;
+  int FFixedColWidth = 0;
+  int FPixelsPerInch = 96;
+  std::unique_ptr<TsQtCanvas> FMeasureCanvas;
+};
+
+}  // namespace tabulon

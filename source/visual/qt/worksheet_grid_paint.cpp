@@ -1,0 +1,643 @@
+// Painting of the worksheet grid: panes, cells with their fills, grid lines,
+// text (trimmed or overflowing), merged ranges, borders, comment markers,
+// page breaks, frozen-pane separators and the selection frame. Only the
+// cells of the visible range are looked at.
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <algorithm>
+#include <set>
+#include <unordered_map>
+
+#include "model/workbook.h"
+#include "model/worksheet.h"
+#include "numfmt/number_format_types.h"
+#include "qt_canvas.h"
+#include "text_painter.h"
+#include "worksheet_grid.h"
+
+namespace tabulon {
+
+struct TsWorksheetGrid::TPane {
+  int32_t Col1, Col2, Row1, Row2;  // grid indexes, inclusive
+  QRect Rect;                      // the pane's area in the viewport
+  int32_t MinCol;                  // overflow never reaches left of it
+};
+
+namespace {
+
+const QColor kWindowColor(255, 255, 255);
+const QColor kGridLineColor(0xC0, 0xC0, 0xC0);
+const QColor kHeaderColor(0xF0, 0xF0, 0xF0);
+const QColor kHeaderSelectedColor(0xD8, 0xD8, 0xD8);
+const QColor kHeaderLineColor(0xA0, 0xA0, 0xA0);
+
+QColor FillColor(TsColor AColor) {
+  if (AColor == scTransparent || AColor == scNotDefined) return kWindowColor;
+  return ToQColor(ResolveColor(AColor));
+}
+
+// The brush of a fill pattern; tiles are kept, a sheet uses few of them.
+QBrush PatternBrush(TsFillStyle AStyle, TsColor AFg, TsColor ABg) {
+  static std::unordered_map<uint64_t, QBrush> cache;
+  const uint64_t key = (static_cast<uint64_t>(AStyle) << 56) ^
+                       (static_cast<uint64_t>(AFg & 0xFFFFFFFu) << 28) ^ (ABg & 0xFFFFFFFu);
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second;
+  const QColor fg = FillColor(AFg), bg = FillColor(ABg);
+  const TsPatternTile tile = FillPatternTile(AStyle, 1, 0);
+  QImage img(8, 4, QImage::Format_RGB32);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 8; ++x)
+      img.setPixelColor(x, y, tile[static_cast<size_t>(y)][static_cast<size_t>(x)] == 1 ? fg : bg);
+  if (cache.size() > 256) cache.clear();
+  return cache.emplace(key, QBrush(QPixmap::fromImage(img))).first->second;
+}
+
+QRect Intersect(const QRect& A, const QRect& B) { return A.intersected(B); }
+
+}  // namespace
+
+void TsWorksheetGrid::Paint(QPainter& APainter, const QRect& AClip) {
+  APainter.fillRect(AClip, kWindowColor);
+  TsQtCanvas canvas(&APainter, FPixelsPerInch);
+  const int cw = viewport()->width(), ch = viewport()->height();
+  const int fw = std::min(FLayout.FixedWidth(), cw), fh = std::min(FLayout.FixedHeight(), ch);
+  const int32_t h = HeaderCount();
+  auto rect = [&](int l, int t, int r, int b) {
+    const TsRect m = FLayout.Mirror(TsRect{l, t, r, b});
+    return QRect(m.Left, m.Top, m.Width(), m.Height());
+  };
+  const int32_t lastCol = FLayout.LastVisibleCol(), lastRow = FLayout.LastVisibleRow();
+  const int32_t minScroll = FLayout.FixedCols();
+  const TPane panes[4] = {
+      {LeftCol(), lastCol, TopRow(), lastRow, rect(fw, fh, cw, ch), minScroll},
+      {LeftCol(), lastCol, 0, FixedRows() - 1, rect(fw, 0, cw, fh), minScroll},
+      {0, FixedCols() - 1, TopRow(), lastRow, rect(0, fh, fw, ch), h},
+      {0, FixedCols() - 1, 0, FixedRows() - 1, rect(0, 0, fw, fh), h},
+  };
+  for (const TPane& pane : panes) {
+    if (pane.Rect.isEmpty() || pane.Col1 > pane.Col2 || pane.Row1 > pane.Row2) continue;
+    if (!pane.Rect.intersects(AClip)) continue;
+    APainter.save();
+    PaintPane(APainter, canvas,
+              TPane{pane.Col1, pane.Col2, pane.Row1, pane.Row2, Intersect(pane.Rect, AClip),
+                    pane.MinCol});
+    APainter.restore();
+  }
+  if (Worksheet() == nullptr) return;
+  APainter.setClipRect(AClip);
+  DrawPageBreaks(APainter, AClip);
+  DrawFrozenPaneBorders(APainter);
+  DrawSelection(APainter);
+}
+
+void TsWorksheetGrid::PaintPane(QPainter& APainter, TsQtCanvas& ACanvas, const TPane& APane) {
+  APainter.setClipRect(APane.Rect);
+  for (int32_t r = APane.Row1; r <= APane.Row2 && r < RowCount(); ++r) {
+    if (RowHeight(r) == 0) continue;
+    DrawRow(APainter, ACanvas, APane, r);
+  }
+  if (Worksheet() == nullptr) return;
+  // Border lines lie on the last pixel row/column of the cell before, so the
+  // pane's clip reaches one pixel further up and left.
+  APainter.setClipRect(APane.Rect.adjusted(RightToLeft() ? 0 : -1, -1, RightToLeft() ? 1 : 0, 0));
+  DrawBorders(APainter, APane);
+}
+
+bool TsWorksheetGrid::IsEmptyAt(uint32_t ASheetRow, uint32_t ASheetCol) const {
+  const TsWorksheet* sheet = Worksheet();
+  const TCell* cell = sheet->FindCell(ASheetRow, ASheetCol);
+  if (cell != nullptr && cell->ContentType != cctEmpty &&
+      !(cell->ContentType == cctUTF8String && cell->UTF8StringValue.empty()))
+    return false;
+  TsCellRange range;
+  return !sheet->FindMergedRangeAt(ASheetRow, ASheetCol, range);
+}
+
+bool TsWorksheetGrid::CanOverflow(const TCell* ACell) const {
+  if (ACell == nullptr || ACell->ContentType != cctUTF8String || ACell->UTF8StringValue.empty() ||
+      TsWorksheet::IsMerged(ACell))
+    return false;
+  const TsCellFormat* fmt = Worksheet()->GetPointerToEffectiveCellFormat(ACell->Row, ACell->Col);
+  if (fmt == nullptr) return true;
+  if (fmt->UsedFormattingFields.Contains(uffWordWrap)) return false;
+  if (fmt->UsedFormattingFields.Contains(uffTextRotation) && fmt->TextRotation != trHorizontal)
+    return false;
+  return true;
+}
+
+void TsWorksheetGrid::DrawRow(QPainter& APainter, TsQtCanvas& ACanvas, const TPane& APane,
+                              int32_t ARow) {
+  const int32_t h = HeaderCount();
+  const int32_t lastCol = std::min(APane.Col2, ColCount() - 1);
+  APainter.setClipRect(APane.Rect);
+  if (ARow < h) {
+    for (int32_t c = APane.Col1; c <= lastCol; ++c)
+      if (ColWidth(c) > 0) DrawHeaderCell(APainter, c, ARow, CellRect(c, ARow));
+    return;
+  }
+  int32_t first = APane.Col1, last = lastCol;
+  if (first < h) {
+    APainter.setClipRect(APane.Rect);
+    DrawHeaderCell(APainter, 0, ARow, CellRect(0, ARow));
+    first = h;
+  }
+  TsWorksheet* sheet = Worksheet();
+  if (sheet == nullptr) {
+    for (int32_t c = first; c <= last; ++c) {
+      const QRect rc = CellRect(c, ARow);
+      APainter.setPen(kGridLineColor);
+      if (ShowGridLines()) {
+        APainter.drawLine(rc.right(), rc.top(), rc.right(), rc.bottom());
+        APainter.drawLine(rc.left(), rc.bottom(), rc.right(), rc.bottom());
+      }
+    }
+    return;
+  }
+  const uint32_t sr = GetWorksheetRow(ARow);
+  const int32_t visibleFirst = first, visibleLast = last;
+  if (FTextOverflow) {
+    // A text outside the pane may run into it.
+    if (first > APane.MinCol) {
+      for (TCell* cell : sheet->Cells.GetRangeEnumerator(sr, GetWorksheetCol(APane.MinCol), sr,
+                                                         GetWorksheetCol(first - 1), true)) {
+        if (IsEmptyAt(sr, cell->Col)) continue;
+        const TsCellFormat* fmt = sheet->GetPointerToEffectiveCellFormat(sr, cell->Col);
+        const bool right = fmt != nullptr && fmt->UsedFormattingFields.Contains(uffHorAlign) &&
+                           fmt->HorAlignment == haRight;
+        if (CanOverflow(cell) && !right) first = GetGridCol(cell->Col);
+        break;
+      }
+    }
+    const uint32_t lastUsed = sheet->GetLastColIndex();
+    if (last < ColCount() - 1 && GetWorksheetCol(last) < lastUsed) {
+      for (TCell* cell :
+           sheet->Cells.GetRangeEnumerator(sr, GetWorksheetCol(last + 1), sr, lastUsed)) {
+        if (IsEmptyAt(sr, cell->Col)) continue;
+        const TsCellFormat* fmt = sheet->GetPointerToEffectiveCellFormat(sr, cell->Col);
+        const bool left = fmt != nullptr && fmt->UsedFormattingFields.Contains(uffHorAlign) &&
+                          fmt->HorAlignment == haLeft;
+        if (CanOverflow(cell) && !left && GetGridCol(cell->Col) < ColCount())
+          last = GetGridCol(cell->Col);
+        break;
+      }
+    }
+  }
+  const QRect rowRect = CellRect(h, ARow);
+  for (int32_t c = first; c <= last;) {
+    // Only the widened ends matter outside the pane.
+    if (c < visibleFirst && c != first) c = visibleFirst;
+    if (c > visibleLast && c != last) c = last;
+    const uint32_t sc = GetWorksheetCol(c);
+    TsCellRange range;
+    if (sheet->FindMergedRangeAt(sr, sc, range)) {
+      const int32_t gc1 = GetGridCol(range.Col1), gc2 = GetGridCol(range.Col2);
+      const int32_t gr1 = GetGridRow(range.Row1);
+      const QRect rect = CellRect(gc1, gr1, gc2, GetGridRow(range.Row2));
+      QRect clip(rect.left(), rowRect.top(), rect.width(), rowRect.height());
+      // A range reaching under the frozen columns is not painted over them.
+      clip = clip.intersected(APane.Rect);
+      const TCell* base = sheet->FindCell(range.Row1, range.Col1);
+      if (!clip.isEmpty())
+        DrawCell(APainter, ACanvas, base, range.Row1, range.Col1, gc1, gr1, rect, rect, clip, true);
+      if (TsWorksheet::HasComment(base) && ARow == gr1) {
+        APainter.setClipRect(APane.Rect);
+        DrawCommentMarker(APainter, CellRect(gc2, gr1));
+      }
+      c = std::max(gc2, c) + 1;
+      continue;
+    }
+    if (ColWidth(c) == 0) {
+      ++c;
+      continue;
+    }
+    const TCell* cell = sheet->FindCell(sr, sc);
+    const QRect rect = CellRect(c, ARow);
+    if (FTextOverflow && CanOverflow(cell)) {
+      const TsCellFormat* fmt = sheet->GetPointerToEffectiveCellFormat(sr, sc);
+      const TsHorAlignment align = fmt != nullptr && fmt->UsedFormattingFields.Contains(uffHorAlign)
+                                       ? fmt->HorAlignment
+                                       : haDefault;
+      TsTextLayout layout;
+      layout.Text = GetCellText(c, ARow, false);
+      layout.RichTextParams = cell->RichTextParams;
+      layout.FontIndex =
+          fmt != nullptr && fmt->UsedFormattingFields.Contains(uffFont) ? fmt->FontIndex : 0;
+      layout.Rect = TsRect{0, 0, 1 << 30, 1 << 30};
+      layout.ZoomFactor = ZoomFactor();
+      const int textWidth = RichTextWidth(ACanvas, Workbook(), layout) + 2 * CELL_PADDING;
+      int32_t c1 = c, c2 = c;
+      const int32_t minCol = APane.MinCol;
+      const bool spans = CellOverflowColumns(
+          c, textWidth, RightToLeft() && align == haDefault ? haRight : align, minCol,
+          ColCount() - 1, [this](int32_t cc) { return ColWidth(cc); },
+          [this, sr](int32_t cc) { return IsEmptyAt(sr, GetWorksheetCol(cc)); }, c1, c2);
+      if (spans) {
+        const QRect orect = CellRect(c1, ARow, c2, ARow);
+        for (int32_t cc = c1; cc <= c2; ++cc) {
+          const QRect crc = CellRect(cc, ARow);
+          if (!crc.intersects(APane.Rect)) continue;
+          APainter.setClipRect(crc.intersected(APane.Rect));
+          DrawCellBackground(APainter, sr, GetWorksheetCol(cc), cc, ARow, crc);
+        }
+        // The text runs over the inner grid lines: clear them.
+        if (ShowGridLines()) {
+          APainter.setClipRect(orect.intersected(APane.Rect));
+          for (int32_t cc = c1; cc < c2; ++cc) {
+            const QRect crc = CellRect(cc, ARow);
+            const TsCellFormat* f = sheet->GetPointerToEffectiveCellFormat(sr, GetWorksheetCol(cc));
+            if (f != nullptr && f->UsedFormattingFields.Contains(uffBackground)) continue;
+            const int x = RightToLeft() ? crc.left() : crc.right();
+            APainter.fillRect(QRect(x, crc.top(), 1, crc.height() - 1),
+                              FSelection.IsSelected(cc, ARow) && !(cc == Col() && ARow == Row())
+                                  ? ToQColor(CalcSelectionColor(0xFFFFFF, 16))
+                                  : kWindowColor);
+          }
+        }
+        APainter.setClipRect(orect.intersected(APane.Rect));
+        DrawCellText(APainter, ACanvas, cell, c, ARow, orect);
+        if (TsWorksheet::HasComment(cell)) {
+          APainter.setClipRect(APane.Rect);
+          DrawCommentMarker(APainter, rect);
+        }
+        c = c2 + 1;
+        continue;
+      }
+    }
+    const QRect clip = rect.intersected(APane.Rect);
+    if (!clip.isEmpty()) DrawCell(APainter, ACanvas, cell, sr, sc, c, ARow, rect, rect, clip, true);
+    if (TsWorksheet::HasComment(cell)) {
+      APainter.setClipRect(APane.Rect);
+      DrawCommentMarker(APainter, rect);
+    }
+    ++c;
+  }
+}
+
+void TsWorksheetGrid::DrawHeaderCell(QPainter& APainter, int32_t ACol, int32_t ARow,
+                                     const QRect& ARect) {
+  bool highlighted = false;
+  for (const TsGridRect& r : FSelection.Ranges())
+    if ((ARow == 0 && ACol >= r.Left && ACol <= r.Right) ||
+        (ACol == 0 && ARow >= r.Top && ARow <= r.Bottom))
+      highlighted = true;
+  APainter.fillRect(ARect, ACol == 0 && ARow == 0 ? kHeaderColor
+                           : highlighted          ? kHeaderSelectedColor
+                                                  : kHeaderColor);
+  APainter.setPen(kHeaderLineColor);
+  APainter.drawLine(ARect.right(), ARect.top(), ARect.right(), ARect.bottom());
+  APainter.drawLine(ARect.left(), ARect.bottom(), ARect.right(), ARect.bottom());
+  const QString text = HeaderText(ACol, ARow);
+  if (text.isEmpty()) return;
+  APainter.setFont(MakeQFont(HeaderFont(), FPixelsPerInch));
+  APainter.setPen(Qt::black);
+  APainter.drawText(ARect, Qt::AlignCenter, text);
+}
+
+void TsWorksheetGrid::DrawCellBackground(QPainter& APainter, uint32_t ASheetRow, uint32_t ASheetCol,
+                                         int32_t AGridCol, int32_t AGridRow, const QRect& ARect) {
+  const TsCellFormat* fmt = Worksheet()->GetPointerToEffectiveCellFormat(ASheetRow, ASheetCol);
+  const bool selected =
+      FSelection.IsSelected(AGridCol, AGridRow) && !(AGridCol == Col() && AGridRow == Row());
+  QColor bg = kWindowColor;
+  bool pattern = false;
+  if (fmt != nullptr && fmt->UsedFormattingFields.Contains(uffBackground)) {
+    const TsFillPattern& fill = fmt->Background;
+    if (fill.Style == fsSolidFill) {
+      bg = FillColor(fill.FgColor);
+    } else if (fill.Style != fsNoFill) {
+      pattern = true;
+      APainter.setBrushOrigin(0, 0);
+      APainter.fillRect(ARect, PatternBrush(fill.Style, fill.FgColor, fill.BgColor));
+    }
+  }
+  if (!pattern || selected) {
+    if (selected) {
+      const TsColor c = static_cast<TsColor>(bg.red()) | (static_cast<TsColor>(bg.green()) << 8) |
+                        (static_cast<TsColor>(bg.blue()) << 16);
+      bg = ToQColor(CalcSelectionColor(c, 16));
+      if (pattern) bg.setAlpha(96);
+    }
+    APainter.fillRect(ARect, bg);
+  }
+  if (ShowGridLines()) {
+    APainter.setPen(kGridLineColor);
+    const int x = RightToLeft() ? ARect.left() : ARect.right();
+    APainter.drawLine(x, ARect.top(), x, ARect.bottom());
+    APainter.drawLine(ARect.left(), ARect.bottom(), ARect.right(), ARect.bottom());
+  }
+}
+
+void TsWorksheetGrid::DrawCell(QPainter& APainter, TsQtCanvas& ACanvas, const TCell* ACell,
+                               uint32_t ASheetRow, uint32_t ASheetCol, int32_t AGridCol,
+                               int32_t AGridRow, const QRect& ACellRect, const QRect& ATextRect,
+                               const QRect& AClip, bool ADrawText) {
+  APainter.setClipRect(AClip);
+  DrawCellBackground(APainter, ASheetRow, ASheetCol, AGridCol, AGridRow, ACellRect);
+  if (ADrawText && ACell != nullptr)
+    DrawCellText(APainter, ACanvas, ACell, AGridCol, AGridRow, ATextRect);
+}
+
+void TsWorksheetGrid::DrawCellText(QPainter&, TsQtCanvas& ACanvas, const TCell* ACell,
+                                   int32_t AGridCol, int32_t AGridRow, const QRect& ARect) {
+  TsWorksheet* sheet = Worksheet();
+  const int32_t gc = GetGridCol(ACell->Col), gr = GetGridRow(ACell->Row);
+  (void)AGridCol;
+  (void)AGridRow;
+  const std::string text = GetCellText(gc, gr, true);
+  if (text.empty()) return;
+  const TsCellFormat* fmt = sheet->GetPointerToEffectiveCellFormat(ACell->Row, ACell->Col);
+  const TsUsedFormattingFields used =
+      fmt != nullptr ? fmt->UsedFormattingFields : TsUsedFormattingFields{};
+  TsTextLayout layout;
+  layout.Text = text;
+  // Runs index the cell's own text; trimmed numbers have none.
+  if (text == ACell->UTF8StringValue) layout.RichTextParams = ACell->RichTextParams;
+  layout.Rotation = used.Contains(uffTextRotation) ? fmt->TextRotation : trHorizontal;
+  layout.WordWrap = used.Contains(uffWordWrap) || layout.Rotation == rtStacked;
+  layout.RightToLeft = RightToLeft();
+  if (used.Contains(uffBiDi) && fmt->BiDiMode != bdDefault)
+    layout.RightToLeft = fmt->BiDiMode == bdRTL;
+  layout.VertAlignment =
+      ResolveVertAlignment(used.Contains(uffVertAlign) ? fmt->VertAlignment : vaDefault);
+  layout.HorAlignment = ResolveHorAlignment(
+      used.Contains(uffHorAlign) ? fmt->HorAlignment : haDefault, ACell, layout.RightToLeft);
+  if (used.Contains(uffFont))
+    layout.FontIndex = fmt->FontIndex;
+  else if (TsWorksheet::HasHyperlink(ACell))
+    layout.FontIndex = HYPERLINK_FONTINDEX;
+  TsColor color = TEXT_COLOR_NONE;
+  if (used.Contains(uffNumberFormat))
+    color = SectionTextColor(ACell, Workbook()->GetNumberFormat(fmt->NumberFormatIndex));
+  layout.ZoomFactor = ZoomFactor();
+  layout.Rect = TsRect{ARect.left() + CELL_PADDING, ARect.top() + CELL_PADDING,
+                       ARect.left() + ARect.width() - CELL_PADDING,
+                       ARect.top() + ARect.height() - CELL_PADDING};
+  if (layout.Rect.Right < layout.Rect.Left) layout.Rect.Right = layout.Rect.Left;
+  if (layout.Rect.Bottom < layout.Rect.Top) layout.Rect.Bottom = layout.Rect.Top;
+  TsCanvasFont f = ACanvas.GetFont();
+  f.Orientation = 0;
+  ACanvas.SetFont(f);
+  DrawRichText(ACanvas, Workbook(), layout, color);
+}
+
+// ---- Borders ----------------------------------------------------------------------------
+
+void TsWorksheetGrid::DrawBorderLine(QPainter& APainter, const TsCellBorderStyle& AStyle, int X1,
+                                     int Y1, int X2, int Y2, bool AHorizontal) {
+  const TsBorderPen bp = BorderPen(AStyle.LineStyle);
+  const QColor color = ToQColor(ResolveColor(AStyle.Color));
+  if (bp.Double) {
+    APainter.setPen(QPen(color, 1));
+    if (AHorizontal) {
+      APainter.drawLine(X1, Y1 - 1, X2, Y2 - 1);
+      APainter.drawLine(X1, Y1 + 1, X2, Y2 + 1);
+      APainter.setPen(QPen(kWindowColor, 1));
+      APainter.drawLine(X1 + 1, Y1, X2 - 1, Y2);
+    } else {
+      APainter.drawLine(X1 - 1, Y1, X2 - 1, Y2);
+      APainter.drawLine(X1 + 1, Y1, X2 + 1, Y2);
+      APainter.setPen(QPen(kWindowColor, 1));
+      APainter.drawLine(X1, Y1 + 1, X2, Y2 - 1);
+    }
+    return;
+  }
+  Qt::PenStyle style = Qt::SolidLine;
+  switch (bp.Style) {
+    case psDash:
+      style = Qt::DashLine;
+      break;
+    case psDot:
+      style = Qt::DotLine;
+      break;
+    case psDashDot:
+      style = Qt::DashDotLine;
+      break;
+    case psDashDotDot:
+      style = Qt::DashDotDotLine;
+      break;
+    default:
+      break;
+  }
+  QPen pen(color, bp.Width, style, Qt::FlatCap);
+  APainter.setPen(pen);
+  if (bp.Width == 1) {
+    APainter.drawLine(X1, Y1, X2, Y2);
+    return;
+  }
+  // Wide lines are centred on the cell's last pixel row or column.
+  if (AHorizontal)
+    APainter.drawLine(QPointF(X1, Y1 + (bp.Width % 2 ? 0.5 : 0.0)),
+                      QPointF(X2 + 1, Y2 + (bp.Width % 2 ? 0.5 : 0.0)));
+  else
+    APainter.drawLine(QPointF(X1 + (bp.Width % 2 ? 0.5 : 0.0), Y1),
+                      QPointF(X2 + (bp.Width % 2 ? 0.5 : 0.0), Y2 + 1));
+}
+
+void TsWorksheetGrid::DrawDiagonal(QPainter& APainter, const TsCellBorderStyle& AStyle,
+                                   const QRect& ARect, bool AUp) {
+  const int L = ARect.left(), T = ARect.top(), R = ARect.right(), B = ARect.bottom();
+  const TsBorderPen bp = BorderPen(AStyle.LineStyle);
+  const QColor color = ToQColor(ResolveColor(AStyle.Color));
+  APainter.setRenderHint(QPainter::Antialiasing, false);
+  if (bp.Double) {
+    APainter.setPen(QPen(color, 1));
+    const double a = R == L ? M_PI / 2 : std::atan(static_cast<double>(B - T) / (R - L));
+    const int dx = std::max(1, static_cast<int>(std::lround(1 / std::sin(a))));
+    const int dy = std::max(1, static_cast<int>(std::lround(1 / std::max(std::cos(a), 1e-6))));
+    if (AUp) {
+      APainter.drawLine(L, B - dy - 1, R - dx, T - 1);
+      APainter.drawLine(L + dx, B - 1, R, T + dy - 1);
+    } else {
+      APainter.drawLine(L, T + dy - 1, R - dx, B - 1);
+      APainter.drawLine(L + dx, T - 1, R, B - dy - 1);
+    }
+    return;
+  }
+  Qt::PenStyle style = bp.Style == psDash         ? Qt::DashLine
+                       : bp.Style == psDot        ? Qt::DotLine
+                       : bp.Style == psDashDot    ? Qt::DashDotLine
+                       : bp.Style == psDashDotDot ? Qt::DashDotDotLine
+                                                  : Qt::SolidLine;
+  APainter.setPen(QPen(color, bp.Width, style, Qt::FlatCap));
+  if (AUp)
+    APainter.drawLine(L, B, R, T);
+  else
+    APainter.drawLine(L, T, R, B);
+}
+
+void TsWorksheetGrid::DrawBorders(QPainter& APainter, const TPane& APane) {
+  TsWorksheet* sheet = Worksheet();
+  const int32_t h = HeaderCount();
+  const int32_t r1 = std::max(APane.Row1, h), r2 = std::min(APane.Row2, RowCount() - 1);
+  const int32_t c1 = std::max(APane.Col1, h), c2 = std::min(APane.Col2, ColCount() - 1);
+  if (r1 > r2 || c1 > c2) return;
+  const bool rtl = RightToLeft();
+  // One side of a position: the line it shares with its neighbour.
+  auto side = [&](uint32_t sr, uint32_t sc, const QRect& rc, int dc, int dr) {
+    TsCellBorderStyle style;
+    if (!GetBorderStyle(*sheet, sr, sc, dc, dr, style)) return;
+    const int left = rc.left(), right = rc.left() + rc.width(), top = rc.top(),
+              bottom = rc.top() + rc.height();
+    if (dr != 0) {
+      const int y = dr < 0 ? top - 1 : bottom - 1;
+      DrawBorderLine(APainter, style, left - 1, y, right - 1, y, true);
+    } else {
+      const bool atLeft = (dc < 0) != rtl;
+      const int x = atLeft ? left - 1 : right - 1;
+      DrawBorderLine(APainter, style, x, top - 1, x, bottom - 1, false);
+    }
+  };
+  std::set<std::pair<uint32_t, uint32_t>> doneRanges;
+  // One position beyond each end: a neighbour's line on the pane's edge.
+  const int32_t rr1 = std::max(r1 - 1, h), rr2 = std::min(r2 + 1, RowCount() - 1);
+  const int32_t cc1 = std::max(c1 - 1, h), cc2 = std::min(c2 + 1, ColCount() - 1);
+  for (int32_t r = rr1; r <= rr2; ++r) {
+    if (RowHeight(r) == 0 && (r < r1 || r > r2)) continue;
+    const uint32_t sr = GetWorksheetRow(r);
+    for (int32_t c = cc1; c <= cc2; ++c) {
+      const uint32_t sc = GetWorksheetCol(c);
+      TsCellRange range;
+      if (sheet->FindMergedRangeAt(sr, sc, range)) {
+        if (!doneRanges.insert({range.Row1, range.Col1}).second) continue;
+        const TCell* base = sheet->FindCell(range.Row1, range.Col1);
+        const TsCellFormat* fmt = sheet->GetPointerToEffectiveCellFormat(range.Row1, range.Col1);
+        const bool bordered =
+            base != nullptr && fmt != nullptr && fmt->UsedFormattingFields.Contains(uffBorder);
+        // Outer edges, position by position (only the visible part).
+        const uint32_t vc1 = std::max(range.Col1, GetWorksheetCol(cc1));
+        const uint32_t vc2 = std::min(range.Col2, GetWorksheetCol(cc2));
+        const uint32_t vr1 = std::max(range.Row1, GetWorksheetRow(rr1));
+        const uint32_t vr2 = std::min(range.Row2, GetWorksheetRow(rr2));
+        for (uint32_t x = vc1; x <= vc2 && vc1 <= vc2; ++x) {
+          const int32_t gx = GetGridCol(x);
+          if (ColWidth(gx) == 0) continue;
+          side(range.Row1, x, CellRect(gx, GetGridRow(range.Row1)), 0, -1);
+          side(range.Row2, x, CellRect(gx, GetGridRow(range.Row2)), 0, 1);
+        }
+        for (uint32_t y = vr1; y <= vr2 && vr1 <= vr2; ++y) {
+          const int32_t gy = GetGridRow(y);
+          if (RowHeight(gy) == 0) continue;
+          side(y, range.Col1, CellRect(GetGridCol(range.Col1), gy), -1, 0);
+          side(y, range.Col2, CellRect(GetGridCol(range.Col2), gy), 1, 0);
+        }
+        if (bordered) {
+          const QRect whole = CellRect(GetGridCol(range.Col1), GetGridRow(range.Row1),
+                                       GetGridCol(range.Col2), GetGridRow(range.Row2));
+          const TsCellBorders b = sheet->ReadCellBorders(base);
+          if (b.Contains(cbDiagUp))
+            DrawDiagonal(APainter, sheet->ReadCellBorderStyle(base, cbDiagUp), whole, !rtl);
+          if (b.Contains(cbDiagDown))
+            DrawDiagonal(APainter, sheet->ReadCellBorderStyle(base, cbDiagDown), whole, rtl);
+        }
+        continue;
+      }
+      if (ColWidth(c) == 0) continue;
+      const TCell* cell = sheet->FindCell(sr, sc);
+      if (cell == nullptr) continue;
+      const TsCellFormat* fmt = sheet->GetPointerToEffectiveCellFormat(sr, sc);
+      if (fmt == nullptr || !fmt->UsedFormattingFields.Contains(uffBorder) || fmt->Border.Empty())
+        continue;
+      const QRect rc = CellRect(c, r);
+      side(sr, sc, rc, -1, 0);
+      side(sr, sc, rc, 1, 0);
+      side(sr, sc, rc, 0, -1);
+      side(sr, sc, rc, 0, 1);
+      if (fmt->Border.Contains(cbDiagUp))
+        DrawDiagonal(APainter, fmt->BorderStyles[cbDiagUp], rc, !rtl);
+      if (fmt->Border.Contains(cbDiagDown))
+        DrawDiagonal(APainter, fmt->BorderStyles[cbDiagDown], rc, rtl);
+    }
+  }
+}
+
+// ---- Markers and frames ------------------------------------------------------------------
+
+void TsWorksheetGrid::DrawCommentMarker(QPainter& APainter, const QRect& ARect) {
+  const int right = ARect.left() + ARect.width(), top = ARect.top(), left = ARect.left();
+  QPolygon triangle;
+  if (RightToLeft())
+    triangle << QPoint(left, top) << QPoint(left + COMMENT_MARKER_SIZE, top)
+             << QPoint(left, top + COMMENT_MARKER_SIZE);
+  else
+    triangle << QPoint(right, top) << QPoint(right - COMMENT_MARKER_SIZE, top)
+             << QPoint(right, top + COMMENT_MARKER_SIZE);
+  APainter.setPen(Qt::NoPen);
+  APainter.setBrush(QColor(255, 0, 0));
+  APainter.drawPolygon(triangle);
+  APainter.setBrush(Qt::NoBrush);
+}
+
+void TsWorksheetGrid::DrawPageBreaks(QPainter& APainter, const QRect& AClip) {
+  if (!FShowPageBreaks) return;
+  TsWorksheet* sheet = Worksheet();
+  const int32_t h = HeaderCount();
+  APainter.setPen(PageBreakPen);
+  auto rowsOf = [&](auto AVisit) {
+    for (int32_t r = h; r < FixedRows(); ++r) AVisit(r);
+    for (int32_t r = TopRow(); r <= FLayout.LastVisibleRow(); ++r) AVisit(r);
+  };
+  rowsOf([&](int32_t r) {
+    const TRow* rec = sheet->FindRow(GetWorksheetRow(r));
+    if (rec == nullptr || !rec->Options.Contains(croPageBreak)) return;
+    const int y = CellRect(h, r).top() - 1;
+    APainter.drawLine(AClip.left(), y, AClip.right(), y);
+  });
+  auto colVisit = [&](int32_t c) {
+    const TCol* rec = sheet->FindCol(GetWorksheetCol(c));
+    if (rec == nullptr || !rec->Options.Contains(croPageBreak)) return;
+    const QRect rc = CellRect(c, h);
+    const int x = RightToLeft() ? rc.left() + rc.width() : rc.left() - 1;
+    APainter.drawLine(x, AClip.top(), x, AClip.bottom());
+  };
+  for (int32_t c = h; c < FixedCols(); ++c) colVisit(c);
+  for (int32_t c = LeftCol(); c <= FLayout.LastVisibleCol(); ++c) colVisit(c);
+}
+
+void TsWorksheetGrid::DrawFrozenPaneBorders(QPainter& APainter) {
+  if (FrozenBorderPen.style() == Qt::NoPen) return;
+  const int delta = (FrozenBorderPen.width() - 1) / 2;
+  APainter.setPen(FrozenBorderPen);
+  const int cw = viewport()->width(), ch = viewport()->height();
+  if (FFrozenRows > 0) {
+    const int y = FLayout.FixedHeight() - 1 - delta;
+    APainter.drawLine(0, y, cw, y);
+  }
+  if (FFrozenCols > 0) {
+    const int x = FLayout.MirrorX(FLayout.FixedWidth()) + (RightToLeft() ? delta : -1 - delta);
+    APainter.drawLine(x, 0, x, ch);
+  }
+}
+
+void TsWorksheetGrid::DrawSelection(QPainter& APainter) {
+  TsWorksheet* sheet = Worksheet();
+  const int32_t h = HeaderCount();
+  const TsGridRect sel = FSelection.LastRange();
+  QRect rect = CellRect(sel.Left, sel.Top, sel.Right, sel.Bottom);
+  TsCellRange range;
+  if (sel.Left == sel.Right && sel.Top == sel.Bottom &&
+      sheet->FindMergedRangeAt(GetWorksheetRow(sel.Top), GetWorksheetCol(sel.Left), range))
+    rect = CellRect(GetGridCol(range.Col1), GetGridRow(range.Row1), GetGridCol(range.Col2),
+                    GetGridRow(range.Row2));
+  // Keep the frame off the titles, and a range of the scrolling cells off
+  // the frozen panes.
+  const int cw = viewport()->width(), ch = viewport()->height();
+  int left = h > 0 ? ColWidth(0) : 0, top = h > 0 ? RowHeight(0) : 0;
+  if (sel.Left >= FixedCols()) left = FLayout.FixedWidth();
+  if (sel.Top >= FixedRows()) top = FLayout.FixedHeight();
+  const TsRect area = FLayout.Mirror(TsRect{left, top, cw, ch});
+  APainter.setClipRect(QRect(area.Left, area.Top, area.Width(), area.Height()), Qt::IntersectClip);
+  QRect frame(rect.left() - 1, rect.top() - 1, rect.width(), rect.height());
+  if (SelectionPen.width() % 2 == 0) frame.translate(1, 1);
+  // A frame starting at the first visible row or column stays whole.
+  const int half = SelectionPen.width() / 2;
+  if (frame.top() - half < area.Top && rect.top() >= area.Top) frame.setTop(area.Top + half);
+  if (!RightToLeft() && frame.left() - half < area.Left && rect.left() >= area.Left)
+    frame.setLeft(area.Left + half);
+  APainter.setPen(SelectionPen);
+  APainter.setBrush(Qt::NoBrush);
+  APainter.drawRect(frame);
+}
+
+}  // namespace tabulon

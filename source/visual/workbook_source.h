@@ -1,0 +1,124 @@
+// The workbook source: owns one workbook, knows the selected worksheet, loads
+// files into a fresh workbook and relays the workbook's and the selected
+// sheet's events as notifications to every registered control. Several
+// controls sharing one source show the same workbook and follow the same
+// selection. Plain C++: the controls implement IsSpreadsheetControl.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/core_types.h"
+#include "core/enum_set.h"
+#include "model/format_registry.h"
+
+namespace tabulon {
+
+class TsWorkbook;
+class TsWorksheet;
+class IUserMessages;
+
+enum TsNotificationItem : uint8_t {
+  lniWorkbook,
+  lniWorksheet,
+  lniWorksheetAdd,
+  lniWorksheetRemoving,
+  lniWorksheetRemove,
+  lniWorksheetRename,
+  lniWorksheetZoom,
+  lniCell,
+  lniSelection,
+  lniAbortSelection,
+  lniRow,
+  lniCol
+};
+using TsNotificationItems = TSet<TsNotificationItem>;
+
+// What comes with a notification: the changed cell (lniCell, may be null),
+// the sheet (lniWorksheetRemoving, lniWorksheetRename, lniWorksheetZoom), the
+// row or column index (lniRow, lniCol), the selected cell (lniSelection with
+// HasCell set).
+struct TsNotificationData {
+  const TCell* Cell = nullptr;
+  TsWorksheet* Worksheet = nullptr;
+  uint32_t Index = UNASSIGNED_ROW_COL_INDEX;
+  uint32_t Row = UNASSIGNED_ROW_COL_INDEX;
+  uint32_t Col = UNASSIGNED_ROW_COL_INDEX;
+};
+
+class TsWorkbookSource;
+
+// A control that listens to a workbook source.
+class IsSpreadsheetControl {
+ public:
+  virtual ~IsSpreadsheetControl() = default;
+  virtual void ListenerNotification(TsNotificationItems AChangedItems,
+                                    const TsNotificationData* AData = nullptr) = 0;
+  // The source drops the control; the control must forget the source.
+  virtual void RemoveWorkbookSource() = 0;
+};
+
+class TsWorkbookSource {
+ public:
+  // Holds a new workbook with the one sheet "Sheet1", selected.
+  TsWorkbookSource();
+  ~TsWorkbookSource();
+  TsWorkbookSource(const TsWorkbookSource&) = delete;
+  TsWorkbookSource& operator=(const TsWorkbookSource&) = delete;
+
+  TsWorkbook* Workbook() const { return FWorkbook.get(); }
+  TsWorksheet* Worksheet() const { return FWorksheet; }
+
+  void AddListener(IsSpreadsheetControl* AListener);
+  void RemoveListener(IsSpreadsheetControl* AListener);
+  bool HasListener(const IsSpreadsheetControl* AListener) const;
+  // Every listener registered when the call starts hears it, also when one
+  // of them adds or removes listeners meanwhile.
+  void NotifyListeners(TsNotificationItems AItems, const TsNotificationData* AData = nullptr);
+
+  void CreateNewWorkbook();
+  // Loads into a fresh workbook; on failure the error passes to the caller
+  // and the source keeps its workbook. ASheetIndex -1: the file's active sheet.
+  void LoadFromSpreadsheetFile(const std::string& AFileName, TsSpreadsheetFormat AFormat,
+                               int32_t ASheetIndex = -1);
+  void LoadFromSpreadsheetFile(const std::string& AFileName, TsSpreadFormatID AFormatID = -1,
+                               int32_t ASheetIndex = -1);
+  void SelectWorksheet(TsWorksheet* ASheet);
+  void SelectCell(uint32_t ARow, uint32_t ACol);
+  void AbortSelection();
+
+  TsWorkbookOptions GetOptions() const { return FOptions; }
+  void SetOptions(TsWorkbookOptions AOptions);
+  std::string FileName() const { return FFileName; }
+  TsSpreadFormatID FileFormatID() const { return FFileFormatID; }
+
+  // Receives the texts of errors (the reader's log after a load); without it
+  // they go to Messages, and without that they are dropped.
+  std::function<void(const std::string&)> OnError;
+  IUserMessages* Messages = nullptr;
+  void DoShowError(const std::string& AMessage);
+
+ private:
+  void InternalCreateNewWorkbook(std::unique_ptr<TsWorkbook> AWorkbook);
+  void InternalLoadFromWorkbook(std::unique_ptr<TsWorkbook> AWorkbook, int32_t ASheetIndex);
+  void HookWorkbook(TsWorkbook* ABook);
+  void UnhookWorkbook(TsWorkbook* ABook);
+  void HookWorksheet(TsWorksheet* ASheet);
+  void UnhookWorksheet(TsWorksheet* ASheet);
+  void WorkbookOpenedHandler();
+  void WorksheetSelectedHandler(TsWorksheet* ASheet);
+  void WorksheetRemovedHandler(int AIndex);
+
+  std::unique_ptr<TsWorkbook> FWorkbook;
+  TsWorksheet* FWorksheet = nullptr;
+  TsWorksheet* FHookedSheet = nullptr;
+  std::vector<IsSpreadsheetControl*> FListeners;
+  std::string FFileName;
+  TsSpreadFormatID FFileFormatID = -1;
+  TsWorkbookOptions FOptions;
+};
+
+}  // namespace tabulon
