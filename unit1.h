@@ -31,8 +31,9 @@ class TForm1 : public QWidget {
   // Returns false when loading failed (the error has been shown).
   bool OpenExample();
 
-  // The full path of the example workbook.
-  static std::string ExamplePath() { return MyDir + "example1.xlsx"; }
+  // The full path of the example workbook: beside the program in a build
+  // tree, in the installed data folder otherwise.
+  static std::string ExamplePath();
 
   // The workbook loaded last (nullptr before the first successful load).
   tabulon::TsWorkbook* Workbook() const { return FWorkbook.get(); }

@@ -11,6 +11,21 @@
 # is an include directory of the installed targets as well as include/.
 include(CMakePackageConfigHelpers)
 
+# The outside libraries the installed library targets may link, and how a
+# user's build finds each again: <imported target>|<find_dependency
+# arguments, or "pkg-config <module>">|<pkg-config module for tabulon.pc>.
+# A library that is not listed here breaks the installed package (the install
+# test says so): add its line.
+set(TABULON_KNOWN_DEPENDENCIES
+  "pugixml::pugixml|pugixml|pugixml"
+  "PkgConfig::LIBZIP|pkg-config libzip|libzip"
+  "ZLIB::ZLIB|ZLIB|zlib"
+  "ICU::uc|ICU COMPONENTS uc|icu-uc"
+  "ICU::i18n|ICU COMPONENTS i18n|icu-i18n"
+  "fmt::fmt|fmt|fmt"
+  "double-conversion::double-conversion|double-conversion|double-conversion"
+  "Threads::Threads|Threads|")
+
 set(TABULON_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/Tabulon)
 # Before 1.0 every minor release may change the binary interface.
 if(PROJECT_VERSION_MAJOR EQUAL 0)
@@ -81,6 +96,63 @@ function(tabulon_pc_path out dir)
   endif()
 endfunction()
 
+# Sets <find_out> to the config file's lines that find the outside libraries
+# the given targets link, and <pc_out> to their pkg-config modules.
+function(tabulon_outside_dependencies targets find_out pc_out)
+  set(seen)
+  foreach(t ${targets})
+    get_target_property(libs ${t} INTERFACE_LINK_LIBRARIES)
+    if(libs)
+      foreach(lib ${libs})
+        string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" lib "${lib}")
+        if(NOT lib IN_LIST targets AND NOT lib IN_LIST seen)
+          list(APPEND seen ${lib})
+        endif()
+      endforeach()
+    endif()
+  endforeach()
+  set(find_lines)
+  set(modules)
+  foreach(lib ${seen})
+    set(known FALSE)
+    foreach(entry ${TABULON_KNOWN_DEPENDENCIES})
+      string(REPLACE "|" ";" fields "${entry}")
+      list(GET fields 0 name)
+      list(GET fields 1 how)
+      list(GET fields 2 module)
+      if(lib STREQUAL name)
+        set(known TRUE)
+        if(how MATCHES "^pkg-config (.+)$")
+          set(pkg ${CMAKE_MATCH_1})
+          string(REGEX REPLACE "^PkgConfig::" "" prefix "${name}")
+          string(APPEND find_lines
+            "find_dependency(PkgConfig)\n"
+            "if(NOT TARGET ${name})\n"
+            "  pkg_check_modules(${prefix} QUIET IMPORTED_TARGET ${pkg})\n"
+            "  if(NOT ${prefix}_FOUND)\n"
+            "    set(Tabulon_FOUND FALSE)\n"
+            "    set(Tabulon_NOT_FOUND_MESSAGE \"Tabulon needs ${pkg}, which pkg-config does not find.\")\n"
+            "    return()\n"
+            "  endif()\n"
+            "endif()\n")
+        else()
+          string(APPEND find_lines "find_dependency(${how})\n")
+        endif()
+        if(module)
+          list(APPEND modules ${module})
+        endif()
+      endif()
+    endforeach()
+    if(NOT known)
+      message(WARNING "The installed Tabulon package does not know how to find \"${lib}\": "
+        "add it to TABULON_KNOWN_DEPENDENCIES in cmake/TabulonPackage.cmake.")
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES modules)
+  set(${find_out} "${find_lines}" PARENT_SCOPE)
+  set(${pc_out} "${modules}" PARENT_SCOPE)
+endfunction()
+
 function(tabulon_install_package)
   set(cmake_out ${PROJECT_BINARY_DIR}/cmake)
   install(EXPORT TabulonTargets NAMESPACE Tabulon::
@@ -90,6 +162,8 @@ function(tabulon_install_package)
     install(EXPORT TabulonVisualTargets NAMESPACE Tabulon::
       DESTINATION ${TABULON_INSTALL_CMAKEDIR} FILE TabulonVisualTargets.cmake)
   endif()
+  get_property(targets GLOBAL PROPERTY TABULON_EXPORT_TabulonTargets)
+  tabulon_outside_dependencies("${targets}" TABULON_CONFIG_DEPENDENCIES pc_requires)
   configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/TabulonConfig.cmake.in
     ${cmake_out}/TabulonConfig.cmake INSTALL_DESTINATION ${TABULON_INSTALL_CMAKEDIR})
   write_basic_package_version_file(${cmake_out}/TabulonConfigVersion.cmake
@@ -99,7 +173,6 @@ function(tabulon_install_package)
 
   # tabulon.pc: the components in link order (each before the ones it uses,
   # the reverse of the order they were defined in).
-  get_property(targets GLOBAL PROPERTY TABULON_EXPORT_TabulonTargets)
   set(libs)
   foreach(t ${targets})
     get_target_property(type ${t} TYPE)
@@ -112,7 +185,7 @@ function(tabulon_install_package)
     endif()
   endforeach()
   list(JOIN libs " " TABULON_PC_LIBS)
-  list(JOIN TABULON_PKGCONFIG_REQUIRES " " TABULON_PC_REQUIRES)
+  list(JOIN pc_requires " " TABULON_PC_REQUIRES)
   # A static library's users link its dependencies themselves.
   if(BUILD_SHARED_LIBS)
     set(TABULON_PC_REQUIRES_FIELD "Requires.private")

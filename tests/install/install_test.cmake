@@ -4,6 +4,8 @@
 cmake_minimum_required(VERSION 3.25)
 
 function(run what)
+  string(TIMESTAMP t "%H:%M:%S")
+  message(STATUS "${t} ${what}")
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "${what} failed (${status}):\n${out}\n${err}")
@@ -65,6 +67,15 @@ foreach(f ${expected})
     message(FATAL_ERROR "not installed: ${f}")
   endif()
 endforeach()
+
+# The installed programs run from the prefix: the viewer finds its example
+# workbook in the data folder.
+run("installed tabulon" ${prefix}/${BINDIR}/tabulon cat ${FIXTURE})
+expect_lines("installed tabulon" "${run_output}" "alpha,1.50,2024-03-01,TRUE")
+if(HAVE_VIEWER)
+  run("installed viewer" ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+    ${prefix}/${BINDIR}/tabulon_viewer --screenshot ${WORK_DIR}/viewer.png)
+endif()
 
 # The consumers compile the README's example as written.
 readme_block(cpp example)
