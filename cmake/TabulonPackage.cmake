@@ -54,13 +54,13 @@ function(tabulon_install_library target)
   endif()
   set(header_install)
   if(ARG_HEADERS)
-    target_sources(${target} PUBLIC FILE_SET HEADERS BASE_DIRS ${ARG_BASE_DIR} FILES ${ARG_HEADERS})
-    # Also for users whose CMake predates exported header sets.
     if(type STREQUAL "INTERFACE_LIBRARY")
       set(scope INTERFACE)
     else()
       set(scope PUBLIC)
     endif()
+    target_sources(${target} ${scope} FILE_SET HEADERS BASE_DIRS ${ARG_BASE_DIR} FILES ${ARG_HEADERS})
+    # Also for users whose CMake predates exported header sets.
     target_include_directories(${target} ${scope}
       $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/${ARG_DESTINATION}>)
     set(header_install FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${ARG_DESTINATION})

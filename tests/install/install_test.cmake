@@ -100,15 +100,32 @@ set(link_flags "${LINK_FLAGS}")
 set(src ${WORK_DIR}/cmake_consumer)
 file(COPY ${CMAKE_CURRENT_LIST_DIR}/cmake_consumer/ DESTINATION ${src})
 file(WRITE ${src}/main.cpp "${example}")
+file(GLOB_RECURSE headers RELATIVE ${prefix}/${INCLUDEDIR} ${prefix}/${INCLUDEDIR}/tabulon/*.h)
+set(library_includes)
+set(visual_includes)
+foreach(h ${headers})
+  if(h MATCHES "^tabulon/visual/")
+    string(APPEND visual_includes "#include <${h}>\n")
+  else()
+    string(APPEND library_includes "#include <${h}>\n")
+  endif()
+endforeach()
+file(WRITE ${src}/headers.cpp "${library_includes}")
+file(WRITE ${src}/visual_headers.cpp "${visual_includes}")
 run("consumer configure" ${CMAKE_COMMAND} -S ${src} -B ${src}/build -G ${GENERATOR}
   -DCMAKE_BUILD_TYPE=${BUILD_TYPE} -DCMAKE_PREFIX_PATH=${prefix}
   -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_CXX_COMPILER_LAUNCHER=${LAUNCHER}
-  "-DCMAKE_CXX_FLAGS=${flags}" "-DCMAKE_EXE_LINKER_FLAGS=${link_flags}")
+  "-DCMAKE_CXX_FLAGS=${flags}" "-DCMAKE_EXE_LINKER_FLAGS=${link_flags}" -DWITH_VISUAL=${HAVE_VIEWER})
 run("consumer build" ${CMAKE_COMMAND} --build ${src}/build)
 run("consumer app" ${src}/build/app ${FIXTURE})
 expect_lines("find_package app" "${run_output}" ${app_lines})
 run("consumer model_only" ${src}/build/model_only)
 expect_lines("model_only" "${run_output}" "Prices\t12.5%")
+if(HAVE_VIEWER)
+  run("consumer visual_app" ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+    ${src}/build/visual_app ${FIXTURE})
+  expect_lines("visual_app" "${run_output}" "sheets\t3")
+endif()
 
 # pkg-config
 if(MAKE)
