@@ -356,5 +356,27 @@ TEST(ValueEntryParse, KnownHTMLTags) {
   EXPECT_FALSE(ContainsKnownHTMLTag("&amp; <bold>"));
 }
 
+TEST_F(ValueEntry, DateTimeWithoutFormatShowsTheSettingsDefaults) {
+  TCell* c = sheet->WriteDateTime(0, 0, EncodeDate(2024, 3, 1) + EncodeTime(13, 45, 0, 0));
+  TCell* d = sheet->WriteDateTime(0, 1, EncodeDate(2024, 3, 1));
+  TCell* t = sheet->WriteDateTime(0, 2, EncodeTime(9, 5, 7, 0));
+  ASSERT_EQ(Code(c), "");
+  TFormatSettings german = EnglishFormatSettings();
+  german.DateSeparator = '.';
+  german.ShortDateFormat = "dd.mm.yyyy";
+  german.ShortTimeFormat = "hh:nn";
+  german.LongTimeFormat = "hh:nn:ss";
+  // Each display follows the settings it is given, also after another
+  // display with other settings.
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(sheet->ReadAsText(c), "3/1/2024 13:45");
+    EXPECT_EQ(sheet->ReadAsText(d), "3/1/2024");
+    EXPECT_EQ(sheet->ReadAsText(t), "9:05:07");
+    EXPECT_EQ(sheet->ReadAsText(c, german), "01.03.2024 13:45");
+    EXPECT_EQ(sheet->ReadAsText(d, german), "01.03.2024");
+    EXPECT_EQ(sheet->ReadAsText(t, german), "09:05:07");
+  }
+}
+
 }  // namespace
 }  // namespace tabulon

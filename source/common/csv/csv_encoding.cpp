@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "utils/string_utils.h"
+
 namespace tabulon {
 
 namespace {
@@ -37,33 +39,6 @@ size_t CodeUnitSize(const std::string& AIconvName) {
   if (s.rfind("utf16", 0) == 0 || s.rfind("ucs2", 0) == 0) return 2;
   if (s.rfind("utf32", 0) == 0 || s.rfind("ucs4", 0) == 0) return 4;
   return 1;
-}
-
-// Length of the UTF-8 sequence starting at p (1..4), or 0 when it is invalid
-// or runs past the end.
-size_t UTF8SequenceLength(const unsigned char* p, size_t avail) {
-  const unsigned char c = p[0];
-  if (c < 0x80) return 1;
-  size_t n;
-  unsigned char lo = 0x80, hi = 0xBF;
-  if (c >= 0xC2 && c <= 0xDF) {
-    n = 2;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    n = 3;
-    if (c == 0xE0) lo = 0xA0;
-    if (c == 0xED) hi = 0x9F;  // no surrogates
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    n = 4;
-    if (c == 0xF0) lo = 0x90;
-    if (c == 0xF4) hi = 0x8F;
-  } else {
-    return 0;
-  }
-  if (avail < n) return 0;
-  if (p[1] < lo || p[1] > hi) return 0;
-  for (size_t i = 2; i < n; ++i)
-    if ((p[i] & 0xC0) != 0x80) return 0;
-  return n;
 }
 
 // Whether the invalid sequence at p is only a valid prefix cut off by the end.
@@ -116,40 +91,6 @@ bool IsUTF8EncodingName(const std::string& AName) {
   return s == "utf8" || s == "utf8bom";
 }
 
-bool IsValidUTF8(std::string_view ABytes) {
-  const auto* p = reinterpret_cast<const unsigned char*>(ABytes.data());
-  size_t n = ABytes.size(), i = 0;
-  while (i < n) {
-    if (p[i] < 0x80) {
-      ++i;
-      continue;
-    }
-    size_t len = UTF8SequenceLength(p + i, n - i);
-    if (len == 0) return false;
-    i += len;
-  }
-  return true;
-}
-
-std::string SanitizeUTF8(std::string_view ABytes) {
-  if (IsValidUTF8(ABytes)) return std::string(ABytes);
-  std::string out;
-  out.reserve(ABytes.size() + 16);
-  const auto* p = reinterpret_cast<const unsigned char*>(ABytes.data());
-  size_t n = ABytes.size(), i = 0;
-  while (i < n) {
-    size_t len = UTF8SequenceLength(p + i, n - i);
-    if (len == 0) {
-      out += REPLACEMENT_CHAR;
-      ++i;
-    } else {
-      out.append(ABytes.data() + i, len);
-      i += len;
-    }
-  }
-  return out;
-}
-
 std::string GuessEncoding(std::string_view ABytes) {
   if (ABytes.empty()) return "";
   auto starts = [&](std::string_view bom) { return ABytes.substr(0, bom.size()) == bom; };
@@ -178,7 +119,7 @@ std::string GuessEncoding(std::string_view ABytes) {
       ++i;
       continue;
     }
-    size_t len = UTF8SequenceLength(p + i, n - i);
+    size_t len = ValidUTF8SequenceLength(ABytes, i);
     if (len == 0) {
       if (IsTruncatedUTF8(p + i, n - i)) break;
       return "cp1252";
@@ -244,8 +185,7 @@ std::string TUTF8Encoder::Encode(std::string_view AText) {
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
     if (iconv(cd, &qp, &qleft, &outp, &outleft) != static_cast<size_t>(-1))
       o.append(qbuf, outp - qbuf);
-    size_t len =
-        UTF8SequenceLength(reinterpret_cast<const unsigned char*>(rest.data()), rest.size());
+    size_t len = rest.empty() ? 0 : ValidUTF8SequenceLength(rest, 0);
     return len == 0 ? 1 : len;
   });
 }

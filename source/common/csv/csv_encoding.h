@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "utils/string_utils.h"  // IsValidUTF8, SanitizeUTF8
+
 namespace tabulon {
 
 // True for the names that mean UTF-8 ("utf8", "UTF-8", "utf_8", "utf8bom").
@@ -24,12 +26,6 @@ std::string GuessEncoding(std::string_view ABytes);
 // Length of the byte-order mark of the named encoding at the start of the
 // bytes, 0 when there is none.
 size_t ByteOrderMarkLength(std::string_view ABytes, const std::string& AEncoding);
-
-// True when the bytes are valid UTF-8.
-bool IsValidUTF8(std::string_view ABytes);
-
-// Replaces every invalid UTF-8 sequence by U+FFFD.
-std::string SanitizeUTF8(std::string_view ABytes);
 
 // Converts text in the encoding AEncoding to UTF-8. A leading byte-order mark
 // is dropped. Bytes that are invalid in the encoding become U+FFFD; an

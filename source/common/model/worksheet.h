@@ -5,7 +5,9 @@
 // The operations are split by subject over several files:
 //   worksheet_cells.cpp        cell access, typed values, formats, copy/erase/delete
 //   worksheet_number_format.cpp the number format of a cell
-//   worksheet_value_entry.cpp  typed-in text to values, values to display text
+//   worksheet_value_entry.cpp  typed-in text to values with fitting formats
+//   worksheet_typed_writers.cpp values written with a number format
+//   worksheet_display_text.cpp values back to display text
 //   worksheet_rows_cols.cpp    row and column records, sizes, MoveCol
 //   worksheet_annotations.cpp  comments, hyperlinks, merged ranges
 //   worksheet_view.cpp         selection, active cell, zoom, tab colour, protection, images
@@ -134,10 +136,11 @@ class TsWorksheet : public TsBasicWorksheet {
                    const TsRichTextParams& ARichTextParams = {});
   TCell* WriteBlank(uint32_t ARow, uint32_t ACol, bool KeepFormula = false);
 
-  // ---- Value entry and display text (worksheet_value_entry.cpp) ----------
+  // ---- Value entry (worksheet_value_entry.cpp) ---------------------------
   void WriteCellValueAsString(TCell* ACell, const std::string& AValue);
   void WriteCellValueAsString(TCell* ACell, const std::string& AValue,
                               const TFormatSettings& AFormatSettings);
+  // ---- Writers with a number format (worksheet_typed_writers.cpp) --------
   // Raises ETabulon "Trying to use an incompatible number format." for a
   // date/time or currency category (also without a cell).
   void WriteNumber(TCell* ACell, double ANumber, TsNumberFormat ANumFormat, int ADecimals = 2,
@@ -149,6 +152,7 @@ class TsWorksheet : public TsBasicWorksheet {
                      const std::string& ANumFormatString);
   void WriteDateTime(TCell* ACell, double AValue, TsNumberFormat ANumFormat,
                      const std::string& ANumFormatStr = "");
+  // ---- Display text (worksheet_display_text.cpp) --------------------------
   std::string ReadAsText(uint32_t ARow, uint32_t ACol);
   std::string ReadAsText(const TCell* ACell);
   std::string ReadAsText(const TCell* ACell, const TFormatSettings& AFormatSettings);

@@ -133,6 +133,66 @@ int HexDigitValue(char AChar) {
   return -1;
 }
 
+size_t ValidUTF8SequenceLength(std::string_view AText, size_t APos) {
+  const auto* p = reinterpret_cast<const unsigned char*>(AText.data()) + APos;
+  const size_t avail = AText.size() - APos;
+  const unsigned char c = p[0];
+  if (c < 0x80) return 1;
+  size_t n;
+  unsigned char lo = 0x80, hi = 0xBF;
+  if (c >= 0xC2 && c <= 0xDF) {
+    n = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    n = 3;
+    if (c == 0xE0) lo = 0xA0;
+    if (c == 0xED) hi = 0x9F;  // no surrogates
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    n = 4;
+    if (c == 0xF0) lo = 0x90;
+    if (c == 0xF4) hi = 0x8F;
+  } else {
+    return 0;
+  }
+  if (avail < n) return 0;
+  if (p[1] < lo || p[1] > hi) return 0;
+  for (size_t i = 2; i < n; ++i)
+    if ((p[i] & 0xC0) != 0x80) return 0;
+  return n;
+}
+
+bool IsValidUTF8(std::string_view ABytes) {
+  const auto* p = reinterpret_cast<const unsigned char*>(ABytes.data());
+  size_t n = ABytes.size(), i = 0;
+  while (i < n) {
+    if (p[i] < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t len = ValidUTF8SequenceLength(ABytes, i);
+    if (len == 0) return false;
+    i += len;
+  }
+  return true;
+}
+
+std::string SanitizeUTF8(std::string_view ABytes) {
+  if (IsValidUTF8(ABytes)) return std::string(ABytes);
+  std::string out;
+  out.reserve(ABytes.size() + 16);
+  size_t n = ABytes.size(), i = 0;
+  while (i < n) {
+    size_t len = ValidUTF8SequenceLength(ABytes, i);
+    if (len == 0) {
+      out += "\xEF\xBF\xBD";  // U+FFFD
+      ++i;
+    } else {
+      out.append(ABytes.data() + i, len);
+      i += len;
+    }
+  }
+  return out;
+}
+
 std::string ExtractFileExtLower(const std::string& AFileName) {
   size_t slash = AFileName.find_last_of('/');
   size_t dot = AFileName.find_last_of('.');

@@ -34,6 +34,14 @@ size_t UTF8CharLength(std::string_view AText, size_t APos);
 // A malformed byte is returned as 0x80000000 | byte (and skipped alone), so
 // that comparisons fall back to bytes.
 uint32_t NextUTF8CodePoint(std::string_view AText, size_t& APos);
+// Length (1..4) of the well-formed UTF-8 sequence at APos < AText.size(), 0
+// when the sequence there is malformed (overlong, surrogate, beyond U+10FFFF)
+// or runs past the end.
+size_t ValidUTF8SequenceLength(std::string_view AText, size_t APos);
+// True when the bytes are well-formed UTF-8.
+bool IsValidUTF8(std::string_view ABytes);
+// Replaces every malformed UTF-8 sequence by U+FFFD.
+std::string SanitizeUTF8(std::string_view ABytes);
 // Equal ignoring letter case, for every letter Unicode gives a lower case.
 bool SameTextUTF8(std::string_view A, std::string_view B);
 
