@@ -3,7 +3,7 @@
 // then calculates the workbook once.
 //
 // Usage: xlsx_formulas FILE.xlsx   (make one with xlsx_generate_formulas.py)
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <memory>
 
@@ -13,8 +13,9 @@
 
 namespace {
 
-double Seconds(std::chrono::steady_clock::time_point AStart) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - AStart).count();
+// Processor time, so that a busy machine does not distort the comparison.
+double Seconds(std::clock_t AStart) {
+  return static_cast<double>(std::clock() - AStart) / CLOCKS_PER_SEC;
 }
 
 }  // namespace
@@ -27,7 +28,7 @@ int main(int argc, char** argv) {
   }
   InitializeLibrary();
   for (bool formulas : {false, true, false, true}) {
-    auto t0 = std::chrono::steady_clock::now();
+    std::clock_t t0 = std::clock();
     auto wb = std::make_unique<TsWorkbook>();
     if (formulas) wb->Options += boReadFormulas;
     wb->ReadFromFile(argv[1], sfOOXML);
@@ -35,12 +36,12 @@ int main(int argc, char** argv) {
     size_t count = 0;
     for (int i = 0; i < wb->GetWorksheetCount(); ++i)
       count += wb->GetWorksheetByIndex(i)->Formulas.Count();
-    std::printf("load %s formulas: %.3f s (%zu formulas, %zu log lines)\n",
+    std::printf("load %s formulas: %.3f s CPU (%zu formulas, %zu log lines)\n",
                 formulas ? "with" : "without", load, count, wb->Log.size());
     if (formulas) {
-      t0 = std::chrono::steady_clock::now();
+      t0 = std::clock();
       wb->CalcFormulas();
-      std::printf("  calculation: %.3f s\n", Seconds(t0));
+      std::printf("  calculation: %.3f s CPU\n", Seconds(t0));
     }
   }
   return 0;
