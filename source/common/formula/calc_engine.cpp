@@ -190,9 +190,6 @@ class TsCalcMachine {
   }
 
   void WriteResult(TsWorksheet& ASheet, TsFormula& AFormula, const TsExpressionResult& AResult) {
-    if (AFormula.Text.empty() && AFormula.Parser != nullptr)
-      AFormula.Text =
-          static_cast<TsExpressionParser*>(AFormula.Parser.get())->GetExpression(fdExcelA1);
     TCell* cell = ASheet.GetCell(AFormula.Row, AFormula.Col);
     if (FBook != nullptr) FBook->LockFormulas();
     try {

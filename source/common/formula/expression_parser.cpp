@@ -177,8 +177,8 @@ void TsExpressionParser::AssignMoved(const TsExpressionParser& ASource, uint32_t
 }
 
 const TsExprIdentifierDef* TsExpressionParser::IdentifierByName(std::string_view AName) const {
-  if (FIdentifiers.Count() > 0)
-    if (const TsExprIdentifierDef* def = FIdentifiers.FindIdentifier(AName)) return def;
+  if (FIdentifiers != nullptr && FIdentifiers->Count() > 0)
+    if (const TsExprIdentifierDef* def = FIdentifiers->FindIdentifier(AName)) return def;
   if (FBuiltins.Empty()) return nullptr;
   const TsBuiltinExprIdentifierDef* def = BuiltinIdentifiers().FindIdentifier(AName);
   return def != nullptr && FBuiltins.Contains(def->Category) ? def : nullptr;

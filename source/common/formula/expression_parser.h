@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,7 +64,10 @@ class TsExpressionParser : public TsFormulaParserBase {
   // Case-insensitive lookup: the parser's own identifiers first, then the
   // visible built-in functions.
   const TsExprIdentifierDef* IdentifierByName(std::string_view AName) const;
-  TsExprIdentifierDefs& Identifiers() { return FIdentifiers; }
+  TsExprIdentifierDefs& Identifiers() {
+    if (FIdentifiers == nullptr) FIdentifiers = std::make_unique<TsExprIdentifierDefs>();
+    return *FIdentifiers;
+  }
   TsBuiltInExprCategories GetBuiltins() const { return FBuiltins; }
   void SetBuiltins(TsBuiltInExprCategories AValue) { FBuiltins = AValue; }
 
@@ -110,7 +114,8 @@ class TsExpressionParser : public TsFormulaParserBase {
 
   std::string FExpression;
   TsWorksheet* FWorksheet;
-  TsExprIdentifierDefs FIdentifiers;
+  // Created on first use: most parsers never have identifiers of their own.
+  std::unique_ptr<TsExprIdentifierDefs> FIdentifiers;
   TsFormulaDialect FDialect = fdExcelA1;
   char FListSeparator = ',';
   char FDecimalSeparator = '.';

@@ -186,6 +186,8 @@ TsTokenType TsExpressionScanner::DoIdentifier() {
     else if (Settings.R1C1 && !quoted && c == ']')
       bracket = false;
   }
+  // A name followed by "(" is a function name whatever it looks like.
+  if (CurrentChar() == '(') return ttIdentifier;
   uint32_t r1, c1, r2, c2;
   TsRelFlags flags;
   bool isRef = Settings.R1C1

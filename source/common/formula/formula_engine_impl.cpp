@@ -44,9 +44,10 @@ class TsSpreadsheetFormulaEngine : public TsFormulaEngine {
       parser->SetR1C1Expression(ACell.Row, ACell.Col, AFormula);
     else
       parser->SetExpression(ALocalized ? fdLocalized : fdExcelA1, AFormula);
-    std::string text = parser->GetExpression(fdExcelA1);
+    // The text is left empty: it is printed from the tree when asked for
+    // (ReadFormula), which keeps loading a file's formulas to one parse each.
     bool links = parser->Has3DLinks();
-    ASheet.Formulas.AddFormula(ACell.Row, ACell.Col, text, std::move(parser));
+    ASheet.Formulas.AddFormula(ACell.Row, ACell.Col, std::string(), std::move(parser));
     if (links)
       ACell.Flags += cf3dFormula;
     else
@@ -80,9 +81,8 @@ class TsSpreadsheetFormulaEngine : public TsFormulaEngine {
       if (srcBook != nullptr && dstBook != nullptr) RetargetSheets(rpn, *srcBook, *dstBook);
       parser->SetRPNFormula(rpn);
     }
-    std::string text = parser->GetExpression(fdExcelA1);
     TsFormula* entry =
-        ATarget.Formulas.AddFormula(AToCell.Row, AToCell.Col, text, std::move(parser));
+        ATarget.Formulas.AddFormula(AToCell.Row, AToCell.Col, std::string(), std::move(parser));
     ATarget.UseFormulaInCell(&AToCell, entry);
   }
 
