@@ -74,6 +74,9 @@ TEST_F(FormulaPrinting, LocalizedNotationUsesTheWorkbooksSeparators) {
   book.FormatSettings.ListSeparator = ';';
   EXPECT_EQ(Reprint("SUM(1,5;2)", fdLocalized, fdExcelA1), "SUM(1.5,2)");
   EXPECT_EQ(Reprint("SUM(1.5,2)", fdExcelA1, fdLocalized), "SUM(1,5;2)");
+  // Settings whose list separator is the decimal separator still read back.
+  book.FormatSettings.ListSeparator = ',';
+  EXPECT_EQ(Reprint("SUM(1.5,2)", fdExcelA1, fdLocalized), "SUM(1,5;2)");
 }
 
 TEST_F(FormulaPrinting, R1C1ReferencesCountFromTheBaseCell) {

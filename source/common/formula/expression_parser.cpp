@@ -30,6 +30,9 @@ void TsExpressionParser::SetDialect(TsFormulaDialect ADialect) {
   if (ADialect == fdLocalized && book != nullptr) {
     FListSeparator = book->FormatSettings.ListSeparator;
     FDecimalSeparator = book->FormatSettings.DecimalSeparator;
+    // A list separator equal to the decimal separator would make "1,5"
+    // ambiguous; the arguments are then separated by ";".
+    if (FListSeparator == FDecimalSeparator) FListSeparator = FDecimalSeparator == ';' ? ',' : ';';
   } else {
     FListSeparator = ADialect == fdOpenDocument ? ';' : ',';
     FDecimalSeparator = '.';
