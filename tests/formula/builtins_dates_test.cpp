@@ -46,6 +46,8 @@ TEST(BuiltinsDates, FollowTheApplications) {
       {"DATEVALUE cell", fpsDATEVALUE, {s.Ref("A2")}, "n:45306"},
       {"DATEVALUE number", fpsDATEVALUE, {s.Ref("A1")}, "e:#VALUE!"},
       {"DATEVALUE abc", fpsDATEVALUE, {Str("abc")}, "e:#VALUE!"},
+      {"DATEVALUE 50%", fpsDATEVALUE, {Str("50%")}, "e:#VALUE!"},
+      {"DATEVALUE month name", fpsDATEVALUE, {Str("January 15, 2024")}, "n:45306"},
       {"TIMEVALUE", fpsTIMEVALUE, {Str("6:45 PM")}, "n:0.78125"},
       {"DAY", fpsDAY, {s.Ref("A1")}, "n:15"},
       {"MONTH", fpsMONTH, {s.Ref("A1")}, "n:3"},

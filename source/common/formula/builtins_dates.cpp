@@ -1,6 +1,8 @@
 // Date and time functions. Dates are serials counting days from 30 December
 // 1899; text that reads as a date or a number converts, an error passes
 // through, a value that is no valid date gives #NUM!.
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <ctime>
 
@@ -8,7 +10,6 @@
 #include "formula/builtins_support.h"
 #include "model/value_entry_parse.h"
 #include "utils/date_time.h"
-#include "utils/number_text.h"
 #include "utils/string_utils.h"
 
 namespace tabulon {
@@ -89,9 +90,13 @@ bool ArgDateText(const TsExprParameterArray& Args, std::string& AText, TsErrorVa
 }
 
 bool ReadDateTimeText(const std::string& AText, double& AValue) {
-  // A date or time, not a plain number.
-  double plain;
-  return !TryStrToFloat(AText, plain) && TextToNumber(AText, AValue);
+  // A date or time: separators or a month name, not a plain number, a
+  // percentage or an amount of money.
+  const bool looksLikeDate = AText.find_first_of("-/:") != std::string::npos ||
+                             std::any_of(AText.begin(), AText.end(), [](char c) {
+                               return std::isalpha(static_cast<unsigned char>(c));
+                             });
+  return looksLikeDate && TextToNumber(AText, AValue);
 }
 
 // The date of a year, month and day, moving a day beyond the month's end

@@ -1,5 +1,6 @@
 // Lookup functions: ROW, COLUMN, HYPERLINK and MATCH.
 #include <cmath>
+#include <optional>
 
 #include "formula/builtins_callbacks.h"
 #include "formula/builtins_support.h"
@@ -34,10 +35,11 @@ void Position(TsExpressionResult& Result, const TsExprParameterArray& Args, bool
 }
 
 // Whether a cell value equals the searched one (same kind; text
-// case-insensitive with wildcards).
-bool MatchesExactly(const TsArgValue& ASearch, const TsArgValue& ACell) {
+// case-insensitive with wildcards, through the pattern made once).
+bool MatchesExactly(const TsArgValue& ASearch, const TsTextPattern* APattern,
+                    const TsArgValue& ACell) {
   if (ASearch.Kind != ACell.Kind) return false;
-  if (ASearch.Kind == vkString) return WildcardMatch(ASearch.Text, ACell.Text);
+  if (ASearch.Kind == vkString) return APattern->Matches(ACell.Text);
   return CompareValues(ASearch, ACell) == 0;
 }
 
@@ -91,19 +93,21 @@ void fpsMATCH(TsExpressionResult& Result, const TsExprParameterArray& Args) {
     return;
   }
   const bool byRow = c1 == c2;  // one column: positions count rows
+  std::optional<TsTextPattern> pattern;
+  if (search.Kind == vkString) pattern.emplace(search.Text);
   int64_t found = -1;
   for (TCell* cell : sheet->Cells.GetRangeEnumerator(r1, c1, r2, c2)) {
     const TsArgValue v = CellValue(cell);
     const int64_t pos = static_cast<int64_t>(byRow ? cell->Row - r1 : cell->Col - c1) + 1;
     if (type == 0) {
-      if (MatchesExactly(search, v)) {
+      if (MatchesExactly(search, pattern ? &*pattern : nullptr, v)) {
         found = pos;
         break;
       }
       continue;
     }
     if (v.Kind != search.Kind) continue;
-    const int cmp = CompareValues(v, search);
+    const int cmp = pattern ? pattern->Compare(v.Text) : CompareValues(v, search);
     if (type > 0 ? cmp <= 0 : cmp >= 0)
       found = pos;
     else

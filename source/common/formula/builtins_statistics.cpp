@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <optional>
 
 #include "formula/builtins_callbacks.h"
 #include "formula/builtins_support.h"
@@ -51,6 +52,7 @@ void Over(TsExpressionResult& Result, const TsExprParameterArray& Args, F AFunc)
 struct TsCriterion {
   TsCompareOperation Op = coEqual;
   TsArgValue Value;
+  std::optional<TsTextPattern> Pattern;  // for a text value
 };
 
 TsCriterion MakeCriterion(const TsArgValue& AValue) {
@@ -83,6 +85,7 @@ TsCriterion MakeCriterion(const TsArgValue& AValue) {
   } else {
     c.Value.Kind = vkString;
     c.Value.Text = s;
+    c.Pattern.emplace(s);
   }
   return c;
 }
@@ -137,10 +140,10 @@ bool Meets(const TsCriterion& C, const TsArgValue& V) {
     case vkString:
       if (V.Kind != vkString) break;
       sameKind = true;
-      if ((C.Op == coEqual || C.Op == coNotEqual) && HasWildcards(W.Text))
-        cmp = WildcardMatch(W.Text, V.Text) ? 0 : 1;
+      if ((C.Op == coEqual || C.Op == coNotEqual) && C.Pattern->HasWildcards())
+        cmp = C.Pattern->Matches(V.Text) ? 0 : 1;
       else
-        cmp = CompareTextNoCase(V.Text, W.Text);
+        cmp = C.Pattern->Compare(V.Text);
       break;
     case vkBoolean:
       if (V.Kind != vkBoolean) break;

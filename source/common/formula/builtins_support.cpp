@@ -45,19 +45,24 @@ std::string MapCodePoints(const std::string& AText, F AMap) {
   return out;
 }
 
-// The code points of a text, lower-cased for comparisons.
-std::u32string FoldedCodePoints(const std::string& AText) {
-  std::u32string out;
+// The code points of a text, case-folded for comparisons, into a buffer
+// that is reused (ASCII letters without a table lookup).
+void FoldInto(const std::string& AText, std::u32string& AOut) {
+  AOut.clear();
   const auto* s = reinterpret_cast<const uint8_t*>(AText.data());
   const int32_t n = static_cast<int32_t>(AText.size());
   int32_t i = 0;
   while (i < n) {
+    if (s[i] < 0x80) {
+      const uint8_t c = s[i++];
+      AOut.push_back(static_cast<char32_t>(c >= 'A' && c <= 'Z' ? c + 32 : c));
+      continue;
+    }
     UChar32 c;
     U8_NEXT(s, i, n, c);
     if (c < 0) c = 0xFFFD;
-    out.push_back(static_cast<char32_t>(u_foldCase(c, U_FOLD_CASE_DEFAULT)));
+    AOut.push_back(static_cast<char32_t>(u_foldCase(c, U_FOLD_CASE_DEFAULT)));
   }
-  return out;
 }
 
 bool MatchFrom(const std::u32string& P, size_t pi, const std::u32string& T, size_t ti) {
@@ -509,9 +514,23 @@ std::string FromCodePoints(const std::u32string& AText) {
   return out;
 }
 
+TsTextPattern::TsTextPattern(const std::string& APattern)
+    : FWildcards(APattern.find_first_of("*?~") != std::string::npos) {
+  FoldInto(APattern, FPattern);
+}
+
+bool TsTextPattern::Matches(const std::string& AText) const {
+  FoldInto(AText, FBuffer);
+  return FWildcards ? MatchFrom(FPattern, 0, FBuffer, 0) : FBuffer == FPattern;
+}
+
+int TsTextPattern::Compare(const std::string& AText) const {
+  FoldInto(AText, FBuffer);
+  return FBuffer < FPattern ? -1 : (FBuffer == FPattern ? 0 : 1);
+}
+
 int CompareTextNoCase(const std::string& A, const std::string& B) {
-  const std::u32string a = FoldedCodePoints(A), b = FoldedCodePoints(B);
-  return a < b ? -1 : (a == b ? 0 : 1);
+  return -TsTextPattern(A).Compare(B);
 }
 
 std::string UTF8UpperCase(const std::string& AText) {
@@ -523,11 +542,7 @@ std::string UTF8LowerCase(const std::string& AText) {
 }
 
 bool WildcardMatch(const std::string& APattern, const std::string& AText) {
-  return MatchFrom(FoldedCodePoints(APattern), 0, FoldedCodePoints(AText), 0);
-}
-
-bool HasWildcards(const std::string& APattern) {
-  return APattern.find_first_of("*?~") != std::string::npos;
+  return TsTextPattern(APattern).Matches(AText);
 }
 
 int CompareValues(const TsArgValue& A, const TsArgValue& B) {

@@ -87,15 +87,30 @@ bool ReferenceArea(const TsExpressionResult& AArg, TsWorksheet*& ASheet, uint32_
 // visited.
 void ForEachCell(const TsExpressionResult& AArg, const std::function<bool(const TCell&)>& AVisit);
 
+// A text compared with many cell texts, case-insensitively: folded once.
+// Matches is a whole-text match in which "*" stands for any run, "?" for one
+// character and "~" makes the next character literal.
+class TsTextPattern {
+ public:
+  explicit TsTextPattern(const std::string& APattern);
+  bool HasWildcards() const { return FWildcards; }
+  bool Matches(const std::string& AText) const;
+  // AText against the pattern taken literally: <0, 0, >0.
+  int Compare(const std::string& AText) const;
+
+ private:
+  std::u32string FPattern;
+  bool FWildcards;
+  mutable std::u32string FBuffer;
+};
+
 // Case-insensitive comparison of UTF-8 texts: <0, 0, >0.
 int CompareTextNoCase(const std::string& A, const std::string& B);
 // Upper and lower case of UTF-8 text.
 std::string UTF8UpperCase(const std::string& AText);
 std::string UTF8LowerCase(const std::string& AText);
-// Whole-text match with "*" (any run), "?" (one character) and "~" (the
-// next character literally), case-insensitive.
+// TsTextPattern(APattern).Matches(AText).
 bool WildcardMatch(const std::string& APattern, const std::string& AText);
-bool HasWildcards(const std::string& APattern);
 
 // The ordering of the applications across kinds: numbers < text < booleans;
 // text case-insensitive. Empty values are not expected here.
