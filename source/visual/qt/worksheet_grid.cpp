@@ -35,6 +35,7 @@ TsWorksheetGrid::TsWorksheetGrid(QWidget* AParent) : TsDrawGrid(AParent) {
     ScreenPixelsPerInch = FPixelsPerInch;
   }
   FMeasureCanvas = std::make_unique<TsQtCanvas>(nullptr, FPixelsPerInch);
+  FPaintCanvas = std::make_unique<TsQtCanvas>(nullptr, FPixelsPerInch);
   FInternalWorkbookSource = std::make_unique<TsWorkbookSource>();
   SetHeaderCount(1);
   SetColCount(DEFAULT_COL_COUNT + 1);

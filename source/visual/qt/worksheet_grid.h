@@ -15,6 +15,7 @@
 // sheet rows and columns are fixed cells of the grid painted like others.
 #pragma once
 
+#include <QFont>
 #include <QPen>
 #include <functional>
 #include <memory>
@@ -212,6 +213,8 @@ class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
   int FFixedColWidth = 0;
   int FPixelsPerInch = 96;
   std::unique_ptr<TsQtCanvas> FMeasureCanvas;
+  std::unique_ptr<TsQtCanvas> FPaintCanvas;  // keeps its fonts between paints
+  QFont FHeaderQFont;                        // set at the start of each paint
 };
 
 }  // namespace tabulon
