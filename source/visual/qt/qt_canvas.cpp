@@ -66,7 +66,7 @@ TsQtCanvas::TEntry& TsQtCanvas::Current() {
   }
   if (FCache.size() > 64) FCache.clear();
   QFont f = MakeQFont(FFont, FPixelsPerInch);
-  FCache.push_back(std::make_unique<TEntry>(TEntry{FFont, f, QFontMetrics(f)}));
+  FCache.push_back(std::make_unique<TEntry>(TEntry{FFont, f, QFontMetrics(f), {}}));
   FCurrent = FCache.back().get();
   return *FCurrent;
 }
