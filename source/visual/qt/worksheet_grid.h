@@ -148,6 +148,8 @@ class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
 
  protected:
   void Paint(QPainter& APainter, const QRect& AClip) override;
+  // Ctrl + wheel zooms the sheet (10 % to 400 %).
+  void wheelEvent(QWheelEvent* AEvent) override;
   void HeaderSized(bool AIsColumn, int32_t AIndex) override;
   void HeaderSizing(bool AIsColumn, int32_t AIndex, int ASize) override;
   void CurrentCellChanged() override;

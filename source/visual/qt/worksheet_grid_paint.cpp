@@ -642,13 +642,18 @@ void TsWorksheetGrid::DrawSelection(QPainter& APainter) {
   if (sel.Top >= FixedRows()) top = FLayout.FixedHeight();
   const TsRect area = FLayout.Mirror(TsRect{left, top, cw, ch});
   APainter.setClipRect(QRect(area.Left, area.Top, area.Width(), area.Height()), Qt::IntersectClip);
-  QRect frame(rect.left() - 1, rect.top() - 1, rect.width(), rect.height());
-  if (SelectionPen.width() % 2 == 0) frame.translate(1, 1);
+  // On the cells' grid lines: right and bottom of each cell (left and bottom
+  // for right-to-left layout).
+  QRect frame(RightToLeft() ? rect.left() : rect.left() - 1, rect.top() - 1, rect.width(),
+              rect.height());
+  if (SelectionPen.width() % 2 == 0) frame.translate(RightToLeft() ? -1 : 1, 1);
   // A frame starting at the first visible row or column stays whole.
   const int half = SelectionPen.width() / 2;
   if (frame.top() - half < area.Top && rect.top() >= area.Top) frame.setTop(area.Top + half);
   if (!RightToLeft() && frame.left() - half < area.Left && rect.left() >= area.Left)
     frame.setLeft(area.Left + half);
+  if (RightToLeft() && frame.right() + half >= area.Right && rect.right() < area.Right)
+    frame.setRight(area.Right - 1 - half);
   APainter.setPen(SelectionPen);
   APainter.setBrush(Qt::NoBrush);
   APainter.drawRect(frame);
