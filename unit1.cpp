@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <exception>
 
@@ -78,6 +79,17 @@ void TForm1::FormCreate() {
   QString dir = QCoreApplication::applicationDirPath();
   MyDir = QDir::toNativeSeparators(dir).toStdString();
   if (MyDir.empty() || MyDir.back() != '/') MyDir += '/';
+}
+
+std::string TForm1::ExamplePath() {
+  std::string beside = MyDir + "example1.xlsx";
+#ifdef TABULON_INSTALLED_EXAMPLE
+  std::string installed = MyDir + TABULON_INSTALLED_EXAMPLE;
+  if (!QFileInfo::exists(QString::fromStdString(beside)) &&
+      QFileInfo::exists(QString::fromStdString(installed)))
+    return QDir::cleanPath(QString::fromStdString(installed)).toStdString();
+#endif
+  return beside;
 }
 
 void TForm1::Button1Click() { OpenExample(); }

@@ -33,8 +33,9 @@ class TForm1 : public QWidget {
   // Returns false when loading failed (the error has been shown).
   bool OpenExample();
 
-  // The full path of the example workbook.
-  static std::string ExamplePath() { return MyDir + "example1.xlsx"; }
+  // The full path of the example workbook: beside the program in a build
+  // tree, in the installed data folder otherwise.
+  static std::string ExamplePath();
 
   // Loads any registered format (detected) into the grid and shows the
   // sheet named ASheet (a name, or a 1-based number; empty: the file's

@@ -4,10 +4,11 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache pkg-config help2man
   qt6-base-dev libgl-dev
   libpugixml-dev libzip-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libxlsxwriter-dev  # bench/xlsx_write_main.cpp only, never linked by the library
   libfmt-dev libdouble-conversion-dev libicu-dev
   xvfb xauth fonts-liberation fonts-dejavu-core fonts-crosextra-carlito fonts-crosextra-caladea
 )

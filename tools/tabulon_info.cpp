@@ -1,5 +1,6 @@
-// tabulon info: the file's format, its sheets with their used ranges, and
-// the messages the reader logged.
+// tabulon info: the file's format, its sheets with their used ranges, cell
+// and formula counts, the formulas that failed to parse, and the messages the
+// reader logged.
 #include <algorithm>
 #include <cstdio>
 
@@ -26,23 +27,35 @@ std::string OccupiedRange(TsWorksheet* ASheet) {
                             TsRelFlags{rfRelRow, rfRelCol, rfRelRow2, rfRelCol2}, true);
 }
 
+// How the reader's log starts the line of a formula that failed to parse.
+constexpr const char* kFormulaErrorPrefix = "Formula error in cell ";
+
 }  // namespace
 
 int RunInfo(const TOptions& AOptions) {
   TsWorkbook workbook;
-  LoadWorkbook(workbook, AOptions.Files[0], AOptions);
+  LoadWorkbook(workbook, AOptions.Files[0], AOptions, true);
 
   std::printf("File: %s\n", AOptions.Files[0].c_str());
   std::string format = GetSpreadFormatName(workbook.FileFormatID);
   std::printf("Format: %s\n", format.empty() ? "unknown" : format.c_str());
   const int count = workbook.GetWorksheetCount();
   std::printf("Sheets: %d\n", count);
+  size_t formulas = 0;
   for (int i = 0; i < count; ++i) {
     TsWorksheet* sheet = workbook.GetWorksheetByIndex(i);
     std::string range = OccupiedRange(sheet);
-    std::printf("%d\t%s\t%s\t%zu cells\n", i + 1, sheet->Name.c_str(),
-                range.empty() ? "empty" : range.c_str(), sheet->GetCellCount());
+    std::printf("%d\t%s\t%s\t%zu cells\t%zu formulas\n", i + 1, sheet->Name.c_str(),
+                range.empty() ? "empty" : range.c_str(), sheet->GetCellCount(),
+                sheet->Formulas.Count());
+    formulas += sheet->Formulas.Count();
   }
+  // The reader logs each formula it could not parse, and keeps its cell's
+  // stored result.
+  size_t failed = static_cast<size_t>(std::count_if(
+      workbook.Log.begin(), workbook.Log.end(),
+      [](const std::string& ALine) { return ALine.rfind(kFormulaErrorPrefix, 0) == 0; }));
+  std::printf("Formulas: %zu, %zu failed to parse\n", formulas, failed);
   std::printf("Log: %zu %s\n", workbook.Log.size(),
               workbook.Log.size() == 1 ? "message" : "messages");
   for (const std::string& line : workbook.Log) std::printf("  %s\n", line.c_str());

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_formula_target.h"
 #include "fuzz/fuzz_targets.h"
 
 namespace tabulon::fuzz {
@@ -23,10 +24,14 @@ struct TTarget {
 };
 
 const TTarget kTargets[] = {
-    {"cell_references", FuzzCellReferences}, {"number_format", FuzzNumberFormat},
-    {"value_entry", FuzzValueEntry},         {"html_rich_text", FuzzHtmlRichText},
-    {"csv", FuzzCsv},                        {"xlsx_parts", FuzzXlsxParts},
+    {"cell_references", FuzzCellReferences},
+    {"number_format", FuzzNumberFormat},
+    {"value_entry", FuzzValueEntry},
+    {"html_rich_text", FuzzHtmlRichText},
+    {"csv", FuzzCsv},
+    {"xlsx_parts", FuzzXlsxParts},
     {"xlsx_zip", FuzzXlsxZip},
+    {"formula", FuzzFormula},
 };
 
 class FuzzRegression : public ::testing::TestWithParam<TTarget> {};

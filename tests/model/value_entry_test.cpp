@@ -70,9 +70,9 @@ TEST_F(ValueEntry, DetectsTheKindOfValue) {
       {"'007", cctUTF8String, 0, "", "007"},
       {"'=1+1", cctUTF8String, 0, "", "=1+1"},
       {"5%0", cctUTF8String, 0, "", "5%0"},
-      {"%", cctUTF8String, 0, "", "%"},            // kept as typed, the cell is not emptied
+      {"%", cctUTF8String, 0, "", "%"},  // kept as typed, the cell is not emptied
       {"-1/2", cctUTF8String, 0, "", "-1/2"},
-      {"x < y", cctUTF8String, 0, "", "x < y"},    // no markup: stored exactly as typed
+      {"x < y", cctUTF8String, 0, "", "x < y"},  // no markup: stored exactly as typed
       {"&amp;", cctUTF8String, 0, "", "&amp;"},
       {"a <b>bold</b> word", cctUTF8String, 0, "", "a bold word"},
   };
@@ -135,8 +135,10 @@ TEST_F(ValueEntry, WithoutTypeDetection) {
 TEST_F(ValueEntry, TextFormattedCellKeepsTheTypedText) {
   for (bool detect : {true, false}) {
     SCOPED_TRACE(detect);
-    if (detect) sheet->Options += soAutoDetectCellType;
-    else sheet->Options -= soAutoDetectCellType;
+    if (detect)
+      sheet->Options += soAutoDetectCellType;
+    else
+      sheet->Options -= soAutoDetectCellType;
     TCell* c = sheet->GetCell(0, 0);
     sheet->WriteNumberFormat(c, nfText);
     for (const char* typed : {"12", "50%", "$ 5", "1/4", "10:30"}) {
@@ -145,6 +147,25 @@ TEST_F(ValueEntry, TextFormattedCellKeepsTheTypedText) {
       EXPECT_EQ(c->UTF8StringValue, typed);
       EXPECT_EQ(Code(c), "@");
     }
+  }
+}
+
+// A text cell shows through the text section of its format; the stored
+// text stays as typed.
+TEST_F(ValueEntry, TextCellsShowThroughTheTextSection) {
+  struct {
+    const char* Code;
+    const char* Shown;
+  } cases[] = {{"@@", "abab"},
+               {"\"foo\";\"bar\";\"baz\";\"qux\"", "qux"},
+               {"0.00;\"<\"@\">\"", "<ab>"},
+               {"0.00", "ab"}};
+  TCell* c = sheet->GetCell(0, 0);
+  sheet->WriteText(c, "ab");
+  for (const auto& k : cases) {
+    sheet->WriteNumberFormat(c, nfCustom, k.Code);
+    EXPECT_EQ(sheet->ReadAsText(c), k.Shown) << k.Code;
+    EXPECT_EQ(c->UTF8StringValue, "ab");
   }
 }
 
@@ -281,12 +302,12 @@ TEST(ValueEntryParse, Fractions) {
     int Digits;
   };
   static const T cases[] = {
-      {"3/4", true, 0.75, false, 1},  {"2 3/16", true, 2.1875, true, 2},
+      {"3/4", true, 0.75, false, 1},    {"2 3/16", true, 2.1875, true, 2},
       {"1 2 3/4", true, 2.75, true, 1}, {"3 /4", false, 0, false, 0},
-      {"3/4 ", false, 0, false, 0},   {"-1/2", false, 0, false, 0},
-      {"1.5/2", false, 0, false, 0},  {"1/0", false, 0, false, 0},
-      {"1/2/3", false, 0, false, 0},  {"12", false, 0, false, 0},
-      {" 1/2", false, 0, false, 0},   {"", false, 0, false, 0},
+      {"3/4 ", false, 0, false, 0},     {"-1/2", false, 0, false, 0},
+      {"1.5/2", false, 0, false, 0},    {"1/0", false, 0, false, 0},
+      {"1/2/3", false, 0, false, 0},    {"12", false, 0, false, 0},
+      {" 1/2", false, 0, false, 0},     {"", false, 0, false, 0},
   };
   for (const T& t : cases) {
     double v = 0;

@@ -89,10 +89,11 @@ TEST_F(WorksheetFormulas, CopyCellCopiesFormulaThroughEngine) {
   EXPECT_EQ(dst->NumberValue, 5);
 }
 
-TEST_F(WorksheetFormulas, IgnoreFormulasMarksCellOnly) {
+TEST_F(WorksheetFormulas, IgnoreFormulasStoresAndMarksNothing) {
   book.Options += boIgnoreFormulas;
   TCell* cell = sheet->WriteFormula(0, 0, "=1");
-  EXPECT_TRUE(HasFormula(cell));
+  EXPECT_FALSE(HasFormula(cell));
+  EXPECT_NE(cell->ContentType, cctFormula);
   EXPECT_TRUE(sheet->Formulas.Empty());
   EXPECT_EQ(sheet->ReadFormula(cell), "");
 }

@@ -1,5 +1,5 @@
 // Runs the formatter over the comparison corpus: the texts that LibreOffice
-// shows for many (value, format code) pairs (tests/fixtures/numfmt, made by
+// shows for many (value or text, format code) pairs (tests/fixtures/numfmt, made by
 // generate_expected.sh). Cases where this library deliberately shows
 // something else are listed with the reason in known_disagreements.tsv.
 #include <gtest/gtest.h>
@@ -55,11 +55,15 @@ TEST(NumberFormatCorpus, AgreesWithLibreOffice) {
     if (line.empty() || line[0] == '#') continue;
     auto f = SplitTabs(line);
     ASSERT_GE(f.size(), 3u) << line;
-    const double value = std::strtod(f[0].c_str(), nullptr);
     const std::string& code = f[1];
     const std::string& lo = f[2];
     const int idx = list.AddFormat(code);
-    const std::string ours = ConvertFloatToStr(value, list.Items(idx), EnglishFormatSettings());
+    // Text values are written "text:..."; numbers as Python writes a float.
+    const bool isText = f[0].rfind("text:", 0) == 0;
+    const std::string ours =
+        isText ? ConvertTextToStr(f[0].substr(5), list.Items(idx), EnglishFormatSettings())
+               : ConvertFloatToStr(std::strtod(f[0].c_str(), nullptr), list.Items(idx),
+                                   EnglishFormatSettings());
     ++total;
     if (f.size() > 3 && !f[3].empty()) {
       // Gnumeric writes U+2212 for the minus sign.
@@ -83,8 +87,8 @@ TEST(NumberFormatCorpus, AgreesWithLibreOffice) {
   }
   std::cout << "[corpus] " << total << " cases, " << agree << " agree with LibreOffice ("
             << (total ? 100.0 * agree / total : 0) << "%), " << knownCount
-            << " known disagreements, " << failures.size() << " unexplained; "
-            << gnumericAgree << " of " << gnumericTotal << " agree with Gnumeric\n";
+            << " known disagreements, " << failures.size() << " unexplained; " << gnumericAgree
+            << " of " << gnumericTotal << " agree with Gnumeric\n";
   for (const auto& s : failures) std::cout << "[mismatch] " << s << "\n";
   for (const auto& [key, k] : knownMap)
     if (!k.Used) std::cout << "[stale known] " << key.first << "\t" << key.second << "\n";

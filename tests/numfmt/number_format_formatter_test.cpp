@@ -60,15 +60,15 @@ TEST(ConvertFloatToStr, WithoutFormatIsGeneral) {
 
 TEST(ConvertFloatToStr, FixedAndGrouped) {
   static const TCase cases[] = {
-      {-0.001, "0.00", "0.00"},           // a zero text shows no minus
+      {-0.001, "0.00", "0.00"},  // a zero text shows no minus
       {-1.234, "0.00", "-1.23"},
-      {2.675, "0.00", "2.68"},            // 15 significant digits, then half away from zero
+      {2.675, "0.00", "2.68"},  // 15 significant digits, then half away from zero
       {1.005, "0.00", "1.01"},
       {-2.5, "0", "-3"},
       {1.5, "0.0#", "1.5"},
       {1.25, "0.0#", "1.25"},
       {1, "0.0#", "1.0"},
-      {0, "#.##", ""},
+      {0, "#.##", "."},
       {0.5, "#.##", ".5"},
       {1234567.891, "#,##0.00", "1,234,567.89"},
       {7, "000", "007"},
@@ -85,9 +85,9 @@ TEST(ConvertFloatToStr, FixedAndGrouped) {
       {1.5, "0.00 \"units\"", "1.50 units"},
       {-1.5, "0.00;(0.00)", "(1.50)"},
       {0, "#,##0;-#,##0;\"zero\"", "zero"},
-      {-5, "0;;0", ""},                    // an empty section shows nothing
-      {1234.5, "@", "1234.5"},             // a text format shows numbers as General
-      {-1, "0.00;@", "-1.00"},             // a last "@" section is for text only
+      {-5, "0;;0", ""},         // an empty section shows nothing
+      {1234.5, "@", "1234.5"},  // a text format shows numbers as General
+      {-1, "0.00;@", "-1.00"},  // a last "@" section is for text only
       {0, "0.00;(0.00);@", "0.00"},
       {0, "_-* #,##0.00_-;-* #,##0.00_-;_-* \"-\"??_-;_-@_-", " -   "},
   };
@@ -101,7 +101,7 @@ TEST(ConvertFloatToStr, CommaBetweenPlaceholdersGroups) {
       {1234567, "0,000", "1,234,567"},
       {12, "0,000", "0,012"},
       {0, "###,###", ""},
-      {12345, "0.0,", "12.3"},             // a trailing comma scales
+      {12345, "0.0,", "12.3"},  // a trailing comma scales
       {1234567, "#,##0,", "1,235"},
       {1234567890, "0.0,,", "1234.6"},
   };
@@ -117,8 +117,8 @@ TEST(ConvertFloatToStr, PercentAndExponent) {
       {1234.5, "0.00E-00", "1.23E03"},
       {0, "0.00E+00", "0.00E+00"},
       {-1234.5, "0E+00", "-1E+03"},
-      {99999, "0.00E+00", "1.00E+05"},      // the carry moves the exponent
-      {12345.678, "##0.0E+0", "12.3E+3"},   // engineering notation
+      {99999, "0.00E+00", "1.00E+05"},     // the carry moves the exponent
+      {12345.678, "##0.0E+0", "12.3E+3"},  // engineering notation
       {0.5, "##0.0E+0", "500.0E-3"},
       {1234.5, "00.00E+00", "12.35E+02"},
       {1e100, "0.00E+00", "1.00E+100"},
@@ -157,10 +157,10 @@ TEST(ConvertFloatToStr, Fractions) {
       {2.5, "# ?/?", "2 1/2"},
       {0.5, "# ?/?", " 1/2"},
       {-5.25, "# ?/?", "-5 1/4"},
-      {0.3, "# ?/?", " 2/7"},               // the closest fraction, not the convergent 1/3
+      {0.3, "# ?/?", " 2/7"},  // the closest fraction, not the convergent 1/3
       {3.14159, "# ?\?/??", "3 14/99"},
-      {5.25, "# ?\?/??", "5  1/4 "},         // numerator right-, denominator left-aligned
-      {0.999, "# ?/?", "1    "},            // rounds up to a whole number
+      {5.25, "# ?\?/??", "5  1/4 "},  // numerator right-, denominator left-aligned
+      {0.999, "# ?/?", "1    "},      // rounds up to a whole number
       {0.3, "?/16", "5/16"},
       {0, "?/?", "0/1"},
       {12.0625, "?/?", "109/9"},
@@ -169,9 +169,10 @@ TEST(ConvertFloatToStr, Fractions) {
       {1234.5678, "#,##0 ?/?", "1,234 4/7"},
       {0.3, "# ?\?/16", "  5/16"},
       {0, "# ?\?/16", "0    "},
-      {1e100, "# ?/?", "10000000000000000000000000000000000000000000000000000000000000000000000"
-                       "000000000000000000000000000000    "},
-      {1e100, "?/?", "1E100"},               // no numerator that large: General
+      {1e100, "# ?/?",
+       "10000000000000000000000000000000000000000000000000000000000000000000000"
+       "000000000000000000000000000000    "},
+      {1e100, "?/?", "1E100"},  // no numerator that large: General
   };
   CHECK_TABLE(cases);
 }
@@ -213,10 +214,10 @@ TEST(ConvertFloatToStr, Dates) {
       {1, "m/d/yyyy", "12/31/1899"},
       {2958465, "m/d/yyyy", "12/31/9999"},
       {45000.9999999, "m/d/yyyy h:mm", "3/16/2023 0:00"},  // carries into the next day
-      {-5, "m/d/yyyy", "-5"},              // negative values are no dates
-      {-0.25, "h:mm", "18:00"},            // a time of day counts from the midnight before
+      {-5, "m/d/yyyy", "-5"},                              // negative values are no dates
+      {-0.25, "h:mm", "18:00"},  // a time of day counts from the midnight before
       {-0.25, "m/d/yyyy h:mm", "-0.25"},
-      {3e6, "m/d/yyyy", "3000000"},        // beyond the year 9999
+      {3e6, "m/d/yyyy", "3000000"},  // beyond the year 9999
       {1e300, "yyyy", "1E300"},
       {0.9999999999, "m/d/yyyy", "12/31/1899"},  // rounded to the millisecond first
       {36526.5, "[$-F800]dddd, mmmm dd, yyyy", "Saturday, January 1, 2000"},  // system long date
@@ -246,10 +247,10 @@ TEST(ConvertFloatToStr, Times) {
       {0.75, "hh:mm AM/PM", "06:00 PM"},
       {0, "hh:mm AM/PM", "12:00 AM"},
       {0.5, "h AM/PM", "12 PM"},
-      {0.75, "AM/PM h", "PM 6"},           // the marker counts before the hour too
+      {0.75, "AM/PM h", "PM 6"},  // the marker counts before the hour too
       {0.75, "h:mm a/p", "6:00 p"},
       {0.75, "h:mm A/P", "6:00 P"},
-      {0.999, "h:mm:ss", "23:58:34"},      // rounded to the second
+      {0.999, "h:mm:ss", "23:58:34"},  // rounded to the second
       {0.999, "h:mm", "23:58"},
       {0.9999999999, "h:mm", "0:00"},
       {0.1234567, "hh:mm:ss.000", "02:57:46.659"},
@@ -265,13 +266,105 @@ TEST(ConvertFloatToStr, ElapsedTimes) {
       {1.5, "[h]:mm:ss", "36:00:00"},
       {1.0 / 24, "[mm]:ss", "60:00"},
       {0.9999999999, "[h]:mm", "24:00"},
-      {-1.5, "[h]:mm", "-36:00"},          // negative elapsed times keep their minus
+      {-1.5, "[h]:mm", "-36:00"},  // negative elapsed times keep their minus
       {-0.25, "[hh]:mm:ss", "-06:00:00"},
       {25.0000001, "[ss]", "2160000"},
       {-1.5, "[h]:mm;[Red]-[h]:mm", "-36:00"},  // the negative section writes its own sign
       {1e300, "[h]:mm", "1E300"},
   };
   CHECK_TABLE(cases);
+}
+
+// Display families checked against the mainstream application's output.
+TEST(ConvertFloatToStr, DecimalsAcrossLiteralsAndBarePoints) {
+  const TCase cases[] = {
+      {3.14159, "\"This is a \".00\"test\"000", "This is a 3.14test159"},
+      {1.5, "0.0\"x\"0", "1.5x0"},
+      {-2.125, "0.00\" \"00", "-2.12 50"},
+      {1, "#0.#", "1."},
+      {0, "0.##", "0."},
+      {0, "#.##", "."},
+      {1.25, "#.#\"-\"#", "1.2-5"},
+      {0.5, "#.##%", "50.%"},
+  };
+  CHECK_TABLE(cases);
+}
+
+TEST(ConvertFloatToStr, ImproperFractions) {
+  const TCase cases[] = {
+      {12.3456789, "#??/??", "1000/81"},
+      {12.3456789, "#0#00??/??", "01000/81"},
+      {1.5, "0?/?", "03/2"},
+      {0.5, "#?/?", "1/2"},
+      {12.3456789, "# ??/??", "12 28/81"},  // a space makes it mixed
+  };
+  CHECK_TABLE(cases);
+}
+
+TEST(ConvertFloatToStr, ConditionSectionsKeepTheMinus) {
+  const char* code = "[Red][<=-25]General;[Blue][>=25]General;[Green]General";
+  const TCase cases[] = {
+      {-25, code, "-25"},
+      {25, code, "25"},
+      {-10, code, "-10"},
+      {0, code, "0"},
+      {-1, "[<=0]0.0;0.0", "-1.0"},
+      {-1, "[<0]0.0;0.0", "1.0"},  // only "[<0]" writes its own sign
+      {-5, "[<0]\"neg\";\"pos\"", "neg"},
+  };
+  CHECK_TABLE(cases);
+}
+
+TEST(ConvertFloatToStr, TwelveHourMarkers) {
+  const TCase cases[] = {
+      {0.75, "h:mm am/pm", "6:00 PM"},    {0.25, "hh:mm:ss am/pm", "06:00:00 AM"},
+      {0.75, "h:mm a/p", "6:00 p"},       {0.75, "h:mm A/P", "6:00 P"},
+      {0.75, "h AM/P", "18 A0/P"},  // a literal "A", a minute, "/" and "P" on a 24-hour clock
+      {0.75, "h:mm am/p", "18:00 a12/p"},  // "m" after minutes is the month
+  };
+  CHECK_TABLE(cases);
+}
+
+TEST(ConvertFloatToStr, EraAndCalendarCodes) {
+  const TCase cases[] = {
+      {45000, "e", "2023"},
+      {45000, "yyyy e", "2023 2023"},
+      {45000, "bb", "66"},
+      {45000, "bbbb", "2566"},
+      {45000, "dd/mm/bbbb", "15/03/2566"},
+      {45000, "B1yyyy", "2023"},
+      {45000, "B2dd/mm/yyyy", "22/08/1444"},
+      {36526, "B2d mmmm yyyy", "24 Ramadan 1420"},
+      {45000, "[$-411]e", "5"},
+      {32516, "[$-411]ee", "01"},  // 1989-01-08: Heisei 1
+      {45000, "Bx", "Bx"},
+  };
+  CHECK_TABLE(cases);
+}
+
+TEST(ConvertTextToStr, TextSections) {
+  struct {
+    const char* Code;
+    const char* Shown;
+  } cases[] = {
+      {"@", "ab"},
+      {"@@", "abab"},
+      {"\"x\"@\"y\"@", "xabyab"},
+      {"\"foo\";\"bar\";\"baz\";\"qux\"", "qux"},
+      {"0;0;0;[Blue]\"<\"@\">\"", "<ab>"},
+      {"0.00;@", "ab"},
+      {"0.00", "ab"},                     // no text section: the text as it is
+      {"\"foo\";\"bar\";\"baz\"", "ab"},  // three sections are for numbers only
+      {"0;-0;0;\"t:\"@_)", "t:ab "},
+      {"0;0;0;", ""},
+  };
+  TsNumFormatList list(EnglishFormatSettings());
+  for (const auto& c : cases)
+    EXPECT_EQ(ConvertTextToStr("ab", list.Items(list.AddFormat(c.Code)), EnglishFormatSettings()),
+              c.Shown)
+        << c.Code;
+  EXPECT_EQ(ConvertTextToStr("ab", nullptr, EnglishFormatSettings()), "ab");
+  EXPECT_EQ(Show(1.5, "@@"), "1.5");  // numbers do not go through a lone text section
 }
 
 TEST(ConvertFloatToStr, LocaleSeparators) {
@@ -314,9 +407,20 @@ namespace {
 // Any code the parser accepts, or half accepts, formats any value without
 // raising or reading out of bounds (run under the sanitizers).
 TEST(ConvertFloatToStr, ArbitraryCodesNeverRaise) {
-  static const char kAlphabet[] = "0#?.,;%E+-/ \"\\_*@[]$<>=hmsdyAMP/:gG123456789abc";
-  static const double kValues[] = {0,     -0.0,   1,      -1,     0.5,    1e-300, -1e-300,
-                                   1e300, -1e300, 45000.5, 2.5e15, 9.3e18, -9.3e18,
+  static const char kAlphabet[] = "0#?.,;%E+-/ \"\\_*@[]$<>=hmsdyAMP/:gG123456789abceB";
+  static const double kValues[] = {0,
+                                   -0.0,
+                                   1,
+                                   -1,
+                                   0.5,
+                                   1e-300,
+                                   -1e-300,
+                                   1e300,
+                                   -1e300,
+                                   45000.5,
+                                   2.5e15,
+                                   9.3e18,
+                                   -9.3e18,
                                    std::numeric_limits<double>::infinity(),
                                    std::numeric_limits<double>::quiet_NaN()};
   TsNumFormatList list(EnglishFormatSettings());
@@ -332,6 +436,7 @@ TEST(ConvertFloatToStr, ArbitraryCodesNeverRaise) {
     const TsNumFormatParams* p = list.Items(list.AddFormat(code));
     for (double v : kValues) {
       EXPECT_NO_THROW(ConvertFloatToStr(v, p, EnglishFormatSettings())) << code;
+      EXPECT_NO_THROW(ConvertTextToStr(code, p, EnglishFormatSettings())) << code;
       SelectNumFormatSection(v, p);
     }
   }

@@ -403,6 +403,16 @@ TEST(NumberFormatParser, RealWorldCodesParseAndRoundTrip) {
       "#,?",  // grouped codes with other placeholders must not grow per save
       "0,0?",
       "#,??0.00",
+      "\"This is a \".00\"test\"000",
+      "#??/??",
+      "h AM/P",
+      "h:mm am/pm",
+      "bbbb",
+      "dd/mm/bb",
+      "B2yyyy",
+      "yyyy e",
+      "[$-411]ee",
+      "@@",
   };
   for (const char* code : codes) {
     SCOPED_TRACE(code);
@@ -418,6 +428,25 @@ TEST(NumberFormatParser, RealWorldCodesParseAndRoundTrip) {
       TsNumFormatParser("[$-F800]dddd\\,\\ mmmm\\ dd\\,\\ yyyy", Settings()).IsDateTimeFormat());
   const TsNumFormatSection sec = TsNumFormatParser("[ss].00", Settings()).ParsedSections(0);
   EXPECT_EQ(Tokens(sec), (std::vector<TsNumFormatToken>{nftSecond, nftDecSep, nftMilliseconds}));
+}
+
+TEST(NumberFormatParser, EraCalendarAndLiteralLetters) {
+  auto tokens = [](const char* ACode) {
+    return Tokens(TsNumFormatParser(ACode, Settings()).ParsedSections(0));
+  };
+  EXPECT_EQ(tokens("e-mm"), (std::vector<TsNumFormatToken>{nftEraYear, nftText, nftMonth}));
+  EXPECT_EQ(tokens("B2yy"), (std::vector<TsNumFormatToken>{nftCalendar, nftYear}));
+  EXPECT_EQ(tokens("bbbb"), (std::vector<TsNumFormatToken>{nftEraYear}));
+  // Only "AM/PM", "A/P" and "AMPM" are markers: "AM/P" is a letter, a minute, "/" and a letter.
+  EXPECT_EQ(tokens("h AM/P"), (std::vector<TsNumFormatToken>{nftHour, nftSpace, nftText, nftMinute,
+                                                             nftDateTimeSep, nftText}));
+  EXPECT_EQ(tokens("h am/pm"), (std::vector<TsNumFormatToken>{nftHour, nftSpace, nftAMPM}));
+  // Placeholders after the decimal point stay decimals behind a literal.
+  EXPECT_EQ(tokens("0.0\"x\"0"),
+            (std::vector<TsNumFormatToken>{nftIntZeroDigit, nftDecSep, nftZeroDecs, nftText,
+                                           nftZeroDecs}));
+  EXPECT_FALSE(SectionsEqual(TsNumFormatParser("yyyy", Settings()).Sections(),
+                             TsNumFormatParser("eeee", Settings()).Sections()));
 }
 
 TEST(NumberFormatParser, RebuiltTextKeepsEscapesAndWholeCharacters) {

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -164,6 +165,25 @@ TEST_F(TabulonTool, ConvertXlsxToCsv) {
   EXPECT_EQ(names, std::vector<std::string>{"out.csv"});
 }
 
+TEST_F(TabulonTool, ConvertToXlsx) {
+  // XLSX to XLSX: the copy prints as the original.
+  const fs::path copy = FDir / "copy.xlsx";
+  Result r = RunTool({"convert", Fixture("simple.xlsx"), copy.string()});
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(RunTool({"cat", copy.string()}).Out, RunTool({"cat", Fixture("simple.xlsx")}).Out);
+  r = RunTool({"cat", copy.string(), "--sheet", "Second"});
+  EXPECT_EQ(r.Out, "x,,\n,,\n,,42\n");
+  // CSV to XLSX.
+  const fs::path fromCsv = FDir / "from_csv.xlsx";
+  r = RunTool({"convert", Fixture("semicolon.csv"), fromCsv.string()});
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(RunTool({"cat", fromCsv.string()}).Out, "a,b,c\n1,x;y,\n");
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(FDir)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"copy.xlsx", "from_csv.xlsx"}));
+}
+
 TEST_F(TabulonTool, ConvertCsvToTxtRoundTrip) {
   const fs::path out = FDir / "copy.txt";
   Result r = RunTool({"convert", Fixture("semicolon.csv"), out.string(), "--delimiter", ";"});
@@ -176,10 +196,36 @@ TEST_F(TabulonTool, Info) {
   EXPECT_EQ(r.Status, 0) << r.Err;
   EXPECT_THAT(r.Out, HasSubstr("Format: Excel 2007+ XML\n"));
   EXPECT_THAT(r.Out, HasSubstr("Sheets: 3\n"
-                               "1\tData\tA1:D4\t16 cells\n"
-                               "2\tSecond\tA1:C3\t2 cells\n"
-                               "3\tEmpty\tempty\t0 cells\n"));
+                               "1\tData\tA1:D4\t16 cells\t1 formulas\n"
+                               "2\tSecond\tA1:C3\t2 cells\t0 formulas\n"
+                               "3\tEmpty\tempty\t0 cells\t0 formulas\n"
+                               "Formulas: 1, 0 failed to parse\n"));
   EXPECT_THAT(r.Out, HasSubstr("Log: "));
+}
+
+TEST_F(TabulonTool, CatCalcReplacesTheStoredResults) {
+  // Shared formulas by their si value, a cross-sheet reference; a formula
+  // that does not parse, and a shared group whose base does not parse, keep
+  // the file's results.
+  Result stored = RunTool({"cat", Fixture("formulas_handmade.xlsx"), "--values"});
+  EXPECT_EQ(stored.Out, "1,999,,999,7,8\n2,999,999,stale,,9\n3,999,999,,,\n");
+  Result r = RunTool({"cat", Fixture("formulas_handmade.xlsx"), "--values", "--calc"});
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(r.Out, "1,10,,3,7,8\n2,20,21,x5,,9\n3,30,31,,,\n");
+  // LibreOffice's own results are what the calculation gives.
+  Result lo = RunTool({"cat", Fixture("formulas_libreoffice.xlsx"), "--values"});
+  Result calc = RunTool({"cat", Fixture("formulas_libreoffice.xlsx"), "--values", "--calc"});
+  EXPECT_EQ(calc.Status, 0) << calc.Err;
+  EXPECT_EQ(calc.Out, lo.Out);
+  EXPECT_THAT(calc.Out, HasSubstr("\n2.35,#DIV/0!,#DIV/0!,txt/-3,TRUE\n"));
+}
+
+TEST_F(TabulonTool, InfoCountsFormulasAndTheOnesThatFailed) {
+  Result r = RunTool({"info", Fixture("formulas_handmade.xlsx")});
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_THAT(r.Out, HasSubstr("1\tData\tA1:F3\t13 cells\t7 formulas\n"));
+  EXPECT_THAT(r.Out, HasSubstr("Formulas: 7, 2 failed to parse\n"));
+  EXPECT_THAT(r.Out, HasSubstr("Formula error in cell \"Data!E1\""));
 }
 
 TEST_F(TabulonTool, Help) {
@@ -213,6 +259,8 @@ TEST_F(TabulonTool, UsageErrorsExitWith2) {
       {{"cat", Fixture("simple.xlsx"), "--sheet", "4"}, "no sheet '4'"},
       {{"convert", Fixture("simple.xlsx"), "out.ods"},
        "cannot tell the output format from 'out.ods'"},
+      {{"cat", Fixture("simple.xlsx"), "--format", "ods"}, "unknown format 'ods' (readable: "},
+      {{"cat", Fixture("simple.xlsx"), "--format="}, "option '--format' needs a value"},
   };
   for (const auto& c : cases) {
     Result r = RunTool(c.Args);
@@ -238,6 +286,27 @@ TEST_F(TabulonTool, FileErrorsExitWith1AndNeverCrash) {
       EXPECT_EQ(bad.Out, "") << name;
     }
   }
+
+  // A file whose extension names a format it does not have.
+  const fs::path broken = FDir / "broken.xlsx";
+  std::ofstream(broken) << "a,b\n1,2\n";
+  for (const char* cmd : {"cat", "info"}) {
+    Result bad = RunTool({cmd, broken.string()});
+    EXPECT_EQ(bad.Status, 1) << cmd;
+    EXPECT_EQ(bad.Err,
+              "tabulon: \"" + broken.string() + "\" is not a valid Excel 2007+ XML file\n");
+    EXPECT_EQ(bad.Out, "");
+  }
+  // --format forces a reader.
+  Result forced = RunTool({"cat", broken.string(), "--format", "csv"});
+  EXPECT_EQ(forced.Status, 0) << forced.Err;
+  EXPECT_EQ(forced.Out, "a,b\n1,2\n");
+  EXPECT_EQ(RunTool({"cat", broken.string(), "--format=.txt"}).Out, forced.Out);
+  Result zip = RunTool({"cat", Fixture("simple.xlsx"), "--format", "OOXML"});
+  EXPECT_EQ(zip.Out, kDataDisplayed);
+  Result notZip = RunTool({"info", broken.string(), "--format", "xlsx"});
+  EXPECT_EQ(notZip.Status, 1);
+  EXPECT_THAT(notZip.Err, StartsWith("tabulon: "));
 
   // A folder that does not exist cannot take the output.
   const fs::path out = FDir / "no" / "such" / "dir" / "out.csv";

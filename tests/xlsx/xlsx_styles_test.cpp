@@ -12,7 +12,8 @@
 #include "xlsx/xlsx_format.h"
 #include "xlsx/xlsx_reader.h"
 #include "xlsx/xlsx_reader_styles.h"
-#include "xlsx/xlsx_theme.h"
+#include "xlsx/xlsx_reader_theme.h"
+#include "xlsx/xlsx_tables.h"
 
 namespace tabulon {
 namespace {

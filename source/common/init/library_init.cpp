@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "csv/csv_format.h"
+#include "formula/formula_engine_impl.h"
 #include "xlsx/xlsx_format.h"
 
 namespace tabulon {
@@ -11,9 +12,10 @@ namespace {
 
 void RegisterBuiltinFormats() {
   // Built-in file formats, in registry order: XLSX (sfOOXML, id 4), then
-  // CSV (sfCSV, id 6). The formula engine registers here once it exists.
+  // CSV (sfCSV, id 6). Then the formula engine.
   RegisterXlsxFormat();
   RegisterCsvFormat();
+  InstallFormulaEngine();
 }
 
 }  // namespace

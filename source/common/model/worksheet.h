@@ -10,6 +10,7 @@
 //   worksheet_annotations.cpp  comments, hyperlinks, merged ranges
 //   worksheet_view.cpp         selection, active cell, zoom, tab colour, protection, images
 //   worksheet_formulas.cpp     storing formulas (through the formula engine seam)
+//   worksheet_sort.cpp         sorting a block of cells
 //
 // Change events (OnChangeCell, OnChangeFont, OnChangeCol, OnChangeRow) are
 // raised only while the workbook is not being read and its notification lock
@@ -68,6 +69,14 @@ void SplitHyperlink(const std::string& AValue, std::string& ATarget, std::string
 std::string GetDisplayText(const std::string& ATarget);
 // "file:///home/x/a%20b.xlsx" -> "/home/x/a b.xlsx"; other text unchanged.
 std::string URIToFileName(const std::string& AURI);
+
+inline constexpr const char* rsCannotSortMerged =
+    "The cell range cannot be sorted because it contains merged cells.";
+
+// Sort parameters with ANumSortKeys keys: key i names column (or row) i; each
+// key gets ssoAlphaBeforeNum with the priority spAlphaNum.
+TsSortParams InitSortParams(bool ASortByCols = true, int ANumSortKeys = 1,
+                            TsSortPriority ASortPriority = spNumAlpha);
 
 // Copies the format of AFromCell to AToCell; between workbooks the font and
 // the number format are looked up (or added) in the target workbook.
@@ -202,6 +211,26 @@ class TsWorksheet : public TsBasicWorksheet {
   // formula). Raises ETabulon when a position lies in a merged range, unless
   // both lie in the same one.
   void ExchangeCells(uint32_t ARow1, uint32_t ACol1, uint32_t ARow2, uint32_t ACol2);
+
+  // ---- Sorting (worksheet_sort.cpp) ----------------------------------------
+  // Sorts the block: by rows (SortByCols; the keys name columns) or by
+  // columns (the keys name rows). Whole cells move with their comments,
+  // hyperlinks and formulas; only existing cells are visited. Raises
+  // ETabulon rsCannotSortMerged, changing nothing, when a merged range lies
+  // in the block. One ChangedCell(ARowFrom, AColFrom) at the end.
+  void Sort(const TsSortParams& ASortParams, uint32_t ARowFrom, uint32_t AColFrom,
+            uint32_t ARowTo, uint32_t AColTo);
+  // Compares two rows (SortByCols) or two columns by the keys of SortParams,
+  // through OnFullCompareCells, else OnCompareCells, else DefaultCompareCells.
+  int DoCompareCells(uint32_t AColRow1, uint32_t AColRow2);
+  // Empty cells last in both directions; numbers before texts unless
+  // ssoAlphaBeforeNum; texts by the collation of SortLocale; cells that read
+  // as no number (errors) equal to each other and after every number.
+  int DefaultCompareCells(const TCell* ACell1, const TCell* ACell2, const TsSortKey& ASortKey);
+  // Exchanges column AIndex with WithIndex over the rows AFromIndex..AToIndex
+  // (AIsColumn), or row AIndex with WithIndex over those columns.
+  void DoExchangeColRow(bool AIsColumn, uint32_t AIndex, uint32_t WithIndex, uint32_t AFromIndex,
+                        uint32_t AToIndex);
 
   // ---- Notifications -----------------------------------------------------
   void ChangedCell(uint32_t ARow, uint32_t ACol);
@@ -338,6 +367,8 @@ class TsWorksheet : public TsBasicWorksheet {
   TsPageLayout PageLayout{this};
   uint32_t VirtualColCount = 0;
   uint32_t VirtualRowCount = 0;
+  // The ICU locale whose order sorts texts ("de_DE"); empty: the user's locale.
+  std::string SortLocale;
 
   TsCellEvent OnChangeCell;
   TsCellEvent OnChangeFont;

@@ -25,22 +25,23 @@ void TsWorksheet::WriteFormula(TCell* ACell, const std::string& AFormula, bool A
     ChangedCell(ACell->Row, ACell->Col);
     return;
   }
-  if (FWorkbook == nullptr || !FWorkbook->Options.Contains(boIgnoreFormulas)) {
-    std::string text = AFormula[0] == '=' ? AFormula.substr(1) : AFormula;
-    if (TsFormulaEngine* engine = GetFormulaEngine()) {
-      try {
-        engine->StoreFormula(*this, *ACell, text, ALocalized, R1C1Mode);
-      } catch (const std::exception& e) {
-        // While a file is read or written a bad formula is logged, not fatal.
-        if (FWorkbook == nullptr || FWorkbook->GetReadWriteFlag() == rwfNormal) throw;
-        FWorkbook->AddErrorMsg("Formula error in cell \"%s!%s\": %s", Name,
-                               CellPosToText(ACell->Row, ACell->Col), std::string(e.what()));
-        return;
-      }
-    } else {
-      Formulas.AddFormula(ACell->Row, ACell->Col, text);
-      ACell->Flags -= cf3dFormula;
+  // Ignoring formulas stores nothing and leaves the cell as it is: a cell
+  // is never flagged as a formula cell without a stored formula.
+  if (FWorkbook != nullptr && FWorkbook->Options.Contains(boIgnoreFormulas)) return;
+  std::string text = AFormula[0] == '=' ? AFormula.substr(1) : AFormula;
+  if (TsFormulaEngine* engine = GetFormulaEngine()) {
+    try {
+      engine->StoreFormula(*this, *ACell, text, ALocalized, R1C1Mode);
+    } catch (const std::exception& e) {
+      // While a file is read or written a bad formula is logged, not fatal.
+      if (FWorkbook == nullptr || FWorkbook->GetReadWriteFlag() == rwfNormal) throw;
+      FWorkbook->AddErrorMsg("Formula error in cell \"%s!%s\": %s", Name,
+                             CellPosToText(ACell->Row, ACell->Col), std::string(e.what()));
+      return;
     }
+  } else {
+    Formulas.AddFormula(ACell->Row, ACell->Col, text);
+    ACell->Flags -= cf3dFormula;
   }
   ACell->ContentType = cctFormula;
   ACell->Flags += cfHasFormula;

@@ -292,7 +292,7 @@ std::string TsWorksheet::ReadAsText(const TCell* ACell, const TFormatSettings& A
   std::string result;
   switch (ACell->ContentType) {
     case cctUTF8String:
-      result = ACell->UTF8StringValue;
+      result = ConvertTextToStr(ACell->UTF8StringValue, P, AFormatSettings);
       break;
     case cctNumber:
       result = ConvertFloatToStr(ACell->NumberValue, P, AFormatSettings);

@@ -13,8 +13,8 @@ namespace {
 uint8_t ClampByte(int32_t AValue) { return static_cast<uint8_t>(std::clamp(AValue, 0, 255)); }
 
 bool IsDateTimeUnit(TsNumFormatToken AToken) {
-  return AToken == nftYear || AToken == nftMonth || AToken == nftDay || AToken == nftHour ||
-         AToken == nftMinute || AToken == nftSecond;
+  return AToken == nftYear || AToken == nftEraYear || AToken == nftMonth || AToken == nftDay ||
+         AToken == nftHour || AToken == nftMinute || AToken == nftSecond;
 }
 
 }  // namespace
@@ -47,6 +47,7 @@ void TsNumFormatParser::CheckSection(int32_t AIndex) {
   for (TsNumFormatElement& e : s.Elements) {
     switch (e.Token) {
       case nftYear:
+      case nftEraYear:
       case nftMonth:
       case nftDay:
         s.Kind += nfkDate;
@@ -163,12 +164,12 @@ void TsNumFormatParser::FixMonthMinuteToken(TsNumFormatSection& ASection) {
     TsNumFormatToken next = nftGeneral, prev = nftGeneral;
     for (size_t j = i + 1; j < el.size(); ++j)
       if (IsDateTimeUnit(el[j].Token)) {
-        next = el[j].Token;
+        next = el[j].Token == nftEraYear ? nftYear : el[j].Token;
         break;
       }
     for (size_t j = i; j-- > 0;)
       if (IsDateTimeUnit(el[j].Token)) {
-        prev = el[j].Token;
+        prev = el[j].Token == nftEraYear ? nftYear : el[j].Token;
         break;
       }
     if (next == nftYear || next == nftDay)

@@ -6,26 +6,12 @@
 
 #include "numfmt/number_format_digits.h"
 #include "numfmt/number_format_render.h"
+#include "utils/date_time.h"
 #include "utils/string_utils.h"
 
 namespace tabulon::numfmt_detail {
 
 namespace {
-
-// Days since 30 December 1899 to a civil date (proleptic Gregorian).
-void DaysToDate(int64_t ADays, int& AYear, int& AMonth, int& ADay) {
-  // Shift to days since 0000-03-01 (the algorithm of the civil calendar).
-  int64_t z = ADays + 693899;  // 1899-12-30 is day 693899 after 0000-03-01
-  int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  int64_t doe = z - era * 146097;
-  int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  int64_t y = yoe + era * 400;
-  int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  int64_t mp = (5 * doy + 2) / 153;
-  ADay = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  AMonth = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  AYear = static_cast<int>(y + (AMonth <= 2 ? 1 : 0));
-}
 
 std::string TwoDigits(int64_t v) {
   std::string s = std::to_string(v);
@@ -40,11 +26,46 @@ std::string Padded(int64_t v, int width) {
 
 // The first character (a whole UTF-8 sequence) of a text.
 std::string FirstChar(const std::string& s) {
-  if (s.empty()) return s;
-  size_t n = 1;
-  while (n < s.size() && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) ++n;
-  return s.substr(0, n);
+  return s.empty() ? s : s.substr(0, UTF8CharLength(s, 0));
 }
+
+// A Japanese locale ("[$-411]", "[$-ja-JP]") counts years by era.
+bool IsJapaneseLocale(const TsNumFormatSection& S) {
+  for (const auto& e : S.Elements) {
+    if (e.Token != nftCountry) continue;
+    const std::string code = LowerCase(e.TextValue);
+    if (code.size() >= 3 && code.compare(code.size() - 3, 3, "411") == 0) return true;
+    if (code.rfind("ja", 0) == 0) return true;
+  }
+  return false;
+}
+
+// The year within the Japanese era (Meiji, Taisho, Showa, Heisei, Reiwa) of a date.
+int JapaneseEraYear(int AYear, int AMonth, int ADay) {
+  static constexpr int kEraStart[][3] = {
+      {2019, 5, 1}, {1989, 1, 8}, {1926, 12, 25}, {1912, 7, 30}, {1868, 1, 1}};
+  const int key = AYear * 10000 + AMonth * 100 + ADay;
+  for (const auto& s : kEraStart)
+    if (key >= s[0] * 10000 + s[1] * 100 + s[2]) return AYear - s[0] + 1;
+  return AYear;
+}
+
+// The tabular (civil) Hijri date of a day counted since 30 December 1899.
+void DaysToHijri(int64_t ADays, int& AYear, int& AMonth, int& ADay) {
+  int64_t l = ADays + 2415019 - 1948440 + 10632;  // Julian day number, shifted to the Hijri epoch
+  const int64_t n = (l - 1) / 10631;
+  l = l - 10631 * n + 354;
+  const int64_t j = ((10985 - l) / 5316) * ((50 * l) / 17719) + (l / 5670) * ((43 * l) / 15238);
+  l = l - ((30 - j) / 15) * ((17719 * j) / 50) - (j / 16) * ((15238 * j) / 43) + 29;
+  const int64_t m = (24 * l) / 709;
+  ADay = static_cast<int>(l - (709 * m) / 24);
+  AMonth = static_cast<int>(m);
+  AYear = static_cast<int>(30 * n + j - 30);
+}
+
+const char* const kHijriMonthNames[12] = {"Muharram", "Safar",   "Rabia I",   "Rabia II",
+                                          "Jumada I", "Jumada II", "Rajab",   "Shaaban",
+                                          "Ramadan",  "Shawwal", "Thul-Qeda", "Thul-Hijja"};
 
 }  // namespace
 
@@ -65,7 +86,7 @@ bool RenderDateTimeSection(const TsNumFormatSection& S, double AValue, bool ASho
       case nftAMPM:
         hasTime = true;
         break;
-      case nftYear: case nftMonth: case nftDay: case nftMonthMinute:
+      case nftYear: case nftMonth: case nftDay: case nftMonthMinute: case nftEraYear:
         hasDate = true;
         break;
       default:
@@ -101,7 +122,13 @@ bool RenderDateTimeSection(const TsNumFormatSection& S, double AValue, bool ASho
   int64_t totalSeconds = total / unitsPerSec;
 
   int year = 0, month = 0, day = 0;
-  DaysToDate(days, year, month, day);
+  CivilDateFromDays(days, year, month, day);
+  // "B2" counts years, months and days in the Hijri calendar.
+  bool hijri = false;
+  for (const auto& e : S.Elements)
+    if (e.Token == nftCalendar) hijri = e.TextValue == "B2";
+  const int gregorianYear = year, gregorianMonth = month, gregorianDay = day;
+  if (hijri && days > 0) DaysToHijri(days, year, month, day);
   int weekday = static_cast<int>((days % 7 + 6) % 7);  // 30 Dec 1899 was a Saturday
 
   std::string out;
@@ -115,7 +142,22 @@ bool RenderDateTimeSection(const TsNumFormatSection& S, double AValue, bool ASho
         if (n == 1 || n == 2) out += TwoDigits(year % 100);
         else if (n == 4) out += std::to_string(year);
         break;
+      case nftEraYear:
+        if (e.TextValue[0] == 'b') {  // Buddhist year
+          if (n <= 2) out += TwoDigits((gregorianYear + 543) % 100);
+          else out += std::to_string(gregorianYear + 543);
+        } else if (IsJapaneseLocale(S)) {
+          const int eraYear = JapaneseEraYear(gregorianYear, gregorianMonth, gregorianDay);
+          out += n >= 2 ? TwoDigits(eraYear) : std::to_string(eraYear);
+        } else {  // without eras the year of the era is the year
+          out += std::to_string(year);
+        }
+        break;
       case nftMonth: case nftMonthMinute:
+        if (hijri && n >= 3) {
+          out += kHijriMonthNames[month - 1];
+          break;
+        }
         if (n == 1) out += std::to_string(month);
         else if (n == 2) out += TwoDigits(month);
         else if (n == 3) out += FS.ShortMonthNames[month - 1];
@@ -160,7 +202,7 @@ bool RenderDateTimeSection(const TsNumFormatSection& S, double AValue, bool ASho
         size_t slash = t.find('/');
         if (SameText(t, "ampm"))
           out += pm ? FS.TimePMString : FS.TimeAMString;
-        else if (slash == std::string::npos)
+        else if (slash == std::string::npos || SameText(t, "am/pm"))  // "am/pm" shows "PM" too
           out += pm ? "PM" : "AM";
         else
           out += pm ? t.substr(slash + 1) : t.substr(0, slash);

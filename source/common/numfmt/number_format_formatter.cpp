@@ -118,11 +118,10 @@ int NumberSectionCount(const TsNumFormatParams& AParams) {
 
 bool HasCondition(const TsNumFormatSection& S) { return S.CompareOp != coNotUsed; }
 
-// A condition that selects negative numbers only ("[<0]", "[<=-1]"): such a
-// section writes its own sign.
+// Only the plain negative condition "[<0]" makes a section write its own
+// sign; any other condition ("[<=-25]", "[<-5]") keeps the value's minus.
 bool ConditionIsNegative(const TsNumFormatSection& S) {
-  return (S.CompareOp == coLess && S.CompareValue <= 0) ||
-         (S.CompareOp == coLessEqual && S.CompareValue < 0);
+  return S.CompareOp == coLess && S.CompareValue == 0;
 }
 
 // Which section shows the value, and whether the value's minus is shown.
@@ -167,7 +166,7 @@ bool IsDateTimeSection(const TsNumFormatSection& S) {
   for (const auto& e : S.Elements) {
     switch (e.Token) {
       case nftYear: case nftMonth: case nftDay: case nftHour: case nftMinute: case nftSecond:
-      case nftMilliseconds: case nftMonthMinute: case nftAMPM:
+      case nftMilliseconds: case nftMonthMinute: case nftAMPM: case nftEraYear: case nftCalendar:
         return true;
       default:
         break;
@@ -359,8 +358,13 @@ std::string RenderPlain(const TsNumFormatSection& S, double v, bool showMinus,
     if (E[i].Token == nftDecSep) { decIdx = i; break; }
   TIntRun run = CollectIntRun(S, decIdx);
   std::string decSlots;
+  std::vector<size_t> decWidths(E.size(), 0);  // slots of each decimal element
   for (size_t i = decIdx + 1; i < E.size(); ++i)
-    if (DECS_TOKENS.Contains(E[i].Token)) decSlots += SlotChars(E[i]);
+    if (DECS_TOKENS.Contains(E[i].Token)) {
+      std::string slots = SlotChars(E[i]);
+      decWidths[i] = slots.size();
+      decSlots += slots;
+    }
   int D = static_cast<int>(decSlots.size());
   if (D > 30) D = 30;
   bool hasNumber = !run.Elems.empty() || decIdx < E.size();
@@ -379,6 +383,8 @@ std::string RenderPlain(const TsNumFormatSection& S, double v, bool showMinus,
     if (hasNumber ? nonZero : (v != 0 && !hasGeneral)) out += '-';
   }
   std::string lit;
+  size_t decPos = 0;  // decimal digits go into the decimal placeholders in order,
+                      // across any literal text between them
   size_t runPos = 0;
   bool intShown = false;
   size_t firstInt = run.Elems.empty() ? E.size() : run.Elems.front();
@@ -394,11 +400,9 @@ std::string RenderPlain(const TsNumFormatSection& S, double v, bool showMinus,
       case nftDecSep:
         if (i == decIdx) {
           // Without integer placeholders (".00") the whole part still shows.
+          // The point stays even when no decimal digit follows ("#0.#" shows 1 as "1.").
           if (!intShown && run.Elems.empty() && intPart != "0") out += intPart;
-          if (D == 0 || !decText.empty()) {
-            out += FS.DecimalSeparator;
-            out += decText;
-          }
+          out += FS.DecimalSeparator;
         } else {
           out += FS.DecimalSeparator;
         }
@@ -413,6 +417,11 @@ std::string RenderPlain(const TsNumFormatSection& S, double v, bool showMinus,
         continue;
       default:
         break;
+    }
+    if (DECS_TOKENS.Contains(el.Token) && i > decIdx) {
+      if (decPos < decText.size()) out += decText.substr(decPos, decWidths[i]);
+      decPos += decWidths[i];
+      continue;
     }
     if (DECS_TOKENS.Contains(el.Token) || el.Token == nftFactor) continue;
     if (LiteralText(el, FS, lit)) out += lit;
@@ -468,6 +477,28 @@ int32_t SelectNumFormatSection(double AValue, const TsNumFormatParams* AParams) 
   if (AParams == nullptr || !AParams->IsValid() || std::isnan(AValue)) return -1;
   bool minus;
   return ChooseSection(AValue, *AParams, minus);
+}
+
+int32_t SelectTextFormatSection(const TsNumFormatParams* AParams) {
+  if (AParams == nullptr || !AParams->IsValid()) return -1;
+  const size_t n = AParams->Sections.size();
+  if (n >= 4) return 3;
+  if (n >= 1 && IsTextSection(AParams->Sections[n - 1])) return static_cast<int32_t>(n - 1);
+  return -1;
+}
+
+std::string ConvertTextToStr(const std::string& AText, const TsNumFormatParams* AParams,
+                             const TFormatSettings& AFormatSettings) {
+  const int32_t idx = SelectTextFormatSection(AParams);
+  if (idx < 0) return AText;
+  std::string out, lit;
+  for (const auto& e : AParams->Sections[idx].Elements) {
+    if (e.Token == nftTextFormat || e.Token == nftGeneral)
+      out += AText;
+    else if (LiteralText(e, AFormatSettings, lit))
+      out += lit;
+  }
+  return out;
 }
 
 std::string ConvertFloatToStr(double AValue, const TsNumFormatParams* AParams,

@@ -22,6 +22,17 @@ std::string ConvertFloatToStr(double AValue, const TsNumFormatParams* AParams,
 // section's colour from here.
 int32_t SelectNumFormatSection(double AValue, const TsNumFormatParams* AParams);
 
+// The section that shows text values: the fourth section, or else a last
+// section that holds "@" ("0.00;@", "\"x\"@"); -1 when the format shows text
+// as it is.
+int32_t SelectTextFormatSection(const TsNumFormatParams* AParams);
+
+// The display text of a text value: the text section's literals, with the
+// text in place of each "@" ("@@" shows "ab" as "abab"); the text itself when
+// the format has no text section.
+std::string ConvertTextToStr(const std::string& AText, const TsNumFormatParams* AParams,
+                             const TFormatSettings& AFormatSettings);
+
 // Continued-fraction approximation of AValue with a denominator below
 // AMaxDenominator. Raises ETabulon("Range error") beyond +-9.223372036854776E18.
 void FloatToFraction(double AValue, int64_t AMaxDenominator, int64_t& ANumerator,

@@ -102,6 +102,18 @@ bool RenderFractionSection(const TsNumFormatSection& S, double v, bool AShowMinu
       intSlots += SlotChars(E[i]);
       if (E[i].Token == nftIntTh) grouping = true;
     }
+  // Whole-number placeholders directly before the numerator ("#??/??") are
+  // more numerator places: the fraction is improper, 12.35 shows "1000/81".
+  if (!intElems.empty() && intElems.back() + 1 == numBegin) {
+    bool adjacent = true;
+    for (int i = intElems.front(); i < numBegin; ++i)
+      if (!IsIntTok(E[i].Token)) adjacent = false;
+    if (adjacent) {
+      numBegin = intElems.front();
+      intElems.clear();
+      intSlots.clear();
+    }
+  }
   const bool mixed = !intElems.empty();
 
   std::string numSlots, denSlots;

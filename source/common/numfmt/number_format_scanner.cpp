@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "utils/string_utils.h"
+
 namespace tabulon {
 
 namespace {
@@ -113,6 +115,12 @@ void TsNumFormatScanner::ScanFormat() {
       case 'a':
         ScanAMPM();
         break;
+      case 'e':
+      case 'b':
+      case 'B':
+        ScanDateTime();
+        if (Cur() == c) Add(nftText, 0, TakeChar());  // "B" without a calendar number
+        break;
       case 'G':
       case 'g':
         ScanGeneral();
@@ -140,7 +148,10 @@ void TsNumFormatScanner::ScanFormat() {
 
 // Number run: placeholders, separators, signs, percent, fraction and exponent.
 void TsNumFormatScanner::ScanNumber() {
-  bool isDec = false;
+  // Placeholders after the decimal point stay decimals when a literal stands
+  // between them ("0.00\"x\"00").
+  bool isDec = std::any_of(Elements().begin(), Elements().end(),
+                           [](const TsNumFormatElement& e) { return e.Token == nftDecSep; });
   bool isFrac = false;
   while (!AtEnd() && Ok()) {
     const char c = Cur();
@@ -393,6 +404,18 @@ void TsNumFormatScanner::ScanDateTime() {
       case 'y':
         Add(nftYear, TakeRun());
         break;
+      case 'e':
+      case 'b': {
+        const int32_t n = TakeRun();
+        Add(nftEraYear, n, std::string(static_cast<size_t>(std::min(n, 4)), c));
+        break;
+      }
+      case 'B':
+        if (Peek() != '1' && Peek() != '2') return;
+        Add(nftCalendar, 0, std::string{c, Peek()});
+        Next();
+        Next();
+        break;
       case '[':
         ScanBracket();
         break;
@@ -406,13 +429,22 @@ void TsNumFormatScanner::ScanDateTime() {
   }
 }
 
+// Only "AM/PM", "A/P" and "AMPM" (in any letter case) mark a 12-hour clock;
+// any other "A" is a literal letter ("AM/P" is "A", a minute, "/" and "P").
 void TsNumFormatScanner::ScanAMPM() {
-  std::string marker;
-  while (IsAMPMChar(Cur())) {
-    marker += Cur();
-    Next();
+  size_t n = 0;
+  while (IsAMPMChar(Peek(n))) ++n;
+  const std::string run(P.FCurrent, n);
+  for (const char* marker : {"AM/PM", "AMPM", "A/P"}) {
+    const size_t len = std::strlen(marker);
+    if (run.size() >= len && SameText(run.substr(0, len), marker)) {
+      Add(nftAMPM, 0, run.substr(0, len));
+      P.FCurrent += len;
+      P.FToken = Cur();
+      return;
+    }
   }
-  Add(nftAMPM, 0, marker);
+  Add(nftText, 0, TakeChar());
 }
 
 }  // namespace tabulon

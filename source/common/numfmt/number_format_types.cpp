@@ -38,6 +38,8 @@ TCompareField CompareFieldOf(TsNumFormatToken AToken) {
     case nftEmptyCharWidth:
     case nftTextFormat:
     case nftBracketInfo:
+    case nftEraYear:
+    case nftCalendar:
       return cfText;
     case nftYear:
     case nftMonth:
@@ -399,6 +401,10 @@ std::string BuildSectionFormatString(const TsNumFormatSection& ASection) {
         break;
       case nftBracketInfo:
         r += Cat({"[", e.TextValue, "]"});
+        break;
+      case nftEraYear:
+      case nftCalendar:
+        r += e.TextValue;
         break;
       case nftMonthMinute:
       case nftCountry:

@@ -68,8 +68,11 @@ enum TsNumFormatToken : uint8_t {
   // Additions beyond the classic token list (append only):
   nftBracketInfo,  // a recognised modifier without display effect here, e.g.
                    // "[DBNum1]", "[NatNum1]", "[~buddhist]"; TextValue = contents
+  nftEraYear,      // "e" run (year of the era) or "b" run (Buddhist year): IntValue = n,
+                   // TextValue = the run in lower case
+  nftCalendar,     // "B1" (Gregorian) or "B2" (Hijri) before a date; TextValue = the code
 };
-inline constexpr int NUM_FORMAT_TOKEN_COUNT = nftBracketInfo + 1;
+inline constexpr int NUM_FORMAT_TOKEN_COUNT = nftCalendar + 1;
 
 // A set of tokens (there are more than 32, so not a TSet).
 struct TsNumFormatTokens {

@@ -2,13 +2,15 @@
 
 #include "model/format_registry.h"
 #include "xlsx/xlsx_reader.h"
+#include "xlsx/xlsx_writer.h"
 
 namespace tabulon {
 
 void RegisterXlsxFormat() {
   if (SpreadFormatRegistry().IndexOf(sfidOOXML) >= 0) return;
-  RegisterSpreadFormat(sfOOXML, SpreadReaderClassOf<TsSpreadOOXMLReader>(), TsSpreadWriterClass{},
-                       "Excel 2007+ XML", "OOXML", {".xlsx", ".xlsm"});
+  RegisterSpreadFormat(sfOOXML, SpreadReaderClassOf<TsSpreadOOXMLReader>(),
+                       SpreadWriterClassOf<TsSpreadOOXMLWriter>(), "Excel 2007+ XML", "OOXML",
+                       {".xlsx", ".xlsm"});
 }
 
 }  // namespace tabulon

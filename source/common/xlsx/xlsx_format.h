@@ -4,8 +4,7 @@
 
 namespace tabulon {
 
-// Registers the XLSX reader (and the writer, once there is one) under
-// sfOOXML. Calling it again does nothing.
+// Registers the XLSX reader and writer under sfOOXML. Calling it again does nothing.
 void RegisterXlsxFormat();
 
 }  // namespace tabulon

@@ -11,83 +11,18 @@
 #include "model/worksheet.h"
 #include "utils/string_utils.h"
 #include "xlsx/xlsx_package.h"
+#include "xlsx/xlsx_reader_shared_strings.h"
+#include "xlsx/xlsx_reader_sheet.h"
+#include "xlsx/xlsx_reader_styles.h"
+#include "xlsx/xlsx_reader_theme.h"
+#include "xlsx/xlsx_reader_workbook.h"
 
 namespace tabulon {
-
-TXLSXSettings XLSXSettings;
-
-// ---------------------------------------------------------------------------
-// Helpers
-
-void RaisePartError(const TsOOXMLReadContext& AContext, const std::string& AMessage) {
-  throw ETabulonReader(FormatMsg("Error in part \"%s\": %s", AContext.PartName, AMessage));
-}
-
-int32_t GetWorkbookFormatIndex(TsOOXMLReadContext& AContext, int64_t AXfIndex) {
-  if (AXfIndex < 0 || AXfIndex >= static_cast<int64_t>(AContext.CellXfs.size())) {
-    // A package without styles still names style 0 now and then.
-    if (AXfIndex == 0) return 0;
-    RaisePartError(AContext, FormatMsg("cell style index %s out of range (%d styles)",
-                                       std::to_string(AXfIndex),
-                                       static_cast<int>(AContext.CellXfs.size())));
-  }
-  size_t xf = static_cast<size_t>(AXfIndex);
-  if (AContext.XfFormatIndex.size() < AContext.CellXfs.size())
-    AContext.XfFormatIndex.resize(AContext.CellXfs.size(), -1);
-  int32_t& idx = AContext.XfFormatIndex[xf];
-  if (idx < 0) idx = AContext.Workbook->AddCellFormat(AContext.CellXfs[xf]);
-  return idx;
-}
-
-int32_t GetWorkbookFormatIndex(TsOOXMLReadContext& AContext, const char* AXfText) {
-  int64_t v = 0;
-  const char* end = AXfText + std::strlen(AXfText);
-  auto [ptr, ec] = std::from_chars(AXfText, end, v);
-  if (ec != std::errc() || ptr != end)
-    RaisePartError(AContext, FormatMsg("invalid cell style index \"%s\"", std::string(AXfText)));
-  return GetWorkbookFormatIndex(AContext, v);
-}
-
-std::string GetAttrValue(const pugi::xml_node& ANode, const char* AName) {
-  if (!ANode) return "";
-  return ANode.attribute(AName).value();
-}
-
-std::string GetNodeValue(const pugi::xml_node& ANode) {
-  // The text of the node: its text children (plain and CDATA) joined.
-  std::string result;
-  for (pugi::xml_node c = ANode.first_child(); c; c = c.next_sibling())
-    if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) result += c.value();
-  return result;
-}
-
-bool StrIsTrue(const std::string& AValue) { return AValue == "1" || SameText(AValue, "true"); }
-bool StrIsFalse(const std::string& AValue) { return AValue == "0" || SameText(AValue, "false"); }
-
-bool IsElement(const pugi::xml_node& ANode, const char* AName) {
-  if (ANode.type() != pugi::node_element) return false;
-  const char* name = ANode.name();
-  if (std::strcmp(name, AName) == 0) return true;
-  // Any namespace prefix ("x:row", "s:row") names the same element.
-  const char* colon = std::strrchr(name, ':');
-  return colon && std::strcmp(colon + 1, AName) == 0;
-}
-
-pugi::xml_node FindChild(const pugi::xml_node& ANode, const char* AName) {
-  for (pugi::xml_node c = ANode.first_child(); c; c = c.next_sibling())
-    if (IsElement(c, AName)) return c;
-  return pugi::xml_node();
-}
 
 // ---------------------------------------------------------------------------
 // The driver
 
 namespace {
-
-bool TypeIs(const TsOOXMLRelationship& ARel, const char* ASuffix) {
-  size_t n = std::strlen(ASuffix);
-  return ARel.Type.size() >= n && ARel.Type.compare(ARel.Type.size() - n, n, ASuffix) == 0;
-}
 
 // The internal part of the first relationship of a type, else the fallback
 // path.
@@ -95,7 +30,7 @@ std::string FindRelatedPart(const TsXlsxPackage& APackage,
                             const std::vector<TsOOXMLRelationship>& ARels, const char* ATypeSuffix,
                             const std::string& AFallback) {
   for (const auto& rel : ARels)
-    if (TypeIs(rel, ATypeSuffix) && !rel.IsExternal() && !rel.PartName.empty() &&
+    if (EndsWith(rel.Type, ATypeSuffix) && !rel.IsExternal() && !rel.PartName.empty() &&
         APackage.HasPart(rel.PartName))
       return rel.PartName;
   return AFallback;
@@ -184,9 +119,12 @@ void TsSpreadXMLReader::ReadXMLStream(TStream* AStream, pugi::xml_document& ADoc
 }
 
 TsSpreadOOXMLReader::TsSpreadOOXMLReader(TsWorkbook* AWorkbook)
+    : TsSpreadOOXMLReader(AWorkbook, XLSXSettings) {}
+
+TsSpreadOOXMLReader::TsSpreadOOXMLReader(TsWorkbook* AWorkbook, const TXLSXSettings& ASettings)
     : TsSpreadXMLReader(AWorkbook), FContext(std::make_unique<TsOOXMLReadContext>()) {
   FContext->Workbook = AWorkbook;
-  FContext->DateMode = XLSXSettings.DateMode;
+  FContext->DateMode = ASettings.DateMode;
   FContext->Reader = this;
   FLimitations.MaxRowCount = OOXML_MAX_ROW_COUNT;
   FLimitations.MaxColCount = OOXML_MAX_COL_COUNT;

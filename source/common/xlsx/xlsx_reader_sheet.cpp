@@ -2,12 +2,15 @@
 // columns (small, read from a DOM of the part without its cells), then the
 // rows and cells of "sheetData" (walked as a stream: the part can be tens of
 // megabytes), then everything else through ReadSheetExtras.
+#include "xlsx/xlsx_reader_sheet.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <map>
 #include <pugixml.hpp>
 
+#include "model/spread_reader_writer.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
 #include "numfmt/number_format_parser.h"
@@ -16,8 +19,11 @@
 #include "utils/string_utils.h"
 #include "xlsx/xlsx_dates.h"
 #include "xlsx/xlsx_package.h"
-#include "xlsx/xlsx_reader.h"
-#include "xlsx/xlsx_sheet_stream.h"
+#include "xlsx/xlsx_reader_shared_strings.h"
+#include "xlsx/xlsx_reader_sheet_extras.h"
+#include "xlsx/xlsx_reader_styles.h"
+#include "xlsx/xlsx_tables.h"
+#include "xlsx/xlsx_xml_pull_parser.h"
 
 namespace tabulon {
 

@@ -2,24 +2,17 @@
 // columns and views: merged ranges, hyperlinks (with the targets of the
 // sheet's relationship part), comments (the comments part the relationships
 // name, in whatever folder), sheet protection, print options, margins, page
-// setup, headers and footers and manual page breaks. ReadSheetExtras (see
-// xlsx_reader.h) is the entry point; the table below is shared with the
-// writer.
+// setup, headers and footers and manual page breaks.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "xlsx/xlsx_read_context.h"
+
 namespace tabulon {
 
-// Paper width and height in millimetres for each "paperSize" code 0..90;
-// 0 x 0 where the code names no paper.
-struct TsPaperSize {
-  double Width;
-  double Height;
-};
-inline constexpr int32_t MAX_PAPER_SIZE_CODE = 90;
-extern const TsPaperSize PAPER_SIZES[MAX_PAPER_SIZE_CODE + 1];
+class TsWorksheet;
 
 // Hyperlink ranges of one sheet are expanded cell by cell up to this many
 // positions in all; a range beyond that gives the link only to its top-left
@@ -29,5 +22,16 @@ inline constexpr uint64_t MAX_EXPANDED_HYPERLINK_CELLS = 65536;
 // Every line feed that is not already preceded by a carriage return becomes
 // carriage return + line feed.
 std::string FixLineEnding(const std::string& AText);
+
+// Reads everything of a worksheet part that is not cells, rows, columns or
+// views: sheet protection, merged cells, hyperlinks (with the targets of the
+// sheet's relationship part), print options, margins, page setup, breaks,
+// header/footer, comments (the comments part named by the relationships).
+// AWorksheetRoot is the root element of the sheet part with all its
+// children except the content of "sheetData". ASheetPartName is the sheet
+// part's package path (e.g. "xl/worksheets/sheet1.xml"); relationships and
+// comments are found through AContext.Package.
+void ReadSheetExtras(TsOOXMLReadContext& AContext, TsWorksheet& AWorksheet,
+                     const pugi::xml_node& AWorksheetRoot, const std::string& ASheetPartName);
 
 }  // namespace tabulon

@@ -15,8 +15,7 @@
 #include "utils/number_text.h"
 #include "utils/palette.h"
 #include "utils/string_utils.h"
-#include "xlsx/xlsx_reader.h"
-#include "xlsx/xlsx_theme.h"
+#include "xlsx/xlsx_tables.h"
 
 namespace tabulon {
 
@@ -349,128 +348,6 @@ void ReadCellXfs(TsOOXMLReadContext& AContext, const pugi::xml_node& ACellXfs) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
-
-bool PatternTypeToFillStyle(std::string_view AName, TsFillStyle& AStyle) {
-  for (int i = 0; i <= fsThinHatchHor; ++i) {
-    if (SameText(AName, PATTERN_TYPES[i])) {
-      AStyle = static_cast<TsFillStyle>(i);
-      return true;
-    }
-  }
-  if (SameText(AName, "darkTellis")) {
-    AStyle = fsThickHatchDiag;
-    return true;
-  }
-  return false;
-}
-
-bool LineStyleFromName(std::string_view AName, TsLineStyle& AStyle) {
-  if (AName.empty() || AName == "none") return false;
-  AStyle = lsThin;
-  for (int i = 0; i <= lsSlantDashDot; ++i) {
-    if (AName == LINE_STYLE_NAMES[i]) {
-      AStyle = static_cast<TsLineStyle>(i);
-      break;
-    }
-  }
-  return true;
-}
-
-void AddBuiltinBiffFormats(std::map<int32_t, std::string>& AList,
-                           const TFormatSettings& AFormatSettings, int32_t ALastIndex) {
-  AList.clear();
-  const TFormatSettings& fs = AFormatSettings;
-  // The application pads the positive currency section to line up with
-  // the negative one ("$1,235 " beside "($1,235)"): accounting layout.
-  auto currency = [&](TsNumberFormat ANF, int32_t ADecimals) {
-    return BuildCurrencyFormatString(ANF, fs, ADecimals, fs.CurrencyFormat, fs.NegCurrFormat,
-                                     fs.CurrencyString, true);
-  };
-  auto datetime = [&](TsNumberFormat ANF) { return BuildDateTimeFormatString(ANF, fs); };
-  const std::string& cs = fs.CurrencyString;
-  const std::string fixed[] = {"",                          // 0
-                               "0",                         // 1
-                               "0.00",                      // 2
-                               "#,##0",                     // 3
-                               "#,##0.00",                  // 4
-                               currency(nfCurrency, 0),     // 5
-                               currency(nfCurrencyRed, 0),  // 6
-                               currency(nfCurrency, 2),     // 7
-                               currency(nfCurrencyRed, 2),  // 8
-                               "0%",                        // 9
-                               "0.00%",                     // 10
-                               "0.00E+00",                  // 11
-                               "# ?/?",                     // 12
-                               "# ?\?/??",                  // 13
-                               datetime(nfShortDate),       // 14
-                               // 15 to 17 are fixed codes in the files'
-                               // application, not the locale's long date.
-                               "d-mmm-yy",                  // 15
-                               "d-mmm",                     // 16
-                               "mmm-yy",                    // 17
-                               datetime(nfShortTimeAM),     // 18
-                               datetime(nfLongTimeAM),      // 19
-                               datetime(nfShortTime),       // 20
-                               datetime(nfLongTime),        // 21
-                               datetime(nfShortDateTime)};  // 22
-  const int32_t nFixed = static_cast<int32_t>(sizeof(fixed) / sizeof(fixed[0]));
-  for (int32_t i = 0; i <= ALastIndex; ++i) {
-    std::string code;
-    if (i < nFixed) {
-      code = fixed[i];
-    } else {
-      switch (i) {
-        // 37 to 40 pad only the right end of positive numbers.
-        case 37:
-          code = "#,##0_);(#,##0)";
-          break;
-        case 38:
-          code = "#,##0_);[Red](#,##0)";
-          break;
-        case 39:
-          code = "#,##0.00_);(#,##0.00)";
-          break;
-        case 40:
-          code = "#,##0.00_);[Red](#,##0.00)";
-          break;
-        // The accounting formats: 41 and 43 without, 42 and 44 with the
-        // currency symbol (the order the files' application uses).
-        case 41:
-          code = "_(* #,##0_);_(* (#,##0);_(* \"-\"_);_(@_)";
-          break;
-        case 42:
-          code =
-              "_(\"" + cs + "\"* #,##0_);_(\"" + cs + "\"* (#,##0);_(\"" + cs + "\"* \"-\"_);_(@_)";
-          break;
-        case 43:
-          code = "_(* #,##0.00_);_(* (#,##0.00);_(* \"-\"?\?_);_(@_)";
-          break;
-        case 44:
-          code = "_(\"" + cs + "\"* #,##0.00_);_(\"" + cs + "\"* (#,##0.00);_(\"" + cs +
-                 "\"* \"-\"?\?_);_(@_)";
-          break;
-        case 45:
-          code = "nn:ss";
-          break;
-        case 46:
-          code = "[h]:nn:ss";
-          break;
-        case 47:
-          code = "nn:ss.z";
-          break;
-        case 48:
-          code = "##0.0E+0";
-          break;
-        case 49:
-          code = "@";
-          break;
-        default:
-          break;
-      }
-    }
-    AList[i] = std::move(code);
-  }
-}
 
 void AddBuiltinNumFormats(TsOOXMLReadContext& AContext) {
   AddBuiltinBiffFormats(AContext.NumFormats, AContext.Workbook->FormatSettings,

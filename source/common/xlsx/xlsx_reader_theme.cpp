@@ -1,24 +1,14 @@
 // Reading the colour scheme of the theme part into fixed slots.
-#include "xlsx/xlsx_theme.h"
+#include "xlsx/xlsx_reader_theme.h"
 
 #include <pugixml.hpp>
 
 #include "utils/colors.h"
 #include "utils/number_text.h"
-#include "xlsx/xlsx_reader.h"
 
 namespace tabulon {
 
 namespace {
-
-constexpr const char* SCHEME_ELEMENTS[THEME_COLOR_COUNT] = {
-    "dk1",     "lt1",     "dk2",     "lt2",     "accent1", "accent2",
-    "accent3", "accent4", "accent5", "accent6", "hlink",   "folHlink"};
-
-// The standard office theme, written as RRGGBB.
-constexpr uint32_t DEFAULT_THEME_RGB[THEME_COLOR_COUNT] = {0x000000, 0xFFFFFF, 0x44546A, 0xE7E6E6,
-                                                           0x4472C4, 0xED7D31, 0xA5A5A5, 0xFFC000,
-                                                           0x5B9BD5, 0x70AD47, 0x0563C1, 0x954F72};
 
 // The part of a qualified name after its prefix ("a:dk1" -> "dk1").
 std::string_view LocalName(std::string_view AName) {
@@ -56,29 +46,8 @@ bool ReadSchemeColor(const pugi::xml_node& AForm, TsColor& AColor) {
 int ThemeColorSlot(std::string_view AElementName) {
   std::string_view local = LocalName(AElementName);
   for (int i = 0; i < THEME_COLOR_COUNT; ++i)
-    if (local == SCHEME_ELEMENTS[i]) return i;
+    if (local == THEME_SCHEME_ELEMENTS[i]) return i;
   return -1;
-}
-
-TsColor DefaultThemeColor(int ASlot) {
-  if (ASlot < 0 || ASlot >= THEME_COLOR_COUNT) return scBlack;
-  return LongRGBToExcelPhysical(DEFAULT_THEME_RGB[ASlot]);
-}
-
-int ThemeIndexToSlot(int64_t AThemeIndex) {
-  if (AThemeIndex < 0 || AThemeIndex >= THEME_COLOR_COUNT) return -1;
-  switch (AThemeIndex) {
-    case 0:
-      return 1;
-    case 1:
-      return 0;
-    case 2:
-      return 3;
-    case 3:
-      return 2;
-    default:
-      return static_cast<int>(AThemeIndex);
-  }
 }
 
 void ReadThemeColors(TsOOXMLReadContext& AContext, const pugi::xml_document& AThemeDoc) {

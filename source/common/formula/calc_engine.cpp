@@ -1,0 +1,330 @@
+// The calculation engine: dependency-first calculation on a work stack.
+#include "formula/calc_engine.h"
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "formula/expression_errors.h"
+#include "formula/expression_parser.h"
+#include "model/workbook.h"
+#include "model/worksheet.h"
+#include "utils/cell_references.h"
+
+namespace tabulon {
+
+namespace {
+
+// The error value a formula of a cycle gets.
+constexpr TsErrorValue kCycleError = errIllegalRef;
+
+// The formulas of one sheet by column, each column's rows ascending, so the
+// formulas inside a range are found without visiting every formula.
+class TsFormulaColumns {
+ public:
+  explicit TsFormulaColumns(const TsWorksheet& ASheet) {
+    for (TsFormula* f : ASheet.Formulas.GetEnumerator()) FColumns[f->Col].push_back(f);
+  }
+  template <class Visit>
+  void ForEachInRange(uint32_t ARow1, uint32_t ACol1, uint32_t ARow2, uint32_t ACol2,
+                      Visit AVisit) const {
+    for (auto it = FColumns.lower_bound(ACol1); it != FColumns.end() && it->first <= ACol2; ++it) {
+      const std::vector<TsFormula*>& rows = it->second;
+      auto first = std::lower_bound(rows.begin(), rows.end(), ARow1,
+                                    [](const TsFormula* f, uint32_t r) { return f->Row < r; });
+      for (auto r = first; r != rows.end() && (*r)->Row <= ARow2; ++r)
+        if (!AVisit(*r)) return;
+    }
+  }
+
+ private:
+  std::map<uint32_t, std::vector<TsFormula*>> FColumns;
+};
+
+struct TsWorkItem {
+  TsWorksheet* Sheet;
+  TsFormula* Formula;
+  size_t Cursor;  // next node to look at for dependencies
+  bool Active;    // being calculated (else waiting as a dependency)
+};
+
+class TsCalcMachine {
+ public:
+  explicit TsCalcMachine(TsWorkbook* ABook) : FBook(ABook) {}
+
+  void Calculate(TsWorksheet& ASheet, TsFormula& AFormula) {
+    FStack.push_back({&ASheet, &AFormula, 0, false});
+    while (!FStack.empty()) Step();
+  }
+
+ private:
+  TsExpressionParser* ParserOf(TsWorksheet& ASheet, TsFormula& AFormula) {
+    if (AFormula.Parser == nullptr) {
+      if (AFormula.Text.empty()) return nullptr;
+      auto parser = std::make_unique<TsSpreadsheetParser>(&ASheet);
+      try {
+        parser->SetExpression(fdExcelA1, AFormula.Text);
+      } catch (const std::exception&) {
+        return nullptr;
+      }
+      AFormula.Parser = std::move(parser);
+    }
+    auto* parser = static_cast<TsExpressionParser*>(AFormula.Parser.get());
+    return parser->HasTree() ? parser : nullptr;
+  }
+
+  const TsFormulaColumns& Columns(TsWorksheet* ASheet) {
+    auto it = FColumns.find(ASheet);
+    if (it == FColumns.end())
+      it = FColumns.emplace(ASheet, std::make_unique<TsFormulaColumns>(*ASheet)).first;
+    return *it->second;
+  }
+
+  void Step() {
+    size_t top = FStack.size() - 1;
+    TsWorkItem item = FStack[top];
+    TsFormula& f = *item.Formula;
+    if (!item.Active) {
+      if (f.CalcState != csNotCalculated) {
+        FStack.pop_back();
+        return;
+      }
+      f.CalcState = csCalculating;
+      FStack[top].Active = true;
+    }
+    TsExpressionParser* parser = ParserOf(*item.Sheet, f);
+    if (parser == nullptr) {
+      Finish(top, ErrorResult(errWrongName));
+      return;
+    }
+    // Look for the next dependency that still needs calculating.
+    const std::vector<TsExprNode>& nodes = parser->Nodes();
+    size_t pending = FStack.size();
+    while (FStack[top].Cursor < nodes.size() && FStack.size() == pending) {
+      const TsExprNode& n = nodes[FStack[top].Cursor++];
+      if ((n.Kind != enkCell && n.Kind != enkRange) || n.Error != errOK) continue;
+      if (!VisitDependencies(*parser, n, item.Sheet)) return;  // a cycle was resolved
+    }
+    if (FStack.size() > pending) return;  // dependencies first
+    TsExpressionResult result;
+    try {
+      TsEvalContextScope scope({item.Sheet, f.Row, f.Col});
+      parser->Evaluate(result);
+    } catch (const std::exception&) {
+      result = ErrorResult(errWrongType);
+    }
+    Finish(top, result);
+  }
+
+  // Pushes the uncalculated formulas a reference node reaches. False when a
+  // cycle was found (and resolved).
+  bool VisitDependencies(const TsExpressionParser& AParser, const TsExprNode& ANode,
+                         TsWorksheet* AOwnSheet) {
+    bool cycle = false;
+    size_t firstPushed = FStack.size();
+    auto visit = [&](TsWorksheet* ASheet, TsFormula* D) {
+      if (D->CalcState == csNotCalculated) {
+        FStack.push_back({ASheet, D, 0, false});
+      } else if (D->CalcState == csCalculating) {
+        FStack.resize(firstPushed);
+        ResolveCycle(ASheet, D);
+        cycle = true;
+        return false;
+      }
+      return true;
+    };
+    if (ANode.Kind == enkCell) {
+      TsWorksheet* sheet = ANode.Has3DLink ? SheetAt(ANode.Sheet1) : AOwnSheet;
+      uint32_t r, c;
+      if (sheet == nullptr || !AParser.CellPos(ANode, r, c)) return true;
+      if (TsFormula* D = sheet->Formulas.FindFormula(r, c)) visit(sheet, D);
+    } else {
+      uint32_t r1, c1, r2, c2;
+      if (!AParser.RangePos(ANode, r1, c1, r2, c2)) return true;
+      if (r1 > r2) std::swap(r1, r2);
+      if (c1 > c2) std::swap(c1, c2);
+      int32_t s1 = ANode.Has3DLink ? ANode.Sheet1 : -1, s2 = ANode.Has3DLink ? ANode.Sheet2 : -1;
+      for (int32_t s = s1; s <= s2 && !cycle; ++s) {
+        TsWorksheet* sheet = s < 0 ? AOwnSheet : SheetAt(s);
+        if (sheet == nullptr || sheet->Formulas.Empty()) continue;
+        Columns(sheet).ForEachInRange(r1, c1, r2, c2,
+                                      [&](TsFormula* D) { return visit(sheet, D); });
+      }
+    }
+    if (cycle) return false;
+    // The first dependency of the range is calculated first.
+    std::reverse(FStack.begin() + static_cast<ptrdiff_t>(firstPushed), FStack.end());
+    return true;
+  }
+
+  TsWorksheet* SheetAt(int32_t AIndex) const {
+    return FBook != nullptr ? FBook->GetWorksheetByIndex(AIndex) : nullptr;
+  }
+
+  // D is being calculated further down the stack: every formula being
+  // calculated from D up to the top is part of the cycle.
+  void ResolveCycle(TsWorksheet* ASheet, TsFormula* D) {
+    if (FBook != nullptr)
+      FBook->AddErrorMsg(RSCircularReference,
+                         ASheet->Name + "!" + GetCellString(D->Row, D->Col, rfAllRel));
+    while (!FStack.empty()) {
+      TsWorkItem item = FStack.back();
+      if (item.Active)
+        Finish(FStack.size() - 1, ErrorResult(kCycleError));
+      else
+        FStack.pop_back();
+      if (item.Formula == D && item.Active) break;
+    }
+  }
+
+  // Writes the result of the item at AIndex (the top) and removes it.
+  void Finish(size_t AIndex, const TsExpressionResult& AResult) {
+    TsWorkItem item = FStack[AIndex];
+    FStack.resize(AIndex);
+    WriteResult(*item.Sheet, *item.Formula, AResult);
+    item.Formula->CalcState = csCalculated;
+  }
+
+  void WriteResult(TsWorksheet& ASheet, TsFormula& AFormula, const TsExpressionResult& AResult) {
+    if (AFormula.Text.empty() && AFormula.Parser != nullptr)
+      AFormula.Text =
+          static_cast<TsExpressionParser*>(AFormula.Parser.get())->GetExpression(fdExcelA1);
+    TCell* cell = ASheet.GetCell(AFormula.Row, AFormula.Col);
+    if (FBook != nullptr) FBook->LockFormulas();
+    try {
+      WriteValue(ASheet, cell, AResult);
+    } catch (...) {
+      if (FBook != nullptr) FBook->UnlockFormulas();
+      throw;
+    }
+    if (FBook != nullptr) FBook->UnlockFormulas();
+  }
+
+  static void WriteValue(TsWorksheet& ASheet, TCell* ACell, const TsExpressionResult& R) {
+    switch (R.ResultType) {
+      case rtEmpty:
+        ASheet.WriteBlank(ACell, true);
+        break;
+      case rtBoolean:
+        ASheet.WriteBoolValue(ACell, R.ResBoolean);
+        break;
+      case rtInteger:
+        ASheet.WriteNumber(ACell, static_cast<double>(R.ResInteger));
+        break;
+      case rtFloat:
+        ASheet.WriteNumber(ACell, R.ResFloat);
+        break;
+      case rtDateTime:
+        ASheet.WriteDateTime(ACell, R.ResDateTime);
+        break;
+      case rtString:
+        ASheet.WriteText(ACell, R.ResString);
+        break;
+      case rtError:
+        ASheet.WriteErrorValue(ACell, R.ResError);
+        break;
+      case rtHyperlink: {
+        size_t p = R.ResString.find(HYPERLINK_SEPARATOR);
+        std::string target = R.ResString.substr(0, p);
+        std::string text = p == std::string::npos
+                               ? R.ResString
+                               : R.ResString.substr(p + std::strlen(HYPERLINK_SEPARATOR));
+        ASheet.WriteHyperlink(ACell, target, "");
+        ASheet.WriteText(ACell, text);
+        break;
+      }
+      case rtCell: {
+        // The value of the referenced cell; a blank one shows as 0.
+        const auto* sheet = dynamic_cast<const TsWorksheet*>(R.Worksheet);
+        const TCell* src = sheet != nullptr ? sheet->FindCell(R.ResRow, R.ResCol) : nullptr;
+        if (src == ACell) {
+          ASheet.WriteErrorValue(ACell, kCycleError);
+          break;
+        }
+        if (src == nullptr) {
+          ASheet.WriteNumber(ACell, 0.0);
+          break;
+        }
+        switch (src->ContentType) {
+          case cctNumber:
+            ASheet.WriteNumber(ACell, src->NumberValue);
+            break;
+          case cctDateTime:
+            ASheet.WriteDateTime(ACell, src->DateTimeValue);
+            break;
+          case cctUTF8String: {
+            std::string text = src->UTF8StringValue;
+            ASheet.WriteText(ACell, text);
+            break;
+          }
+          case cctBool:
+            ASheet.WriteBoolValue(ACell, src->BoolValue);
+            break;
+          case cctError:
+            ASheet.WriteErrorValue(ACell, src->ErrorValue);
+            break;
+          case cctEmpty:
+            ASheet.WriteNumber(ACell, 0.0);
+            break;
+          default:
+            break;  // a formula never calculated
+        }
+        break;
+      }
+      default:  // a range, a missing argument: no single value
+        ASheet.WriteErrorValue(ACell, errWrongType);
+        break;
+    }
+  }
+
+  TsWorkbook* FBook;
+  std::vector<TsWorkItem> FStack;
+  std::unordered_map<TsWorksheet*, std::unique_ptr<TsFormulaColumns>> FColumns;
+};
+
+// Holds the calculation lock for its lifetime.
+class TsCalcLock {
+ public:
+  explicit TsCalcLock(TsWorkbook* ABook) : FBook(ABook) {
+    if (FBook != nullptr) FBook->LockCalc();
+  }
+  ~TsCalcLock() {
+    if (FBook != nullptr) FBook->UnlockCalc();
+  }
+  TsCalcLock(const TsCalcLock&) = delete;
+  TsCalcLock& operator=(const TsCalcLock&) = delete;
+
+ private:
+  TsWorkbook* FBook;
+};
+
+}  // namespace
+
+void CalcSheetFormula(TsWorksheet& ASheet, TsFormula& AFormula) {
+  TsWorkbook* book = ASheet.GetWorkbook();
+  if (book != nullptr && book->Options.Contains(boIgnoreFormulas)) return;
+  TsCalcLock lock(book);
+  AFormula.CalcState = csNotCalculated;
+  TsCalcMachine(book).Calculate(ASheet, AFormula);
+}
+
+void CalcWorkbookFormulas(TsWorkbook& AWorkbook) {
+  if (AWorkbook.Options.Contains(boIgnoreFormulas)) return;
+  TsCalcLock lock(&AWorkbook);
+  int count = AWorkbook.GetWorksheetCount();
+  for (int i = 0; i < count; ++i)
+    for (TsFormula* f : AWorkbook.GetWorksheetByIndex(i)->Formulas.GetEnumerator())
+      f->CalcState = csNotCalculated;
+  TsCalcMachine machine(&AWorkbook);
+  for (int i = 0; i < count; ++i) {
+    TsWorksheet* sheet = AWorkbook.GetWorksheetByIndex(i);
+    for (TsFormula* f : sheet->Formulas.GetEnumerator())
+      if (f->CalcState == csNotCalculated) machine.Calculate(*sheet, *f);
+  }
+}
+
+}  // namespace tabulon

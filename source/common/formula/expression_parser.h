@@ -1,0 +1,143 @@
+// The formula parser: turns formula text in one of four notations into a
+// flat expression tree (expression_nodes.h), checks it, prints it back in
+// any notation, converts it to and from the reverse-Polish form, and
+// evaluates it. Every formula of a workbook is parsed by a
+// TsSpreadsheetParser, which sees all built-in functions.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/cell_containers.h"
+#include "formula/expression_identifiers.h"
+#include "formula/expression_nodes.h"
+#include "formula/rpn_formula.h"
+
+namespace tabulon {
+
+class TsWorksheet;
+class TsFormulaGrammar;
+class TsFormulaPrinter;
+
+class TsExpressionParser : public TsFormulaParserBase {
+ public:
+  explicit TsExpressionParser(TsWorksheet* AWorksheet);
+
+  // Parses AText (one leading "=" removed) in the dialect and replaces the
+  // tree; raises EExprScanner / EExprParser on a syntax error, leaving no
+  // tree. The R1C1 dialect is refused here (use SetR1C1Expression). The same
+  // text as last time changes nothing.
+  void SetExpression(TsFormulaDialect ADialect, const std::string& AText);
+  // R1C1 text whose relative parts count from (ARow, ACol).
+  void SetR1C1Expression(uint32_t ARow, uint32_t ACol, const std::string& AText);
+  // The tree printed in the dialect (no blanks, no "="); empty without a
+  // tree. The R1C1 dialect is refused here (use GetR1C1Expression).
+  std::string GetExpression(TsFormulaDialect ADialect);
+  // The tree printed in R1C1 form relative to (ARow, ACol).
+  std::string GetR1C1Expression(uint32_t ARow, uint32_t ACol);
+  // Computes the tree; EExprParser "Cannot evaluate: error in expression"
+  // without one.
+  void Evaluate(TsExpressionResult& AResult);
+  // True when a reference names a sheet.
+  bool Has3DLinks() const;
+
+  // Copy mode: while set, relative references read as moved by the distance
+  // from the source to the destination cell (printing, reverse-Polish form).
+  void PrepareCopyMode(const TCell* ASource, const TCell* ADest);
+  bool CopyMode() const { return FCopyMode; }
+
+  // Makes this tree a copy of ASource's as it reads in copy mode from
+  // (ASourceRow, ASourceCol) to (ADestRow, ADestCol): relative references
+  // moved, references that leave the sheet turned into #REF!. Both parsers
+  // must belong to sheets of the same workbook (sheet indexes are kept).
+  void AssignMoved(const TsExpressionParser& ASource, uint32_t ASourceRow, uint32_t ASourceCol,
+                   uint32_t ADestRow, uint32_t ADestCol);
+
+  TsRPNFormula GetRPNFormula() const;
+  // Rebuilds the tree from a reverse-Polish list; a list with missing
+  // operands, unknown kinds or left-over operands is refused (EExprParser).
+  void SetRPNFormula(const TsRPNFormula& AFormula);
+
+  // Case-insensitive lookup: the parser's own identifiers first, then the
+  // visible built-in functions.
+  const TsExprIdentifierDef* IdentifierByName(std::string_view AName) const;
+  TsExprIdentifierDefs& Identifiers() { return FIdentifiers; }
+  TsBuiltInExprCategories GetBuiltins() const { return FBuiltins; }
+  void SetBuiltins(TsBuiltInExprCategories AValue) { FBuiltins = AValue; }
+
+  TsFormulaDialect GetDialect() const { return FDialect; }
+  char GetListSeparator() const { return FListSeparator; }
+  char GetDecimalSeparator() const { return FDecimalSeparator; }
+  TsWorksheet* GetWorksheet() const { return FWorksheet; }
+  const std::string& GetExpressionText() const { return FExpression; }
+  bool Contains3DRef() const { return FContains3DRef; }
+
+  // ---- The tree (postfix order, root last) ----
+  bool HasTree() const { return !FNodes.empty(); }
+  int32_t Root() const { return static_cast<int32_t>(FNodes.size()) - 1; }
+  const std::vector<TsExprNode>& Nodes() const { return FNodes; }
+  const TsExprNode& Node(int32_t AIndex) const { return FNodes[static_cast<size_t>(AIndex)]; }
+  int32_t Arg(const TsExprNode& AFunction, uint32_t AIndex) const {
+    return FArgs[AFunction.Index + AIndex];
+  }
+  const std::string& StringOf(const TsExprNode& AConstant) const {
+    return FStrings[AConstant.Index];
+  }
+  // The result type a node is expected to produce.
+  TsResultType NodeType(int32_t AIndex) const;
+
+  // A reference corner as seen now (moved in copy mode). False when the
+  // move leaves the sheet.
+  bool CellPos(const TsExprNode& ANode, uint32_t& ARow, uint32_t& ACol) const;
+  bool RangePos(const TsExprNode& ANode, uint32_t& ARow1, uint32_t& ACol1, uint32_t& ARow2,
+                uint32_t& ACol2) const;
+
+ protected:
+  TsBuiltInExprCategories FBuiltins;
+
+ private:
+  friend class TsFormulaGrammar;
+  friend class TsFormulaPrinter;
+
+  void SetDialect(TsFormulaDialect ADialect);
+  void Parse(const std::string& AText, bool AR1C1, uint32_t ABaseRow, uint32_t ABaseCol);
+  void ClearTree();
+  void Check() const;
+  bool Shift(uint32_t AValue, bool ARelative, int64_t ADelta, uint32_t ALimit,
+             uint32_t& AResult) const;
+
+  std::string FExpression;
+  TsWorksheet* FWorksheet;
+  TsExprIdentifierDefs FIdentifiers;
+  TsFormulaDialect FDialect = fdExcelA1;
+  char FListSeparator = ',';
+  char FDecimalSeparator = '.';
+  bool FContains3DRef = false;
+  bool FCopyMode = false;
+  uint32_t FSourceRow = 0;
+  uint32_t FSourceCol = 0;
+  uint32_t FDestRow = 0;
+  uint32_t FDestCol = 0;
+
+  std::vector<TsExprNode> FNodes;
+  std::vector<int32_t> FArgs;
+  std::vector<std::string> FStrings;
+};
+
+class TsSpreadsheetParser : public TsExpressionParser {
+ public:
+  explicit TsSpreadsheetParser(TsWorksheet* AWorksheet) : TsExpressionParser(AWorksheet) {
+    FBuiltins = AllBuiltins;
+  }
+};
+
+// Nesting of parentheses and function calls deeper than this is refused
+// when parsing ("too deeply nested"), so that parsing never exhausts the
+// stack; real formulas stay far below it.
+inline constexpr int MAX_FORMULA_NESTING = 1000;
+// The reverse-Polish form counts a call's arguments in one byte.
+inline constexpr uint32_t MAX_FUNCTION_ARGUMENTS = 255;
+
+}  // namespace tabulon

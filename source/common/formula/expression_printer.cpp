@@ -1,0 +1,327 @@
+// Printing a tree as formula text in the parser's dialect: no blanks, no
+// leading "=". The walk keeps its own stack, so any depth prints. Trees
+// built from a reverse-Polish list may lack parenthesis nodes; the printer
+// adds the parentheses that keep such a tree's meaning.
+#include <charconv>
+#include <string>
+#include <vector>
+
+#include "formula/expression_identifiers.h"
+#include "formula/expression_parser.h"
+#include "model/workbook.h"
+#include "model/worksheet.h"
+#include "utils/cell_references.h"
+
+namespace tabulon {
+
+namespace {
+
+// Binding strength; higher binds tighter.
+int Level(TsExprNodeKind AKind) {
+  switch (AKind) {
+    case enkEqual:
+    case enkNotEqual:
+    case enkLess:
+    case enkGreater:
+    case enkLessEqual:
+    case enkGreaterEqual:
+      return 1;
+    case enkConcat:
+      return 2;
+    case enkAdd:
+    case enkSubtract:
+      return 3;
+    case enkMultiply:
+    case enkDivide:
+      return 4;
+    case enkPower:
+      return 5;
+    case enkUPlus:
+    case enkUMinus:
+    case enkPercent:
+      return 6;
+    default:
+      return 7;
+  }
+}
+
+const char* OperatorText(TsExprNodeKind AKind) {
+  switch (AKind) {
+    case enkAdd:
+      return "+";
+    case enkSubtract:
+      return "-";
+    case enkMultiply:
+      return "*";
+    case enkDivide:
+      return "/";
+    case enkPower:
+      return "^";
+    case enkConcat:
+      return "&";
+    case enkEqual:
+      return "=";
+    case enkNotEqual:
+      return "<>";
+    case enkLess:
+      return "<";
+    case enkGreater:
+      return ">";
+    case enkLessEqual:
+      return "<=";
+    case enkGreaterEqual:
+      return ">=";
+    case enkUPlus:
+      return "+";
+    case enkUMinus:
+      return "-";
+    default:
+      return "";
+  }
+}
+
+// Shortest text that reads back to the same double.
+void AppendFloat(std::string& AOut, double AValue, char ADecimalSeparator) {
+  char buf[64];
+  auto res = std::to_chars(buf, buf + sizeof(buf), AValue);
+  for (char* p = buf; p != res.ptr; ++p) AOut += *p == '.' ? ADecimalSeparator : *p;
+}
+
+}  // namespace
+
+class TsFormulaPrinter {
+ public:
+  TsFormulaPrinter(const TsExpressionParser& AParser, bool AR1C1)
+      : P(AParser), FR1C1(AR1C1), FDialect(AParser.FDialect) {}
+
+  std::string Print(int32_t ARoot) {
+    std::string out;
+    struct Frame {
+      int32_t Node;
+      uint32_t Stage;
+      bool Parens;
+    };
+    std::vector<Frame> stack;
+    stack.push_back({ARoot, 0, false});
+    while (!stack.empty()) {
+      size_t top = stack.size() - 1;
+      Frame f = stack[top];
+      const TsExprNode& n = P.Node(f.Node);
+      if (IsBinaryNode(n.Kind)) {
+        int level = Level(n.Kind);
+        if (f.Stage == 0) {
+          if (f.Parens) out += '(';
+          stack[top].Stage = 1;
+          TsExprNodeKind lk = P.Node(n.Left).Kind;
+          bool parens = Level(lk) < level || (level == 1 && IsComparisonNode(lk));
+          stack.push_back({n.Left, 0, parens});
+        } else if (f.Stage == 1) {
+          out += OperatorText(n.Kind);
+          stack[top].Stage = 2;
+          stack.push_back({n.Right, 0, Level(P.Node(n.Right).Kind) <= level});
+        } else {
+          if (f.Parens) out += ')';
+          stack.pop_back();
+        }
+        continue;
+      }
+      switch (n.Kind) {
+        case enkParenthesis:
+          if (f.Stage == 0) {
+            out += '(';
+            stack[top].Stage = 1;
+            stack.push_back({n.Left, 0, false});
+          } else {
+            out += ')';
+            stack.pop_back();
+          }
+          break;
+        case enkUPlus:
+        case enkUMinus:
+          if (f.Stage == 0) {
+            if (f.Parens) out += '(';
+            out += OperatorText(n.Kind);
+            stack[top].Stage = 1;
+            TsExprNodeKind ok = P.Node(n.Left).Kind;
+            stack.push_back({n.Left, 0, Level(ok) < 6 || ok == enkPercent});
+          } else {
+            if (f.Parens) out += ')';
+            stack.pop_back();
+          }
+          break;
+        case enkPercent:
+          if (f.Stage == 0) {
+            if (f.Parens) out += '(';
+            stack[top].Stage = 1;
+            stack.push_back({n.Left, 0, Level(P.Node(n.Left).Kind) < 6});
+          } else {
+            out += '%';
+            if (f.Parens) out += ')';
+            stack.pop_back();
+          }
+          break;
+        case enkFunction:
+          if (f.Stage == 0) {
+            out += n.Identifier->GetName();
+            out += '(';
+          } else if (f.Stage < n.Count) {
+            out += P.FListSeparator;
+          }
+          if (f.Stage < n.Count) {
+            stack[top].Stage = f.Stage + 1;
+            stack.push_back({P.Arg(n, f.Stage), 0, false});
+          } else {
+            out += ')';
+            stack.pop_back();
+          }
+          break;
+        default:
+          if (f.Parens) out += '(';
+          AppendLeaf(out, n);
+          if (f.Parens) out += ')';
+          stack.pop_back();
+          break;
+      }
+    }
+    return out;
+  }
+
+ private:
+  void AppendLeaf(std::string& AOut, const TsExprNode& ANode) {
+    switch (ANode.Kind) {
+      case enkConstant:
+        AppendConstant(AOut, ANode);
+        break;
+      case enkVariable:
+        AOut += ANode.Identifier->GetName();
+        break;
+      case enkCell:
+        AppendCell(AOut, ANode);
+        break;
+      case enkRange:
+        AppendRange(AOut, ANode);
+        break;
+      default:
+        break;  // missing argument: nothing
+    }
+  }
+
+  static std::string ErrorText(TsErrorValue AError) {
+    // The generic error reads back as itself.
+    return AError == errFormulaNotSupported ? std::string("#FORMULA?") : GetErrorValueStr(AError);
+  }
+
+  void AppendConstant(std::string& AOut, const TsExprNode& ANode) {
+    switch (ANode.ConstType) {
+      case rtBoolean:
+        AOut += ANode.Boolean ? STR_TRUE : STR_FALSE;
+        break;
+      case rtInteger:
+        AOut += std::to_string(ANode.Integer);
+        break;
+      case rtFloat:
+      case rtDateTime:
+        AppendFloat(AOut, ANode.Float, P.FDecimalSeparator);
+        break;
+      case rtString:
+        AOut += '"';
+        for (char c : P.StringOf(ANode)) {
+          if (c == '"') AOut += '"';
+          AOut += c;
+        }
+        AOut += '"';
+        break;
+      case rtError:
+        AOut += ErrorText(ANode.Error);
+        break;
+      default:
+        break;
+    }
+  }
+
+  // The name of a referenced sheet; false when the index names none.
+  bool SheetName(int32_t AIndex, std::string& AName) const {
+    const TsWorksheet* sheet = P.FWorksheet;
+    if (AIndex >= 0) {
+      const TsWorkbook* book = sheet != nullptr ? sheet->GetWorkbook() : nullptr;
+      sheet = book != nullptr ? book->GetWorksheetByIndex(AIndex) : nullptr;
+    }
+    if (sheet == nullptr) return false;
+    AName = sheet->Name;
+    return true;
+  }
+
+  // OpenDocument sheet names are quoted whenever they hold anything but
+  // letters and digits, with a leading "$".
+  static std::string ODSSheet(const std::string& AName) {
+    bool plain = !AName.empty();
+    for (char c : AName)
+      if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
+        plain = false;
+    if (plain) return AName;
+    std::string s = "$'";
+    for (char c : AName) {
+      if (c == '\'') s += '\'';
+      s += c;
+    }
+    return s + "'";
+  }
+
+  void AppendCell(std::string& AOut, const TsExprNode& ANode) {
+    uint32_t r, c;
+    std::string sheet;
+    if (ANode.Error != errOK || !P.CellPos(ANode, r, c) ||
+        (ANode.Has3DLink && !SheetName(ANode.Sheet1, sheet))) {
+      AOut += ErrorText(errIllegalRef);
+      return;
+    }
+    if (FR1C1) {
+      if (ANode.Has3DLink) AOut += QuoteSheetNameIfNeeded(sheet) + "!";
+      AOut += GetCellString_R1C1(r, c, ANode.Flags, P.FSourceRow, P.FSourceCol);
+    } else if (FDialect == fdOpenDocument) {
+      AOut += '[';
+      if (ANode.Has3DLink) AOut += ODSSheet(sheet);
+      AOut += '.';
+      AOut += GetCellString(r, c, ANode.Flags);
+      AOut += ']';
+    } else {
+      if (ANode.Has3DLink) AOut += QuoteSheetNameIfNeeded(sheet) + "!";
+      AOut += GetCellString(r, c, ANode.Flags);
+    }
+  }
+
+  void AppendRange(std::string& AOut, const TsExprNode& ANode) {
+    uint32_t r1, c1, r2, c2;
+    std::string s1, s2;
+    if (ANode.Error != errOK || !P.RangePos(ANode, r1, c1, r2, c2) ||
+        (ANode.Has3DLink && (!SheetName(ANode.Sheet1, s1) || !SheetName(ANode.Sheet2, s2)))) {
+      AOut += ErrorText(errIllegalRef);
+      return;
+    }
+    // A corner moved past the other one reads back ordered.
+    if (FR1C1) {
+      AOut +=
+          GetCellRangeString_R1C1(s1, s2, r1, c1, r2, c2, ANode.Flags, P.FSourceRow, P.FSourceCol);
+    } else if (FDialect == fdOpenDocument) {
+      if (!ANode.Has3DLink) {
+        AOut += GetCellRangeString_ODS(r1, c1, r2, c2, ANode.Flags, true);
+      } else {
+        std::string q1 = ODSSheet(s1), q2 = s2 == s1 ? std::string() : ODSSheet(s2);
+        AOut += GetCellRangeString_ODS(q1, q2, r1, c1, r2, c2, ANode.Flags);
+      }
+    } else {
+      AOut += GetCellRangeString(s1, s2, r1, c1, r2, c2, ANode.Flags, true);
+    }
+  }
+
+  const TsExpressionParser& P;
+  bool FR1C1;
+  TsFormulaDialect FDialect;
+};
+
+std::string PrintFormulaTree(const TsExpressionParser& AParser, int32_t ARoot, bool AR1C1) {
+  if (ARoot < 0) return {};
+  return TsFormulaPrinter(AParser, AR1C1).Print(ARoot);
+}
+
+}  // namespace tabulon

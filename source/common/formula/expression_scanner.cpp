@@ -1,0 +1,302 @@
+// The formula scanner.
+#include "formula/expression_scanner.h"
+
+#include <cstring>
+
+#include "formula/expression_errors.h"
+#include "utils/cell_references.h"
+#include "utils/number_text.h"
+
+namespace tabulon {
+
+namespace {
+
+bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsFixedDelimiter(char c) { return c != '\0' && std::strchr("%&()*+-/<=>^", c) != nullptr; }
+
+bool SameTextAscii(std::string_view A, const char* B) {
+  size_t n = std::strlen(B);
+  if (A.size() != n) return false;
+  for (size_t i = 0; i < n; ++i) {
+    char a = A[i];
+    if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 32);
+    if (a != B[i]) return false;
+  }
+  return true;
+}
+
+// Column letters beyond the model's 16384 columns are refused early, so the
+// accumulator never overflows.
+constexpr uint64_t kMaxODSColumnPlusOne = 65535;
+
+[[noreturn]] void IllegalODSRange() {
+  throw EExprScanner("Illegal structure of an OpenDocument cell range.");
+}
+
+}  // namespace
+
+bool ReadFormulaNumber(std::string_view AText, char ADecimalSeparator, double& AValue) {
+  if (ADecimalSeparator == '.') return TryStrToFloat(AText, AValue);
+  TFormatSettings fs;
+  fs.DecimalSeparator = ADecimalSeparator;
+  fs.ThousandSeparator = ADecimalSeparator == ',' ? '.' : ',';
+  return TryStrToFloat(AText, AValue, fs);
+}
+
+void TsExpressionScanner::SetSource(std::string_view ASource) {
+  FSource = ASource;
+  FPos = 0;
+  Token.clear();
+  TokenType = ttEOF;
+}
+
+bool TsExpressionScanner::IsDelimiter(char AChar) const {
+  return AChar == Settings.ListSeparator || IsFixedDelimiter(AChar);
+}
+
+bool TsExpressionScanner::IsWordDelimiter(char AChar) const {
+  return IsWhite(AChar) || IsDelimiter(AChar);
+}
+
+TsTokenType TsExpressionScanner::GetToken() {
+  Token.clear();
+  while (FPos < FSource.size() && IsWhite(FSource[FPos])) ++FPos;
+  char c = CurrentChar();
+  TsTokenType t;
+  if (c == '[')
+    t = DoODSReference();
+  else if (FPos >= FSource.size())
+    t = ttEOF;
+  else if (IsDelimiter(c))
+    t = DoDelimiter();
+  else if (c == '"')
+    t = DoString();
+  else if (IsDigit(c) || c == Settings.DecimalSeparator)
+    t = DoNumber();
+  else if (c == '#')
+    t = DoError();
+  else if (IsAsciiLetter(c) || c == '$' || c == '\'' || static_cast<unsigned char>(c) >= 0x80)
+    t = DoIdentifier();
+  else
+    throw EExprScanner::CreateFmt("Unknown character at pos %d: \"%s\"", Position(),
+                                  std::string(1, c));
+  TokenType = t;
+  return t;
+}
+
+TsTokenType TsExpressionScanner::DoDelimiter() {
+  char c = FSource[FPos++];
+  Token.assign(1, c);
+  char n = CurrentChar();
+  if ((c == '<' || c == '>') && (n == '=' || n == '>')) {
+    Token += n;
+    ++FPos;
+    if (c == '>') return ttLargerThanEqual;
+    return n == '>' ? ttNotEqual : ttLessThanEqual;
+  }
+  if (c == Settings.ListSeparator) return ttListSep;
+  switch (c) {
+    case '%':
+      return ttPercent;
+    case '&':
+      return ttConcat;
+    case '(':
+      return ttLeft;
+    case ')':
+      return ttRight;
+    case '*':
+      return ttMul;
+    case '+':
+      return ttPlus;
+    case '-':
+      return ttMinus;
+    case '/':
+      return ttDiv;
+    case '<':
+      return ttLessThan;
+    case '=':
+      return ttEqual;
+    case '>':
+      return ttLargerThan;
+    default:
+      return ttPower;  // '^'
+  }
+}
+
+TsTokenType TsExpressionScanner::DoString() {
+  ++FPos;  // opening quote
+  for (;;) {
+    if (FPos >= FSource.size()) throw EExprScanner("Unterminated string");
+    char c = FSource[FPos++];
+    if (c == '"') {
+      if (CharAt(FPos) != '"') break;
+      ++FPos;
+    }
+    Token += c;
+  }
+  return ttString;
+}
+
+TsTokenType TsExpressionScanner::DoNumber() {
+  char prev = '\0';
+  while (FPos < FSource.size()) {
+    char c = FSource[FPos];
+    if (IsWordDelimiter(c) && prev != 'E' && prev != 'e' && c != Settings.DecimalSeparator) break;
+    bool ok = IsDigit(c) || c == Settings.DecimalSeparator ||
+              ((c == 'E' || c == 'e') && !Token.empty()) ||
+              ((c == '+' || c == '-') && (prev == 'E' || prev == 'e'));
+    if (!ok)
+      throw EExprScanner::CreateFmt("Unexpected character in number : %s", std::string(1, c));
+    Token += c;
+    prev = c;
+    ++FPos;
+  }
+  double v;
+  if (!ReadFormulaNumber(Token, Settings.DecimalSeparator, v))
+    throw EExprScanner::CreateFmt("Invalid numerical value : %s", Token);
+  return ttNumber;
+}
+
+TsTokenType TsExpressionScanner::DoError() {
+  static const char* const kErrorChars = "!#/0?ADEFILMNORUV";
+  do {
+    Token += FSource[FPos++];
+  } while (FPos < FSource.size() && std::strchr(kErrorChars, FSource[FPos]) != nullptr);
+  return ttError;
+}
+
+TsTokenType TsExpressionScanner::DoIdentifier() {
+  bool quoted = false;
+  bool bracket = false;
+  while (FPos < FSource.size()) {
+    char c = FSource[FPos];
+    if (!quoted) {
+      bool ends = IsWordDelimiter(c);
+      if (Settings.R1C1 && (c == '[' || c == ']' || (c == '-' && bracket))) ends = false;
+      if (ends) break;
+    }
+    Token += c;
+    ++FPos;
+    if (c == '\'')
+      quoted = !quoted;
+    else if (Settings.R1C1 && !quoted && c == '[')
+      bracket = true;
+    else if (Settings.R1C1 && !quoted && c == ']')
+      bracket = false;
+  }
+  uint32_t r1, c1, r2, c2;
+  TsRelFlags flags;
+  bool isRef = Settings.R1C1
+                   ? ParseCellRangeString_R1C1(Token, Settings.BaseRow, Settings.BaseCol,
+                                               TokenSheet1, TokenSheet2, r1, c1, r2, c2, flags)
+                   : ParseCellRangeString(Token, TokenSheet1, TokenSheet2, r1, c1, r2, c2, flags);
+  if (isRef && CurrentChar() != '(') {
+    TokenCellRange = TsCellRange{r1, c1, r2, c2};
+    TokenFlags = flags;
+    return ttSpreadsheetAddress;
+  }
+  if (CurrentChar() != '(') {
+    if (SameTextAscii(Token, "TRUE")) return ttTrue;
+    if (SameTextAscii(Token, "FALSE")) return ttFalse;
+  }
+  return ttIdentifier;
+}
+
+// [sheet.A1:sheet.B2], states: 0 first sheet name, 1 first column letters,
+// 2 first row digits, 3 second sheet name, 4 second column letters, 5 second
+// row digits.
+TsTokenType TsExpressionScanner::DoODSReference() {
+  TokenSheet1.clear();
+  TokenSheet2.clear();
+  TokenCellRange = TsCellRange{UNASSIGNED_ROW_COL_INDEX, UNASSIGNED_ROW_COL_INDEX,
+                               UNASSIGNED_ROW_COL_INDEX, UNASSIGNED_ROW_COL_INDEX};
+  TokenFlags = rfAllRel;
+  Token += '[';
+  ++FPos;
+  int state = 0;
+  uint64_t acc = 0;
+  char prev = '[';
+  bool sheetMark = false;
+  std::string* sheet = &TokenSheet1;
+  auto rowFromAcc = [&]() -> uint32_t {
+    if (acc < 1 || acc > UINT32_MAX) IllegalODSRange();
+    return static_cast<uint32_t>(acc - 1);
+  };
+  while (FPos < FSource.size() && FSource[FPos] != ']') {
+    char c = FSource[FPos++];
+    Token += c;
+    bool atStart = prev == '[' || prev == ':';
+    if (c == '$') {
+      if (atStart)
+        sheetMark = true;
+      else if (state == 1)
+        TokenFlags -= (prev == '.' ? rfRelCol : rfRelRow);
+      else if (state == 4)
+        TokenFlags -= (prev == '.' ? rfRelCol2 : rfRelRow2);
+    } else if (c == '\'' && (state == 0 || state == 3) && (sheetMark || atStart)) {
+      // Quoted sheet name; a doubled quote stands for one.
+      for (;;) {
+        if (FPos >= FSource.size()) break;
+        char q = FSource[FPos++];
+        Token += q;
+        if (q == '\'') {
+          if (CharAt(FPos) != '\'') break;
+          Token += '\'';
+          ++FPos;
+        }
+        *sheet += q;
+      }
+    } else if (c == '.') {
+      if (state == 0)
+        state = 1;
+      else if (state == 3)
+        state = 4;
+      else
+        IllegalODSRange();
+      acc = 0;
+    } else if (c == ':') {
+      if (state != 2) IllegalODSRange();
+      TokenCellRange.Row1 = rowFromAcc();
+      state = 3;
+      sheet = &TokenSheet2;
+      sheetMark = false;
+    } else if (state == 0 || state == 3) {
+      *sheet += c;
+    } else if (IsDigit(c)) {
+      if (state == 1 || state == 4) {
+        if (acc == 0) IllegalODSRange();  // a row without column letters
+        (state == 1 ? TokenCellRange.Col1 : TokenCellRange.Col2) = static_cast<uint32_t>(acc - 1);
+        acc = static_cast<uint64_t>(c - '0');
+        ++state;
+      } else {
+        acc = acc * 10 + static_cast<uint64_t>(c - '0');
+        if (acc > UINT32_MAX) IllegalODSRange();
+      }
+    } else if ((state == 1 || state == 4) && IsAsciiLetter(c)) {
+      // Bijective base 26, kept one above the index so that 0 means none.
+      acc = acc * 26 + static_cast<uint64_t>((c & 0xDF) - 'A' + 1);
+      if (acc > kMaxODSColumnPlusOne) IllegalODSRange();
+    } else {
+      IllegalODSRange();
+    }
+    prev = c;
+  }
+  if (FPos >= FSource.size())
+    throw EExprScanner::CreateFmt("Expected right square bracket at positon %d, but got %s",
+                                  Position(), std::string("end of formula"));
+  if (state == 2)
+    TokenCellRange.Row1 = rowFromAcc();
+  else if (state == 5)
+    TokenCellRange.Row2 = rowFromAcc();
+  else
+    IllegalODSRange();
+  if (TokenCellRange.Col2 == UNASSIGNED_ROW_COL_INDEX) TokenFlags -= rfRelCol2;
+  if (TokenCellRange.Row2 == UNASSIGNED_ROW_COL_INDEX) TokenFlags -= rfRelRow2;
+  Token += ']';
+  ++FPos;
+  return ttSpreadsheetAddress;
+}
+
+}  // namespace tabulon

@@ -1,0 +1,143 @@
+// The engine the model calls to store, print, copy and calculate formulas.
+#include "formula/formula_engine_impl.h"
+
+#include <memory>
+
+#include "formula/calc_engine.h"
+#include "formula/expression_errors.h"
+#include "formula/expression_parser.h"
+#include "model/formula_engine.h"
+#include "model/workbook.h"
+#include "model/worksheet.h"
+
+namespace tabulon {
+
+namespace {
+
+TsExpressionParser* ParserOf(const TsFormula& AFormula) {
+  return static_cast<TsExpressionParser*>(AFormula.Parser.get());
+}
+
+// Copy mode of a parser, cleared on every exit.
+class TsCopyModeScope {
+ public:
+  TsCopyModeScope(TsExpressionParser& AParser, const TCell* ASource, const TCell* ADest)
+      : FParser(AParser) {
+    FParser.PrepareCopyMode(ASource, ADest);
+  }
+  ~TsCopyModeScope() { FParser.PrepareCopyMode(nullptr, nullptr); }
+  TsCopyModeScope(const TsCopyModeScope&) = delete;
+  TsCopyModeScope& operator=(const TsCopyModeScope&) = delete;
+
+ private:
+  TsExpressionParser& FParser;
+};
+
+class TsSpreadsheetFormulaEngine : public TsFormulaEngine {
+ public:
+  void StoreFormula(TsWorksheet& ASheet, TCell& ACell, const std::string& AFormula, bool ALocalized,
+                    bool R1C1Mode) override {
+    // "=" alone is no formula.
+    if (AFormula.empty()) throw EExprParser("Unexpected end of expression");
+    auto parser = std::make_unique<TsSpreadsheetParser>(&ASheet);
+    if (R1C1Mode)
+      parser->SetR1C1Expression(ACell.Row, ACell.Col, AFormula);
+    else
+      parser->SetExpression(ALocalized ? fdLocalized : fdExcelA1, AFormula);
+    std::string text = parser->GetExpression(fdExcelA1);
+    bool links = parser->Has3DLinks();
+    ASheet.Formulas.AddFormula(ACell.Row, ACell.Col, text, std::move(parser));
+    if (links)
+      ACell.Flags += cf3dFormula;
+    else
+      ACell.Flags -= cf3dFormula;
+  }
+
+  void CopyFormula(TsWorksheet& ATarget, const TCell& AFromCell, TCell& AToCell) override {
+    auto* srcSheet = dynamic_cast<TsWorksheet*>(AFromCell.Worksheet);
+    if (srcSheet == nullptr) return;
+    TsFormula* source = srcSheet->Formulas.FindFormula(&AFromCell);
+    if (source == nullptr) return;
+    std::unique_ptr<TsSpreadsheetParser> temp;
+    TsExpressionParser* srcParser = ParserOf(*source);
+    if (srcParser == nullptr) {
+      temp = std::make_unique<TsSpreadsheetParser>(srcSheet);
+      temp->SetExpression(fdExcelA1, source->Text);
+      srcParser = temp.get();
+    }
+    auto parser = std::make_unique<TsSpreadsheetParser>(&ATarget);
+    TsWorkbook* srcBook = srcSheet->GetWorkbook();
+    TsWorkbook* dstBook = ATarget.GetWorkbook();
+    if (srcBook == dstBook) {
+      // Within a workbook the tree is copied as it is, references moved.
+      parser->AssignMoved(*srcParser, AFromCell.Row, AFromCell.Col, AToCell.Row, AToCell.Col);
+    } else {
+      TsRPNFormula rpn;
+      {
+        TsCopyModeScope scope(*srcParser, &AFromCell, &AToCell);
+        rpn = srcParser->GetRPNFormula();
+      }
+      if (srcBook != nullptr && dstBook != nullptr) RetargetSheets(rpn, *srcBook, *dstBook);
+      parser->SetRPNFormula(rpn);
+    }
+    std::string text = parser->GetExpression(fdExcelA1);
+    TsFormula* entry =
+        ATarget.Formulas.AddFormula(AToCell.Row, AToCell.Col, text, std::move(parser));
+    ATarget.UseFormulaInCell(&AToCell, entry);
+  }
+
+  // Sheet indexes of another workbook become those of the sheets of the
+  // same names in ATarget, which gets the sheets it lacks.
+  static void RetargetSheets(TsRPNFormula& ARPN, const TsWorkbook& ASource, TsWorkbook& ATarget) {
+    auto retarget = [&](int32_t& AIndex) {
+      const TsWorksheet* s = ASource.GetWorksheetByIndex(AIndex);
+      if (s == nullptr) return;
+      int idx = ATarget.GetWorksheetIndex(s->Name);
+      if (idx < 0) {
+        ATarget.AddWorksheet(s->Name);
+        idx = ATarget.GetWorksheetIndex(s->Name);
+      }
+      AIndex = idx;
+    };
+    for (TsFormulaElement& e : ARPN) {
+      if (e.ElementKind == fekCell3d || e.ElementKind == fekCellRef3d ||
+          e.ElementKind == fekCellRange3d)
+        retarget(e.Sheet);
+      if (e.ElementKind == fekCellRange3d && e.Sheet2 >= 0) retarget(e.Sheet2);
+    }
+  }
+
+  std::string PrintFormula(const TsFormula& AFormula, bool ALocalized) override {
+    TsExpressionParser* parser = ParserOf(AFormula);
+    if (parser == nullptr) return {};
+    return parser->GetExpression(ALocalized ? fdLocalized : fdExcelA1);
+  }
+
+  bool Has3DLinks(const TsFormula& AFormula) override {
+    TsExpressionParser* parser = ParserOf(AFormula);
+    return parser != nullptr && parser->Has3DLinks();
+  }
+
+  void CalcFormula(TsWorksheet& ASheet, TsFormula& AFormula) override {
+    CalcSheetFormula(ASheet, AFormula);
+  }
+
+  void CalcFormulas(TsWorkbook& AWorkbook) override { CalcWorkbookFormulas(AWorkbook); }
+
+  void RebuildFormulas(TsWorkbook& AWorkbook) override {
+    if (AWorkbook.IsRebuildFormulaLocked()) return;
+    for (int i = 0; i < AWorkbook.GetWorksheetCount(); ++i)
+      for (TsFormula* f : AWorkbook.GetWorksheetByIndex(i)->Formulas.GetEnumerator())
+        if (TsExpressionParser* parser = ParserOf(*f)) f->Text = parser->GetExpression(fdExcelA1);
+  }
+};
+
+}  // namespace
+
+void InstallFormulaEngine() {
+  static TsSpreadsheetFormulaEngine engine;
+  BuiltinIdentifiers();
+  RegisterFormulaEngine(&engine);
+}
+
+}  // namespace tabulon

@@ -1,0 +1,7 @@
+#include "xlsx/xlsx_settings.h"
+
+namespace tabulon {
+
+TXLSXSettings XLSXSettings;
+
+}  // namespace tabulon

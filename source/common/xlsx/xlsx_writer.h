@@ -1,0 +1,122 @@
+// The XLSX writer: the writer class registered under sfOOXML. It writes the
+// workbook as a package of parts, each through one TsXmlWriter:
+//   xlsx_writer.cpp               driver, content types, relationships
+//   xlsx_writer_package.cpp       the zip archive
+//   xlsx_writer_workbook.cpp      workbook part (sheets, protection, names)
+//   xlsx_writer_styles.cpp        styles part (formats, fonts, fills, borders)
+//   xlsx_writer_shared_strings.cpp shared strings with rich text
+//   xlsx_writer_sheet.cpp         sheet part: views, columns, rows, cells
+//   xlsx_writer_sheet_extras.cpp  protection, merges, links, page setup
+//   xlsx_writer_comments.cpp      comments and their note shapes
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/spread_reader_writer.h"
+#include "xlsx/xlsx_settings.h"
+#include "xlsx/xlsx_tables.h"
+#include "xlsx/xlsx_writer_shared_strings.h"
+
+namespace tabulon {
+
+class TsXmlWriter;
+class TsXlsxPackageWriter;
+
+// Thrown message when a package cannot hold what is asked for.
+inline constexpr const char* rsOOXMLWriterUnsupportedExt =
+    "Cannot write \"%s\": the XLSX writer writes only \".xlsx\" and \".xlsm\" files.";
+
+class TsSpreadOOXMLWriter : public TsCustomSpreadWriter {
+ public:
+  explicit TsSpreadOOXMLWriter(TsWorkbook* AWorkbook);
+  ~TsSpreadOOXMLWriter() override;
+
+  // Writes into a temporary file in the target's folder and renames it over
+  // the target once complete: a failed save leaves the old file untouched.
+  // A ".xlsm" target is written as a macro-enabled workbook (without
+  // macros).
+  void WriteToFile(const std::string& AFileName, bool AOverwriteExisting,
+                   TsStreamParams AParams) override;
+  void WriteToStream(TStream* AStream, TsStreamParams AParams) override;
+  void AddBuiltinNumFormats() override;
+
+  // Per cell: the "c" element into the sheet part being written (the
+  // stream argument is not used: cells go to the current sheet part).
+  void WriteCellToStream(TStream* AStream, TCell* ACell) override;
+  void WriteBlank(TStream* AStream, uint32_t ARow, uint32_t ACol, TCell* ACell) override;
+  void WriteBool(TStream* AStream, uint32_t ARow, uint32_t ACol, bool AValue,
+                 TCell* ACell) override;
+  void WriteDateTime(TStream* AStream, uint32_t ARow, uint32_t ACol, double AValue,
+                     TCell* ACell) override;
+  void WriteError(TStream* AStream, uint32_t ARow, uint32_t ACol, TsErrorValue AValue,
+                  TCell* ACell) override;
+  void WriteFormula(TStream* AStream, uint32_t ARow, uint32_t ACol, TCell* ACell) override;
+  void WriteLabel(TStream* AStream, uint32_t ARow, uint32_t ACol, const std::string& AValue,
+                  TCell* ACell) override;
+  void WriteNumber(TStream* AStream, uint32_t ARow, uint32_t ACol, double AValue,
+                   TCell* ACell) override;
+
+  // The date system serials are written in (from XLSXSettings at creation).
+  TDateMode GetDateMode() const { return FDateMode; }
+  void SetDateMode(TDateMode AValue) { FDateMode = AValue; }
+
+ private:
+  // Per sheet: what the sheet part refers to through its relationships.
+  struct TSheetRels {
+    int32_t CommentsPart = 0;  // number n of "xl/commentsN.xml", 0 = none
+    int32_t VmlDrawing = 0;    // number n of "xl/drawings/vmlDrawingN.vml", 0 = none
+    std::vector<std::string> HyperlinkTargets;  // external targets, rId from FirstLinkId
+    int32_t FirstLinkId = 1;
+  };
+
+  void Package(TsXlsxPackageWriter& APackage, bool AMacroEnabled);
+  // styles (xlsx_writer_styles.cpp)
+  void ListAllFills();
+  void ListAllBorders();
+  int32_t NumFmtIdOf(const TsCellFormat& AFormat) const;
+  std::string WriteStyles();
+  // workbook (xlsx_writer_workbook.cpp)
+  std::string WriteWorkbook();
+  // sheets (xlsx_writer_sheet.cpp, xlsx_writer_sheet_extras.cpp)
+  void WriteWorksheet(TsWorksheet& ASheet, TsXmlWriter& AXml, TSheetRels& ARels);
+  void WriteSheetViews(TsWorksheet& ASheet, TsXmlWriter& AXml);
+  void WriteCols(TsWorksheet& ASheet, TsXmlWriter& AXml);
+  void WriteSheetData(TsWorksheet& ASheet, TsXmlWriter& AXml);
+  void WriteVirtualSheetData(TsWorksheet& ASheet, TsXmlWriter& AXml);
+  void WriteRowStart(TsXmlWriter& AXml, uint32_t ARow, const TRow* ARecord);
+  void WriteCellStart(uint32_t ARow, uint32_t ACol, TCell* ACell, const char* AType);
+  void WriteSheetExtras(TsWorksheet& ASheet, TsXmlWriter& AXml, TSheetRels& ARels);
+  std::string WriteSheetRels(const TSheetRels& ARels);
+  // comments (xlsx_writer_comments.cpp)
+  std::string WriteComments(TsWorksheet& ASheet);
+  std::string WriteVmlDrawing(TsWorksheet& ASheet);
+
+  TDateMode FDateMode;
+  int32_t FFirstNumFormatIndexInFile = OOXML_FIRST_CUSTOM_NUMFMT_ID;
+  // Per cell format of the workbook: the ids of the styles part.
+  std::vector<int32_t> FXfFillId;
+  std::vector<int32_t> FXfBorderId;
+  // Formats whose fill (border) was the first of its kind, in id order from
+  // id 2 (fills) or 1 (borders).
+  std::vector<const TsCellFormat*> FFillList;
+  std::vector<const TsCellFormat*> FBorderList;
+  TsXlsxSharedStrings FSharedStrings;
+  // The sheet being written and its part.
+  int32_t FCurSheetNum = 0;
+  TsWorksheet* FCurSheet = nullptr;
+  TsXmlWriter* FXml = nullptr;
+  // Shape-id blocks of note shapes: the next free block of 1024 ids.
+  int32_t FNextVmlBlock = 1;
+  int32_t FVmlDrawingCounter = 1;
+  // Texts handed out in virtual mode, kept until the shared strings are
+  // written.
+  std::deque<std::string> FVirtualTexts;
+  // Row text of the current row ("12") for the cell references.
+  std::string FRowText;
+};
+
+}  // namespace tabulon

@@ -1,0 +1,445 @@
+// A worksheet part: sheet properties, dimension, views, default sizes,
+// columns, and the rows and cells of "sheetData", written by walking the
+// cell container and the row records in order. What follows the cells is in
+// xlsx_writer_sheet_extras.cpp.
+#include <algorithm>
+#include <cmath>
+#include <variant>
+
+#include "model/workbook.h"
+#include "model/worksheet.h"
+#include "utils/cell_references.h"
+#include "utils/string_utils.h"
+#include "xlsx/xlsx_dates.h"
+#include "xlsx/xlsx_writer.h"
+#include "xlsx/xlsx_writer_styles.h"
+#include "xlsx/xml_writer.h"
+
+namespace tabulon {
+
+namespace {
+
+constexpr int32_t MAX_CHARS_IN_TEXT_CELL = 32767;
+constexpr const char* rsTextTooLong =
+    "Text value exceeds the %d character limit in cell %s and has been truncated.";
+
+// Byte length of the first AChars code points of AText.
+size_t PrefixBytes(std::string_view AText, int32_t AChars) {
+  int32_t n = 0;
+  for (size_t i = 0; i < AText.size(); ++i) {
+    if ((static_cast<unsigned char>(AText[i]) & 0xC0) != 0x80) {
+      if (n == AChars) return i;
+      ++n;
+    }
+  }
+  return AText.size();
+}
+
+// The text a file can hold for an error value; empty when it has none.
+const char* ErrorText(TsErrorValue AValue) {
+  switch (AValue) {
+    case errOK:
+      return "";
+    case errFormulaNotSupported:
+      return STR_ERR_WRONG_NAME;  // "<FMLA?>" is no error text of the format
+    default:
+      break;
+  }
+  static thread_local std::string text;
+  text = GetErrorValueStr(AValue);
+  return text.c_str();
+}
+
+void WriteCellRef(TsXmlWriter& AXml, uint32_t ACol, const std::string& ARowText,
+                  std::vector<std::string>& AColCache) {
+  if (ACol >= AColCache.size()) AColCache.resize(ACol + 1);
+  std::string& letters = AColCache[ACol];
+  if (letters.empty()) letters = GetColString(ACol);
+  AXml.Raw(letters).Raw(ARowText);
+}
+
+thread_local std::vector<std::string> tColLetters;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Cells
+
+void TsSpreadOOXMLWriter::WriteCellStart(uint32_t ARow, uint32_t ACol, TCell* ACell,
+                                         const char* AType) {
+  (void)ARow;
+  TsXmlWriter& xml = *FXml;
+  xml.Raw("<c r=\"");
+  WriteCellRef(xml, ACol, FRowText, tColLetters);
+  xml.Raw('"');
+  if (ACell != nullptr && ACell->FormatIndex > 0) xml.Attr("s", ACell->FormatIndex);
+  if (AType != nullptr) xml.Raw(" t=\"").Raw(AType).Raw('"');
+}
+
+void TsSpreadOOXMLWriter::WriteCellToStream(TStream* AStream, TCell* ACell) {
+  if (ACell == nullptr || FXml == nullptr) return;
+  if (HasFormula(ACell))
+    WriteFormula(AStream, ACell->Row, ACell->Col, ACell);
+  else
+    WriteCellValue(AStream, ACell);
+}
+
+void TsSpreadOOXMLWriter::WriteBlank(TStream*, uint32_t ARow, uint32_t ACol, TCell* ACell) {
+  WriteCellStart(ARow, ACol, ACell, nullptr);
+  FXml->Raw("/>");
+}
+
+void TsSpreadOOXMLWriter::WriteBool(TStream*, uint32_t ARow, uint32_t ACol, bool AValue,
+                                    TCell* ACell) {
+  WriteCellStart(ARow, ACol, ACell, "b");
+  FXml->Raw(AValue ? "><v>1</v></c>" : "><v>0</v></c>");
+}
+
+void TsSpreadOOXMLWriter::WriteError(TStream*, uint32_t ARow, uint32_t ACol, TsErrorValue AValue,
+                                     TCell* ACell) {
+  const char* text = ErrorText(AValue);
+  if (*text == 0) {
+    WriteBlank(nullptr, ARow, ACol, ACell);
+    return;
+  }
+  WriteCellStart(ARow, ACol, ACell, "e");
+  FXml->Raw("><v>").Raw(text).Raw("</v></c>");
+}
+
+void TsSpreadOOXMLWriter::WriteNumber(TStream*, uint32_t ARow, uint32_t ACol, double AValue,
+                                      TCell* ACell) {
+  if (!std::isfinite(AValue)) {
+    WriteError(nullptr, ARow, ACol, errOverflow, ACell);
+    return;
+  }
+  WriteCellStart(ARow, ACol, ACell, nullptr);
+  FXml->Raw("><v>").Number(AValue).Raw("</v></c>");
+}
+
+void TsSpreadOOXMLWriter::WriteDateTime(TStream*, uint32_t ARow, uint32_t ACol, double AValue,
+                                        TCell* ACell) {
+  WriteNumber(nullptr, ARow, ACol, ConvertDateTimeToExcelDateTime(AValue, FDateMode), ACell);
+}
+
+void TsSpreadOOXMLWriter::WriteLabel(TStream*, uint32_t ARow, uint32_t ACol,
+                                     const std::string& AValue, TCell* ACell) {
+  std::string_view text = AValue;
+  if (text.size() > static_cast<size_t>(MAX_CHARS_IN_TEXT_CELL) &&
+      UTF8Length(text) > MAX_CHARS_IN_TEXT_CELL) {
+    text = text.substr(0, PrefixBytes(text, MAX_CHARS_IN_TEXT_CELL));
+    FWorkbook->AddErrorMsg(rsTextTooLong, MAX_CHARS_IN_TEXT_CELL, GetCellString(ARow, ACol));
+  }
+  const TsRichTextParams* runs =
+      ACell != nullptr && !ACell->RichTextParams.empty() ? &ACell->RichTextParams : nullptr;
+  const int32_t index = FSharedStrings.Add(text, runs);
+  WriteCellStart(ARow, ACol, ACell, "s");
+  FXml->Raw("><v>").Int(index).Raw("</v></c>");
+}
+
+void TsSpreadOOXMLWriter::WriteFormula(TStream*, uint32_t ARow, uint32_t ACol, TCell* ACell) {
+  if (ACell == nullptr) return;
+  // The stored text (or the engine's print of the compiled formula).
+  std::string text = FCurSheet != nullptr ? FCurSheet->ReadFormula(ACell) : std::string();
+  if (!text.empty() && text[0] == '=') text.erase(0, 1);
+  if (text.empty()) {
+    // Nothing to write as a formula: the cell keeps its value.
+    WriteCellValue(nullptr, ACell);
+    return;
+  }
+  TsXmlWriter& xml = *FXml;
+  switch (ACell->ContentType) {
+    case cctNumber:
+    case cctDateTime: {
+      double v = ACell->ContentType == cctNumber
+                     ? ACell->NumberValue
+                     : ConvertDateTimeToExcelDateTime(ACell->DateTimeValue, FDateMode);
+      if (!std::isfinite(v)) {
+        WriteCellStart(ARow, ACol, ACell, "e");
+        xml.Raw("><f>").Text(text).Raw("</f><v>").Raw(STR_ERR_OVERFLOW).Raw("</v></c>");
+      } else {
+        WriteCellStart(ARow, ACol, ACell, nullptr);
+        xml.Raw("><f>").Text(text).Raw("</f><v>").Number(v).Raw("</v></c>");
+      }
+      break;
+    }
+    case cctUTF8String:
+      WriteCellStart(ARow, ACol, ACell, "str");
+      xml.Raw("><f>").Text(text).Raw("</f><v>").StringItem(ACell->UTF8StringValue);
+      xml.Raw("</v></c>");
+      break;
+    case cctBool:
+      WriteCellStart(ARow, ACol, ACell, "b");
+      xml.Raw("><f>").Text(text).Raw(ACell->BoolValue ? "</f><v>1</v></c>" : "</f><v>0</v></c>");
+      break;
+    case cctError: {
+      const char* err = ErrorText(ACell->ErrorValue);
+      WriteCellStart(ARow, ACol, ACell, *err != 0 ? "e" : nullptr);
+      xml.Raw("><f>").Text(text).Raw("</f>");
+      if (*err != 0) xml.Raw("<v>").Raw(err).Raw("</v>");
+      xml.Raw("</c>");
+      break;
+    }
+    case cctEmpty:
+    case cctFormula:
+      WriteCellStart(ARow, ACol, ACell, nullptr);
+      xml.Raw("><f>").Text(text).Raw("</f></c>");
+      break;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The part's head
+
+void TsSpreadOOXMLWriter::WriteSheetViews(TsWorksheet& ASheet, TsXmlWriter& AXml) {
+  TsXmlWriter attrs;
+  if (ASheet.Options.Contains(soPanesProtection) && FWorkbook->IsProtected())
+    attrs.Raw(" windowProtection=\"1\"");
+  if (!ASheet.Options.Contains(soShowGridLines)) attrs.Raw(" showGridLines=\"0\"");
+  if (!ASheet.Options.Contains(soShowHeaders)) attrs.Raw(" showRowColHeaders=\"0\"");
+  if (ASheet.GetBiDiMode() == bdRTL) attrs.Raw(" rightToLeft=\"1\"");
+  if (FWorkbook->GetActiveWorksheet() == &ASheet) attrs.Raw(" tabSelected=\"1\"");
+  const double zoom = ASheet.GetZoomFactor();
+  if (FWorkbook->Options.Contains(boWriteZoomFactor) && std::isfinite(zoom) &&
+      std::fabs(zoom - 1.0) > 0.001) {
+    double scale = std::round(zoom * 100.0);
+    if (scale < 10) scale = 10;
+    if (scale > 400) scale = 400;
+    attrs.Attr("zoomScale", static_cast<int64_t>(scale));
+  }
+  std::string active;
+  if (ASheet.ActiveCellRow != UNASSIGNED_ROW_COL_INDEX &&
+      ASheet.ActiveCellCol != UNASSIGNED_ROW_COL_INDEX &&
+      ASheet.ActiveCellRow < OOXML_MAX_ROW_COUNT && ASheet.ActiveCellCol < OOXML_MAX_COL_COUNT)
+    active = GetCellString(ASheet.ActiveCellRow, ASheet.ActiveCellCol);
+
+  auto selection = [&](const char* APane, const std::string& ACell) {
+    AXml.Raw("<selection");
+    if (APane != nullptr) AXml.Attr("pane", APane);
+    AXml.Attr("activeCell", ACell).Attr("sqref", ACell).Raw("/>");
+  };
+
+  AXml.Raw("<sheetViews><sheetView").Raw(attrs.Data()).Raw(" workbookViewId=\"0\">");
+  const int32_t L = std::clamp<int32_t>(ASheet.LeftPaneWidth, 0, OOXML_MAX_COL_COUNT - 1);
+  const int32_t T = std::clamp<int32_t>(ASheet.TopPaneHeight, 0, OOXML_MAX_ROW_COUNT - 1);
+  const bool frozen = ASheet.Options.Contains(soHasFrozenPanes) && (L > 0 || T > 0);
+  if (frozen) {
+    const std::string topLeft = GetCellString(static_cast<uint32_t>(T), static_cast<uint32_t>(L));
+    const std::string a = active.empty() ? topLeft : active;
+    AXml.Raw("<pane");
+    if (L > 0) AXml.Attr("xSplit", L);
+    if (T > 0) AXml.Attr("ySplit", T);
+    AXml.Attr("topLeftCell", topLeft);
+    if (L > 0 && T > 0) {
+      AXml.Raw(" activePane=\"bottomRight\" state=\"frozen\"/>");
+      selection("topRight", GetCellString(0, static_cast<uint32_t>(L)));
+      selection("bottomLeft", GetCellString(static_cast<uint32_t>(T), 0));
+      selection("bottomRight", a);
+    } else if (L > 0) {
+      AXml.Raw(" activePane=\"topRight\" state=\"frozen\"/>");
+      selection("topRight", a);
+    } else {
+      AXml.Raw(" activePane=\"bottomLeft\" state=\"frozen\"/>");
+      selection("bottomLeft", a);
+    }
+  } else {
+    selection(nullptr, active.empty() ? std::string("A1") : active);
+  }
+  AXml.Raw("</sheetView></sheetViews>");
+}
+
+void TsSpreadOOXMLWriter::WriteCols(TsWorksheet& ASheet, TsXmlWriter& AXml) {
+  if (ASheet.Cols.Empty()) return;
+  const TsWorkbook& wb = *FWorkbook;
+  const double defWidth = ASheet.ReadDefaultColWidth(suChars);
+  struct TColOut {
+    uint32_t Min, Max;
+    double Width;
+    bool Custom;
+    int32_t Style;
+    bool Hidden;
+  };
+  std::vector<TColOut> out;
+  for (const TCol* col : ASheet.Cols) {
+    if (col->Col >= OOXML_MAX_COL_COUNT) continue;
+    TColOut c{col->Col, col->Col,         defWidth,
+              false,    col->FormatIndex, col->Options.Contains(croHidden)};
+    if (col->ColWidthType == cwtCustom) {
+      double w = wb.ConvertUnits(col->Width, wb.Units, suChars);
+      if (std::isfinite(w) && w >= 0 && w <= 255) {
+        c.Width = w;
+        c.Custom = true;
+      }
+    }
+    if (c.Style < 0 || c.Style >= wb.GetNumCellFormats()) c.Style = 0;
+    // Neighbours with equal settings share one element.
+    if (!out.empty()) {
+      TColOut& p = out.back();
+      if (p.Max + 1 == c.Min && p.Width == c.Width && p.Custom == c.Custom && p.Style == c.Style &&
+          p.Hidden == c.Hidden) {
+        p.Max = c.Min;
+        continue;
+      }
+    }
+    out.push_back(c);
+  }
+  if (out.empty()) return;
+  AXml.Raw("<cols>");
+  for (const TColOut& c : out) {
+    AXml.Raw("<col").Attr("min", c.Min + 1).Attr("max", c.Max + 1);
+    AXml.Raw(" width=\"").Number(std::round(c.Width * 1e6) / 1e6).Raw('"');
+    if (c.Style > 0) AXml.Attr("style", c.Style);
+    if (c.Hidden) AXml.Raw(" hidden=\"1\"");
+    if (c.Custom) AXml.Raw(" customWidth=\"1\"");
+    AXml.Raw("/>");
+  }
+  AXml.Raw("</cols>");
+}
+
+void TsSpreadOOXMLWriter::WriteRowStart(TsXmlWriter& AXml, uint32_t ARow, const TRow* ARecord) {
+  FRowText = GetRowString(ARow);
+  AXml.Raw("<row r=\"").Raw(FRowText).Raw('"');
+  if (ARecord == nullptr) {
+    AXml.Raw('>');
+    return;
+  }
+  const TsWorkbook& wb = *FWorkbook;
+  if (ARecord->FormatIndex > 0 && ARecord->FormatIndex < wb.GetNumCellFormats())
+    AXml.Attr("s", ARecord->FormatIndex).Raw(" customFormat=\"1\"");
+  if (ARecord->RowHeightType != rhtDefault) {
+    double h = wb.ConvertUnits(ARecord->Height, wb.Units, suPoints);
+    if (std::isfinite(h) && h >= 0 && h <= 409.5) {
+      AXml.Raw(" ht=\"").Number(std::round(h * 1e6) / 1e6).Raw('"');
+      if (ARecord->RowHeightType == rhtCustom) AXml.Raw(" customHeight=\"1\"");
+    }
+  }
+  if (ARecord->Options.Contains(croHidden)) AXml.Raw(" hidden=\"1\"");
+  AXml.Raw('>');
+}
+
+void TsSpreadOOXMLWriter::WriteSheetData(TsWorksheet& ASheet, TsXmlWriter& AXml) {
+  AXml.Raw("<sheetData>");
+  if (FWorkbook->Options.Contains(boVirtualMode)) {
+    WriteVirtualSheetData(ASheet, AXml);
+    AXml.Raw("</sheetData>");
+    return;
+  }
+  // Cells and row records, both in ascending order, merged row by row.
+  auto rowIt = ASheet.Rows.begin();
+  const auto rowEnd = ASheet.Rows.end();
+  auto cells = ASheet.Cells.GetEnumerator();
+  TCell* cell = cells.MoveNext() ? cells.Current() : nullptr;
+  while (cell != nullptr || rowIt != rowEnd) {
+    uint32_t row;
+    const TRow* rec = nullptr;
+    if (rowIt != rowEnd && (cell == nullptr || (*rowIt)->Row <= cell->Row)) {
+      rec = *rowIt;
+      row = rec->Row;
+      ++rowIt;
+    } else {
+      row = cell->Row;
+    }
+    if (row >= OOXML_MAX_ROW_COUNT) break;
+    WriteRowStart(AXml, row, rec);
+    while (cell != nullptr && cell->Row == row) {
+      if (cell->Col < OOXML_MAX_COL_COUNT) WriteCellToStream(nullptr, cell);
+      cell = cells.MoveNext() ? cells.Current() : nullptr;
+    }
+    AXml.Raw("</row>");
+  }
+  AXml.Raw("</sheetData>");
+}
+
+void TsSpreadOOXMLWriter::WriteVirtualSheetData(TsWorksheet& ASheet, TsXmlWriter& AXml) {
+  if (!ASheet.OnWriteCellData || ASheet.VirtualRowCount == 0 || ASheet.VirtualColCount == 0) return;
+  const uint32_t rows = std::min(ASheet.VirtualRowCount, OOXML_MAX_ROW_COUNT);
+  const uint32_t cols = std::min(ASheet.VirtualColCount, OOXML_MAX_COL_COUNT);
+  TCell tmp;
+  for (uint32_t r = 0; r < rows; ++r) {
+    WriteRowStart(AXml, r, ASheet.FindRow(r));
+    for (uint32_t c = 0; c < cols; ++c) {
+      TsCellDataValue value;
+      TCell* styleCell = nullptr;
+      ASheet.OnWriteCellData(&ASheet, r, c, value, styleCell);
+      if (std::holds_alternative<std::monostate>(value) && styleCell == nullptr) continue;
+      InitCell(&ASheet, r, c, tmp);
+      if (styleCell != nullptr) tmp.FormatIndex = styleCell->FormatIndex;
+      if (const double* d = std::get_if<double>(&value)) {
+        tmp.ContentType = cctNumber;
+        tmp.NumberValue = *d;
+      } else if (const int64_t* i = std::get_if<int64_t>(&value)) {
+        tmp.ContentType = cctNumber;
+        tmp.NumberValue = static_cast<double>(*i);
+      } else if (const bool* b = std::get_if<bool>(&value)) {
+        tmp.ContentType = cctBool;
+        tmp.BoolValue = *b;
+      } else if (const std::string* s = std::get_if<std::string>(&value)) {
+        tmp.ContentType = cctUTF8String;
+        tmp.UTF8StringValue = *s;
+      } else if (const TsDateTimeValue* dt = std::get_if<TsDateTimeValue>(&value)) {
+        tmp.ContentType = cctDateTime;
+        tmp.DateTimeValue = dt->Value;
+      }
+      if (tmp.ContentType == cctUTF8String) {
+        // The text must outlive the part: the table keeps a view of it.
+        FVirtualTexts.push_back(std::move(tmp.UTF8StringValue));
+        WriteLabel(nullptr, r, c, FVirtualTexts.back(), &tmp);
+      } else {
+        WriteCellValue(nullptr, &tmp);
+      }
+    }
+    AXml.Raw("</row>");
+  }
+}
+
+void TsSpreadOOXMLWriter::WriteWorksheet(TsWorksheet& ASheet, TsXmlWriter& AXml,
+                                         TSheetRels& ARels) {
+  TsWorkbook& wb = *FWorkbook;
+  FCurSheet = &ASheet;
+  FXml = &AXml;
+  AXml.Raw(XML_HEADER);
+  AXml.Raw(
+      "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+      "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">");
+
+  // sheetPr
+  const TsColor tab = ASheet.GetTabColor();
+  const bool fit = ASheet.PageLayout.Options.Contains(poFitPages);
+  if (tab != scNotDefined || fit) {
+    AXml.Raw("<sheetPr>");
+    if (tab != scNotDefined) WriteColorElement(AXml, "tabColor", tab);
+    if (fit) AXml.Raw("<pageSetUpPr fitToPage=\"1\"/>");
+    AXml.Raw("</sheetPr>");
+  }
+
+  // dimension
+  uint32_t r1, r2, c1, c2;
+  GetSheetDimensions(&ASheet, r1, r2, c1, c2);
+  if (r1 == r2 && c1 == c2)
+    AXml.Raw("<dimension").Attr("ref", GetCellString(r1, c1)).Raw("/>");
+  else
+    AXml.Raw("<dimension").Attr("ref", GetCellRangeString(r1, c1, r2, c2)).Raw("/>");
+
+  WriteSheetViews(ASheet, AXml);
+
+  const double defColWidth = ASheet.ReadDefaultColWidth(suChars);
+  const double defRowHeight = ASheet.ReadDefaultRowHeight(suPoints);
+  AXml.Raw("<sheetFormatPr baseColWidth=\"10\"");
+  if (std::isfinite(defColWidth) && defColWidth > 0 && defColWidth <= 255)
+    AXml.Raw(" defaultColWidth=\"").Number(std::round(defColWidth * 1e6) / 1e6).Raw('"');
+  AXml.Raw(" defaultRowHeight=\"")
+      .Number(std::isfinite(defRowHeight) && defRowHeight > 0 && defRowHeight <= 409.5
+                  ? std::round(defRowHeight * 1e6) / 1e6
+                  : 15.0)
+      .Raw("\" customHeight=\"1\"/>");
+
+  WriteCols(ASheet, AXml);
+  WriteSheetData(ASheet, AXml);
+  WriteSheetExtras(ASheet, AXml, ARels);
+  (void)wb;
+  AXml.Raw("</worksheet>");
+  AXml.Flush();
+  FXml = nullptr;
+  FCurSheet = nullptr;
+}
+
+}  // namespace tabulon

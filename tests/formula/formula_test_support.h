@@ -1,0 +1,47 @@
+// A workbook with a few sheets and the formula engine installed, shared by
+// the formula tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "formula/expression_parser.h"
+#include "formula/formula_engine_impl.h"
+#include "model/workbook.h"
+#include "model/worksheet.h"
+
+namespace tabulon {
+
+struct FormulaFixture : ::testing::Test {
+  FormulaFixture() {
+    InstallFormulaEngine();
+    sheet = book.AddWorksheet("Sheet1");
+    book.AddWorksheet("Sheet2");
+    book.AddWorksheet("My Data");
+    book.AddWorksheet("Bob's");
+    book.AddWorksheet("Q1-2024");
+  }
+  // The formula parsed in ADialect and printed in APrint.
+  std::string Reprint(const std::string& AText, TsFormulaDialect ADialect = fdExcelA1,
+                      TsFormulaDialect APrint = fdExcelA1) {
+    TsSpreadsheetParser p(sheet);
+    p.SetExpression(ADialect, AText);
+    return p.GetExpression(APrint);
+  }
+  // The error message of parsing AText, or "" when it parses.
+  std::string ParseError(const std::string& AText, TsFormulaDialect ADialect = fdExcelA1) {
+    TsSpreadsheetParser p(sheet);
+    try {
+      p.SetExpression(ADialect, AText);
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+    return {};
+  }
+
+  TsWorkbook book;
+  TsWorksheet* sheet;
+};
+
+}  // namespace tabulon

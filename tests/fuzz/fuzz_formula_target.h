@@ -1,0 +1,77 @@
+// Fuzz entry point for the formula scanner and parser: the input is parsed
+// in each of the four notations; whatever parses must print in every
+// notation to text that parses back to the same formula, survive the
+// reverse-Polish round trip and evaluate without raising.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "formula/expression_parser.h"
+#include "formula/formula_engine_impl.h"
+#include "fuzz/fuzz_targets.h"
+#include "model/workbook.h"
+#include "model/worksheet.h"
+
+namespace tabulon::fuzz {
+
+struct TFormulaFuzzBook {
+  TFormulaFuzzBook() {
+    InstallFormulaEngine();
+    Sheet = Book.AddWorksheet("Sheet1");
+    for (const char* name : {"My Data", "Bob's", "Q1-2024",
+                             "\xC3\x9C"
+                             "bersicht",
+                             "TRUE"})
+      Book.AddWorksheet(name);
+    Book.FormatSettings.DecimalSeparator = ',';
+    Book.FormatSettings.ListSeparator = ';';
+    Sheet->WriteNumber(0, 0, 2);
+    Sheet->WriteText(1, 0, "x");
+  }
+  TsWorkbook Book;
+  TsWorksheet* Sheet;
+};
+
+inline void FuzzFormula(const uint8_t* AData, size_t ASize) {
+  static TFormulaFuzzBook fb;
+  std::string text(AsText(AData, ASize));
+  const uint32_t baseRow = 4, baseCol = 3;
+  for (int dialect = 0; dialect < 4; ++dialect) {
+    TsSpreadsheetParser p(fb.Sheet);
+    try {
+      if (dialect == fdExcelR1C1)
+        p.SetR1C1Expression(baseRow, baseCol, text);
+      else
+        p.SetExpression(static_cast<TsFormulaDialect>(dialect), text);
+    } catch (const ETabulon&) {
+      continue;
+    }
+    if (!p.HasTree()) continue;
+    std::string a1 = p.GetExpression(fdExcelA1);
+    auto reparse = [&](TsFormulaDialect ADialect, const std::string& AText, const char* AWhat) {
+      TsSpreadsheetParser q(fb.Sheet);
+      try {
+        if (ADialect == fdExcelR1C1)
+          q.SetR1C1Expression(baseRow, baseCol, AText);
+        else
+          q.SetExpression(ADialect, AText);
+      } catch (const ETabulon& e) {
+        FuzzCheck(false, AWhat, AText + " -> " + e.what());
+      }
+      FuzzCheck(q.GetExpression(fdExcelA1) == a1, AWhat, AText + " vs " + a1);
+    };
+    reparse(fdExcelA1, a1, "A1 print parses back");
+    reparse(fdOpenDocument, p.GetExpression(fdOpenDocument), "OpenDocument print parses back");
+    reparse(fdLocalized, p.GetExpression(fdLocalized), "localized print parses back");
+    reparse(fdExcelR1C1, p.GetR1C1Expression(baseRow, baseCol), "R1C1 print parses back");
+    TsSpreadsheetParser r(fb.Sheet);
+    r.SetRPNFormula(p.GetRPNFormula());
+    FuzzCheck(r.GetExpression(fdExcelA1) == a1, "reverse-Polish round trip", a1);
+    TsExpressionResult result;
+    p.Evaluate(result);
+  }
+}
+
+}  // namespace tabulon::fuzz
