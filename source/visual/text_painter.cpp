@@ -240,10 +240,11 @@ void TsTextPainter::ScanLine(int& ANumSpaces, int& AWidth, int& AHeight) {
         pendingWidth += FFontHeight;
         lineHeight = std::max(lineHeight, FCanvas.TextWidth("M"));
       } else {
-        pendingWidth = FCanvas.TextWidth(pendingText);
+        // Without a limit the width is only needed once the word is complete.
+        if (maxWidth != INT_MAX) pendingWidth = FCanvas.TextWidth(pendingText);
         lineHeight = std::max(lineHeight, FFontHeight);
       }
-      if (exceeds(pendingWidth)) {
+      if (maxWidth != INT_MAX && exceeds(pendingWidth)) {
         lineEnds = true;
         if (spaces > 0) {
           // The word moves to the next line.
@@ -267,6 +268,7 @@ void TsTextPainter::ScanLine(int& ANumSpaces, int& AWidth, int& AHeight) {
       NextChar(n);
     }
     if (lineEnds) break;
+    if (!stacked && maxWidth == INT_MAX) pendingWidth = FCanvas.TextWidth(pendingText);
   }
   if (!pendingText.empty()) lineWidth += stacked ? pendingWidth : FCanvas.TextWidth(pendingText);
   ANumSpaces = spaces;

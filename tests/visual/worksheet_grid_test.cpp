@@ -250,4 +250,22 @@ TEST_F(GridRender, PageBreaksAreDashedBlueLinesUnlessSwitchedOff) {
   EXPECT_EQ(blue, 0);
 }
 
+TEST_F(GridRender, RightToLeftSheetsAreMirrored) {
+  Sheet->SetBiDiMode(bdRTL);
+  Sheet->WriteText(1, 0, "abc");
+  Grid->GetWorkbookSource()->SelectWorksheet(Sheet);
+  EXPECT_TRUE(Grid->RightToLeft());
+  const QRect a1 = Cell(0, 0);
+  EXPECT_EQ(a1.left() + a1.width(), Grid->viewport()->width() - Grid->ColWidth(0));
+  const QImage img = Render();
+  const QRect a2 = Cell(1, 0);
+  const QRect ink = Ink(img, a2);
+  ASSERT_FALSE(ink.isNull());
+  EXPECT_GT(ink.left() - a2.left(), a2.width() / 2);  // text starts at the right
+  // The frame of the current cell A1 sits on its grid lines, inside the titles.
+  EXPECT_TRUE(IsDark(img.pixel(a1.left(), a1.center().y())));
+  EXPECT_TRUE(IsDark(img.pixel(a1.left() + a1.width() - 1, a1.center().y())));
+  EXPECT_FALSE(IsDark(img.pixel(a1.left() + a1.width() + 2, a1.center().y())));
+}
+
 }  // namespace

@@ -56,25 +56,30 @@ void TsQtCanvas::SetFont(const TsCanvasFont& AFont) {
   if (!sameFace) FCurrent = nullptr;
 }
 
-const TsQtCanvas::TEntry& TsQtCanvas::Current() {
+TsQtCanvas::TEntry& TsQtCanvas::Current() {
   if (FCurrent != nullptr) return *FCurrent;
-  std::string key = FFont.Name;
-  key += '\x01';
-  key += std::to_string(FFont.Size);
-  key += '\x01';
-  key += std::to_string(FFont.Style.Bits());
-  auto it = FCache.find(key);
-  if (it == FCache.end()) {
-    QFont f = MakeQFont(FFont, FPixelsPerInch);
-    it = FCache.emplace(key, std::make_unique<TEntry>(TEntry{f, QFontMetrics(f)})).first;
+  for (const auto& e : FCache) {
+    if (e->Key.Size == FFont.Size && e->Key.Style == FFont.Style && e->Key.Name == FFont.Name) {
+      FCurrent = e.get();
+      return *FCurrent;
+    }
   }
-  FCurrent = it->second.get();
+  if (FCache.size() > 64) FCache.clear();
+  QFont f = MakeQFont(FFont, FPixelsPerInch);
+  FCache.push_back(std::make_unique<TEntry>(TEntry{FFont, f, QFontMetrics(f), {}}));
+  FCurrent = FCache.back().get();
   return *FCurrent;
 }
 
 int TsQtCanvas::TextWidth(const std::string& AText) {
-  return Current().Metrics.horizontalAdvance(
+  TEntry& e = Current();
+  auto it = e.Widths.find(AText);
+  if (it != e.Widths.end()) return it->second;
+  const int w = e.Metrics.horizontalAdvance(
       QString::fromUtf8(AText.data(), static_cast<qsizetype>(AText.size())));
+  if (e.Widths.size() > 8192) e.Widths.clear();
+  e.Widths.emplace(AText, w);
+  return w;
 }
 
 int TsQtCanvas::TextHeight(const std::string&) { return Current().Metrics.height(); }

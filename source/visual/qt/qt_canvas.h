@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "canvas.h"
 
@@ -47,18 +48,22 @@ class TsQtCanvas : public TsCanvas {
 
  private:
   struct TEntry {
+    TsCanvasFont Key;  // orientation and colour ignored
     QFont Font;
     QFontMetrics Metrics;
+    // Widths measured before: shaping a text costs more than looking it up,
+    // and a grid measures the same texts again on every paint.
+    std::unordered_map<std::string, int> Widths;
   };
-  const TEntry& Current();
+  TEntry& Current();
 
   QPainter* FPainter;
   int FPixelsPerInch;
   TsCanvasFont FFont;
   bool FRightToLeft = false;
-  const TEntry* FCurrent = nullptr;
+  TEntry* FCurrent = nullptr;
   // Fonts by name, size and style; a grid paints with a handful of them.
-  std::unordered_map<std::string, std::unique_ptr<TEntry>> FCache;
+  std::vector<std::unique_ptr<TEntry>> FCache;
 };
 
 }  // namespace tabulon

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -35,6 +36,7 @@ TsWorksheetGrid::TsWorksheetGrid(QWidget* AParent) : TsDrawGrid(AParent) {
     ScreenPixelsPerInch = FPixelsPerInch;
   }
   FMeasureCanvas = std::make_unique<TsQtCanvas>(nullptr, FPixelsPerInch);
+  FPaintCanvas = std::make_unique<TsQtCanvas>(nullptr, FPixelsPerInch);
   FInternalWorkbookSource = std::make_unique<TsWorkbookSource>();
   SetHeaderCount(1);
   SetColCount(DEFAULT_COL_COUNT + 1);
@@ -625,6 +627,21 @@ void TsWorksheetGrid::AdaptToZoomFactor() {
     UpdateRowHeights(-1, false);
   }
   MoveExtend(false, Col(), Row());
+}
+
+void TsWorksheetGrid::wheelEvent(QWheelEvent* AEvent) {
+  if (!(AEvent->modifiers() & Qt::ControlModifier) || Worksheet() == nullptr) {
+    TsDrawGrid::wheelEvent(AEvent);
+    return;
+  }
+  Guarded([&] {
+    const int steps = AEvent->angleDelta().y() / 120;
+    if (steps == 0) return;
+    double z = ZoomFactor() * std::pow(1.1, steps);
+    z = std::clamp(std::round(z * 100) / 100, 0.1, 4.0);
+    Worksheet()->SetZoomFactor(z);  // comes back as a zoom notification
+  });
+  AEvent->accept();
 }
 
 void TsWorksheetGrid::HeaderSized(bool AIsColumn, int32_t AIndex) {

@@ -15,6 +15,7 @@
 // sheet rows and columns are fixed cells of the grid painted like others.
 #pragma once
 
+#include <QFont>
 #include <QPen>
 #include <functional>
 #include <memory>
@@ -147,6 +148,8 @@ class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
 
  protected:
   void Paint(QPainter& APainter, const QRect& AClip) override;
+  // Ctrl + wheel zooms the sheet (10 % to 400 %).
+  void wheelEvent(QWheelEvent* AEvent) override;
   void HeaderSized(bool AIsColumn, int32_t AIndex) override;
   void HeaderSizing(bool AIsColumn, int32_t AIndex, int ASize) override;
   void CurrentCellChanged() override;
@@ -212,6 +215,8 @@ class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
   int FFixedColWidth = 0;
   int FPixelsPerInch = 96;
   std::unique_ptr<TsQtCanvas> FMeasureCanvas;
+  std::unique_ptr<TsQtCanvas> FPaintCanvas;  // keeps its fonts between paints
+  QFont FHeaderQFont;                        // set at the start of each paint
 };
 
 }  // namespace tabulon

@@ -60,7 +60,13 @@ QRect Intersect(const QRect& A, const QRect& B) { return A.intersected(B); }
 
 void TsWorksheetGrid::Paint(QPainter& APainter, const QRect& AClip) {
   APainter.fillRect(AClip, kWindowColor);
-  TsQtCanvas canvas(&APainter, FPixelsPerInch);
+  TsQtCanvas& canvas = *FPaintCanvas;
+  canvas.SetPainter(&APainter);
+  struct TRelease {
+    TsQtCanvas& C;
+    ~TRelease() { C.SetPainter(nullptr); }
+  } release{canvas};
+  FHeaderQFont = MakeQFont(HeaderFont(), FPixelsPerInch);
   const int cw = viewport()->width(), ch = viewport()->height();
   const int fw = std::min(FLayout.FixedWidth(), cw), fh = std::min(FLayout.FixedHeight(), ch);
   const int32_t h = HeaderCount();
@@ -290,7 +296,7 @@ void TsWorksheetGrid::DrawHeaderCell(QPainter& APainter, int32_t ACol, int32_t A
   APainter.drawLine(ARect.left(), ARect.bottom(), ARect.right(), ARect.bottom());
   const QString text = HeaderText(ACol, ARow);
   if (text.isEmpty()) return;
-  APainter.setFont(MakeQFont(HeaderFont(), FPixelsPerInch));
+  APainter.setFont(FHeaderQFont);
   APainter.setPen(Qt::black);
   APainter.drawText(ARect, Qt::AlignCenter, text);
 }
@@ -490,13 +496,25 @@ void TsWorksheetGrid::DrawBorders(QPainter& APainter, const TPane& APane) {
     }
   };
   std::set<std::pair<uint32_t, uint32_t>> doneRanges;
-  // One position beyond each end: a neighbour's line on the pane's edge.
-  const int32_t rr1 = std::max(r1 - 1, h), rr2 = std::min(r2 + 1, RowCount() - 1);
-  const int32_t cc1 = std::max(c1 - 1, h), cc2 = std::min(c2 + 1, ColCount() - 1);
-  for (int32_t r = rr1; r <= rr2; ++r) {
+  // One position beyond each end, as shown next to the pane (across a
+  // frozen edge that is the first scrolling or last frozen index): the
+  // neighbour's line on the pane's edge.
+  auto span = [](int32_t AFirst, int32_t ALast, int32_t AMin, int32_t AMax, int32_t AFixed,
+                 int32_t AScrollFirst) {
+    std::vector<int32_t> v;
+    const int32_t before = AFirst == AScrollFirst && AFirst > AFixed ? AFixed - 1 : AFirst - 1;
+    if (before >= AMin) v.push_back(before);
+    for (int32_t i = AFirst; i <= ALast; ++i) v.push_back(i);
+    const int32_t after = ALast == AFixed - 1 ? AScrollFirst : ALast + 1;
+    if (after <= AMax && after > ALast) v.push_back(after);
+    return v;
+  };
+  const std::vector<int32_t> rows = span(r1, r2, h, RowCount() - 1, FixedRows(), TopRow());
+  const std::vector<int32_t> cols = span(c1, c2, h, ColCount() - 1, FixedCols(), LeftCol());
+  for (int32_t r : rows) {
     if (RowHeight(r) == 0 && (r < r1 || r > r2)) continue;
     const uint32_t sr = GetWorksheetRow(r);
-    for (int32_t c = cc1; c <= cc2; ++c) {
+    for (int32_t c : cols) {
       const uint32_t sc = GetWorksheetCol(c);
       TsCellRange range;
       if (sheet->FindMergedRangeAt(sr, sc, range)) {
@@ -506,19 +524,15 @@ void TsWorksheetGrid::DrawBorders(QPainter& APainter, const TPane& APane) {
         const bool bordered =
             base != nullptr && fmt != nullptr && fmt->UsedFormattingFields.Contains(uffBorder);
         // Outer edges, position by position (only the visible part).
-        const uint32_t vc1 = std::max(range.Col1, GetWorksheetCol(cc1));
-        const uint32_t vc2 = std::min(range.Col2, GetWorksheetCol(cc2));
-        const uint32_t vr1 = std::max(range.Row1, GetWorksheetRow(rr1));
-        const uint32_t vr2 = std::min(range.Row2, GetWorksheetRow(rr2));
-        for (uint32_t x = vc1; x <= vc2 && vc1 <= vc2; ++x) {
-          const int32_t gx = GetGridCol(x);
-          if (ColWidth(gx) == 0) continue;
+        for (int32_t gx : cols) {
+          const uint32_t x = GetWorksheetCol(gx);
+          if (x < range.Col1 || x > range.Col2 || ColWidth(gx) == 0) continue;
           side(range.Row1, x, CellRect(gx, GetGridRow(range.Row1)), 0, -1);
           side(range.Row2, x, CellRect(gx, GetGridRow(range.Row2)), 0, 1);
         }
-        for (uint32_t y = vr1; y <= vr2 && vr1 <= vr2; ++y) {
-          const int32_t gy = GetGridRow(y);
-          if (RowHeight(gy) == 0) continue;
+        for (int32_t gy : rows) {
+          const uint32_t y = GetWorksheetRow(gy);
+          if (y < range.Row1 || y > range.Row2 || RowHeight(gy) == 0) continue;
           side(y, range.Col1, CellRect(GetGridCol(range.Col1), gy), -1, 0);
           side(y, range.Col2, CellRect(GetGridCol(range.Col2), gy), 1, 0);
         }
@@ -628,13 +642,18 @@ void TsWorksheetGrid::DrawSelection(QPainter& APainter) {
   if (sel.Top >= FixedRows()) top = FLayout.FixedHeight();
   const TsRect area = FLayout.Mirror(TsRect{left, top, cw, ch});
   APainter.setClipRect(QRect(area.Left, area.Top, area.Width(), area.Height()), Qt::IntersectClip);
-  QRect frame(rect.left() - 1, rect.top() - 1, rect.width(), rect.height());
-  if (SelectionPen.width() % 2 == 0) frame.translate(1, 1);
+  // On the cells' grid lines: right and bottom of each cell (left and bottom
+  // for right-to-left layout).
+  QRect frame(RightToLeft() ? rect.left() : rect.left() - 1, rect.top() - 1, rect.width(),
+              rect.height());
+  if (SelectionPen.width() % 2 == 0) frame.translate(RightToLeft() ? -1 : 1, 1);
   // A frame starting at the first visible row or column stays whole.
   const int half = SelectionPen.width() / 2;
   if (frame.top() - half < area.Top && rect.top() >= area.Top) frame.setTop(area.Top + half);
   if (!RightToLeft() && frame.left() - half < area.Left && rect.left() >= area.Left)
     frame.setLeft(area.Left + half);
+  if (RightToLeft() && frame.right() + half >= area.Right && rect.right() < area.Right)
+    frame.setRight(area.Right - 1 - half);
   APainter.setPen(SelectionPen);
   APainter.setBrush(Qt::NoBrush);
   APainter.drawRect(frame);
