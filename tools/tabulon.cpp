@@ -30,11 +30,12 @@ const char* const kMainHelp =
     "  info FILE       list the sheets with their used ranges, and the reader's log\n"
     "\n"
     "Run 'tabulon COMMAND --help' for the options of a command.\n"
-    "Exit status: 0 on success, 1 when a file cannot be read or written, 2 for a\n"
-    "usage error.\n";
+    "Exit status: 0 on success, 1 when a file cannot be read or written (also a\n"
+    "file that is not what its extension says), 2 for a usage error.\n";
 
 const char* const kCatHelp =
     "Usage: tabulon cat FILE [--sheet NAME|NUMBER] [--tsv] [--values] [--delimiter C]\n"
+    "                        [--format NAME]\n"
     "\n"
     "Prints a sheet's cells as CSV on standard output, one field for every cell\n"
     "position from A1 to the last occupied row and column.\n"
@@ -47,10 +48,13 @@ const char* const kCatHelp =
     "                       dates and times in ISO 8601, booleans as TRUE/FALSE,\n"
     "                       errors as their text\n"
     "  --delimiter C        field separator of the output and of CSV input\n"
-    "                       (default: \",\"; CSV input: guessed from its first line)\n";
+    "                       (default: \",\"; CSV input: guessed from its first line)\n"
+    "  --format NAME        read FILE with this format's reader: a format name\n"
+    "                       (ooxml, csv) or an extension (xlsx, csv, txt)\n"
+    "                       (default: from the file's header, then its extension)\n";
 
 const char* const kConvertHelp =
-    "Usage: tabulon convert IN OUT [--sheet NAME|NUMBER] [--delimiter C]\n"
+    "Usage: tabulon convert IN OUT [--sheet NAME|NUMBER] [--delimiter C] [--format NAME]\n"
     "\n"
     "Converts IN (format from its header, then its extension) into the format\n"
     "named by OUT's extension. OUT is replaced when it exists. A CSV output holds\n"
@@ -58,13 +62,21 @@ const char* const kConvertHelp =
     "\n"
     "  --sheet NAME|NUMBER  the sheet to write to CSV (default: the first sheet)\n"
     "  --delimiter C        field separator of CSV output and input\n"
-    "                       (default: \",\"; CSV input: guessed from its first line)\n";
+    "                       (default: \",\"; CSV input: guessed from its first line)\n"
+    "  --format NAME        read IN with this format's reader: a format name\n"
+    "                       (ooxml, csv) or an extension (xlsx, csv, txt)\n"
+    "                       (default: from the file's header, then its extension)\n";
 
 const char* const kInfoHelp =
-    "Usage: tabulon info FILE [--delimiter C]\n"
+    "Usage: tabulon info FILE [--delimiter C] [--format NAME]\n"
     "\n"
     "Lists the file's format, its sheets with their used ranges and cell counts,\n"
-    "and the messages the reader logged.\n";
+    "and the messages the reader logged.\n"
+    "\n"
+    "  --delimiter C        field separator of CSV input (default: guessed)\n"
+    "  --format NAME        read FILE with this format's reader: a format name\n"
+    "                       (ooxml, csv) or an extension (xlsx, csv, txt)\n"
+    "                       (default: from the file's header, then its extension)\n";
 
 void EnsureFormatsRegistered() {
   tabulon::InitializeLibrary();

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "csv/csv_params.h"
+#include "init/workbook_files.h"
 #include "model/format_registry.h"
 #include "model/workbook.h"
 #include "tabulon_tool.h"
@@ -52,12 +53,13 @@ int RunConvert(const TOptions& AOptions) {
   TsWorkbook workbook;
   LoadWorkbook(workbook, in, AOptions);
 
+  TsFileOptions options;
   if (outFormat == sfidCSV) {
-    CSVParams.SheetIndex = SelectSheetIndex(workbook, AOptions.Sheet);
-    CSVParams.Delimiter = AOptions.Delimiter.value_or(',');
-    CSVParams.LineEnding = leLF;
-    CSVParams.Encoding = DEFAULT_ENCODING;
-    CSVParams.NumberFormat.clear();
+    options.CSV.SheetIndex = SelectSheetIndex(workbook, AOptions.Sheet);
+    options.CSV.Delimiter = AOptions.Delimiter.value_or(',');
+    options.CSV.LineEnding = leLF;
+    options.CSV.Encoding = DEFAULT_ENCODING;
+    options.CSV.NumberFormat.clear();
   }
   // CSV is streamed to the file instead of being built in memory first. The
   // output goes to a temporary file beside OUT, renamed over OUT once
@@ -69,7 +71,7 @@ int RunConvert(const TOptions& AOptions) {
       out + ".tabulon-" + std::to_string(getpid()) + ".tmp" + ExtractFileExtLower(out);
   TProgress progress("Writing " + out);
   try {
-    workbook.WriteToFile(temp, outFormat, true);
+    WriteWorkbookFile(workbook, temp, outFormat, options, true);
     std::filesystem::rename(temp, out);
   } catch (const std::exception& e) {
     std::error_code ignored;

@@ -10,7 +10,7 @@ namespace {
 size_t PositionalCount(const std::string& ACommand) { return ACommand == "convert" ? 2 : 1; }
 
 bool Accepts(const std::string& ACommand, const std::string& AOption) {
-  if (AOption == "--delimiter") return true;
+  if (AOption == "--delimiter" || AOption == "--format") return true;
   if (ACommand == "cat") return AOption == "--sheet" || AOption == "--tsv" || AOption == "--values";
   if (ACommand == "convert") return AOption == "--sheet";
   return false;
@@ -50,7 +50,7 @@ TOptions ParseOptions(const std::string& ACommand, int argc, char** argv, int AF
       hasValue = true;
     }
     if (!Accepts(ACommand, arg)) throw EUsage("unknown option '" + arg + "' for " + ACommand);
-    const bool takesValue = arg == "--sheet" || arg == "--delimiter";
+    const bool takesValue = arg == "--sheet" || arg == "--delimiter" || arg == "--format";
     if (takesValue && !hasValue) {
       if (i + 1 >= argc) throw EUsage("option '" + arg + "' needs a value");
       value = argv[++i];
@@ -59,6 +59,10 @@ TOptions ParseOptions(const std::string& ACommand, int argc, char** argv, int AF
     }
     if (arg == "--sheet") o.Sheet = value;
     if (arg == "--delimiter") o.Delimiter = ParseDelimiter(value);
+    if (arg == "--format") {
+      if (value.empty()) throw EUsage("option '--format' needs a value");
+      o.Format = value;
+    }
     if (arg == "--tsv") o.Tsv = true;
     if (arg == "--values") o.Values = true;
   }

@@ -32,31 +32,23 @@ struct TOptions {
   bool Tsv = false;                // --tsv
   bool Values = false;             // --values
   std::optional<char> Delimiter;   // --delimiter C
+  std::string Format;              // --format NAME: the reader to use
   bool Help = false;
 };
 
 // Parses the arguments after the command name. Raises EUsage.
 TOptions ParseOptions(const std::string& ACommand, int argc, char** argv, int AFirst);
 
-// Reads a file into the workbook with the format its header (then its
-// extension) names. CSV input uses the --delimiter, else the one its first
-// line suggests. Raises the library's errors.
+// Reads a file into the workbook with the format --format names, else the
+// one its header (then its extension) names. CSV input uses the --delimiter,
+// else the one its first line suggests. Raises the library's errors, EUsage
+// for an unknown --format.
 void LoadWorkbook(tabulon::TsWorkbook& AWorkbook, const std::string& AFileName,
                   const TOptions& AOptions);
 
 // The sheet named (exact name first, then 1-based number) or the first one.
 // Raises EUsage when there is no such sheet.
 int SelectSheetIndex(const tabulon::TsWorkbook& AWorkbook, const std::string& ASheet);
-
-// The delimiter most frequent outside quotes in the first line of the text
-// (",", ";" or tab), "," when there is none.
-char SniffDelimiter(const std::string& AText);
-
-// Value texts of "cat --values": the shortest text that reads back to the
-// same double; a date serial in ISO 8601 ("2024-03-01", "2024-03-01T13:45:00",
-// "13:45:00" for a time of day).
-std::string ShortestNumberText(double AValue);
-std::string IsoDateTimeText(double AValue);
 
 int RunCat(const TOptions& AOptions);
 int RunConvert(const TOptions& AOptions);

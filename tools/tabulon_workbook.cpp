@@ -1,69 +1,44 @@
 // Loading the input workbook and choosing the sheet for the tool's commands.
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
-#include "csv/csv_params.h"
+#include "init/workbook_files.h"
 #include "model/format_registry.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
 #include "tabulon_tool.h"
+#include "utils/string_utils.h"
 
 using namespace tabulon;
 
 namespace tabulon_tool {
 
-char SniffDelimiter(const std::string& AText) {
-  size_t commas = 0, semicolons = 0, tabs = 0;
-  bool quoted = false;
-  for (char c : AText) {
-    if (c == '"') quoted = !quoted;
-    if (quoted) continue;
-    if (c == '\r' || c == '\n') break;
-    if (c == ',') ++commas;
-    if (c == ';') ++semicolons;
-    if (c == '\t') ++tabs;
-  }
-  if (tabs > commas && tabs >= semicolons) return '\t';
-  if (semicolons > commas) return ';';
-  return ',';
-}
-
 namespace {
 
-std::string ReadHead(const std::string& AFileName, size_t ACount) {
-  std::ifstream in(AFileName, std::ios::binary);
-  std::string head(ACount, '\0');
-  in.read(head.data(), static_cast<std::streamsize>(ACount));
-  head.resize(static_cast<size_t>(in.gcount()));
-  return head;
-}
-
-// The format to read the file with: among the formats whose reader accepts
-// the header, the one whose extensions hold the file's, else the first.
-TsSpreadFormatID ChooseReadFormat(const std::string& AFileName) {
-  TsSpreadFormatIDArray byHeader;
-  TsWorkbook::GetFormatFromFileHeader(AFileName, byHeader);
-  if (byHeader.empty()) return sfidUnknown;  // the library reports why
-  for (TsSpreadFormatID id : GetSpreadFormatsFromFileName(faRead, AFileName))
-    for (TsSpreadFormatID h : byHeader)
-      if (h == id) return id;
-  return byHeader.front();
+// The readable format --format names: its technical name ("OOXML", "CSV")
+// or one of its extensions ("xlsx", ".csv"), case ignored.
+TsSpreadFormatID ReadFormatByName(const std::string& AName) {
+  std::string names;
+  for (TsSpreadFormatID id : GetSpreadFormats(faRead)) {
+    const TsSpreadFormatData* data = SpreadFormatRegistry().FindFormatID(id);
+    if (data == nullptr) continue;
+    if (SameText(AName, data->TechnicalName)) return id;
+    for (const std::string& ext : data->FileExtensions)
+      if (SameText(AName, ext) || SameText("." + AName, ext)) return id;
+    names += (names.empty() ? "" : ", ") + LowerCase(data->TechnicalName);
+  }
+  throw EUsage("unknown format '" + AName + "' (readable: " + names + ")");
 }
 
 }  // namespace
 
 void LoadWorkbook(TsWorkbook& AWorkbook, const std::string& AFileName, const TOptions& AOptions) {
-  const TsSpreadFormatID id = ChooseReadFormat(AFileName);
-  if (id == sfidCSV) {
-    CSVParams.Delimiter =
-        AOptions.Delimiter ? *AOptions.Delimiter : SniffDelimiter(ReadHead(AFileName, 65536));
-  }
+  const TsSpreadFormatID forced =
+      AOptions.Format.empty() ? sfidUnknown : ReadFormatByName(AOptions.Format);
+  TsFileOptions options;
+  // No delimiter given: the CSV reader guesses it from the first line.
+  options.CSV.Delimiter = AOptions.Delimiter.value_or('\0');
   TProgress progress("Reading " + AFileName);
-  if (id == sfidUnknown)
-    AWorkbook.ReadFromFile(AFileName);
-  else
-    AWorkbook.ReadFromFile(AFileName, id);
+  ReadWorkbookFile(AWorkbook, AFileName, options, forced);
 }
 
 int SelectSheetIndex(const TsWorkbook& AWorkbook, const std::string& ASheet) {

@@ -10,8 +10,10 @@
 #include "core/streams.h"
 #include "csv/csv_encoding.h"
 #include "csv/csv_params.h"
+#include "csv/csv_parser.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
+#include "utils/date_time.h"
 
 namespace tabulon {
 namespace {
@@ -333,6 +335,59 @@ TEST_F(CsvFormat, Registered) {
   EXPECT_FALSE(TsCSVReader::CheckFileFormat(&zip));
   TMemoryStream text(std::string("a;b"));
   EXPECT_TRUE(TsCSVReader::CheckFileFormat(&text));
+}
+
+TEST_F(CsvFormat, ParametersPassedAsValueLeaveTheDefaultsAlone) {
+  TsCSVParams params;
+  params.Delimiter = '|';
+  params.LineEnding = leLF;
+  params.TrueText = "yes";
+  TsCSVReader reader(&FWorkbook, params);
+  TMemoryStream in(std::string("a|yes\n1|2"));
+  FWorkbook.ReadFromStream(&in, reader, sfidCSV);
+  TsWorksheet* sheet = FWorkbook.GetFirstWorksheet();
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheet->FindCell(0, 1)->ContentType, cctBool);
+  EXPECT_EQ(sheet->FindCell(1, 1)->NumberValue, 2.0);
+  TsCSVWriter writer(&FWorkbook, params);
+  TMemoryStream out;
+  FWorkbook.WriteToStream(&out, writer, sfidCSV);
+  EXPECT_EQ(out.Data(), "a|yes\n1|2\n");
+  EXPECT_EQ(CSVParams.Delimiter, ';');  // the process-wide defaults are untouched
+  EXPECT_EQ(CSVParams.TrueText, "TRUE");
+}
+
+TEST_F(CsvFormat, NoDelimiterGuessesItFromTheFirstLine) {
+  struct Case {
+    const char* Text;
+    char Delimiter;
+  } cases[] = {{"a;b;c\n1,5;2;3", ';'},
+               {"a,b;c\n1;2;3;4;5", ','},
+               {"a\tb\tc,d\n", '\t'},
+               {"\"x;y;z\",b\n", ','},
+               {"plain\n", ','}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(GuessCSVDelimiter(c.Text), c.Delimiter) << c.Text;
+  }
+  CSVParams.Delimiter = '\0';
+  TsWorksheet* sheet = Read("a\tb\n1\t2");
+  EXPECT_EQ(sheet->FindCell(1, 1)->NumberValue, 2.0);
+  // Written with a comma.
+  EXPECT_EQ(Write(), "a,b\n1,2\n");
+}
+
+TEST_F(CsvFormat, WritesValuesInsteadOfDisplayText) {
+  TsWorksheet* sheet = NewSheet();
+  sheet->WriteNumber(sheet->GetCell(0, 0), 1.0 / 3.0, nfFixed, 2);
+  sheet->WriteDateTime(sheet->GetCell(0, 1), EncodeDate(2024, 3, 1) + EncodeTime(13, 45, 0, 0),
+                       nfShortDateTime);
+  sheet->WriteDateTime(sheet->GetCell(0, 2), EncodeTime(12, 0, 0, 0), nfLongTime);
+  sheet->WriteBoolValue(0, 3, true);
+  sheet->WriteNumber(sheet->GetCell(0, 4), 0.125, nfPercentage, 0);
+  CSVParams.TrueText = "yes";
+  EXPECT_EQ(Write(), "0.33;3/1/2024 13:45;12:00:00;yes;13%\n");
+  CSVParams.WriteValues = true;
+  EXPECT_EQ(Write(), "0.3333333333333333;2024-03-01T13:45:00;12:00:00;TRUE;0.125\n");
 }
 
 }  // namespace

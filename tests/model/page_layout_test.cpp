@@ -4,17 +4,12 @@
 
 #include <functional>
 
+#include "test_helpers.h"
+
 namespace tabulon {
 namespace {
 
-std::string ErrorOf(const std::function<void()>& AAction) {
-  try {
-    AAction();
-  } catch (const ETabulon& e) {
-    return e.what();
-  }
-  return "no error";
-}
+using testing::MessageOf;
 
 TEST(PageLayout, NewLayoutIsA4PortraitWithDefaultMargins) {
   TsPageLayout pl(nullptr);
@@ -85,11 +80,11 @@ TEST(PageLayout, PrintRangesAndRepeatedRangesAreOrdered) {
 
 TEST(PageLayout, IllegalIndexesRaise) {
   TsPageLayout pl(nullptr);
-  EXPECT_EQ(ErrorOf([&] { pl.GetHeaders(3); }), "[TsPageLayout.GetHeaders] Illegal index.");
-  EXPECT_EQ(ErrorOf([&] { pl.GetFooters(-1); }), "[TsPageLayout.GetFooters] Illegal index.");
-  EXPECT_EQ(ErrorOf([&] { pl.GetPrintRange(0); }), "[TsPageLayout.GetPrintRange] Illegal index.");
-  EXPECT_EQ(ErrorOf([&] { pl.SetHeaders(3, "x"); }), "[TsPageLayout.SetHeaders] Illegal index.");
-  EXPECT_EQ(ErrorOf([&] { pl.SetFooters(-1, "x"); }), "[TsPageLayout.SetFooters] Illegal index.");
+  EXPECT_EQ(MessageOf([&] { pl.GetHeaders(3); }), "[TsPageLayout.GetHeaders] Illegal index.");
+  EXPECT_EQ(MessageOf([&] { pl.GetFooters(-1); }), "[TsPageLayout.GetFooters] Illegal index.");
+  EXPECT_EQ(MessageOf([&] { pl.GetPrintRange(0); }), "[TsPageLayout.GetPrintRange] Illegal index.");
+  EXPECT_EQ(MessageOf([&] { pl.SetHeaders(3, "x"); }), "[TsPageLayout.SetHeaders] Illegal index.");
+  EXPECT_EQ(MessageOf([&] { pl.SetFooters(-1, "x"); }), "[TsPageLayout.SetFooters] Illegal index.");
   EXPECT_FALSE(pl.HasHeader());
 }
 

@@ -7,12 +7,14 @@
 #include "model/workbook.h"
 #include "model/worksheet.h"
 #include "numfmt/number_format_list.h"
+#include "test_helpers.h"
 #include "workbook_fake_formats.h"
 
 namespace tabulon {
 namespace {
 
 using testing::LastRead;
+using testing::MessageOf;
 using testing::ReadFileText;
 using testing::TempDir;
 
@@ -29,16 +31,6 @@ class WorkbookIOTest : public ::testing::Test {
 std::string FirstSheetName(const TsWorkbook& AWorkbook) {
   const TsWorksheet* s = AWorkbook.GetFirstWorksheet();
   return s != nullptr ? s->Name : std::string();
-}
-
-template <class E>
-std::string MessageOf(const std::function<void()>& AProc) {
-  try {
-    AProc();
-  } catch (const E& e) {
-    return e.what();
-  }
-  return "<no exception>";
 }
 
 TEST_F(WorkbookIOTest, ReadByIdRunsInReadingStateAndRaisesOpenEventOnce) {

@@ -10,6 +10,7 @@
 #include "model/spread_reader_writer.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
+#include "test_helpers.h"
 
 namespace tabulon {
 namespace {
@@ -279,14 +280,7 @@ TEST_F(ReaderWriterBaseTest, TextFallbacksOfTheBaseClasses) {
   RecordingWriter writer(&wb);
   TMemoryStream stream(std::string("a\nb"));
   TsStringList lines;
-  auto messageOf = [](const std::function<void()>& AProc) -> std::string {
-    try {
-      AProc();
-    } catch (const ETabulon& e) {
-      return e.what();
-    }
-    return "<no exception>";
-  };
+  auto messageOf = testing::MessageOf<ETabulon>;
   EXPECT_EQ(messageOf([&] { reader.ReadFromStream(&stream, "", {}); }),
             "Tried to read a spreadsheet using an unsupported format");
   EXPECT_EQ(messageOf([&] { writer.WriteToStrings(lines, {}); }),

@@ -6,19 +6,12 @@
 
 #include "model/workbook.h"
 #include "model/worksheet.h"
+#include "test_helpers.h"
 
 namespace tabulon {
 namespace {
 
-template <class E = ETabulon>
-std::string MessageOf(const std::function<void()>& AProc) {
-  try {
-    AProc();
-  } catch (const E& e) {
-    return e.what();
-  }
-  return "<no exception>";
-}
+using testing::MessageOf;
 
 TEST(WorkbookSheetsTest, NewWorkbookDefaults) {
   TsWorkbook wb;

@@ -233,6 +233,8 @@ TEST_F(TabulonTool, UsageErrorsExitWith2) {
       {{"cat", Fixture("simple.xlsx"), "--sheet", "4"}, "no sheet '4'"},
       {{"convert", Fixture("simple.xlsx"), "out.ods"},
        "cannot tell the output format from 'out.ods'"},
+      {{"cat", Fixture("simple.xlsx"), "--format", "ods"}, "unknown format 'ods' (readable: "},
+      {{"cat", Fixture("simple.xlsx"), "--format="}, "option '--format' needs a value"},
   };
   for (const auto& c : cases) {
     Result r = RunTool(c.Args);
@@ -258,6 +260,27 @@ TEST_F(TabulonTool, FileErrorsExitWith1AndNeverCrash) {
       EXPECT_EQ(bad.Out, "") << name;
     }
   }
+
+  // A file whose extension names a format it does not have.
+  const fs::path broken = FDir / "broken.xlsx";
+  std::ofstream(broken) << "a,b\n1,2\n";
+  for (const char* cmd : {"cat", "info"}) {
+    Result bad = RunTool({cmd, broken.string()});
+    EXPECT_EQ(bad.Status, 1) << cmd;
+    EXPECT_EQ(bad.Err,
+              "tabulon: \"" + broken.string() + "\" is not a valid Excel 2007+ XML file\n");
+    EXPECT_EQ(bad.Out, "");
+  }
+  // --format forces a reader.
+  Result forced = RunTool({"cat", broken.string(), "--format", "csv"});
+  EXPECT_EQ(forced.Status, 0) << forced.Err;
+  EXPECT_EQ(forced.Out, "a,b\n1,2\n");
+  EXPECT_EQ(RunTool({"cat", broken.string(), "--format=.txt"}).Out, forced.Out);
+  Result zip = RunTool({"cat", Fixture("simple.xlsx"), "--format", "OOXML"});
+  EXPECT_EQ(zip.Out, kDataDisplayed);
+  Result notZip = RunTool({"info", broken.string(), "--format", "xlsx"});
+  EXPECT_EQ(notZip.Status, 1);
+  EXPECT_THAT(notZip.Err, StartsWith("tabulon: "));
 
   // A folder that does not exist cannot take the output.
   const fs::path out = FDir / "no" / "such" / "dir" / "out.csv";

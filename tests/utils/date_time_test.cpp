@@ -64,5 +64,47 @@ TEST(DateTime, RejectsValuesOutsideTheCalendar) {
   EXPECT_EQ(DayOfWeek(0), 7);                         // 30.12.1899 was a Saturday
 }
 
+TEST(DateTime, CivilCalendarOnWholeDays) {
+  struct Case {
+    int64_t Year;
+    int Month, Day;
+    int64_t Days;
+  } cases[] = {{1899, 12, 30, 0},       {1900, 3, 1, 61},     {1, 1, 1, -693593},
+               {9999, 12, 31, 2958465}, {2000, 2, 29, 36585}, {0, 3, 1, -693899},
+               {-1, 12, 31, -693960}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(CivilDateToDays(c.Year, c.Month, c.Day), c.Days) << c.Year;
+    int32_t y;
+    int m, d;
+    CivilDateFromDays(c.Days, y, m, d);
+    EXPECT_EQ(y, c.Year);
+    EXPECT_EQ(m, c.Month);
+    EXPECT_EQ(d, c.Day);
+  }
+}
+
+TEST(DateTime, ISOText) {
+  struct Case {
+    double Value;
+    const char* Text;
+  } cases[] = {
+      {EncodeDate(2024, 3, 1), "2024-03-01"},
+      {EncodeDate(2024, 3, 1) + EncodeTime(13, 45, 0, 0), "2024-03-01T13:45:00"},
+      {EncodeTime(12, 0, 0, 0), "12:00:00"},
+      {EncodeTime(0, 0, 1, 250), "00:00:01.250"},
+      {0, "00:00:00"},
+      {0.99999999999, "1899-12-31"},   // rounds to midnight of the next day
+      {-1.25, "1899-12-29T06:00:00"},  // the time counts forward before 1899-12-30
+      {1e300, "1e+300"},
+      {-693594.5, "-693594.5"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DateTimeToISOText(c.Value), c.Text) << c.Value;
+  double back = 0;
+  ASSERT_TRUE(TryISODateTimeToDateTime("2024-03-01T13:45:00", back));
+  EXPECT_DOUBLE_EQ(back, cases[1].Value);
+  EXPECT_FALSE(TryISODateTimeToDateTime("2023-02-29", back));
+  EXPECT_TRUE(TryISODateTimeToDateTime("2024-02-29", back));
+}
+
 }  // namespace
 }  // namespace tabulon

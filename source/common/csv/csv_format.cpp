@@ -11,10 +11,15 @@
 #include "model/workbook.h"
 #include "model/worksheet.h"
 #include "numfmt/number_format_builders.h"
+#include "utils/date_time.h"
+#include "utils/number_text.h"
 
 namespace tabulon {
 
 namespace {
+
+// The delimiter guess looks at the first line within this many bytes.
+constexpr size_t GUESS_DELIMITER_BYTES = 65536;
 
 // CSV has no row limit of its own; columns stop at the library's maximum.
 void SetCSVLimitations(TsSpreadsheetFormatLimitations& ALimits) {
@@ -39,10 +44,11 @@ bool IsLiteralText(const std::string& AText) {
   return AText[0] == '\'' || AText.find_first_of("<&") != std::string::npos;
 }
 
-// CSVParams.FormatSettings with the fields left unset taken from the
+// The parameters' FormatSettings with the fields left unset taken from the
 // workbook's settings.
-TFormatSettings CSVFormatSettings(const TFormatSettings& AWorkbookSettings) {
-  TFormatSettings result = CSVParams.FormatSettings;
+TFormatSettings CSVFormatSettings(const TsCSVParams& AParams,
+                                  const TFormatSettings& AWorkbookSettings) {
+  TFormatSettings result = AParams.FormatSettings;
   ReplaceFormatSettings(result, AWorkbookSettings);
   return result;
 }
@@ -64,10 +70,13 @@ void SplitLines(const std::string& AText, TsStringList& ALines) {
 // ---------------------------------------------------------------------------
 // Reader
 
-TsCSVReader::TsCSVReader(TsWorkbook* AWorkbook) : TsCustomSpreadReader(AWorkbook) {
+TsCSVReader::TsCSVReader(TsWorkbook* AWorkbook) : TsCSVReader(AWorkbook, CSVParams) {}
+
+TsCSVReader::TsCSVReader(TsWorkbook* AWorkbook, const TsCSVParams& AParams)
+    : TsCustomSpreadReader(AWorkbook), FParams(AParams) {
   SetCSVLimitations(FLimitations);
   AddBuiltinNumFormats();
-  FFormatSettings = CSVFormatSettings(AWorkbook->FormatSettings);
+  FFormatSettings = CSVFormatSettings(FParams, AWorkbook->FormatSettings);
 }
 
 TsCSVReader::~TsCSVReader() = default;
@@ -90,7 +99,7 @@ void TsCSVReader::ReadFromStream(TStream* AStream, const std::string& /*APasswor
     copy = AStream->ReadAll();
     bytes = copy;
   }
-  std::string encoding = CSVParams.Encoding;
+  std::string encoding = FParams.Encoding;
   // The guess looks at the whole text, not only its start: a file whose first
   // lines are ASCII may still hold single-byte accented letters further down.
   if (encoding.empty()) encoding = GuessEncoding(bytes);
@@ -105,14 +114,19 @@ void TsCSVReader::ReadFromStream(TStream* AStream, const std::string& /*APasswor
   else if (source != nullptr && !copy.empty())
     converted = std::make_unique<TMemoryStream>(std::move(copy));
   if (converted) source = converted.get();
+  char delimiter = FParams.Delimiter;
+  if (delimiter == '\0') {
+    std::string_view text = converted ? std::string_view(converted->Data()) : bytes;
+    delimiter = GuessCSVDelimiter(text.substr(0, GUESS_DELIMITER_BYTES));
+  }
   copy = std::string();
 
   FWorksheet = FWorkbook->AddWorksheet(FWorksheetName, true);
 
   TCSVParser parser;
-  parser.SetDelimiter(CSVParams.Delimiter);
-  parser.LineEnding = LineEndingAsString(CSVParams.LineEnding);
-  parser.SetQuoteChar(CSVParams.QuoteChar);
+  parser.SetDelimiter(delimiter);
+  parser.LineEnding = LineEndingAsString(FParams.LineEnding);
+  parser.SetQuoteChar(FParams.QuoteChar);
   parser.SetSource(source);
   FSkippedFields = false;
   while (parser.ParseNextCell()) {
@@ -133,7 +147,7 @@ void TsCSVReader::ReadFromStream(TStream* AStream, const std::string& /*APasswor
 
 void TsCSVReader::ReadFromStrings(const TsStringList& AStrings, TsStreamParams AParams) {
   std::string text;
-  const std::string lineEnding = LineEndingAsString(CSVParams.LineEnding);
+  const std::string lineEnding = LineEndingAsString(FParams.LineEnding);
   for (size_t i = 0; i < AStrings.size(); ++i) {
     if (i > 0) text += lineEnding;
     text += AStrings[i];
@@ -145,12 +159,12 @@ void TsCSVReader::ReadFromStrings(const TsStringList& AStrings, TsStreamParams A
 void TsCSVReader::ReadCellValue(uint32_t ARow, uint32_t ACol, const std::string& AText) {
   if (AText.empty() || FWorksheet == nullptr) return;
   TCell* cell = FWorksheet->GetCell(ARow, ACol);
-  if (!CSVParams.DetectContentType || IsLiteralText(AText)) {
+  if (!FParams.DetectContentType || IsLiteralText(AText)) {
     FWorksheet->WriteText(cell, AText);
     return;
   }
   bool b = false;
-  if (IsBoolValue(AText, CSVParams.TrueText, CSVParams.FalseText, b))
+  if (IsBoolValue(AText, FParams.TrueText, FParams.FalseText, b))
     FWorksheet->WriteBoolValue(cell, b);
   else
     FWorksheet->WriteCellValueAsString(cell, AText, FFormatSettings);
@@ -159,11 +173,14 @@ void TsCSVReader::ReadCellValue(uint32_t ARow, uint32_t ACol, const std::string&
 // ---------------------------------------------------------------------------
 // Writer
 
-TsCSVWriter::TsCSVWriter(TsWorkbook* AWorkbook) : TsCustomSpreadWriter(AWorkbook) {
+TsCSVWriter::TsCSVWriter(TsWorkbook* AWorkbook) : TsCSVWriter(AWorkbook, CSVParams) {}
+
+TsCSVWriter::TsCSVWriter(TsWorkbook* AWorkbook, const TsCSVParams& AParams)
+    : TsCustomSpreadWriter(AWorkbook), FParams(AParams) {
   SetCSVLimitations(FLimitations);
   AddBuiltinNumFormats();
-  FFormatSettings = CSVFormatSettings(AWorkbook->FormatSettings);
-  FEncoding = CSVParams.Encoding.empty() ? std::string(DEFAULT_ENCODING) : CSVParams.Encoding;
+  FFormatSettings = CSVFormatSettings(FParams, AWorkbook->FormatSettings);
+  FEncoding = FParams.Encoding.empty() ? std::string(DEFAULT_ENCODING) : FParams.Encoding;
 }
 
 TsCSVWriter::~TsCSVWriter() = default;
@@ -171,7 +188,7 @@ TsCSVWriter::~TsCSVWriter() = default;
 void TsCSVWriter::WriteToStream(TStream* AStream, TsStreamParams AParams) {
   FClipboardMode = AParams.Contains(spClipboard);
   TsWorksheet* sheet = nullptr;
-  const int idx = CSVParams.SheetIndex;
+  const int idx = FParams.SheetIndex;
   if (idx >= 0 && idx < FWorkbook->GetWorksheetCount())
     sheet = FWorkbook->GetWorksheetByIndex(idx);
   else
@@ -199,9 +216,9 @@ void TsCSVWriter::WriteToStrings(TsStringList& AStrings, TsStreamParams AParams)
 void TsCSVWriter::WriteSheet(TStream* AStream, TsWorksheet* AWorksheet) {
   FWorksheet = AWorksheet;
   FCSVBuilder = std::make_unique<TCSVBuilder>();
-  FCSVBuilder->SetDelimiter(CSVParams.Delimiter);
-  FCSVBuilder->LineEnding = LineEndingAsString(CSVParams.LineEnding);
-  FCSVBuilder->SetQuoteChar(CSVParams.QuoteChar);
+  FCSVBuilder->SetDelimiter(FParams.Delimiter == '\0' ? ',' : FParams.Delimiter);
+  FCSVBuilder->LineEnding = LineEndingAsString(FParams.LineEnding);
+  FCSVBuilder->SetQuoteChar(FParams.QuoteChar);
   FCSVBuilder->SetOutput(AStream);
 
   const size_t count = AWorksheet->GetCellCount();
@@ -244,11 +261,14 @@ void TsCSVWriter::AppendField(const std::string& AUTF8Text) { FCSVBuilder->Appen
 void TsCSVWriter::WriteBlank(TStream*, uint32_t, uint32_t, TCell*) { AppendField(""); }
 
 void TsCSVWriter::WriteBool(TStream*, uint32_t, uint32_t, bool AValue, TCell*) {
-  AppendField(AValue ? CSVParams.TrueText : CSVParams.FalseText);
+  if (FParams.WriteValues)
+    AppendField(AValue ? STR_TRUE : STR_FALSE);
+  else
+    AppendField(AValue ? FParams.TrueText : FParams.FalseText);
 }
 
-void TsCSVWriter::WriteDateTime(TStream*, uint32_t, uint32_t, double, TCell* ACell) {
-  AppendField(FWorksheet->ReadAsText(ACell));
+void TsCSVWriter::WriteDateTime(TStream*, uint32_t, uint32_t, double AValue, TCell* ACell) {
+  AppendField(FParams.WriteValues ? DateTimeToISOText(AValue) : FWorksheet->ReadAsText(ACell));
 }
 
 void TsCSVWriter::WriteError(TStream*, uint32_t, uint32_t, TsErrorValue AValue, TCell*) {
@@ -265,9 +285,13 @@ void TsCSVWriter::WriteLabel(TStream*, uint32_t, uint32_t, const std::string& AV
 }
 
 void TsCSVWriter::WriteNumber(TStream*, uint32_t, uint32_t, double AValue, TCell* ACell) {
+  if (FParams.WriteValues) {
+    AppendField(ShortestFloatText(AValue));
+    return;
+  }
   std::string text;
-  if (CSVParams.NumberFormat.empty() ||
-      !FormatNumberPrintf(CSVParams.NumberFormat, AValue, FFormatSettings, text))
+  if (FParams.NumberFormat.empty() ||
+      !FormatNumberPrintf(FParams.NumberFormat, AValue, FFormatSettings, text))
     text = FWorksheet->ReadAsText(ACell, FFormatSettings);
   AppendField(text);
 }

@@ -1,7 +1,8 @@
 // CSV as a registered file format (sfCSV, "CSV", ".csv" and ".txt"): a reader
 // that turns every field into a cell of a new sheet, detecting booleans,
 // numbers and dates through value entry, and a writer that writes one sheet,
-// one line per row. Both follow the process-wide CSVParams.
+// one line per row. Both take their parameters as a value when they are made;
+// without one they copy the process-wide CSVParams.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "core/format_settings.h"
+#include "csv/csv_params.h"
 #include "model/spread_reader_writer.h"
 
 namespace tabulon {
@@ -19,6 +21,7 @@ class TUTF8Encoder;
 class TsCSVReader : public TsCustomSpreadReader {
  public:
   explicit TsCSVReader(TsWorkbook* AWorkbook);
+  TsCSVReader(TsWorkbook* AWorkbook, const TsCSVParams& AParams);
   ~TsCSVReader() override;
 
   // The sheet is named after the file (without folder and extension).
@@ -34,8 +37,10 @@ class TsCSVReader : public TsCustomSpreadReader {
   void ReadCellValue(uint32_t ARow, uint32_t ACol, const std::string& AText);
 
   const TFormatSettings& FormatSettings() const { return FFormatSettings; }
+  const TsCSVParams& Params() const { return FParams; }
 
  private:
+  TsCSVParams FParams;
   std::string FWorksheetName = "Sheet1";
   TFormatSettings FFormatSettings;
   bool FSkippedFields = false;
@@ -44,6 +49,7 @@ class TsCSVReader : public TsCustomSpreadReader {
 class TsCSVWriter : public TsCustomSpreadWriter {
  public:
   explicit TsCSVWriter(TsWorkbook* AWorkbook);
+  TsCSVWriter(TsWorkbook* AWorkbook, const TsCSVParams& AParams);
   ~TsCSVWriter() override;
 
   void WriteToStream(TStream* AStream, TsStreamParams AParams) override;
@@ -68,6 +74,7 @@ class TsCSVWriter : public TsCustomSpreadWriter {
                    TCell* ACell) override;
 
   const std::string& Encoding() const { return FEncoding; }
+  const TsCSVParams& Params() const { return FParams; }
 
  protected:
   // Appends one field of UTF-8 text; derived writers that print values in
@@ -75,6 +82,7 @@ class TsCSVWriter : public TsCustomSpreadWriter {
   void AppendField(const std::string& AUTF8Text);
 
  private:
+  TsCSVParams FParams;
   std::unique_ptr<TCSVBuilder> FCSVBuilder;
   std::unique_ptr<TUTF8Encoder> FEncoder;
   std::string FEncoding;

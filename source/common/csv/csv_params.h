@@ -1,5 +1,6 @@
-// The process-wide parameters of CSV reading and writing. Callers change
-// CSVParams before a read or write (and restore it themselves afterwards).
+// The parameters of CSV reading and writing. A reader or writer takes them as
+// a value when it is made; the process-wide CSVParams are the defaults that
+// readers and writers made without parameters start from.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,8 @@ struct TsCSVParams {
 
   int32_t SheetIndex = 0;  // sheet that the writer writes
   TsCSVLineEnding LineEnding = leSystem;
+  // '\0': reading guesses the delimiter from the first line
+  // (GuessCSVDelimiter), writing uses ','.
   char Delimiter = ';';
   char QuoteChar = '"';
   std::string Encoding;                // empty: guess when reading, UTF-8 when writing
@@ -27,6 +30,10 @@ struct TsCSVParams {
   bool AutoDetectNumberFormat = true;  // kept in the record; nothing consults it
   std::string TrueText = "TRUE";
   std::string FalseText = "FALSE";
+  // Writing: the values instead of the display text: numbers in the shortest
+  // form that reads back to the same double, date-times in ISO 8601,
+  // booleans as TRUE/FALSE.
+  bool WriteValues = false;
   // Locale of numbers and dates in the text. Every field starts unset; unset
   // fields are taken from the workbook's settings.
   TFormatSettings FormatSettings;

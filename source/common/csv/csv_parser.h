@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "csv/csv_handler.h"
@@ -49,5 +50,9 @@ class TCSVParser : public TCSVHandler {
   bool FEndOfLine = false;
   std::string FCellBuffer;
 };
+
+// The delimiter most frequent outside quotes in the first line of the text
+// (",", ";" or tab), "," when there is none.
+char GuessCSVDelimiter(std::string_view AText);
 
 }  // namespace tabulon

@@ -78,6 +78,28 @@ class TsWorkbook : public TsBasicWorkbook {
                    bool AOverwriteExisting = false, TsStreamParams AParams = {});
   void WriteToStream(TStream* AStream, TsSpreadsheetFormat AFormat, TsStreamParams AParams = {});
   void WriteToStream(TStream* AStream, TsSpreadFormatID AFormatID, TsStreamParams AParams = {});
+  // The same with a reader or writer the caller made, so that it works with
+  // the options it was made with (CSV parameters, XLSX settings) instead of
+  // the process-wide defaults. AFormatID becomes the workbook's FileFormatID.
+  void ReadFromFile(const std::string& AFileName, TsBasicSpreadReader& AReader,
+                    TsSpreadFormatID AFormatID, const std::string& APassword = "",
+                    TsStreamParams AParams = {});
+  void ReadFromStream(TStream* AStream, TsBasicSpreadReader& AReader, TsSpreadFormatID AFormatID,
+                      const std::string& APassword = "", TsStreamParams AParams = {});
+  void WriteToFile(const std::string& AFileName, TsBasicSpreadWriter& AWriter,
+                   TsSpreadFormatID AFormatID, bool AOverwriteExisting = false,
+                   TsStreamParams AParams = {});
+  void WriteToStream(TStream* AStream, TsBasicSpreadWriter& AWriter, TsSpreadFormatID AFormatID,
+                     TsStreamParams AParams = {});
+
+  // The format to read a file with: among the readable formats whose reader
+  // accepts the file's header, the one whose extensions hold the file's
+  // extension, else the first. Raises ETabulonReader "File "%s" not found."
+  // for a missing file, and ""%s" is not a valid %s file" (with the display
+  // name of the extension's format) when the extension names readable
+  // formats and none of them accepts the header. sfidUnknown when no reader
+  // accepts the header.
+  static TsSpreadFormatID GetReadFormatOfFile(const std::string& AFileName);
 
   // Ids of the registered readable formats whose reader accepts the header.
   static void GetFormatFromFileHeader(const std::string& AFileName,

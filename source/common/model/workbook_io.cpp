@@ -83,8 +83,29 @@ void TsWorkbook::ReadFromFile(const std::string& AFileName, TsSpreadFormatID AFo
   }
   if (!FileExists(AFileName)) throw ETabulonReader(FormatMsg("File \"%s\" not found.", AFileName));
   std::unique_ptr<TsBasicSpreadReader> reader = CreateSpreadReader(this, AFormatID, AParams);
+  ReadFromFile(AFileName, *reader, AFormatID, APassword, AParams);
+}
+
+void TsWorkbook::ReadFromFile(const std::string& AFileName, TsBasicSpreadReader& AReader,
+                              TsSpreadFormatID AFormatID, const std::string& APassword,
+                              TsStreamParams AParams) {
+  if (!FileExists(AFileName)) throw ETabulonReader(FormatMsg("File \"%s\" not found.", AFileName));
   FileName = AFileName;
-  DoRead(AFormatID, [&] { reader->ReadFromFile(AFileName, APassword, AParams); });
+  DoRead(AFormatID, [&] { AReader.ReadFromFile(AFileName, APassword, AParams); });
+}
+
+TsSpreadFormatID TsWorkbook::GetReadFormatOfFile(const std::string& AFileName) {
+  if (!FileExists(AFileName)) throw ETabulonReader(FormatMsg("File \"%s\" not found.", AFileName));
+  TsSpreadFormatIDArray byHeader;
+  GetFormatFromFileHeader(AFileName, byHeader);
+  const TsSpreadFormatIDArray byName = GetSpreadFormatsFromFileName(faRead, AFileName);
+  for (TsSpreadFormatID id : byName)
+    for (TsSpreadFormatID h : byHeader)
+      if (h == id) return id;
+  if (!byName.empty())
+    throw ETabulonReader(FormatMsg("\"%s\" is not a valid %s file", AFileName,
+                                   GetSpreadFormatName(byName.front())));
+  return byHeader.empty() ? sfidUnknown : byHeader.front();
 }
 
 void TsWorkbook::ReadFromFile(const std::string& AFileName, const std::string& APassword,
@@ -143,9 +164,15 @@ void TsWorkbook::ReadFromStream(TStream* AStream, TsSpreadsheetFormat AFormat,
 void TsWorkbook::ReadFromStream(TStream* AStream, TsSpreadFormatID AFormatID,
                                 const std::string& APassword, TsStreamParams AParams) {
   std::unique_ptr<TsBasicSpreadReader> reader = CreateSpreadReader(this, AFormatID, AParams);
+  ReadFromStream(AStream, *reader, AFormatID, APassword, AParams);
+}
+
+void TsWorkbook::ReadFromStream(TStream* AStream, TsBasicSpreadReader& AReader,
+                                TsSpreadFormatID AFormatID, const std::string& APassword,
+                                TsStreamParams AParams) {
   DoRead(AFormatID, [&] {
     AStream->SetPosition(0);
-    reader->ReadFromStream(AStream, APassword, AParams);
+    AReader.ReadFromStream(AStream, APassword, AParams);
   });
 }
 
@@ -208,12 +235,17 @@ void TsWorkbook::WriteToStream(TStream* AStream, TsSpreadsheetFormat AFormat,
 void TsWorkbook::WriteToStream(TStream* AStream, TsSpreadFormatID AFormatID,
                                TsStreamParams AParams) {
   std::unique_ptr<TsBasicSpreadWriter> writer = CreateSpreadWriter(this, AFormatID, AParams);
+  WriteToStream(AStream, *writer, AFormatID, AParams);
+}
+
+void TsWorkbook::WriteToStream(TStream* AStream, TsBasicSpreadWriter& AWriter,
+                               TsSpreadFormatID AFormatID, TsStreamParams AParams) {
   FileFormatID = AFormatID;
   PrepareBeforeSaving();
-  writer->CheckLimitations();
+  AWriter.CheckLimitations();
   FReadWriteFlag = rwfWrite;
   try {
-    writer->WriteToStream(AStream, AParams);
+    AWriter.WriteToStream(AStream, AParams);
   } catch (...) {
     FReadWriteFlag = rwfNormal;
     throw;
@@ -232,12 +264,18 @@ void TsWorkbook::WriteToFile(const std::string& AFileName, TsSpreadsheetFormat A
 void TsWorkbook::WriteToFile(const std::string& AFileName, TsSpreadFormatID AFormatID,
                              bool AOverwriteExisting, TsStreamParams AParams) {
   std::unique_ptr<TsBasicSpreadWriter> writer = CreateSpreadWriter(this, AFormatID, AParams);
+  WriteToFile(AFileName, *writer, AFormatID, AOverwriteExisting, AParams);
+}
+
+void TsWorkbook::WriteToFile(const std::string& AFileName, TsBasicSpreadWriter& AWriter,
+                             TsSpreadFormatID AFormatID, bool AOverwriteExisting,
+                             TsStreamParams AParams) {
   FileFormatID = AFormatID;
   PrepareBeforeSaving();
-  writer->CheckLimitations();
+  AWriter.CheckLimitations();
   FReadWriteFlag = rwfWrite;
   try {
-    writer->WriteToFile(AFileName, AOverwriteExisting, AParams);
+    AWriter.WriteToFile(AFileName, AOverwriteExisting, AParams);
   } catch (...) {
     FReadWriteFlag = rwfNormal;
     throw;

@@ -11,21 +11,14 @@ namespace tabulon {
 
 namespace {
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // "%20" -> " "; a "%" without two hex digits stays as it is.
 std::string PercentDecode(const std::string& AText) {
   std::string result;
   result.reserve(AText.size());
   for (size_t i = 0; i < AText.size(); ++i) {
     if (AText[i] == '%' && i + 2 < AText.size()) {
-      int h = HexValue(AText[i + 1]);
-      int l = HexValue(AText[i + 2]);
+      int h = HexDigitValue(AText[i + 1]);
+      int l = HexDigitValue(AText[i + 2]);
       if (h >= 0 && l >= 0) {
         result += static_cast<char>(h * 16 + l);
         i += 2;

@@ -6,26 +6,12 @@
 
 #include "numfmt/number_format_digits.h"
 #include "numfmt/number_format_render.h"
+#include "utils/date_time.h"
 #include "utils/string_utils.h"
 
 namespace tabulon::numfmt_detail {
 
 namespace {
-
-// Days since 30 December 1899 to a civil date (proleptic Gregorian).
-void DaysToDate(int64_t ADays, int& AYear, int& AMonth, int& ADay) {
-  // Shift to days since 0000-03-01 (the algorithm of the civil calendar).
-  int64_t z = ADays + 693899;  // 1899-12-30 is day 693899 after 0000-03-01
-  int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  int64_t doe = z - era * 146097;
-  int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  int64_t y = yoe + era * 400;
-  int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  int64_t mp = (5 * doy + 2) / 153;
-  ADay = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  AMonth = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  AYear = static_cast<int>(y + (AMonth <= 2 ? 1 : 0));
-}
 
 std::string TwoDigits(int64_t v) {
   std::string s = std::to_string(v);
@@ -40,10 +26,7 @@ std::string Padded(int64_t v, int width) {
 
 // The first character (a whole UTF-8 sequence) of a text.
 std::string FirstChar(const std::string& s) {
-  if (s.empty()) return s;
-  size_t n = 1;
-  while (n < s.size() && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) ++n;
-  return s.substr(0, n);
+  return s.empty() ? s : s.substr(0, UTF8CharLength(s, 0));
 }
 
 }  // namespace
@@ -101,7 +84,7 @@ bool RenderDateTimeSection(const TsNumFormatSection& S, double AValue, bool ASho
   int64_t totalSeconds = total / unitsPerSec;
 
   int year = 0, month = 0, day = 0;
-  DaysToDate(days, year, month, day);
+  CivilDateFromDays(days, year, month, day);
   int weekday = static_cast<int>((days % 7 + 6) % 7);  // 30 Dec 1899 was a Saturday
 
   std::string out;

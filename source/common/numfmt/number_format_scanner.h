@@ -7,16 +7,13 @@
 #include <string>
 
 #include "numfmt/number_format_parser.h"
+#include "utils/string_utils.h"
 
 namespace tabulon {
 
 // Byte length of the UTF-8 character at p (never beyond AEnd).
 inline size_t UTF8CharLen(const char* p, const char* AEnd) {
-  const unsigned char b = static_cast<unsigned char>(*p);
-  size_t n = b < 0xC0 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : b < 0xF8 ? 4 : 1;
-  size_t i = 1;
-  while (i < n && p + i < AEnd && (static_cast<unsigned char>(p[i]) & 0xC0) == 0x80) ++i;
-  return i;
+  return UTF8CharLength(std::string_view(p, static_cast<size_t>(AEnd - p)), 0);
 }
 
 inline TsNumFormatElement MakeElement(TsNumFormatToken AToken, int32_t AIntValue = 0,

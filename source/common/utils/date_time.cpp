@@ -1,6 +1,10 @@
 #include "utils/date_time.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdio>
+
+#include "utils/number_text.h"
 
 namespace tabulon {
 
@@ -9,6 +13,7 @@ namespace {
 // Days of 30 December 1899 counted from 1 January 1970 (civil calendar).
 constexpr int64_t kEpochOffset = 25569;
 
+// Days from 1 January 1970 of a civil date.
 int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
   y -= m <= 2;
   const int64_t era = (y >= 0 ? y : y - 399) / 400;
@@ -18,20 +23,55 @@ int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
   return era * 146097 + static_cast<int64_t>(doe) - 719468;
 }
 
-void CivilFromDays(int64_t z, int32_t& y, int& m, int& d) {
-  z += 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const unsigned doe = static_cast<unsigned>(z - era * 146097);
-  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const unsigned mp = (5 * doy + 2) / 153;
-  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  y = static_cast<int32_t>(static_cast<int64_t>(yoe) + era * 400 + (m <= 2));
-}
-
 bool InRange(TDateTime AValue) {
   return std::isfinite(AValue) && AValue > MinDateTime - 1.0 && AValue < MaxDateTime + 1.0;
+}
+
+bool ReadDigits(std::string_view& AText, size_t ACount, int& AValue) {
+  if (AText.size() < ACount) return false;
+  AValue = 0;
+  for (size_t i = 0; i < ACount; ++i) {
+    char c = AText[i];
+    if (c < '0' || c > '9') return false;
+    AValue = AValue * 10 + (c - '0');
+  }
+  AText.remove_prefix(ACount);
+  return true;
+}
+
+bool ReadTime(std::string_view& AText, double& AFraction) {
+  int h, mi, s = 0;
+  if (!ReadDigits(AText, 2, h) || AText.empty() || AText[0] != ':') return false;
+  AText.remove_prefix(1);
+  if (!ReadDigits(AText, 2, mi)) return false;
+  double frac = 0;
+  if (!AText.empty() && AText[0] == ':') {
+    AText.remove_prefix(1);
+    if (!ReadDigits(AText, 2, s)) return false;
+    if (!AText.empty() && (AText[0] == '.' || AText[0] == ',')) {
+      size_t k = 1;
+      while (k < AText.size() && AText[k] >= '0' && AText[k] <= '9') ++k;
+      if (k == 1) return false;
+      std::string digits = "0." + std::string(AText.substr(1, k - 1));
+      auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), frac);
+      if (ec != std::errc()) return false;
+      AText.remove_prefix(k);
+    }
+  }
+  if (h > 24 || mi > 59 || s > 60) return false;
+  AFraction = (h * 3600.0 + mi * 60.0 + s + frac) / 86400.0;
+  // A zone suffix ("Z", "+01:00") is accepted and ignored: the file's values
+  // are wall-clock times.
+  if (!AText.empty() && (AText[0] == 'Z' || AText[0] == 'z'))
+    AText.remove_prefix(1);
+  else if (!AText.empty() && (AText[0] == '+' || AText[0] == '-')) {
+    AText.remove_prefix(1);
+    int zh, zm = 0;
+    if (!ReadDigits(AText, 2, zh)) return false;
+    if (!AText.empty() && AText[0] == ':') AText.remove_prefix(1);
+    if (!AText.empty() && !ReadDigits(AText, 2, zm)) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -100,7 +140,7 @@ bool DecodeDateTime(TDateTime AValue, int32_t& AYear, int& AMonth, int& ADay, in
   }
   int32_t y;
   int m, d;
-  CivilFromDays(days - kEpochOffset, y, m, d);
+  CivilDateFromDays(days, y, m, d);
   if (y < 1 || y > 9999) return false;
   AYear = y;
   AMonth = m;
@@ -123,6 +163,23 @@ void DecodeTime(TDateTime AValue, int& AHour, int& AMin, int& ASec, int& AMSec) 
   DecodeDateTime(AValue, y, m, d, AHour, AMin, ASec, AMSec);
 }
 
+int64_t CivilDateToDays(int64_t AYear, int AMonth, int ADay) {
+  return DaysFromCivil(AYear, static_cast<unsigned>(AMonth), static_cast<unsigned>(ADay)) +
+         kEpochOffset;
+}
+
+void CivilDateFromDays(int64_t ADays, int32_t& AYear, int& AMonth, int& ADay) {
+  int64_t z = ADays - kEpochOffset + 719468;
+  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const unsigned doe = static_cast<unsigned>(z - era * 146097);
+  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const unsigned mp = (5 * doy + 2) / 153;
+  ADay = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  AMonth = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  AYear = static_cast<int32_t>(static_cast<int64_t>(yoe) + era * 400 + (AMonth <= 2));
+}
+
 int DayOfWeek(TDateTime AValue) {
   int32_t y;
   int m, d;
@@ -132,6 +189,56 @@ int DayOfWeek(TDateTime AValue) {
   int64_t w = (days + 4) % 7;  // 0 = Sunday
   if (w < 0) w += 7;
   return static_cast<int>(w) + 1;
+}
+
+std::string DateTimeToISOText(TDateTime AValue) {
+  int32_t y;
+  int m, d, h, n, s, ms;
+  if (!DecodeDateTime(AValue, y, m, d, h, n, s, ms)) return ShortestFloatText(AValue);
+  const bool timeOnly = AValue >= 0 && y == 1899 && m == 12 && d == 30;
+  char buf[64];
+  std::string out;
+  if (!timeOnly) {
+    std::snprintf(buf, sizeof(buf), "%04d-%02d-%02d", static_cast<int>(y), m, d);
+    out = buf;
+    if (h == 0 && n == 0 && s == 0 && ms == 0) return out;
+    out += 'T';
+  }
+  std::snprintf(buf, sizeof(buf), "%02d:%02d:%02d", h, n, s);
+  out += buf;
+  if (ms != 0) {
+    std::snprintf(buf, sizeof(buf), ".%03d", ms);
+    out += buf;
+  }
+  return out;
+}
+
+bool TryISODateTimeToDateTime(std::string_view AText, double& AValue) {
+  while (!AText.empty() && (AText.front() == ' ')) AText.remove_prefix(1);
+  while (!AText.empty() && (AText.back() == ' ')) AText.remove_suffix(1);
+  if (AText.size() >= 5 && AText[2] == ':') {
+    double t;
+    if (!ReadTime(AText, t) || !AText.empty()) return false;
+    AValue = t;
+    return true;
+  }
+  int y, m, d;
+  if (!ReadDigits(AText, 4, y) || AText.empty() || AText[0] != '-') return false;
+  AText.remove_prefix(1);
+  if (!ReadDigits(AText, 2, m) || AText.empty() || AText[0] != '-') return false;
+  AText.remove_prefix(1);
+  if (!ReadDigits(AText, 2, d)) return false;
+  if (d < 1 || d > DaysInMonth(y, m)) return false;
+  double value = static_cast<double>(CivilDateToDays(y, m, d));
+  if (!AText.empty()) {
+    if (AText[0] != 'T' && AText[0] != 't' && AText[0] != ' ') return false;
+    AText.remove_prefix(1);
+    double t;
+    if (!ReadTime(AText, t) || !AText.empty()) return false;
+    value += t;
+  }
+  AValue = value;
+  return true;
 }
 
 }  // namespace tabulon

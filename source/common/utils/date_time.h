@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace tabulon {
 
@@ -43,5 +45,21 @@ bool DecodeDate(TDateTime AValue, int32_t& AYear, int& AMonth, int& ADay);
 void DecodeTime(TDateTime AValue, int& AHour, int& AMin, int& ASec, int& AMSec);
 // Day of the week, 1 = Sunday .. 7 = Saturday; 0 for an invalid value.
 int DayOfWeek(TDateTime AValue);
+
+// The civil calendar (proleptic Gregorian) on whole days counted from
+// 30 December 1899, without range checks: any year, also 0 and below.
+int64_t CivilDateToDays(int64_t AYear, int AMonth, int ADay);
+void CivilDateFromDays(int64_t ADays, int32_t& AYear, int& AMonth, int& ADay);
+
+// ISO 8601 text of a date-time: "2024-03-01", "2024-03-01T13:45:00", a time
+// of day alone (values in [0, 1)) as "13:45:00"; ".mmm" when there are
+// milliseconds. Beyond the years 0001..9999 there is no ISO text: the number
+// itself in its shortest form.
+std::string DateTimeToISOText(TDateTime AValue);
+// Reads an ISO 8601 date and/or time ("2024-03-01", "2024-03-01T12:30:00",
+// "2024-03-01T12:30:00.5Z", "12:30:00") into a date-time value. A zone suffix
+// is accepted and ignored (the values are wall-clock times). False for
+// anything else.
+bool TryISODateTimeToDateTime(std::string_view AText, double& AValue);
 
 }  // namespace tabulon

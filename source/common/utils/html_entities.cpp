@@ -2,6 +2,8 @@
 
 #include <unordered_map>
 
+#include "utils/string_utils.h"
+
 namespace tabulon {
 
 namespace {
@@ -281,13 +283,6 @@ const TEntityIndex& Index() {
   return index;
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 }  // namespace
 
 const TsHTMLEntity* HTMLEntities(int& ACount) {
@@ -307,7 +302,7 @@ bool IsHTMLEntity(std::string_view P, TsHTMLEntity& AEntity, size_t& ALength) {
     if (digits.empty()) return false;
     uint32_t n = 0;
     for (char c : digits) {
-      int d = hex ? HexDigit(c) : ((c >= '0' && c <= '9') ? c - '0' : -1);
+      int d = hex ? HexDigitValue(c) : ((c >= '0' && c <= '9') ? c - '0' : -1);
       if (d < 0) return false;
       n = n * (hex ? 16 : 10) + static_cast<uint32_t>(d);
       if (n > 0xFFFF) return false;  // no table entry is that large

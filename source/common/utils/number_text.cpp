@@ -105,19 +105,18 @@ bool TryHexStrToUInt32(std::string_view AText, uint32_t& AValue) {
   if (AText.empty() || AText.size() > 8) return false;
   uint32_t r = 0;
   for (char c : AText) {
-    int d;
-    if (c >= '0' && c <= '9')
-      d = c - '0';
-    else if (c >= 'a' && c <= 'f')
-      d = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F')
-      d = c - 'A' + 10;
-    else
-      return false;
+    int d = HexDigitValue(c);
+    if (d < 0) return false;
     r = (r << 4) | static_cast<uint32_t>(d);
   }
   AValue = r;
   return true;
+}
+
+std::string ShortestFloatText(double AValue) {
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof(buf), AValue);
+  return std::string(buf, r.ptr);
 }
 
 }  // namespace tabulon

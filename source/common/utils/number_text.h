@@ -1,6 +1,7 @@
 // Reading numbers from text: locale-aware decimals, point decimals, integers
 // and hexadecimal numbers. Every reader reports failure by its result and
-// never raises; out-of-range values fail instead of wrapping.
+// never raises; out-of-range values fail instead of wrapping. And the plain
+// text of a double that reads back to the same value.
 #pragma once
 
 #include <cstdint>
@@ -28,5 +29,10 @@ bool TryStrToInt64(std::string_view AText, int64_t& AValue);
 
 // Reads 1 to 8 hexadecimal digits (no prefix, no spaces) into 32 bits.
 bool TryHexStrToUInt32(std::string_view AText, uint32_t& AValue);
+
+// The shortest text with "." as decimal separator that reads back to the
+// same double ("1.5", "0.3333333333333333", "1e+300"); "inf", "-inf", "nan"
+// for the special values.
+std::string ShortestFloatText(double AValue);
 
 }  // namespace tabulon

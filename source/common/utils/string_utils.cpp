@@ -1,11 +1,29 @@
 #include "utils/string_utils.h"
 
+#include <locale.h>
+#include <wctype.h>
+
 namespace tabulon {
 
 namespace {
 char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+locale_t UTF8Locale() {
+  static locale_t loc = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+  return loc;
+}
+
+uint32_t FoldCase(uint32_t ACodePoint) {
+  if (ACodePoint & 0x80000000u) return ACodePoint;
+  if (ACodePoint < 0x80) {
+    return ACodePoint >= 'A' && ACodePoint <= 'Z' ? ACodePoint + 32 : ACodePoint;
+  }
+  locale_t loc = UTF8Locale();
+  if (loc == static_cast<locale_t>(nullptr)) return ACodePoint;
+  return static_cast<uint32_t>(towlower_l(static_cast<wint_t>(ACodePoint), loc));
+}
 }  // namespace
 
 std::string Trim(std::string_view AText) {
@@ -34,6 +52,11 @@ bool SameText(std::string_view A, std::string_view B) {
   return true;
 }
 
+bool EndsWith(std::string_view AText, std::string_view ASuffix) {
+  return AText.size() >= ASuffix.size() &&
+         AText.compare(AText.size() - ASuffix.size(), ASuffix.size(), ASuffix) == 0;
+}
+
 int32_t UTF8Length(std::string_view AText) {
   int32_t n = 0;
   for (char c : AText)
@@ -59,6 +82,55 @@ void AppendUTF8(std::string& ADest, uint32_t ACodePoint) {
     ADest += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
     ADest += static_cast<char>(0x80 | (cp & 0x3F));
   }
+}
+
+size_t UTF8CharLength(std::string_view AText, size_t APos) {
+  const auto b = static_cast<unsigned char>(AText[APos]);
+  const size_t n = b < 0xC0 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : b < 0xF8 ? 4 : 1;
+  size_t i = 1;
+  while (i < n && APos + i < AText.size() &&
+         (static_cast<unsigned char>(AText[APos + i]) & 0xC0) == 0x80)
+    ++i;
+  return i;
+}
+
+uint32_t NextUTF8CodePoint(std::string_view AText, size_t& APos) {
+  auto b = static_cast<unsigned char>(AText[APos]);
+  int len = b < 0x80             ? 1
+            : (b & 0xE0) == 0xC0 ? 2
+            : (b & 0xF0) == 0xE0 ? 3
+            : (b & 0xF8) == 0xF0 ? 4
+                                 : 0;
+  if (len == 0 || APos + static_cast<size_t>(len) > AText.size()) {
+    ++APos;
+    return 0x80000000u | b;
+  }
+  uint32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+  for (int i = 1; i < len; ++i) {
+    auto c = static_cast<unsigned char>(AText[APos + static_cast<size_t>(i)]);
+    if ((c & 0xC0) != 0x80) {
+      ++APos;
+      return 0x80000000u | b;
+    }
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  APos += static_cast<size_t>(len);
+  return cp;
+}
+
+bool SameTextUTF8(std::string_view A, std::string_view B) {
+  size_t i = 0, j = 0;
+  while (i < A.size() && j < B.size()) {
+    if (FoldCase(NextUTF8CodePoint(A, i)) != FoldCase(NextUTF8CodePoint(B, j))) return false;
+  }
+  return i == A.size() && j == B.size();
+}
+
+int HexDigitValue(char AChar) {
+  if (AChar >= '0' && AChar <= '9') return AChar - '0';
+  if (AChar >= 'a' && AChar <= 'f') return AChar - 'a' + 10;
+  if (AChar >= 'A' && AChar <= 'F') return AChar - 'A' + 10;
+  return -1;
 }
 
 std::string ExtractFileExtLower(const std::string& AFileName) {

@@ -1,4 +1,5 @@
-// Small text helpers on UTF-8 byte strings (ASCII case mapping only).
+// Small text helpers on UTF-8 byte strings: ASCII case mapping, hex digits,
+// walking UTF-8 text by characters, file extensions.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,8 @@ std::string UpperCase(std::string_view AText);  // ASCII letters only
 std::string LowerCase(std::string_view AText);  // ASCII letters only
 // Equal ignoring the case of ASCII letters.
 bool SameText(std::string_view A, std::string_view B);
+// Whether AText ends with ASuffix (bytes compared).
+bool EndsWith(std::string_view AText, std::string_view ASuffix);
 // The extension of a file name from its last dot (dot included), lower case;
 // empty when the name part has no dot.
 std::string ExtractFileExtLower(const std::string& AFileName);
@@ -23,5 +26,18 @@ std::string Cat(std::initializer_list<std::string_view> AParts);
 int32_t UTF8Length(std::string_view AText);
 // Appends the UTF-8 encoding of a code point (invalid ones become U+FFFD).
 void AppendUTF8(std::string& ADest, uint32_t ACodePoint);
+// Byte length of the character at APos < AText.size(): the lead byte's
+// length, cut short at the first byte that is no continuation byte and at
+// the end of the text (a stray byte is one character).
+size_t UTF8CharLength(std::string_view AText, size_t APos);
+// Decodes the UTF-8 sequence at APos < AText.size() and moves APos past it.
+// A malformed byte is returned as 0x80000000 | byte (and skipped alone), so
+// that comparisons fall back to bytes.
+uint32_t NextUTF8CodePoint(std::string_view AText, size_t& APos);
+// Equal ignoring letter case, for every letter Unicode gives a lower case.
+bool SameTextUTF8(std::string_view A, std::string_view B);
+
+// The value of a hexadecimal digit ("0".."9", "a".."f", "A".."F"), else -1.
+int HexDigitValue(char AChar);
 
 }  // namespace tabulon

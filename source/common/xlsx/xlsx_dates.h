@@ -1,9 +1,9 @@
 // Date serials of XLSX files and the library's date-time values (days since
-// 30 December 1899).
+// 30 December 1899). The ISO 8601 text of cells of type "d" is read with
+// TryISODateTimeToDateTime (utils/date_time.h).
 #pragma once
 
-#include <string_view>
-
+#include "utils/date_time.h"
 #include "xlsx/xlsx_settings.h"
 
 namespace tabulon {
@@ -20,10 +20,5 @@ inline constexpr double DATEMODE_1904_BASE = 1462;
 double ConvertExcelDateTimeToDateTime(double AExcelDateNum, TDateMode ADateMode);
 // The inverse, for writers: values below 61 are one day earlier as serials.
 double ConvertDateTimeToExcelDateTime(double ADateTime, TDateMode ADateMode);
-
-// Reads an ISO 8601 date and/or time ("2024-03-01", "2024-03-01T12:30:00",
-// "2024-03-01T12:30:00.5Z", "12:30:00") of cells of type "d" into a
-// date-time value. False for anything else.
-bool TryISODateTimeToDateTime(std::string_view AText, double& AValue);
 
 }  // namespace tabulon

@@ -11,7 +11,9 @@
 #include "core/core_types.h"
 #include "xlsx/xlsx_settings.h"
 
+// The part readers work on pugixml documents; this header declares them.
 namespace pugi {
+class xml_document;
 class xml_node;
 }  // namespace pugi
 

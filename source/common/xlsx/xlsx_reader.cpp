@@ -1,5 +1,4 @@
 // The XLSX reading driver: opens the package and reads its parts in order.
-
 #include "xlsx/xlsx_reader.h"
 
 #include <charconv>
@@ -25,18 +24,13 @@ namespace tabulon {
 
 namespace {
 
-bool TypeIs(const TsOOXMLRelationship& ARel, const char* ASuffix) {
-  size_t n = std::strlen(ASuffix);
-  return ARel.Type.size() >= n && ARel.Type.compare(ARel.Type.size() - n, n, ASuffix) == 0;
-}
-
 // The internal part of the first relationship of a type, else the fallback
 // path.
 std::string FindRelatedPart(const TsXlsxPackage& APackage,
                             const std::vector<TsOOXMLRelationship>& ARels, const char* ATypeSuffix,
                             const std::string& AFallback) {
   for (const auto& rel : ARels)
-    if (TypeIs(rel, ATypeSuffix) && !rel.IsExternal() && !rel.PartName.empty() &&
+    if (EndsWith(rel.Type, ATypeSuffix) && !rel.IsExternal() && !rel.PartName.empty() &&
         APackage.HasPart(rel.PartName))
       return rel.PartName;
   return AFallback;
@@ -125,9 +119,12 @@ void TsSpreadXMLReader::ReadXMLStream(TStream* AStream, pugi::xml_document& ADoc
 }
 
 TsSpreadOOXMLReader::TsSpreadOOXMLReader(TsWorkbook* AWorkbook)
+    : TsSpreadOOXMLReader(AWorkbook, XLSXSettings) {}
+
+TsSpreadOOXMLReader::TsSpreadOOXMLReader(TsWorkbook* AWorkbook, const TXLSXSettings& ASettings)
     : TsSpreadXMLReader(AWorkbook), FContext(std::make_unique<TsOOXMLReadContext>()) {
   FContext->Workbook = AWorkbook;
-  FContext->DateMode = XLSXSettings.DateMode;
+  FContext->DateMode = ASettings.DateMode;
   FContext->Reader = this;
   FLimitations.MaxRowCount = OOXML_MAX_ROW_COUNT;
   FLimitations.MaxColCount = OOXML_MAX_COL_COUNT;

@@ -9,7 +9,7 @@
 //   styles     -> ReadStyles                 (xlsx_reader_styles.h)
 //   strings    -> shared string table        (xlsx_reader_shared_strings.h)
 //   worksheets -> views, sizes, cols, rows, cells (xlsx_reader_sheet.h,
-//                 xlsx_sheet_stream.h), then ReadSheetExtras
+//                 xlsx_xml_pull_parser.h), then ReadSheetExtras
 //                 (xlsx_reader_sheet_extras.h)
 //   workbook   -> defined names (print ranges, print titles)
 #pragma once
@@ -21,10 +21,6 @@
 #include "xlsx/xlsx_read_context.h"
 #include "xlsx/xlsx_settings.h"
 #include "xlsx/xlsx_tables.h"
-
-namespace pugi {
-class xml_document;
-}  // namespace pugi
 
 namespace tabulon {
 
@@ -48,7 +44,9 @@ class TsSpreadXMLReader : public TsCustomSpreadReader {
 
 class TsSpreadOOXMLReader : public TsSpreadXMLReader {
  public:
+  // Without settings the reader starts from the process-wide XLSXSettings.
   explicit TsSpreadOOXMLReader(TsWorkbook* AWorkbook);
+  TsSpreadOOXMLReader(TsWorkbook* AWorkbook, const TXLSXSettings& ASettings);
   ~TsSpreadOOXMLReader() override;
   // True when the stream begins with the ZIP local-file signature.
   static bool CheckFileFormat(TStream* AStream);

@@ -25,13 +25,6 @@ int32_t GetWorkbookFontIndex(TsOOXMLReadContext& AContext, int32_t AFontListInde
 
 namespace {
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // The code unit of an escape "_xHHHH_" at APos, or -1.
 int32_t EscapeAt(const std::string& AText, size_t APos) {
   if (APos + 7 > AText.size() || AText[APos] != '_' || AText[APos + 1] != 'x' ||
@@ -39,7 +32,7 @@ int32_t EscapeAt(const std::string& AText, size_t APos) {
     return -1;
   int32_t v = 0;
   for (size_t k = APos + 2; k < APos + 6; ++k) {
-    int h = HexValue(AText[k]);
+    int h = HexDigitValue(AText[k]);
     if (h < 0) return -1;
     v = v * 16 + h;
   }

@@ -8,11 +8,6 @@
 
 #include "xlsx/xlsx_read_context.h"
 
-namespace pugi {
-class xml_document;
-class xml_node;
-}  // namespace pugi
-
 namespace tabulon {
 
 // Fills AContext.SharedStrings from the shared-strings part.

@@ -22,8 +22,8 @@
 #include "xlsx/xlsx_reader_shared_strings.h"
 #include "xlsx/xlsx_reader_sheet_extras.h"
 #include "xlsx/xlsx_reader_styles.h"
-#include "xlsx/xlsx_sheet_stream.h"
 #include "xlsx/xlsx_tables.h"
+#include "xlsx/xlsx_xml_pull_parser.h"
 
 namespace tabulon {
 

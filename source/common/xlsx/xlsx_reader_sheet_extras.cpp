@@ -1,6 +1,5 @@
 // Reading merged ranges, hyperlinks, comments, protection and print settings
 // of a worksheet part.
-
 #include "xlsx/xlsx_reader_sheet_extras.h"
 
 #include <cmath>
@@ -14,9 +13,11 @@
 #include "model/worksheet.h"
 #include "utils/cell_references.h"
 #include "utils/number_text.h"
+#include "utils/string_utils.h"
 #include "utils/units.h"
 #include "xlsx/xlsx_package.h"
-#include "xlsx/xlsx_reader_shared_strings.h"
+#include "xlsx/xlsx_reader_comments.h"
+#include "xlsx/xlsx_reader_protection.h"
 #include "xlsx/xlsx_tables.h"
 
 namespace tabulon {
@@ -43,15 +44,6 @@ struct THyperlinkListData {
   std::string Tooltip;
 };
 
-bool EndsWith(const std::string& AText, const char* ASuffix) {
-  std::string_view s(ASuffix);
-  return AText.size() >= s.size() && AText.compare(AText.size() - s.size(), s.size(), s) == 0;
-}
-
-bool InSheetLimits(uint32_t ARow, uint32_t ACol) {
-  return ARow < OOXML_MAX_ROW_COUNT && ACol < OOXML_MAX_COL_COUNT;
-}
-
 // A cell ("B3") or range ("A1:C4") inside the sheet's limits, corners in
 // order; false for anything else.
 bool ParseRef(const std::string& ARef, TsCellRange& ARange) {
@@ -63,7 +55,7 @@ bool ParseRef(const std::string& ARef, TsCellRange& ARange) {
     r2 = r1;
     c2 = c1;
   }
-  if (!InSheetLimits(r1, c1) || !InSheetLimits(r2, c2)) return false;
+  if (!IsInOOXMLLimits(r1, c1) || !IsInOOXMLLimits(r2, c2)) return false;
   ARange = Range(r1, c1, r2, c2);
   return true;
 }
@@ -194,93 +186,6 @@ void ApplyHyperlinks(TsWorksheet& ASheet, const std::vector<THyperlinkListData>&
   }
 }
 
-// ---- Comments -------------------------------------------------------------
-
-void AppendRunTexts(const pugi::xml_node& ANode, std::string& AText) {
-  for (pugi::xml_node c : ANode.children()) {
-    std::string piece;
-    if (IsElement(c, "t")) {
-      piece = c.text().get();
-    } else if (IsElement(c, "r")) {
-      for (pugi::xml_node t : c.children())
-        if (IsElement(t, "t")) piece += t.text().get();
-    }
-    DecodeOOXMLEscapes(piece);
-    AText += piece;
-  }
-}
-
-void ReadComments(TsWorksheet& ASheet, const pugi::xml_node& ACommentList) {
-  for (pugi::xml_node comment : ACommentList.children()) {
-    if (!IsElement(comment, "comment")) continue;
-    std::string ref = GetAttrValue(comment, "ref");
-    uint32_t row, col;
-    if (ref.empty() || !ParseCellString(ref, row, col) || !InSheetLimits(row, col)) continue;
-    // The text element holds runs, or its text directly in "t".
-    std::string text;
-    for (pugi::xml_node c : comment.children())
-      if (IsElement(c, "text")) AppendRunTexts(c, text);
-    if (!text.empty()) ASheet.WriteComment(row, col, FixLineEnding(text));
-  }
-}
-
-// ---- Protection -----------------------------------------------------------
-
-void AdjustProtection(TsWorksheetProtections& ASet, TsWorksheetProtection AMember,
-                      const pugi::xml_node& ANode, const char* AAttr, bool AAbsentAdds) {
-  pugi::xml_attribute a = ANode.attribute(AAttr);
-  if (!a) {
-    ASet.Set(AMember, AAbsentAdds);
-    return;
-  }
-  std::string v = a.value();
-  if (StrIsTrue(v))
-    ASet += AMember;
-  else if (StrIsFalse(v))
-    ASet -= AMember;
-}
-
-void ReadSheetProtection(TsOOXMLReadContext& AContext, TsWorksheet& ASheet,
-                         const pugi::xml_node& ANode) {
-  if (!ANode) return;
-  TsCryptoInfo info;
-  InitCryptoInfo(info);
-  std::string password = GetAttrValue(ANode, "password");
-  std::string hash = GetAttrValue(ANode, "hashValue");
-  if (!password.empty()) {
-    info.PasswordHash = password;
-    info.Algorithm = caExcel;
-  } else if (!hash.empty()) {
-    info.PasswordHash = hash;
-    std::string algorithm = GetAttrValue(ANode, "algorithmName");
-    info.Algorithm = StrToAlgorithm(algorithm);
-    if (info.Algorithm == caUnknown)
-      AContext.Workbook->AddErrorMsg(
-          "Found unknown encryption algorithm \"%s\" for worksheet protection", algorithm);
-    info.SaltValue = GetAttrValue(ANode, "saltValue");
-    if (!TryStrToInt(GetAttrValue(ANode, "spinCount"), info.SpinCount)) info.SpinCount = 0;
-  }
-  ASheet.CryptoInfo = info;
-
-  TsWorksheetProtections p = DEFAULT_SHEET_PROTECTION;
-  AdjustProtection(p, spCells, ANode, "sheet", false);
-  AdjustProtection(p, spSelectLockedCells, ANode, "selectLockedCells", false);
-  AdjustProtection(p, spSelectUnlockedCells, ANode, "selectUnlockedCells", false);
-  AdjustProtection(p, spObjects, ANode, "objects", false);
-  AdjustProtection(p, spDeleteColumns, ANode, "deleteColumns", true);
-  AdjustProtection(p, spDeleteRows, ANode, "deleteRows", true);
-  AdjustProtection(p, spFormatCells, ANode, "formatCells", true);
-  AdjustProtection(p, spFormatColumns, ANode, "formatColumns", true);
-  AdjustProtection(p, spFormatRows, ANode, "formatRows", true);
-  AdjustProtection(p, spInsertColumns, ANode, "insertColumns", true);
-  AdjustProtection(p, spInsertHyperlinks, ANode, "insertHyperlinks", true);
-  AdjustProtection(p, spInsertRows, ANode, "insertRows", true);
-  AdjustProtection(p, spSort, ANode, "sort", true);
-  ASheet.Protection = p;
-  // The element alone does not protect the sheet: "sheet" must say so.
-  if (StrIsTrue(GetAttrValue(ANode, "sheet"))) ASheet.Protect(true);
-}
-
 // ---- Print settings ---------------------------------------------------------
 
 void ReadPrintOptions(TsWorksheet& ASheet, const pugi::xml_node& ANode) {
@@ -390,19 +295,6 @@ void ReadColRowBreaks(TsWorksheet& ASheet, const pugi::xml_node& ANode) {
   }
 }
 
-// The comments part of the sheet: named by its relationships; a package
-// whose single sheet has no relationship part may still keep its comments
-// in "xl/comments1.xml".
-std::string FindCommentsPartName(const TsOOXMLReadContext& AContext,
-                                 const std::string& ASheetPartName,
-                                 const std::vector<TsOOXMLRelationship>& ARels) {
-  for (const TsOOXMLRelationship& rel : ARels)
-    if (EndsWith(rel.Type, "/comments") && !rel.IsExternal()) return rel.PartName;
-  if (!AContext.Package->HasPart(RelsPartNameOf(ASheetPartName)) && AContext.SheetList.size() == 1)
-    return "xl/comments1.xml";
-  return "";
-}
-
 }  // namespace
 
 void ReadSheetExtras(TsOOXMLReadContext& AContext, TsWorksheet& AWorksheet,
@@ -422,13 +314,7 @@ void ReadSheetExtras(TsOOXMLReadContext& AContext, TsWorksheet& AWorksheet,
   if (AContext.Package) rels = AContext.Package->ReadRelationships(ASheetPartName);
   ResolveHyperlinkTargets(hyperlinks, rels);
 
-  std::string commentsPart =
-      AContext.Package ? FindCommentsPartName(AContext, ASheetPartName, rels) : std::string();
-  if (!commentsPart.empty()) {
-    pugi::xml_document doc;
-    if (AContext.Package->LoadXmlPart(commentsPart, doc))
-      ReadComments(AWorksheet, FindChild(doc.document_element(), "commentList"));
-  }
+  if (AContext.Package) ReadCommentsPart(AContext, AWorksheet, ASheetPartName, rels);
   ApplyHyperlinks(AWorksheet, hyperlinks);
 }
 

@@ -10,10 +10,6 @@
 
 #include "xlsx/xlsx_read_context.h"
 
-namespace pugi {
-class xml_node;
-}  // namespace pugi
-
 namespace tabulon {
 
 class TsWorksheet;

@@ -2,7 +2,6 @@
 // and the cell formats ("cellXfs") that cells, rows and columns refer to by
 // position; and resolving every colour reference (rgb, indexed, theme with
 // tint, auto).
-
 #include "xlsx/xlsx_reader_styles.h"
 
 #include <algorithm>

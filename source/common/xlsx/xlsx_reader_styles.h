@@ -10,11 +10,6 @@
 #include "xlsx/xlsx_read_context.h"
 #include "xlsx/xlsx_tables.h"
 
-namespace pugi {
-class xml_document;
-class xml_node;
-}  // namespace pugi
-
 namespace tabulon {
 
 // Puts the built-in number formats 0..163 into AContext.NumFormats (uses the

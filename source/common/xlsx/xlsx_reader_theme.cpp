@@ -1,5 +1,4 @@
 // Reading the colour scheme of the theme part into fixed slots.
-
 #include "xlsx/xlsx_reader_theme.h"
 
 #include <pugixml.hpp>

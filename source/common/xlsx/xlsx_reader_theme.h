@@ -10,10 +10,6 @@
 #include "xlsx/xlsx_read_context.h"
 #include "xlsx/xlsx_tables.h"
 
-namespace pugi {
-class xml_document;
-}  // namespace pugi
-
 namespace tabulon {
 
 // The slot of a scheme element ("a:dk1" or "dk1" -> 0, ..., "a:folHlink" ->

@@ -1,6 +1,5 @@
 // The workbook part: sheet list, date system, workbook protection, active
 // sheet, and the defined names that carry print ranges and print titles.
-
 #include "xlsx/xlsx_reader_workbook.h"
 
 #include <algorithm>
@@ -11,51 +10,17 @@
 #include "model/worksheet.h"
 #include "utils/cell_references.h"
 #include "utils/number_text.h"
+#include "utils/string_utils.h"
 #include "xlsx/xlsx_package.h"
+#include "xlsx/xlsx_reader_protection.h"
 #include "xlsx/xlsx_tables.h"
 
 namespace tabulon {
 
 namespace {
 
-bool TypeEndsWith(const std::string& AType, const char* ASuffix) {
-  size_t n = std::strlen(ASuffix);
-  return AType.size() >= n && AType.compare(AType.size() - n, n, ASuffix) == 0;
-}
-
 void ReadDateMode(TsOOXMLReadContext& AContext, const pugi::xml_node& ANode) {
   if (ANode && StrIsTrue(GetAttrValue(ANode, "date1904"))) AContext.DateMode = dm1904;
-}
-
-void ReadWorkbookProtection(TsOOXMLReadContext& AContext, const pugi::xml_node& ANode) {
-  if (!ANode) return;
-  TsWorkbook& wb = *AContext.Workbook;
-  TsCryptoInfo info;
-  InitCryptoInfo(info);
-  std::string legacy = GetAttrValue(ANode, "workbookPassword");
-  // "workbookHashValue" is the format's name; "workbookHashVal" is read too.
-  std::string hash = GetAttrValue(ANode, "workbookHashValue");
-  if (hash.empty()) hash = GetAttrValue(ANode, "workbookHashVal");
-  if (!legacy.empty()) {
-    info.PasswordHash = legacy;
-    info.Algorithm = caExcel;
-  } else if (!hash.empty()) {
-    info.PasswordHash = hash;
-    std::string algo = GetAttrValue(ANode, "workbookAlgorithmName");
-    info.Algorithm = StrToAlgorithm(algo);
-    if (info.Algorithm == caUnknown)
-      wb.AddErrorMsg("Found unknown encryption algorithm \"%s\" for workbook protection", algo);
-    info.SaltValue = GetAttrValue(ANode, "workbookSaltValue");
-    int32_t spin = 0;
-    if (!TryStrToInt(GetAttrValue(ANode, "workbookSpinCount"), spin)) spin = 0;
-    info.SpinCount = spin;
-  }
-  wb.CryptoInfo = info;
-  TsWorkbookProtections prot;
-  if (StrIsTrue(GetAttrValue(ANode, "lockStructure"))) prot.Include(bpLockStructure);
-  if (StrIsTrue(GetAttrValue(ANode, "lockWindows"))) prot.Include(bpLockWindows);
-  if (StrIsTrue(GetAttrValue(ANode, "lockRevision"))) prot.Include(bpLockRevision);
-  wb.Protection = prot;
 }
 
 // The relationship id of a "sheet": "r:id", whatever the prefix is called.
@@ -87,7 +52,7 @@ void ReadSheetList(TsOOXMLReadContext& AContext, const pugi::xml_node& ANode,
       for (const auto& rel : ARels) {
         if (rel.Id != sd.ID) continue;
         found = true;
-        if (TypeEndsWith(rel.Type, "/worksheet") && !rel.IsExternal()) sd.PartName = rel.PartName;
+        if (EndsWith(rel.Type, "/worksheet") && !rel.IsExternal()) sd.PartName = rel.PartName;
         break;  // chart and dialog sheets have no cells
       }
     }

@@ -6,10 +6,6 @@
 
 #include "xlsx/xlsx_read_context.h"
 
-namespace pugi {
-class xml_document;
-}  // namespace pugi
-
 namespace tabulon {
 
 // Date mode, workbook protection, sheet list (creates the worksheets and

@@ -18,6 +18,11 @@ inline constexpr uint32_t OOXML_MAX_ROW_COUNT = 1048576;
 inline constexpr uint32_t OOXML_MAX_COL_COUNT = 16384;
 inline constexpr int32_t OOXML_FIRST_CUSTOM_NUMFMT_ID = 164;
 
+// A cell position inside the format's limits.
+inline bool IsInOOXMLLimits(uint32_t ARow, uint32_t ACol) {
+  return ARow < OOXML_MAX_ROW_COUNT && ACol < OOXML_MAX_COL_COUNT;
+}
+
 // ---------------------------------------------------------------------------
 // Styles part
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/core_types.h"
-#include "xlsx/xlsx_sheet_stream.h"
+#include "xlsx/xlsx_xml_pull_parser.h"
 
 namespace tabulon {
 namespace {

@@ -1,4 +1,4 @@
-#include "xlsx/xlsx_sheet_stream.h"
+#include "xlsx/xlsx_xml_pull_parser.h"
 
 #include <cstring>
 #include <memory>
@@ -148,12 +148,9 @@ std::string_view TsXmlPullParser::DecodeInto(std::string_view ARaw, std::string&
         if (k >= ent.size()) Raise("invalid character reference");
         for (; k < ent.size(); ++k) {
           char d = ent[k];
-          uint32_t v;
-          if (d >= '0' && d <= '9') v = d - '0';
-          else if (hex && d >= 'a' && d <= 'f') v = d - 'a' + 10;
-          else if (hex && d >= 'A' && d <= 'F') v = d - 'A' + 10;
-          else Raise("invalid character reference");
-          cp = cp * (hex ? 16 : 10) + v;
+          int v = hex ? HexDigitValue(d) : (d >= '0' && d <= '9' ? d - '0' : -1);
+          if (v < 0) Raise("invalid character reference");
+          cp = cp * (hex ? 16 : 10) + static_cast<uint32_t>(v);
           if (cp > 0x10FFFF) Raise("invalid character reference");
         }
         AppendUTF8(AStore, cp);
