@@ -82,6 +82,7 @@ class TsSpreadOOXMLWriter : public TsCustomSpreadWriter {
   int32_t NumFmtIdOf(const TsCellFormat& AFormat) const;
   std::string WriteStyles();
   // workbook (xlsx_writer_workbook.cpp)
+  int ActiveSheetIndex() const;
   std::string WriteWorkbook();
   // sheets (xlsx_writer_sheet.cpp, xlsx_writer_sheet_extras.cpp)
   void WriteWorksheet(TsWorksheet& ASheet, TsXmlWriter& AXml, TSheetRels& ARels);
