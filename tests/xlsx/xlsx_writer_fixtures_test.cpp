@@ -52,11 +52,10 @@ void ExpectSameFormat(const TsWorkbook& A, const TsWorkbook& B, const TsWorkshee
     EXPECT_EQ(fa.Background, fb.Background) << at;
   }
   EXPECT_EQ(fa.Border, fb.Border) << at;
-  for (TsCellBorder side : {cbNorth, cbWest, cbEast, cbSouth}) {
+  for (TsCellBorder side : {cbNorth, cbWest, cbEast, cbSouth})
     if (fa.Border.Contains(side)) {
       EXPECT_EQ(fa.BorderStyles[side], fb.BorderStyles[side]) << at;
     }
-  }
   EXPECT_EQ(fa.HorAlignment, fb.HorAlignment) << at;
   EXPECT_EQ(fa.VertAlignment, fb.VertAlignment) << at;
   EXPECT_EQ(fa.TextRotation, fb.TextRotation) << at;

@@ -98,6 +98,20 @@ TEST_F(XlsxWriterParts, XmlWriterEscapes) {
   EXPECT_EQ(XmlNumberStr(-0.0), "0");
 }
 
+TEST_F(XlsxWriterParts, ActiveSheetIsVisible) {
+  sheet->Options += soHidden;
+  TsWorksheet* s2 = wb.AddWorksheet("Two");
+  wb.AddWorksheet("Three");
+  wb.SelectWorksheet(sheet);  // hidden: the first visible sheet is shown
+  Write();
+  EXPECT_THAT(Part("xl/workbook.xml"), HasSubstr("firstSheet=\"1\" activeTab=\"1\""));
+  EXPECT_THAT(Part("xl/workbook.xml"), HasSubstr("name=\"Sheet1\" sheetId=\"1\" state=\"hidden\""));
+  EXPECT_THAT(Part("xl/worksheets/sheet1.xml"), Not(HasSubstr("tabSelected")));
+  EXPECT_THAT(Part("xl/worksheets/sheet2.xml"), HasSubstr("tabSelected=\"1\""));
+  EXPECT_THAT(Part("xl/worksheets/sheet3.xml"), Not(HasSubstr("tabSelected")));
+  (void)s2;
+}
+
 TEST_F(XlsxWriterParts, SchemaOrderOfSheetElements) {
   sheet->WriteNumber(0, 0, 1);
   sheet->PageLayout.Options += poDifferentFirst;

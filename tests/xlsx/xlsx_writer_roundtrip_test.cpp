@@ -26,9 +26,10 @@ class XlsxWriterRoundTrip : public ::testing::Test {
     sheet = out->AddWorksheet("Sheet1");
   }
   // Writes `out` and reads it back into `in`.
-  void RoundTrip(TsWorkbookOptions AReadOptions = {}) {
+  void RoundTrip(TsWorkbookOptions AReadOptions = {}, TXLSXSettings ASettings = {}) {
     TMemoryStream stream;
-    out->WriteToStream(&stream, sfOOXML);
+    TsSpreadOOXMLWriter writer(out.get(), ASettings);
+    out->WriteToStream(&stream, writer, sfOOXML);
     in = std::make_unique<TsWorkbook>();
     in->Options = AReadOptions;
     stream.SetPosition(0);
@@ -172,15 +173,15 @@ class XlsxWriterDates : public XlsxWriterRoundTrip,
 
 TEST_P(XlsxWriterDates, SerialsGoBackToTheFileSystem) {
   const TDateCase& dc = GetParam();
-  XLSXSettings.DateMode = dc.Mode;
   TsCellFormat fmt;
   fmt.UsedFormattingFields = {uffNumberFormat};
   fmt.NumberFormatStr = "yyyy-mm-dd hh:mm";
   fmt.NumberFormatIndex = out->AddNumberFormat(fmt.NumberFormatStr);
   TCell* c = sheet->WriteDateTime(0, 0, dc.Value);
   sheet->WriteCellFormatIndex(c, AddFormat(fmt));
-  RoundTrip();
-  XLSXSettings.DateMode = dm1900;
+  TXLSXSettings settings;
+  settings.DateMode = dc.Mode;
+  RoundTrip({}, settings);
   ASSERT_EQ(Back(0, 0)->ContentType, cctDateTime);
   EXPECT_DOUBLE_EQ(Back(0, 0)->DateTimeValue, dc.Value);
 }

@@ -4,6 +4,7 @@
 #include "model/spread_reader_writer.h"
 #include "model/workbook.h"
 #include "xlsx/xlsx_reader.h"
+#include "xlsx/xlsx_writer.h"
 
 namespace tabulon {
 
@@ -23,6 +24,8 @@ std::unique_ptr<TsBasicSpreadWriter> CreateWriterWithOptions(TsWorkbook* AWorkbo
                                                              const TsFileOptions& AOptions) {
   if (AFormatID == sfidCSV && GetSpreadWriterClass(AFormatID))
     return std::make_unique<TsCSVWriter>(AWorkbook, AOptions.CSV);
+  if (AFormatID == sfidOOXML && GetSpreadWriterClass(AFormatID))
+    return std::make_unique<TsSpreadOOXMLWriter>(AWorkbook, AOptions.XLSX);
   return CreateSpreadWriter(AWorkbook, AFormatID);
 }
 

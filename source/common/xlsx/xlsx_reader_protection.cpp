@@ -22,8 +22,8 @@ TsCryptoInfo ReadProtectionHash(TsOOXMLReadContext& AContext, const pugi::xml_no
   InitCryptoInfo(info);
   std::string legacy = GetAttrValue(ANode, AFields.Password);
   std::string hash = GetAttrValue(ANode, AFields.HashValue);
-  // Some producers shorten the workbook's field to "workbookHashVal".
-  if (hash.empty() && AFields.HashValue == std::string("workbookHashValue"))
+  // "workbookHashValue" is the format's name; "workbookHashVal" is read too.
+  if (hash.empty() && std::string_view(AFields.HashValue) == "workbookHashValue")
     hash = GetAttrValue(ANode, "workbookHashVal");
   if (!legacy.empty()) {
     info.PasswordHash = legacy;

@@ -60,7 +60,10 @@ std::string TempNameBeside(const std::string& AFileName) {
 }  // namespace
 
 TsSpreadOOXMLWriter::TsSpreadOOXMLWriter(TsWorkbook* AWorkbook)
-    : TsCustomSpreadWriter(AWorkbook), FDateMode(XLSXSettings.DateMode) {
+    : TsSpreadOOXMLWriter(AWorkbook, XLSXSettings) {}
+
+TsSpreadOOXMLWriter::TsSpreadOOXMLWriter(TsWorkbook* AWorkbook, const TXLSXSettings& ASettings)
+    : TsCustomSpreadWriter(AWorkbook), FDateMode(ASettings.DateMode) {
   FLimitations.MaxRowCount = OOXML_MAX_ROW_COUNT;
   FLimitations.MaxColCount = OOXML_MAX_COL_COUNT;
   FLimitations.MaxSheetNameLength = 31;

@@ -32,7 +32,9 @@ inline constexpr const char* rsOOXMLWriterUnsupportedExt =
 
 class TsSpreadOOXMLWriter : public TsCustomSpreadWriter {
  public:
+  // Without settings the writer takes the process-wide XLSXSettings.
   explicit TsSpreadOOXMLWriter(TsWorkbook* AWorkbook);
+  TsSpreadOOXMLWriter(TsWorkbook* AWorkbook, const TXLSXSettings& ASettings);
   ~TsSpreadOOXMLWriter() override;
 
   // Writes into a temporary file in the target's folder and renames it over
@@ -60,7 +62,7 @@ class TsSpreadOOXMLWriter : public TsCustomSpreadWriter {
   void WriteNumber(TStream* AStream, uint32_t ARow, uint32_t ACol, double AValue,
                    TCell* ACell) override;
 
-  // The date system serials are written in (from XLSXSettings at creation).
+  // The date system serials are written in (from the settings).
   TDateMode GetDateMode() const { return FDateMode; }
   void SetDateMode(TDateMode AValue) { FDateMode = AValue; }
 
@@ -80,6 +82,7 @@ class TsSpreadOOXMLWriter : public TsCustomSpreadWriter {
   int32_t NumFmtIdOf(const TsCellFormat& AFormat) const;
   std::string WriteStyles();
   // workbook (xlsx_writer_workbook.cpp)
+  int ActiveSheetIndex() const;
   std::string WriteWorkbook();
   // sheets (xlsx_writer_sheet.cpp, xlsx_writer_sheet_extras.cpp)
   void WriteWorksheet(TsWorksheet& ASheet, TsXmlWriter& AXml, TSheetRels& ARels);

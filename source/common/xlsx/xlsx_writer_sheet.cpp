@@ -197,7 +197,7 @@ void TsSpreadOOXMLWriter::WriteSheetViews(TsWorksheet& ASheet, TsXmlWriter& AXml
   if (!ASheet.Options.Contains(soShowGridLines)) attrs.Raw(" showGridLines=\"0\"");
   if (!ASheet.Options.Contains(soShowHeaders)) attrs.Raw(" showRowColHeaders=\"0\"");
   if (ASheet.GetBiDiMode() == bdRTL) attrs.Raw(" rightToLeft=\"1\"");
-  if (FWorkbook->GetActiveWorksheet() == &ASheet) attrs.Raw(" tabSelected=\"1\"");
+  if (ActiveSheetIndex() == FCurSheetNum) attrs.Raw(" tabSelected=\"1\"");
   const double zoom = ASheet.GetZoomFactor();
   if (FWorkbook->Options.Contains(boWriteZoomFactor) && std::isfinite(zoom) &&
       std::fabs(zoom - 1.0) > 0.001) {

@@ -196,25 +196,27 @@ void TsSpreadOOXMLWriter::WriteSheetExtras(TsWorksheet& ASheet, TsXmlWriter& AXm
   WriteMergedCells(ASheet, AXml);
 
   if (!ASheet.Hyperlinks.Empty()) {
-    AXml.Raw("<hyperlinks>");
+    // Collected first: links that point nowhere are left out, and an empty
+    // "hyperlinks" element is not allowed.
+    TsXmlWriter links;
     for (const TsHyperlink* h : ASheet.Hyperlinks.GetEnumerator()) {
       if (h->Row >= OOXML_MAX_ROW_COUNT || h->Col >= OOXML_MAX_COL_COUNT) continue;
       std::string address, bookmark;
       SplitHyperlink(h->Target, address, bookmark);
       if (address.empty() && bookmark.empty()) continue;
-      AXml.Raw("<hyperlink").Attr("ref", GetCellString(h->Row, h->Col));
+      links.Raw("<hyperlink").Attr("ref", GetCellString(h->Row, h->Col));
       if (!address.empty()) {
         const int64_t id = ARels.FirstLinkId + static_cast<int64_t>(ARels.HyperlinkTargets.size());
         ARels.HyperlinkTargets.push_back(HyperlinkRelTarget(address));
-        AXml.Attr("r:id", "rId" + std::to_string(id));
+        links.Attr("r:id", "rId" + std::to_string(id));
       }
-      if (!bookmark.empty()) AXml.Attr("location", bookmark);
+      if (!bookmark.empty()) links.Attr("location", bookmark);
       std::string display = ASheet.ReadAsText(h->Row, h->Col);
-      if (!display.empty() && display != h->Target) AXml.Attr("display", display);
-      if (!h->Tooltip.empty()) AXml.Attr("tooltip", h->Tooltip);
-      AXml.Raw("/>");
+      if (!display.empty() && display != h->Target) links.Attr("display", display);
+      if (!h->Tooltip.empty()) links.Attr("tooltip", h->Tooltip);
+      links.Raw("/>");
     }
-    AXml.Raw("</hyperlinks>");
+    if (!links.Empty()) AXml.Raw("<hyperlinks>").Raw(links.Data()).Raw("</hyperlinks>");
   }
 
   WritePrintSettings(ASheet, AXml);

@@ -45,6 +45,18 @@ std::string QuotedSheet(const std::string& AName) {
 
 }  // namespace
 
+// The active sheet must be visible; without one the first visible sheet is
+// shown. -1 when every sheet is hidden.
+int TsSpreadOOXMLWriter::ActiveSheetIndex() const {
+  const TsWorkbook& wb = *FWorkbook;
+  int active =
+      wb.GetActiveWorksheet() != nullptr ? wb.GetWorksheetIndex(wb.GetActiveWorksheet()) : -1;
+  if (active >= 0 && wb.GetWorksheetByIndex(active)->Options.Contains(soHidden)) active = -1;
+  for (int i = 0; i < wb.GetWorksheetCount() && active < 0; ++i)
+    if (!wb.GetWorksheetByIndex(i)->Options.Contains(soHidden)) active = i;
+  return active;
+}
+
 std::string TsSpreadOOXMLWriter::WriteWorkbook() {
   TsWorkbook& wb = *FWorkbook;
   TsXmlWriter xml;
@@ -58,15 +70,10 @@ std::string TsSpreadOOXMLWriter::WriteWorkbook() {
   xml.Raw(" defaultThemeVersion=\"124226\"/>");
   WriteWorkbookProtection(wb, xml);
 
-  // The active sheet must be visible; without one the first visible sheet
-  // is shown.
-  int active =
-      wb.GetActiveWorksheet() != nullptr ? wb.GetWorksheetIndex(wb.GetActiveWorksheet()) : -1;
-  if (active >= 0 && wb.GetWorksheetByIndex(active)->Options.Contains(soHidden)) active = -1;
+  const int active = ActiveSheetIndex();
   int firstVisible = -1;
   for (int i = 0; i < wb.GetWorksheetCount() && firstVisible < 0; ++i)
     if (!wb.GetWorksheetByIndex(i)->Options.Contains(soHidden)) firstVisible = i;
-  if (active < 0) active = firstVisible;
   xml.Raw(
       "<bookViews><workbookView xWindow=\"480\" yWindow=\"90\" windowWidth=\"15195\" "
       "windowHeight=\"12525\"");
