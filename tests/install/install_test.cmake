@@ -75,6 +75,13 @@ expect_lines("installed tabulon" "${run_output}" "alpha,1.50,2024-03-01,TRUE")
 if(HAVE_VIEWER)
   run("installed viewer" ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
     ${prefix}/${BINDIR}/tabulon_viewer --screenshot ${WORK_DIR}/viewer.png)
+  # As the desktop entry starts it: with the file as argument.
+  file(STRINGS ${prefix}/${DATADIR}/applications/tabulon_viewer.desktop exec REGEX "^Exec=")
+  if(NOT exec STREQUAL "Exec=tabulon_viewer %f")
+    message(FATAL_ERROR "desktop entry: ${exec}")
+  endif()
+  run("installed viewer with a file" ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+    ${prefix}/${BINDIR}/tabulon_viewer ${FIXTURE} --screenshot ${WORK_DIR}/viewer_file.png)
 endif()
 
 # The consumers compile the README's example as written.
