@@ -3,6 +3,7 @@
 // reader logged.
 #include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 
 #include "model/format_registry.h"
 #include "model/workbook.h"
@@ -59,7 +60,9 @@ int RunInfo(const TOptions& AOptions) {
   std::printf("Log: %zu %s\n", workbook.Log.size(),
               workbook.Log.size() == 1 ? "message" : "messages");
   for (const std::string& line : workbook.Log) std::printf("  %s\n", line.c_str());
-  return EXIT_OK;
+  if (std::fflush(stdout) != 0 || std::ferror(stdout))
+    throw std::runtime_error("Cannot write to standard output.");
+  return AOptions.Strict && !workbook.Log.empty() ? EXIT_FILE_ERROR : EXIT_OK;
 }
 
 }  // namespace tabulon_tool
