@@ -28,6 +28,23 @@ std::string OccupiedRange(TsWorksheet* ASheet) {
                             TsRelFlags{rfRelRow, rfRelCol, rfRelRow2, rfRelCol2}, true);
 }
 
+// The name with control characters shown as \xNN (and a backslash as
+// "\\"), so a name cannot move the cursor or recolour the terminal.
+std::string EscapedName(const std::string& AName) {
+  std::string out;
+  for (unsigned char c : AName) {
+    if (c < 0x20 || c == 0x7F) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X", c);
+      out += buf;
+    } else {
+      if (c == '\\') out += '\\';
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
 // How the reader's log starts the line of a formula that failed to parse.
 constexpr const char* kFormulaErrorPrefix = "Formula error in cell ";
 
@@ -46,7 +63,7 @@ int RunInfo(const TOptions& AOptions) {
   for (int i = 0; i < count; ++i) {
     TsWorksheet* sheet = workbook.GetWorksheetByIndex(i);
     std::string range = OccupiedRange(sheet);
-    std::printf("%d\t%s\t%s\t%zu cells\t%zu formulas\n", i + 1, sheet->Name.c_str(),
+    std::printf("%d\t%s\t%s\t%zu cells\t%zu formulas\n", i + 1, EscapedName(sheet->Name).c_str(),
                 range.empty() ? "empty" : range.c_str(), sheet->GetCellCount(),
                 sheet->Formulas.Count());
     formulas += sheet->Formulas.Count();

@@ -432,4 +432,32 @@ TEST_F(TabulonTool, PipesAndSpecialFiles) {
   EXPECT_THAT(dev.Err, HasSubstr("is a device"));
 }
 
+// Character references to no XML character, and internal document type
+// subsets, are malformed XML in every part, streamed or not.
+TEST_F(TabulonTool, MalformedXmlNamesThePart) {
+  struct Case {
+    const char* File;
+    const char* Message;
+  } cases[] = {
+      {"charref_nul.xlsx",
+       "Malformed XML in part \"xl/worksheets/sheet1.xml\": invalid character reference \"&#0;\""},
+      {"charref_surrogate.xlsx",
+       "Malformed XML in part \"xl/workbook.xml\": invalid character reference \"&#xD800;\""},
+      {"doctype_subset.xlsx",
+       "Malformed XML in part \"xl/workbook.xml\": document type with internal subset"},
+  };
+  for (const auto& c : cases) {
+    Result r = RunTool({"cat", HostileFixture(c.File)});
+    EXPECT_EQ(r.Status, 1) << c.File;
+    EXPECT_THAT(r.Err, HasSubstr(c.Message)) << c.File;
+    EXPECT_EQ(r.Out, "") << c.File;
+  }
+}
+
+TEST_F(TabulonTool, InfoEscapesControlCharactersInSheetNames) {
+  Result r = RunTool({"info", HostileFixture("control_sheet_name.xlsx")});
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_THAT(r.Out, HasSubstr("\n1\tCtl\\x01\\x1BX\\x7F\tA1\t"));
+}
+
 }  // namespace

@@ -482,8 +482,10 @@ class TSheetDataReader {
       } else {
         double num;
         if (!ParseNumber(FValue, num)) {
-          // Kept as an error value, so the cell is not lost as a blank.
-          FSheet.WriteErrorValue(cell, NumberTextError(FValue));
+          // Kept as an error value, so the cell is not lost as a blank (an
+          // empty value stays a blank).
+          if (FValue.find_first_not_of(" \t") != std::string::npos)
+            FSheet.WriteErrorValue(cell, NumberTextError(FValue));
           LogCell("Error reading cell %s: Failure to convert \"%s\" to number.", row, col, FValue);
         } else {
           const uint8_t kind =
