@@ -48,11 +48,15 @@ void ExpectSameFormat(const TsWorkbook& A, const TsWorkbook& B, const TsWorkshee
   EXPECT_EQ(fa.NumberFormatStr, fb.NumberFormatStr) << at;
   // A fill the reader could not use (gradients) shows nothing either way.
   if (fa.UsedFormattingFields.Contains(uffBackground) ||
-      fb.UsedFormattingFields.Contains(uffBackground))
+      fb.UsedFormattingFields.Contains(uffBackground)) {
     EXPECT_EQ(fa.Background, fb.Background) << at;
+  }
   EXPECT_EQ(fa.Border, fb.Border) << at;
-  for (TsCellBorder side : {cbNorth, cbWest, cbEast, cbSouth})
-    if (fa.Border.Contains(side)) EXPECT_EQ(fa.BorderStyles[side], fb.BorderStyles[side]) << at;
+  for (TsCellBorder side : {cbNorth, cbWest, cbEast, cbSouth}) {
+    if (fa.Border.Contains(side)) {
+      EXPECT_EQ(fa.BorderStyles[side], fb.BorderStyles[side]) << at;
+    }
+  }
   EXPECT_EQ(fa.HorAlignment, fb.HorAlignment) << at;
   EXPECT_EQ(fa.VertAlignment, fb.VertAlignment) << at;
   EXPECT_EQ(fa.TextRotation, fb.TextRotation) << at;
