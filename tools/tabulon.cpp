@@ -3,6 +3,7 @@
 //   tabulon convert IN OUT converts by the output's extension
 //   tabulon info FILE     lists the sheets and the reader's log
 // Exit status: 0 success, 1 a file could not be read or written, 2 usage.
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -29,13 +30,16 @@ const char* const kMainHelp =
     "  convert IN OUT  convert IN into the format of OUT's extension\n"
     "  info FILE       list the sheets with their used ranges, and the reader's log\n"
     "\n"
-    "Run 'tabulon COMMAND --help' for the options of a command.\n"
+    "Run 'tabulon COMMAND --help' for the options of a command. An input FILE\n"
+    "of '-' is standard input; pipes and FIFOs are read once, into memory.\n"
     "Exit status: 0 on success, 1 when a file cannot be read or written (also a\n"
-    "file that is not what its extension says), 2 for a usage error.\n";
+    "file that is not what its extension says, or a reader warning with --strict),\n"
+    "2 for a usage error. The reader's warnings (values it could not read, parts\n"
+    "it could not reach) go to standard error.\n";
 
 const char* const kCatHelp =
     "Usage: tabulon cat FILE [--sheet NAME|NUMBER] [--tsv] [--values] [--calc]\n"
-    "                        [--delimiter C] [--format NAME]\n"
+    "                        [--delimiter C] [--format NAME] [--strict]\n"
     "\n"
     "Prints a sheet's cells as CSV on standard output, one field for every cell\n"
     "position from A1 to the last occupied row and column.\n"
@@ -54,10 +58,12 @@ const char* const kCatHelp =
     "                       (default: \",\"; CSV input: guessed from its first line)\n"
     "  --format NAME        read FILE with this format's reader: a format name\n"
     "                       (ooxml, csv) or an extension (xlsx, csv, txt)\n"
-    "                       (default: from the file's header, then its extension)\n";
+    "                       (default: from the file's header, then its extension)\n"
+    "  --strict             exit with status 1 when the reader logged a warning\n";
 
 const char* const kConvertHelp =
     "Usage: tabulon convert IN OUT [--sheet NAME|NUMBER] [--delimiter C] [--format NAME]\n"
+    "                              [--strict]\n"
     "\n"
     "Converts IN (format from its header, then its extension) into the format\n"
     "named by OUT's extension. OUT is replaced when it exists. A CSV output holds\n"
@@ -68,10 +74,11 @@ const char* const kConvertHelp =
     "                       (default: \",\"; CSV input: guessed from its first line)\n"
     "  --format NAME        read IN with this format's reader: a format name\n"
     "                       (ooxml, csv) or an extension (xlsx, csv, txt)\n"
-    "                       (default: from the file's header, then its extension)\n";
+    "                       (default: from the file's header, then its extension)\n"
+    "  --strict             exit with status 1 when the reader logged a warning\n";
 
 const char* const kInfoHelp =
-    "Usage: tabulon info FILE [--delimiter C] [--format NAME]\n"
+    "Usage: tabulon info FILE [--delimiter C] [--format NAME] [--strict]\n"
     "\n"
     "Lists the file's format, its sheets with their used ranges, cell and formula\n"
     "counts, the number of formulas that failed to parse, and the messages the\n"
@@ -80,7 +87,8 @@ const char* const kInfoHelp =
     "  --delimiter C        field separator of CSV input (default: guessed)\n"
     "  --format NAME        read FILE with this format's reader: a format name\n"
     "                       (ooxml, csv) or an extension (xlsx, csv, txt)\n"
-    "                       (default: from the file's header, then its extension)\n";
+    "                       (default: from the file's header, then its extension)\n"
+    "  --strict             exit with status 1 when the reader logged a warning\n";
 
 void EnsureFormatsRegistered() {
   tabulon::InitializeLibrary();
@@ -97,6 +105,9 @@ int Usage(const std::string& AMessage) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Past a file-size limit a write fails with an error (reported, the
+  // partial output removed) instead of the signal ending the process.
+  std::signal(SIGXFSZ, SIG_IGN);
   if (argc < 2) return Usage("missing command");
   const std::string command = argv[1];
   if (command == "--help" || command == "-h" || command == "help") {

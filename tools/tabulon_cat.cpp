@@ -30,6 +30,7 @@ class TStdoutStream : public TStream {
 int RunCat(const TOptions& AOptions) {
   TsWorkbook workbook;
   LoadWorkbook(workbook, AOptions.Files[0], AOptions, AOptions.Calc);
+  if (ReportReaderLog(workbook, AOptions) != EXIT_OK) return EXIT_FILE_ERROR;
   if (AOptions.Calc) {
     TProgress progress("Calculating");
     workbook.CalcFormulas();

@@ -1,7 +1,5 @@
 // tabulon convert: reads any registered format and writes the one named by
 // the output's extension.
-#include <unistd.h>
-
 #include <filesystem>
 #include <system_error>
 
@@ -49,9 +47,13 @@ int RunConvert(const TOptions& AOptions) {
   }
   if (!AOptions.Sheet.empty() && outFormat != sfidCSV)
     throw EUsage("--sheet applies to CSV output only");
+  std::error_code ec;
+  if (std::filesystem::is_directory(out, ec))
+    throw ETabulonWriter("Cannot write \"" + out + "\": it is a directory");
 
   TsWorkbook workbook;
   LoadWorkbook(workbook, in, AOptions);
+  if (ReportReaderLog(workbook, AOptions) != EXIT_OK) return EXIT_FILE_ERROR;
 
   TsFileOptions options;
   if (outFormat == sfidCSV) {
@@ -62,24 +64,20 @@ int RunConvert(const TOptions& AOptions) {
     options.CSV.NumberFormat.clear();
   }
   // CSV is streamed to the file instead of being built in memory first. The
-  // output goes to a temporary file beside OUT, renamed over OUT once
-  // complete, so a failure never leaves a half-written OUT behind.
+  // output goes to a private directory beside OUT and replaces OUT once
+  // complete, so a failure or an interruption never leaves a half-written OUT.
   if (outFormat == sfidCSV) workbook.Options += boFileStream;
-  // The temporary name keeps OUT's extension: writers may depend on it
-  // (".xlsm" is written as a macro-enabled workbook).
-  const std::string temp =
-      out + ".tabulon-" + std::to_string(getpid()) + ".tmp" + ExtractFileExtLower(out);
   TProgress progress("Writing " + out);
+  TTempOutput temp(out);
   try {
-    WriteWorkbookFile(workbook, temp, outFormat, options, true);
-    std::filesystem::rename(temp, out);
+    WriteWorkbookFile(workbook, temp.Path(), outFormat, options, true);
+    temp.Commit();
   } catch (const std::exception& e) {
-    std::error_code ignored;
-    std::filesystem::remove(temp, ignored);
     // The message names the file the user asked for.
     std::string msg = e.what();
-    for (size_t p = msg.find(temp); p != std::string::npos; p = msg.find(temp, p + out.size()))
-      msg.replace(p, temp.size(), out);
+    const std::string& path = temp.Path();
+    for (size_t p = msg.find(path); p != std::string::npos; p = msg.find(path, p + out.size()))
+      msg.replace(p, path.size(), out);
     throw ETabulonWriter(msg);
   }
   return EXIT_OK;

@@ -3,6 +3,7 @@
 // reader logged.
 #include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 
 #include "model/format_registry.h"
 #include "model/workbook.h"
@@ -27,6 +28,23 @@ std::string OccupiedRange(TsWorksheet* ASheet) {
                             TsRelFlags{rfRelRow, rfRelCol, rfRelRow2, rfRelCol2}, true);
 }
 
+// The name with control characters shown as \xNN (and a backslash as
+// "\\"), so a name cannot move the cursor or recolour the terminal.
+std::string EscapedName(const std::string& AName) {
+  std::string out;
+  for (unsigned char c : AName) {
+    if (c < 0x20 || c == 0x7F) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X", c);
+      out += buf;
+    } else {
+      if (c == '\\') out += '\\';
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
 // How the reader's log starts the line of a formula that failed to parse.
 constexpr const char* kFormulaErrorPrefix = "Formula error in cell ";
 
@@ -45,7 +63,7 @@ int RunInfo(const TOptions& AOptions) {
   for (int i = 0; i < count; ++i) {
     TsWorksheet* sheet = workbook.GetWorksheetByIndex(i);
     std::string range = OccupiedRange(sheet);
-    std::printf("%d\t%s\t%s\t%zu cells\t%zu formulas\n", i + 1, sheet->Name.c_str(),
+    std::printf("%d\t%s\t%s\t%zu cells\t%zu formulas\n", i + 1, EscapedName(sheet->Name).c_str(),
                 range.empty() ? "empty" : range.c_str(), sheet->GetCellCount(),
                 sheet->Formulas.Count());
     formulas += sheet->Formulas.Count();
@@ -59,7 +77,9 @@ int RunInfo(const TOptions& AOptions) {
   std::printf("Log: %zu %s\n", workbook.Log.size(),
               workbook.Log.size() == 1 ? "message" : "messages");
   for (const std::string& line : workbook.Log) std::printf("  %s\n", line.c_str());
-  return EXIT_OK;
+  if (std::fflush(stdout) != 0 || std::ferror(stdout))
+    throw std::runtime_error("Cannot write to standard output.");
+  return AOptions.Strict && !workbook.Log.empty() ? EXIT_FILE_ERROR : EXIT_OK;
 }
 
 }  // namespace tabulon_tool

@@ -10,7 +10,7 @@ namespace {
 size_t PositionalCount(const std::string& ACommand) { return ACommand == "convert" ? 2 : 1; }
 
 bool Accepts(const std::string& ACommand, const std::string& AOption) {
-  if (AOption == "--delimiter" || AOption == "--format") return true;
+  if (AOption == "--delimiter" || AOption == "--format" || AOption == "--strict") return true;
   if (ACommand == "cat")
     return AOption == "--sheet" || AOption == "--tsv" || AOption == "--values" ||
            AOption == "--calc";
@@ -68,6 +68,7 @@ TOptions ParseOptions(const std::string& ACommand, int argc, char** argv, int AF
     if (arg == "--tsv") o.Tsv = true;
     if (arg == "--values") o.Values = true;
     if (arg == "--calc") o.Calc = true;
+    if (arg == "--strict") o.Strict = true;
   }
   if (o.Help) return o;
   const size_t want = PositionalCount(ACommand);

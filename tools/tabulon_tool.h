@@ -32,6 +32,7 @@ struct TOptions {
   bool Tsv = false;                // --tsv
   bool Values = false;             // --values
   bool Calc = false;               // --calc: read the formulas and calculate them
+  bool Strict = false;             // --strict: any warning of the reader fails
   std::optional<char> Delimiter;   // --delimiter C
   std::string Format;              // --format NAME: the reader to use
   bool Help = false;
@@ -48,13 +49,36 @@ TOptions ParseOptions(const std::string& ACommand, int argc, char** argv, int AF
 void LoadWorkbook(tabulon::TsWorkbook& AWorkbook, const std::string& AFileName,
                   const TOptions& AOptions, bool AReadFormulas = false);
 
+// Writes the reader's log to standard error as warnings. Returns
+// EXIT_FILE_ERROR when --strict is given and there was any, else EXIT_OK.
+int ReportReaderLog(const tabulon::TsWorkbook& AWorkbook, const TOptions& AOptions);
+
 // The sheet named (exact name first, then 1-based number) or the first one.
-// Raises EUsage when there is no such sheet.
+// Raises EUsage when there is no such sheet, std::runtime_error when the
+// file holds none.
 int SelectSheetIndex(const tabulon::TsWorkbook& AWorkbook, const std::string& ASheet);
 
 int RunCat(const TOptions& AOptions);
 int RunConvert(const TOptions& AOptions);
 int RunInfo(const TOptions& AOptions);
+
+// Where convert writes its output before it is complete: a private directory
+// beside the target, removed with all it holds when this object ends or the
+// process gets SIGINT, SIGTERM or SIGHUP. Commit renames the file at Path()
+// over the target. Raises std::runtime_error.
+class TTempOutput {
+ public:
+  explicit TTempOutput(const std::string& ATarget);
+  ~TTempOutput();
+  TTempOutput(const TTempOutput&) = delete;
+  TTempOutput& operator=(const TTempOutput&) = delete;
+
+  const std::string& Path() const { return FPath; }
+  void Commit();
+
+ private:
+  std::string FTarget, FDir, FPath;
+};
 
 // Shows "LABEL... n s" on standard error while alive, when standard error is
 // a terminal and the work takes longer than a moment.

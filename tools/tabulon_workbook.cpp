@@ -1,8 +1,17 @@
 // Loading the input workbook and choosing the sheet for the tool's commands.
-#include <cstdlib>
+#include <sys/stat.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+
+#include "core/streams.h"
 #include "init/workbook_files.h"
 #include "model/format_registry.h"
+#include "model/spread_reader_writer.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
 #include "tabulon_tool.h"
@@ -40,12 +49,57 @@ void LoadWorkbook(TsWorkbook& AWorkbook, const std::string& AFileName, const TOp
   // No delimiter given: the CSV reader guesses it from the first line.
   options.CSV.Delimiter = AOptions.Delimiter.value_or('\0');
   TProgress progress("Reading " + AFileName);
-  ReadWorkbookFile(AWorkbook, AFileName, options, forced);
+  // A pipe ("-" for standard input, a FIFO, /dev/fd/N) can be read only
+  // once: it is read into memory, and the format told from that copy.
+  struct stat st {};
+  const bool isStdin = AFileName == "-";
+  const bool known = !isStdin && stat(AFileName.c_str(), &st) == 0;
+  if (known) {
+    if (S_ISDIR(st.st_mode))
+      throw std::runtime_error("\"" + AFileName + "\" is a directory, not a file");
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+      throw std::runtime_error("\"" + AFileName + "\" is a device, not a file");
+  }
+  if (!isStdin && (!known || S_ISREG(st.st_mode))) {
+    ReadWorkbookFile(AWorkbook, AFileName, options, forced);
+    return;
+  }
+  TMemoryStream data;
+  {
+    std::FILE* in = isStdin ? stdin : std::fopen(AFileName.c_str(), "rb");
+    if (in == nullptr)
+      throw std::runtime_error("Cannot open \"" + AFileName + "\": " + std::strerror(errno));
+    char buf[65536];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, in)) > 0;) data.Data().append(buf, n);
+    const bool failed = std::ferror(in) != 0;
+    if (!isStdin) std::fclose(in);
+    if (failed) throw std::runtime_error("Cannot read \"" + AFileName + "\"");
+  }
+  TsSpreadFormatID id = forced;
+  if (id == sfidUnknown) {
+    TsSpreadFormatIDArray ids;
+    TsWorkbook::GetFormatFromFileHeader(&data, ids);
+    // No header to go by: text, read as CSV.
+    id = ids.empty() ? sfidCSV : ids.front();
+  }
+  std::unique_ptr<TsBasicSpreadReader> reader = CreateReaderWithOptions(&AWorkbook, id, options);
+  AWorkbook.ReadFromStream(&data, *reader, id, std::string(), {});
+}
+
+int ReportReaderLog(const TsWorkbook& AWorkbook, const TOptions& AOptions) {
+  for (const std::string& line : AWorkbook.Log)
+    std::fprintf(stderr, "tabulon: warning: %s\n", line.c_str());
+  if (AOptions.Strict && !AWorkbook.Log.empty()) {
+    std::fprintf(stderr, "tabulon: %zu %s (--strict)\n", AWorkbook.Log.size(),
+                 AWorkbook.Log.size() == 1 ? "warning" : "warnings");
+    return EXIT_FILE_ERROR;
+  }
+  return EXIT_OK;
 }
 
 int SelectSheetIndex(const TsWorkbook& AWorkbook, const std::string& ASheet) {
   const int count = AWorkbook.GetWorksheetCount();
-  if (count == 0) throw EUsage("the file holds no sheet");
+  if (count == 0) throw std::runtime_error("the file holds no sheet");
   if (ASheet.empty()) return 0;
   for (int i = 0; i < count; ++i)
     if (AWorkbook.GetWorksheetByIndex(i)->Name == ASheet) return i;

@@ -169,18 +169,26 @@ TEST_F(CsvFormat, ArbitraryBytesAreReadWithoutHarm) {
   }
 }
 
-TEST_F(CsvFormat, WritesOneFieldPerPositionFromA1) {
+// Fields start at A1 and a row ends at its last value: values keep their
+// positions, and no trailing empty fields make the output grow with the
+// sheet's width (a blank cell with a format adds nothing either).
+TEST_F(CsvFormat, WritesFieldsFromA1UpToTheLastValueOfEachRow) {
   TsWorksheet* sheet = NewSheet();
   sheet->WriteNumber(1, 1, 1);
   sheet->WriteText(2, 3, "text");
-  EXPECT_EQ(Write(), ";;;\n;1;;\n;;;text\n");
+  EXPECT_EQ(Write(), "\n;1\n;;;text\n");
+  sheet->WriteBlank(1, 5, true);
+  sheet->WriteText(0, 2, "");
+  EXPECT_EQ(Write(), "\n;1\n;;;text\n");
+  sheet->WriteNumber(0, 16383, 2);
+  EXPECT_EQ(Write(), std::string(16383, ';') + "2\n;1\n;;;text\n");
 }
 
 TEST_F(CsvFormat, ClipboardModeStartsAtUsedArea) {
   TsWorksheet* sheet = NewSheet();
   sheet->WriteNumber(1, 1, 1);
   sheet->WriteText(2, 3, "text");
-  EXPECT_EQ(Write({spClipboard}), "1;;\n;;text\n");
+  EXPECT_EQ(Write({spClipboard}), "1\n;;text\n");
 }
 
 TEST_F(CsvFormat, ClipboardSingleCellHasNoLineEnding) {
@@ -323,7 +331,7 @@ TEST_F(CsvFormat, StringsInAndOut) {
   TsCSVWriter writer(&FWorkbook);
   TsStringList lines;
   writer.WriteToStrings(lines, {});
-  EXPECT_EQ(lines, (TsStringList{"a;b", "1;"}));
+  EXPECT_EQ(lines, (TsStringList{"a;b", "1"}));
 }
 
 TEST_F(CsvFormat, Registered) {

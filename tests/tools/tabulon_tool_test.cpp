@@ -49,7 +49,17 @@ struct Result {
 
 // Runs the tool in the C locale with stdout and stderr captured in files
 // (stderr is then no terminal, so no progress may appear).
-Result RunTool(const std::vector<std::string>& AArgs) {
+Result RunTool(const std::vector<std::string>& AArgs, const std::string& AShell = "");
+
+// Runs a shell command line in which "$T" is the tool (for limits and
+// redirections the test needs).
+Result RunShell(const std::string& ACommand) { return RunTool({}, ACommand); }
+
+std::string HostileFixture(const std::string& AName) {
+  return std::string(TABULON_FIXTURES_DIR) + "/hostile/" + AName;
+}
+
+Result RunTool(const std::vector<std::string>& AArgs, const std::string& AShell) {
   const fs::path dir = fs::temp_directory_path();
   const std::string tag = std::to_string(getpid());
   const fs::path outPath = dir / ("tabulon_tool_out_" + tag);
@@ -64,6 +74,7 @@ Result RunTool(const std::vector<std::string>& AArgs) {
 
   std::vector<std::string> args{ToolPath()};
   args.insert(args.end(), AArgs.begin(), AArgs.end());
+  if (!AShell.empty()) args = {"/bin/sh", "-c", "T='" + ToolPath() + "'; " + AShell};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -132,7 +143,7 @@ TEST_F(TabulonTool, CatValues) {
 TEST_F(TabulonTool, CatTsvAndSheetChoice) {
   Result r = RunTool({"cat", "--tsv", "--sheet", "Second", Fixture("simple.xlsx")});
   EXPECT_EQ(r.Status, 0) << r.Err;
-  EXPECT_EQ(r.Out, "x\t\t\n\t\t\n\t\t42\n");
+  EXPECT_EQ(r.Out, "x\n\n\t\t42\n");
   EXPECT_EQ(RunTool({"cat", Fixture("simple.xlsx"), "--sheet=2", "--tsv"}).Out, r.Out);
   Result empty = RunTool({"cat", Fixture("simple.xlsx"), "--sheet", "Empty"});
   EXPECT_EQ(empty.Status, 0);
@@ -142,7 +153,7 @@ TEST_F(TabulonTool, CatTsvAndSheetChoice) {
 TEST_F(TabulonTool, CatOfCsvGuessesTheDelimiter) {
   Result r = RunTool({"cat", Fixture("semicolon.csv")});
   EXPECT_EQ(r.Status, 0) << r.Err;
-  EXPECT_EQ(r.Out, "a,b,c\n1,x;y,\n");
+  EXPECT_EQ(r.Out, "a,b,c\n1,x;y\n");
   Result forced = RunTool({"cat", Fixture("semicolon.csv"), "--delimiter", ","});
   // One field per line, written back quoted where it holds the quote.
   EXPECT_EQ(forced.Out, "a;b;c\n\"1;\"\"x;y\"\";\"\n");
@@ -158,7 +169,7 @@ TEST_F(TabulonTool, ConvertXlsxToCsv) {
   r = RunTool(
       {"convert", Fixture("simple.xlsx"), out.string(), "--sheet", "Second", "--delimiter", ";"});
   EXPECT_EQ(r.Status, 0) << r.Err;
-  EXPECT_EQ(ReadFile(out), "x;;\n;;\n;;42\n");
+  EXPECT_EQ(ReadFile(out), "x\n\n;;42\n");
   // No temporary file is left beside the output.
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(FDir)) names.push_back(entry.path().filename());
@@ -172,12 +183,12 @@ TEST_F(TabulonTool, ConvertToXlsx) {
   EXPECT_EQ(r.Status, 0) << r.Err;
   EXPECT_EQ(RunTool({"cat", copy.string()}).Out, RunTool({"cat", Fixture("simple.xlsx")}).Out);
   r = RunTool({"cat", copy.string(), "--sheet", "Second"});
-  EXPECT_EQ(r.Out, "x,,\n,,\n,,42\n");
+  EXPECT_EQ(r.Out, "x\n\n,,42\n");
   // CSV to XLSX.
   const fs::path fromCsv = FDir / "from_csv.xlsx";
   r = RunTool({"convert", Fixture("semicolon.csv"), fromCsv.string()});
   EXPECT_EQ(r.Status, 0) << r.Err;
-  EXPECT_EQ(RunTool({"cat", fromCsv.string()}).Out, "a,b,c\n1,x;y,\n");
+  EXPECT_EQ(RunTool({"cat", fromCsv.string()}).Out, "a,b,c\n1,x;y\n");
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(FDir)) names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
@@ -188,7 +199,7 @@ TEST_F(TabulonTool, ConvertCsvToTxtRoundTrip) {
   const fs::path out = FDir / "copy.txt";
   Result r = RunTool({"convert", Fixture("semicolon.csv"), out.string(), "--delimiter", ";"});
   EXPECT_EQ(r.Status, 0) << r.Err;
-  EXPECT_EQ(ReadFile(out), "a;b;c\n1;\"x;y\";\n");
+  EXPECT_EQ(ReadFile(out), "a;b;c\n1;\"x;y\"\n");
 }
 
 TEST_F(TabulonTool, Info) {
@@ -208,10 +219,10 @@ TEST_F(TabulonTool, CatCalcReplacesTheStoredResults) {
   // that does not parse, and a shared group whose base does not parse, keep
   // the file's results.
   Result stored = RunTool({"cat", Fixture("formulas_handmade.xlsx"), "--values"});
-  EXPECT_EQ(stored.Out, "1,999,,999,7,8\n2,999,999,stale,,9\n3,999,999,,,\n");
+  EXPECT_EQ(stored.Out, "1,999,,999,7,8\n2,999,999,stale,,9\n3,999,999\n");
   Result r = RunTool({"cat", Fixture("formulas_handmade.xlsx"), "--values", "--calc"});
   EXPECT_EQ(r.Status, 0) << r.Err;
-  EXPECT_EQ(r.Out, "1,10,,3,7,8\n2,20,21,x5,,9\n3,30,31,,,\n");
+  EXPECT_EQ(r.Out, "1,10,,3,7,8\n2,20,21,x5,,9\n3,30,31\n");
   // LibreOffice's own results are what the calculation gives.
   Result lo = RunTool({"cat", Fixture("formulas_libreoffice.xlsx"), "--values"});
   Result calc = RunTool({"cat", Fixture("formulas_libreoffice.xlsx"), "--values", "--calc"});
@@ -314,6 +325,139 @@ TEST_F(TabulonTool, FileErrorsExitWith1AndNeverCrash) {
   EXPECT_EQ(w.Status, 1);
   EXPECT_THAT(w.Err, StartsWith("tabulon: "));
   EXPECT_FALSE(fs::exists(out));
+}
+
+// A sheet holding A1 and XFD1048576: rows end at their last value, so the
+// CSV is a few megabytes, not gigabytes; the last value keeps its column.
+TEST_F(TabulonTool, CatOutputIsBoundedByTheCells) {
+  Result r = RunTool({"cat", HostileFixture("a1_xfd.xlsx")});
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  const std::string last = std::string(16383, ',') + "2\n";
+  EXPECT_EQ(r.Out.size(), 6 + (1048574 - 1) + last.size() + 1);
+  EXPECT_THAT(r.Out, StartsWith("first\n\n\n"));
+  EXPECT_EQ(r.Out.substr(r.Out.size() - last.size()), last);
+}
+
+// A number a double cannot hold becomes #NUM!, with a warning; --strict
+// turns the warning into a failure.
+TEST_F(TabulonTool, UnreadableNumbersAreErrorValuesWithWarnings) {
+  Result r = RunTool({"cat", HostileFixture("bad_numbers.xlsx")});
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(r.Out, "#NUM!\n#NUM!\n#NUM!\n1.5\n");
+  EXPECT_THAT(r.Err, HasSubstr("tabulon: warning: Error reading cell A1: Failure to convert "
+                               "\"1e400\" to number."));
+  EXPECT_THAT(r.Err, HasSubstr("\"nan\""));
+  Result strict = RunTool({"cat", HostileFixture("bad_numbers.xlsx"), "--strict"});
+  EXPECT_EQ(strict.Status, 1);
+  EXPECT_EQ(strict.Out, "");
+  EXPECT_THAT(strict.Err, HasSubstr("3 warnings (--strict)"));
+  const fs::path out = FDir / "out.csv";
+  Result c = RunTool({"convert", HostileFixture("bad_numbers.xlsx"), out.string(), "--strict"});
+  EXPECT_EQ(c.Status, 1);
+  EXPECT_FALSE(fs::exists(out));
+  EXPECT_EQ(RunTool({"info", HostileFixture("bad_numbers.xlsx"), "--strict"}).Status, 1);
+}
+
+TEST_F(TabulonTool, DamagedPackagesFailWithClearMessages) {
+  Result none = RunTool({"cat", HostileFixture("no_sheet.xlsx")});
+  EXPECT_EQ(none.Status, 1);
+  EXPECT_THAT(none.Err, HasSubstr("the file holds no sheet"));
+  Result type = RunTool({"cat", HostileFixture("unknown_cell_type.xlsx")});
+  EXPECT_EQ(type.Status, 1);
+  EXPECT_THAT(type.Err, HasSubstr("unknown cell type \"q\" in cell B2"));
+  const fs::path dir = FDir / "out.csv";
+  fs::create_directories(dir);
+  Result toDir = RunTool({"convert", Fixture("simple.xlsx"), dir.string()});
+  EXPECT_EQ(toDir.Status, 1);
+  EXPECT_THAT(toDir.Err, HasSubstr("it is a directory"));
+}
+
+// A sheet whose part is missing or lies outside the package is a warning,
+// not a quietly empty sheet.
+TEST_F(TabulonTool, UnreachableSheetPartsAreWarned) {
+  Result r = RunTool({"cat", HostileFixture("missing_sheet_part.xlsx"), "--sheet", "Missing"});
+  EXPECT_THAT(r.Err, HasSubstr("warning: "));
+  EXPECT_THAT(r.Err, HasSubstr("xl/worksheets/sheet2.xml"));
+  EXPECT_EQ(RunTool({"cat", HostileFixture("missing_sheet_part.xlsx"), "--strict"}).Status, 1);
+}
+
+// Past a file-size limit convert fails, says why, leaves the existing output
+// as it was and no temporary file behind.
+TEST_F(TabulonTool, ConvertFailedWriteKeepsTheTarget) {
+  for (const char* name : {"out.csv", "out.xlsx"}) {
+    const fs::path out = FDir / name;
+    std::ofstream(out) << "old";
+    // One block: the CSV of a1_xfd.xlsx is 1 MB, its XLSX a few KB.
+    Result r = RunShell("ulimit -f 1; exec \"$T\" convert '" + HostileFixture("a1_xfd.xlsx") +
+                        "' '" + out.string() + "'");
+    EXPECT_EQ(r.Signal, 0) << name;
+    EXPECT_EQ(r.Status, 1) << name << ": " << r.Err;
+    EXPECT_THAT(r.Err, HasSubstr(out.string())) << name;
+    EXPECT_EQ(ReadFile(out), "old") << name;
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(FDir)) names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{name});
+    fs::remove(out);
+  }
+}
+
+TEST_F(TabulonTool, FailedWritesToStandardOutputExitWith1) {
+  for (const char* cmd : {"cat", "info"}) {
+    Result r = RunShell(std::string("exec \"$T\" ") + cmd + " '" + Fixture("simple.xlsx") +
+                        "' >/dev/full");
+    EXPECT_EQ(r.Status, 1) << cmd;
+    EXPECT_THAT(r.Err, HasSubstr("Cannot write to standard output")) << cmd;
+  }
+}
+
+// Standard input and pipes are read once; a directory or a device is named
+// for what it is.
+TEST_F(TabulonTool, PipesAndSpecialFiles) {
+  Result in = RunShell("exec \"$T\" cat - < '" + Fixture("simple.xlsx") + "'");
+  EXPECT_EQ(in.Status, 0) << in.Err;
+  EXPECT_EQ(in.Out, kDataDisplayed);
+  Result piped = RunShell("cat '" + Fixture("semicolon.csv") + "' | \"$T\" cat -");
+  EXPECT_EQ(piped.Status, 0) << piped.Err;
+  EXPECT_EQ(piped.Out, "a,b,c\n1,x;y\n");
+  const fs::path fifo = FDir / "fifo";
+  Result f = RunShell("mkfifo '" + fifo.string() + "' && (cat '" + Fixture("simple.xlsx") +
+                      "' > '" + fifo.string() + "' &) && exec \"$T\" cat '" + fifo.string() + "'");
+  EXPECT_EQ(f.Status, 0) << f.Err;
+  EXPECT_EQ(f.Out, kDataDisplayed);
+  Result dir = RunTool({"cat", FDir.string()});
+  EXPECT_EQ(dir.Status, 1);
+  EXPECT_THAT(dir.Err, HasSubstr("is a directory"));
+  Result dev = RunTool({"info", "/dev/null"});
+  EXPECT_EQ(dev.Status, 1);
+  EXPECT_THAT(dev.Err, HasSubstr("is a device"));
+}
+
+// Character references to no XML character, and internal document type
+// subsets, are malformed XML in every part, streamed or not.
+TEST_F(TabulonTool, MalformedXmlNamesThePart) {
+  struct Case {
+    const char* File;
+    const char* Message;
+  } cases[] = {
+      {"charref_nul.xlsx",
+       "Malformed XML in part \"xl/worksheets/sheet1.xml\": invalid character reference \"&#0;\""},
+      {"charref_surrogate.xlsx",
+       "Malformed XML in part \"xl/workbook.xml\": invalid character reference \"&#xD800;\""},
+      {"doctype_subset.xlsx",
+       "Malformed XML in part \"xl/workbook.xml\": document type with internal subset"},
+  };
+  for (const auto& c : cases) {
+    Result r = RunTool({"cat", HostileFixture(c.File)});
+    EXPECT_EQ(r.Status, 1) << c.File;
+    EXPECT_THAT(r.Err, HasSubstr(c.Message)) << c.File;
+    EXPECT_EQ(r.Out, "") << c.File;
+  }
+}
+
+TEST_F(TabulonTool, InfoEscapesControlCharactersInSheetNames) {
+  Result r = RunTool({"info", HostileFixture("control_sheet_name.xlsx")});
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_THAT(r.Out, HasSubstr("\n1\tCtl\\x01\\x1BX\\x7F\tA1\t"));
 }
 
 }  // namespace

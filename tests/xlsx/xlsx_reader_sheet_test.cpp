@@ -52,9 +52,9 @@ const std::string kStrings = SharedStringsXml(
 
 TParts OneSheet(const std::string& ASheetData, const std::string& ABefore = "",
                 const std::string& AAfter = "") {
-  return WorkbookParts({{"Sheet1", SheetXml(ABefore + "<sheetData>" + ASheetData +
-                                            "</sheetData>" + AAfter)}},
-                       {{"xl/styles.xml", kStyles}, {"xl/sharedStrings.xml", kStrings}});
+  return WorkbookParts(
+      {{"Sheet1", SheetXml(ABefore + "<sheetData>" + ASheetData + "</sheetData>" + AAfter)}},
+      {{"xl/styles.xml", kStyles}, {"xl/sharedStrings.xml", kStrings}});
 }
 
 TEST(XlsxReaderSheet, CellTypes) {
@@ -107,11 +107,11 @@ TEST(XlsxReaderSheet, CellTypes) {
 }
 
 TEST(XlsxReaderSheet, NumbersByFormat) {
-  auto wb = Read(OneSheet(
-      "<row r=\"1\"><c r=\"A1\" s=\"1\"><v>44197</v></c><c r=\"B1\" s=\"1\"><v>59</v></c>"
-      "<c r=\"C1\" s=\"1\"><v>61</v></c><c r=\"D1\" s=\"2\"><v>1.5</v></c>"
-      "<c r=\"E1\" s=\"3\"><v>12</v></c><c r=\"F1\" s=\"4\"><v>3.5</v></c>"
-      "<c r=\"G1\" s=\"1\"><v>0.25</v></c></row>"));
+  auto wb = Read(
+      OneSheet("<row r=\"1\"><c r=\"A1\" s=\"1\"><v>44197</v></c><c r=\"B1\" s=\"1\"><v>59</v></c>"
+               "<c r=\"C1\" s=\"1\"><v>61</v></c><c r=\"D1\" s=\"2\"><v>1.5</v></c>"
+               "<c r=\"E1\" s=\"3\"><v>12</v></c><c r=\"F1\" s=\"4\"><v>3.5</v></c>"
+               "<c r=\"G1\" s=\"1\"><v>0.25</v></c></row>"));
   TsWorksheet* ws = wb->GetWorksheetByIndex(0);
   auto cell = [&](uint32_t c) { return ws->FindCell(0, c); };
   EXPECT_EQ(cell(0)->ContentType, cctDateTime);
@@ -129,9 +129,10 @@ TEST(XlsxReaderSheet, NumbersByFormat) {
 }
 
 TEST(XlsxReaderSheet, Date1904) {
-  TParts parts = WorkbookParts({{"S", SheetXml("<sheetData><row><c s=\"1\"><v>1</v></c><c s=\"1\"><v>0"
-                                        "</v></c></row></sheetData>")}},
-                        {{"xl/styles.xml", kStyles}}, "<workbookPr date1904=\"true\"/>");
+  TParts parts =
+      WorkbookParts({{"S", SheetXml("<sheetData><row><c s=\"1\"><v>1</v></c><c s=\"1\"><v>0"
+                                    "</v></c></row></sheetData>")}},
+                    {{"xl/styles.xml", kStyles}}, "<workbookPr date1904=\"true\"/>");
   auto wb = Read(parts);
   TsWorksheet* ws = wb->GetWorksheetByIndex(0);
   EXPECT_EQ(ws->FindCell(0, 0)->DateTimeValue, 1463);
@@ -165,10 +166,10 @@ TEST(XlsxReaderSheet, FormulasWhenAskedFor) {
 }
 
 TEST(XlsxReaderSheet, PositionsWithoutReferences) {
-  auto wb = Read(OneSheet(
-      "<row><c><v>1</v></c><c r=\"C1\"><v>2</v></c><c><v>3</v></c></row>"
-      "<row r=\"5\"><c><v>4</v></c></row>"
-      "<row><c r=\"B6\"><v>5</v></c></row>"));
+  auto wb =
+      Read(OneSheet("<row><c><v>1</v></c><c r=\"C1\"><v>2</v></c><c><v>3</v></c></row>"
+                    "<row r=\"5\"><c><v>4</v></c></row>"
+                    "<row><c r=\"B6\"><v>5</v></c></row>"));
   TsWorksheet* ws = wb->GetWorksheetByIndex(0);
   EXPECT_EQ(ws->FindCell(0, 0)->NumberValue, 1);
   EXPECT_EQ(ws->FindCell(0, 2)->NumberValue, 2);
@@ -179,14 +180,19 @@ TEST(XlsxReaderSheet, PositionsWithoutReferences) {
 }
 
 TEST(XlsxReaderSheet, LoggedCellProblems) {
-  auto wb = Read(OneSheet(
-      "<row r=\"7\"><c r=\"B7\" t=\"n\"><v></v></c><c r=\"C7\" t=\"s\"><v>x</v></c>"
-      "<c r=\"D7\"><v>1,5</v></c></row>"));
+  auto wb =
+      Read(OneSheet("<row r=\"7\"><c r=\"B7\" t=\"n\"><v></v></c><c r=\"C7\" t=\"s\"><v>x</v></c>"
+                    "<c r=\"D7\"><v>1,5</v></c></row>"));
   ASSERT_EQ(wb->Log.size(), 3u);
   EXPECT_EQ(wb->Log[0], "Error reading cell B7: Failure to convert \"\" to number.");
   EXPECT_EQ(wb->Log[1], "Error readind cell C7: Failure to extract SST index from value \"x\"");
   EXPECT_EQ(wb->Log[2], "Error reading cell D7: Failure to convert \"1,5\" to number.");
   EXPECT_EQ(wb->GetWorksheetByIndex(0)->FindCell(6, 1)->ContentType, cctEmpty);
+  // A value that is no number is kept as an error value, not dropped.
+  const TCell* d7 = wb->GetWorksheetByIndex(0)->FindCell(6, 3);
+  ASSERT_NE(d7, nullptr);
+  EXPECT_EQ(d7->ContentType, cctError);
+  EXPECT_EQ(d7->ErrorValue, errWrongType);
 }
 
 TEST(XlsxReaderSheet, HostileIndexesAreReaderErrors) {
@@ -204,7 +210,8 @@ TEST(XlsxReaderSheet, HostileIndexesAreReaderErrors) {
       {"<row r=\"1\"><c r=\"A1\" s=\"x\"><v>1</v></c></row>", "style"},
       {"<row r=\"1\" s=\"99\" customFormat=\"1\"/>", "style"},
       {"<row r=\"1\"><c r=\"A1\" t=\"s\"><v>3</v></c></row>", "shared string"},
-      {"<row r=\"1\"><c r=\"A1\" t=\"zz\"><v>1</v></c></row>", "Unknown data type."},
+      {"<row r=\"1\"><c r=\"A1\" t=\"zz\"><v>1</v></c></row>",
+       "unknown cell type \"zz\" in cell A1"},
       {"<row r=\"1\"><c r=\"XFD1\"><v>1</v></c><c><v>2</v></c></row>", "row"},
       {"<row r=\"1\"><c r=\"A1\"><v>1</v></row>", "xl/worksheets/sheet1.xml"},
   };
@@ -300,12 +307,12 @@ TEST(XlsxReaderSheet, BrokenPackages) {
 }
 
 TEST(XlsxReaderSheet, RowsAndColumns) {
-  auto wb = Read(OneSheet(
-      "<row r=\"1\" ht=\"30\" customHeight=\"1\"><c r=\"A1\"><v>1</v></c></row>"
-      "<row r=\"2\" hidden=\"1\"/><row r=\"3\" ht=\"12\"/><row r=\"4\"/>",
-      "<dimension ref=\"A1:C4\"/><sheetFormatPr defaultRowHeight=\"15\"/>"
-      "<cols><col min=\"1\" max=\"1\" width=\"20\" customWidth=\"1\"/>"
-      "<col min=\"2\" max=\"16384\" style=\"4\"/></cols>"));
+  auto wb =
+      Read(OneSheet("<row r=\"1\" ht=\"30\" customHeight=\"1\"><c r=\"A1\"><v>1</v></c></row>"
+                    "<row r=\"2\" hidden=\"1\"/><row r=\"3\" ht=\"12\"/><row r=\"4\"/>",
+                    "<dimension ref=\"A1:C4\"/><sheetFormatPr defaultRowHeight=\"15\"/>"
+                    "<cols><col min=\"1\" max=\"1\" width=\"20\" customWidth=\"1\"/>"
+                    "<col min=\"2\" max=\"16384\" style=\"4\"/></cols>"));
   TsWorksheet* ws = wb->GetWorksheetByIndex(0);
   EXPECT_NEAR(ws->GetRowHeight(0, suPoints), 30, 1e-3);
   ASSERT_NE(ws->FindRow(1), nullptr);
@@ -325,8 +332,9 @@ TEST(XlsxReaderSheet, RowsAndColumns) {
 TEST(XlsxReaderSheet, ColumnRangesDoNotMultiply) {
   std::string cols = "<cols>";
   for (int i = 0; i < 200; ++i) cols += "<col min=\"1\" max=\"16384\" hidden=\"1\"/>";
-  cols += "<col min=\"20000\" max=\"4000000000\" hidden=\"1\"/><col min=\"9\" max=\"3\" "
-          "hidden=\"1\"/></cols>";
+  cols +=
+      "<col min=\"20000\" max=\"4000000000\" hidden=\"1\"/><col min=\"9\" max=\"3\" "
+      "hidden=\"1\"/></cols>";
   auto wb = Read(OneSheet("", cols));
   EXPECT_LE(wb->GetWorksheetByIndex(0)->Cols.Count(), 16384);
   // Without a dimension the cells bound the ranges, or 256 columns from

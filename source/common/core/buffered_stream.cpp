@@ -83,12 +83,20 @@ void TBufStream::FlushBuffer() {
   CreateFileStream();
   FFileStream->Seek(FFileStreamPos, soBeginning);
   FFileStream->WriteBuffer(FBuffer.data(), static_cast<int64_t>(FBuffer.size()));
-  FFileStreamSize = std::max(FFileStreamSize, FFileStreamPos + static_cast<int64_t>(FBuffer.size()));
+  FFileStreamSize =
+      std::max(FFileStreamSize, FFileStreamPos + static_cast<int64_t>(FBuffer.size()));
   FBufWritten = true;
   // Keep the logical position; the window now starts there, empty.
   FFileStreamPos += FBufPos;
   FBufPos = 0;
   FBuffer.clear();
+}
+
+void TBufStream::Close() {
+  FlushBuffer();
+  // A created file exists afterwards even when it stayed empty.
+  if (IsWritingMode()) CreateFileStream();
+  if (FFileStream) FFileStream->Close();
 }
 
 int64_t TBufStream::Write(const void* Buffer, int64_t Count) {
@@ -145,7 +153,9 @@ int64_t TBufStream::Read(void* Buffer, int64_t Count) {
 
 int64_t TBufStream::Seek(int64_t Offset, TSeekOrigin Origin) {
   int64_t cur = FFileStreamPos + FBufPos;
-  int64_t n = Origin == soBeginning ? Offset : Origin == soCurrent ? cur + Offset : GetSize() + Offset;
+  int64_t n = Origin == soBeginning ? Offset
+              : Origin == soCurrent ? cur + Offset
+                                    : GetSize() + Offset;
   if (n < 0) n = 0;
   // Inside the buffered window (or at its end): move inside the buffer only.
   if (n >= FFileStreamPos && n <= FFileStreamPos + static_cast<int64_t>(FBuffer.size())) {

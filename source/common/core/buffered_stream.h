@@ -35,6 +35,8 @@ class TBufStream : public TStream {
   // Writing mode: created or opened write-only (mode masked with 0xFF01).
   bool IsWritingMode() const { return (FFileMode & 0xFF01) != 0; }
   void FlushBuffer();
+  // Flushes and closes the file, raising EStreamError when that fails.
+  void Close();
   bool HasFile() const { return FFileStream != nullptr; }
   const std::string& FileName() const { return FFileName; }
 
@@ -43,11 +45,11 @@ class TBufStream : public TStream {
   void FillBuffer(int64_t APos);
 
   std::unique_ptr<TFileStream> FFileStream;
-  std::string FBuffer;       // the bytes of the window [FFileStreamPos, +size)
-  int64_t FBufPos = 0;       // position inside the window
+  std::string FBuffer;  // the bytes of the window [FFileStreamPos, +size)
+  int64_t FBufPos = 0;  // position inside the window
   int64_t FFileStreamPos = 0;
   int64_t FFileStreamSize = 0;
-  bool FBufWritten = true;   // the file holds everything the buffer holds
+  bool FBufWritten = true;  // the file holds everything the buffer holds
   int64_t FBufSize;
   bool FKeepTmpFile;
   bool FCreatedFile = false;

@@ -1,6 +1,7 @@
 #include "core/streams.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace tabulon {
@@ -48,7 +49,8 @@ int64_t TStream::CopyFrom(TStream& ASource, int64_t Count) {
   int64_t total = 0;
   bool all = Count <= 0;
   while (all || total < Count) {
-    int64_t want = all ? static_cast<int64_t>(sizeof buf) : std::min<int64_t>(sizeof buf, Count - total);
+    int64_t want =
+        all ? static_cast<int64_t>(sizeof buf) : std::min<int64_t>(sizeof buf, Count - total);
     int64_t n = ASource.Read(buf, want);
     if (n <= 0) {
       if (all) break;
@@ -100,6 +102,7 @@ void TMemoryStream::LoadFromFile(const std::string& AFileName) {
 void TMemoryStream::SaveToFile(const std::string& AFileName) const {
   TFileStream f(AFileName, fmCreate);
   f.WriteBuffer(FData.data(), static_cast<int64_t>(FData.size()));
+  f.Close();
 }
 
 // ---------------------------------------------------------------------------
@@ -136,9 +139,29 @@ int64_t TFileStream::Read(void* Buffer, int64_t Count) {
 
 int64_t TFileStream::Write(const void* Buffer, int64_t Count) {
   if (Count <= 0) return 0;
+  if (FFile == nullptr) throw EStreamError(FormatMsg("Error writing file \"%s\"", FFileName));
+  errno = 0;
   size_t n = std::fwrite(Buffer, 1, static_cast<size_t>(Count), FFile);
-  if (n < static_cast<size_t>(Count)) std::clearerr(FFile);
+  if (n < static_cast<size_t>(Count)) {
+    const int err = errno;
+    std::clearerr(FFile);
+    throw EStreamError(FormatMsg("Error writing file \"%s\": %s", FFileName,
+                                 std::string(err != 0 ? std::strerror(err) : "short write")));
+  }
   return static_cast<int64_t>(n);
+}
+
+void TFileStream::Close() {
+  if (FFile == nullptr) return;
+  errno = 0;
+  const bool flushed = std::fflush(FFile) == 0 && std::ferror(FFile) == 0;
+  int err = errno;
+  const bool closed = std::fclose(FFile) == 0;
+  if (flushed && !closed) err = errno;
+  FFile = nullptr;
+  if (!flushed || !closed)
+    throw EStreamError(FormatMsg("Error writing file \"%s\": %s", FFileName,
+                                 std::string(err != 0 ? std::strerror(err) : "write error")));
 }
 
 int64_t TFileStream::Seek(int64_t Offset, TSeekOrigin Origin) {

@@ -89,6 +89,11 @@ class TFileStream : public TStream {
   int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
   int64_t GetSize() override;
   const std::string& FileName() const { return FFileName; }
+  // Writes out what is buffered and closes the file; raises EStreamError
+  // naming the reason (a full disk, a file-size limit) when that fails.
+  // The destructor closes too, but cannot report a failure. Nothing may be
+  // read or written after Close.
+  void Close();
 
  private:
   std::string FFileName;

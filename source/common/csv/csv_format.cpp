@@ -237,26 +237,37 @@ void TsCSVWriter::WriteSheet(TStream* AStream, TsWorksheet* AWorksheet) {
     const uint32_t c2 = AWorksheet->GetLastOccupiedColIndex();
     // Walks the cells in row order and fills the gaps with empty fields, so
     // the work follows the cells and the output, never a lookup per position.
+    // A row ends at its last value: no trailing empty fields, so the output
+    // stays bounded by the cells (A1 and XFD1048576 make a few megabytes,
+    // not gigabytes); every value keeps its position.
     uint64_t row = r1, col = c1;
     auto finishRow = [&]() {
-      for (; col <= c2; ++col) FCSVBuilder->AppendCell("");
+      FPendingEmptyFields = 0;
       FCSVBuilder->AppendRow();
       ++row;
       col = c1;
     };
     for (TCell* cell : AWorksheet->Cells.GetRangeEnumerator(r1, c1, r2, c2)) {
       while (row < cell->Row) finishRow();
-      for (; col < cell->Col; ++col) FCSVBuilder->AppendCell("");
+      FPendingEmptyFields += cell->Col - col;
       WriteCellToStream(AStream, cell);
       col = static_cast<uint64_t>(cell->Col) + 1;
     }
     while (row <= r2) finishRow();
   }
+  FPendingEmptyFields = 0;
   FCSVBuilder->Flush();
   FCSVBuilder.reset();
 }
 
-void TsCSVWriter::AppendField(const std::string& AUTF8Text) { FCSVBuilder->AppendCell(AUTF8Text); }
+void TsCSVWriter::AppendField(const std::string& AUTF8Text) {
+  if (AUTF8Text.empty()) {
+    ++FPendingEmptyFields;
+    return;
+  }
+  for (; FPendingEmptyFields > 0; --FPendingEmptyFields) FCSVBuilder->AppendCell("");
+  FCSVBuilder->AppendCell(AUTF8Text);
+}
 
 void TsCSVWriter::WriteBlank(TStream*, uint32_t, uint32_t, TCell*) { AppendField(""); }
 

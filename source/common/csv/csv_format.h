@@ -84,6 +84,9 @@ class TsCSVWriter : public TsCustomSpreadWriter {
  private:
   TsCSVParams FParams;
   std::unique_ptr<TCSVBuilder> FCSVBuilder;
+  // Empty fields not yet written: they are written only when a field with
+  // text follows in the same row, so a row ends at its last value.
+  uint64_t FPendingEmptyFields = 0;
   std::unique_ptr<TUTF8Encoder> FEncoder;
   std::string FEncoding;
   TFormatSettings FFormatSettings;

@@ -232,9 +232,11 @@ void TsCustomSpreadWriter::WriteToFile(const std::string& AFileName, bool AOverw
   if (FWorkbook->Options.Contains(boFileStream)) {
     TFileStream stream(AFileName, fmCreate);
     WriteToStream(&stream, AParams);
+    stream.Close();
   } else if (FWorkbook->Options.Contains(boBufStream)) {
     TBufStream stream(AFileName, fmCreate);
     WriteToStream(&stream, AParams);
+    stream.Close();
   } else {
     // Produced in memory first: the file is created or replaced only once
     // the whole content exists.

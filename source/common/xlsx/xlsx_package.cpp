@@ -14,8 +14,7 @@ namespace tabulon {
 namespace {
 
 [[noreturn]] void RaiseZip(const std::string& APartName, const std::string& AWhat) {
-  if (APartName.empty())
-    throw ETabulonReader(FormatMsg("Broken xlsx package: %s", AWhat));
+  if (APartName.empty()) throw ETabulonReader(FormatMsg("Broken xlsx package: %s", AWhat));
   throw ETabulonReader(FormatMsg("Broken xlsx package, part \"%s\": %s", APartName, AWhat));
 }
 
@@ -47,8 +46,8 @@ size_t TsXlsxPartStream::Read(char* ABuffer, size_t ACount) {
   if (n < 0) RaiseZip(FPartName, zip_error_strerror(zip_file_get_error(FFile)));
   FTotal += static_cast<uint64_t>(n);
   if (FTotal > FMaxSize)
-    RaiseZip(FPartName, FormatMsg("inflated size exceeds the limit of %s bytes",
-                                  std::to_string(FMaxSize)));
+    RaiseZip(FPartName,
+             FormatMsg("inflated size exceeds the limit of %s bytes", std::to_string(FMaxSize)));
   if (FTotal > OOXML_RATIO_FREE_SIZE && FTotal / OOXML_MAX_INFLATE_RATIO > FCompressedSize)
     RaiseZip(FPartName, "inflated size out of proportion to the compressed size");
   return static_cast<size_t>(n);
@@ -133,8 +132,8 @@ std::unique_ptr<TsXlsxPartStream> TsXlsxPackage::OpenPartStream(const std::strin
     RaiseZip(APartName, "the entry is encrypted");
   uint64_t cap = Cap(AMaxSize);
   if ((st.valid & ZIP_STAT_SIZE) && st.size > cap)
-    RaiseZip(APartName, FormatMsg("inflated size exceeds the limit of %s bytes",
-                                  std::to_string(cap)));
+    RaiseZip(APartName,
+             FormatMsg("inflated size exceeds the limit of %s bytes", std::to_string(cap)));
   // The compressed data lies inside the archive buffer, so its size is
   // bounded by the archive's whatever the directory claims.
   uint64_t comp = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;
@@ -155,8 +154,8 @@ bool TsXlsxPackage::ExtractPart(const std::string& APartName, std::string& AData
   zip_stat_init(&st);
   // The declared size is only a hint for the first allocation (it is
   // checked against the cap already); reading stops at the cap in any case.
-  if (zip_stat_index(FArchive, FindEntry(APartName), 0, &st) == 0 &&
-      (st.valid & ZIP_STAT_SIZE) && st.size < (64u << 20))
+  if (zip_stat_index(FArchive, FindEntry(APartName), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) &&
+      st.size < (64u << 20))
     AData.reserve(static_cast<size_t>(st.size));
   char buf[65536];
   for (;;) {
@@ -167,17 +166,60 @@ bool TsXlsxPackage::ExtractPart(const std::string& APartName, std::string& AData
   return true;
 }
 
+namespace {
+
+// What the streaming parser refuses, refused here too, so that every part
+// is held to the same rules: a character reference to NUL, to a surrogate or
+// beyond U+10FFFF (the DOM parser would write it as a truncating NUL or as
+// invalid UTF-8), and a document type with an internal subset.
+void CheckXmlText(const std::string& AData, const std::string& APartName) {
+  auto raise = [&](const std::string& AWhat) {
+    throw ETabulonReader(FormatMsg("Malformed XML in part \"%s\": %s", APartName, AWhat));
+  };
+  for (size_t i = AData.find("&#"); i != std::string::npos; i = AData.find("&#", i + 2)) {
+    const size_t semi = AData.find(';', i + 2);
+    if (semi == std::string::npos || semi - i > 12) raise("unterminated entity reference");
+    const std::string ent = AData.substr(i + 2, semi - i - 2);
+    const bool hex = !ent.empty() && (ent[0] == 'x' || ent[0] == 'X');
+    const std::string digits = hex ? ent.substr(1) : ent;
+    uint32_t cp = 0;
+    bool ok = !digits.empty();
+    for (char d : digits) {
+      const int v = d >= '0' && d <= '9'          ? d - '0'
+                    : hex && d >= 'a' && d <= 'f' ? d - 'a' + 10
+                    : hex && d >= 'A' && d <= 'F' ? d - 'A' + 10
+                                                  : -1;
+      if (v < 0 || cp > 0x10FFFF) {
+        ok = false;
+        break;
+      }
+      cp = cp * (hex ? 16 : 10) + static_cast<uint32_t>(v);
+    }
+    if (!ok || cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+      raise("invalid character reference \"&#" + ent + ";\"");
+  }
+  const size_t doctype = AData.find("<!DOCTYPE");
+  if (doctype != std::string::npos) {
+    const size_t gt = AData.find('>', doctype);
+    const size_t br = AData.find('[', doctype);
+    if (br != std::string::npos && (gt == std::string::npos || br < gt))
+      raise("document type with internal subset is not supported");
+  }
+}
+
+}  // namespace
+
 bool TsXlsxPackage::LoadXmlPart(const std::string& APartName, pugi::xml_document& ADoc) const {
   std::string data;
   if (!ExtractPart(APartName, data)) return false;
+  CheckXmlText(data, APartName);
   // Whitespace-only text is kept where it is an element's only content (a
   // shared string " "), and dropped between elements.
-  pugi::xml_parse_result res = ADoc.load_buffer(
-      data.data(), data.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
+  pugi::xml_parse_result res = ADoc.load_buffer(data.data(), data.size(),
+                                                pugi::parse_default | pugi::parse_ws_pcdata_single);
   if (!res)
     throw ETabulonReader(FormatMsg("Malformed XML in part \"%s\": %s at offset %s", APartName,
-                                   std::string(res.description()),
-                                   std::to_string(res.offset)));
+                                   std::string(res.description()), std::to_string(res.offset)));
   if (!ADoc.document_element())
     throw ETabulonReader(FormatMsg("Malformed XML in part \"%s\": no root element", APartName));
   return true;

@@ -4,6 +4,7 @@
 // megabytes), then everything else through ReadSheetExtras.
 #include "xlsx/xlsx_reader_sheet.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -67,6 +68,21 @@ bool ParseNumber(std::string_view AText, double& AValue) {
   if (AText.empty()) return false;
   auto [ptr, ec] = std::from_chars(AText.data(), AText.data() + AText.size(), AValue);
   return ec == std::errc() && ptr == AText.data() + AText.size() && std::isfinite(AValue);
+}
+
+// The error value for a number text ParseNumber refused: #NUM! for one a
+// double cannot hold ("1e400", "nan", "inf"), #VALUE! for one that is no
+// number at all.
+TsErrorValue NumberTextError(std::string_view AText) {
+  std::string lower;
+  for (char c : AText)
+    if (c != ' ' && c != '\t' && c != '+' && c != '-')
+      lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lower == "nan" || lower == "inf" || lower == "infinity") return errOverflow;
+  double value;
+  auto [ptr, ec] = std::from_chars(lower.data(), lower.data() + lower.size(), value);
+  return ec == std::errc::result_out_of_range && ptr == lower.data() + lower.size() ? errOverflow
+                                                                                    : errWrongType;
 }
 
 bool ParseUInt(std::string_view AText, uint64_t& AValue) {
@@ -216,8 +232,7 @@ void ReadCols(TsOOXMLReadContext& AContext, TsWorksheet& ASheet, const pugi::xml
       if (AContext.LastCol == 0x7FFFFFFF)  // no dimension: limited by the cells, read later
         APending.push_back({static_cast<uint32_t>(first), static_cast<uint32_t>(last), rec});
       else
-        for (uint64_t c = first; c <= last; ++c)
-          ASheet.WriteColInfo(static_cast<uint32_t>(c), rec);
+        for (uint64_t c = first; c <= last; ++c) ASheet.WriteColInfo(static_cast<uint32_t>(c), rec);
     }
   }
 }
@@ -244,8 +259,8 @@ void ReadHead(TsOOXMLReadContext& AContext, TsWorksheet& ASheet, const pugi::xml
 
 void ParseDoc(const TsOOXMLReadContext& AContext, const std::string& AText,
               pugi::xml_document& ADoc) {
-  pugi::xml_parse_result res = ADoc.load_buffer(
-      AText.data(), AText.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
+  pugi::xml_parse_result res = ADoc.load_buffer(AText.data(), AText.size(),
+                                                pugi::parse_default | pugi::parse_ws_pcdata_single);
   if (!res)
     throw ETabulonReader(FormatMsg("Malformed XML in part \"%s\": %s", AContext.PartName,
                                    std::string(res.description())));
@@ -335,15 +350,14 @@ class TSheetDataReader {
       rec.RowHeightType = rhtDefault;
     }
     rec.FormatIndex = 0;
-    if (customFormat && hasS) rec.FormatIndex = GetWorkbookFormatIndex(FCtx, std::string(s).c_str());
+    if (customFormat && hasS)
+      rec.FormatIndex = GetWorkbookFormatIndex(FCtx, std::string(s).c_str());
     if (hidden) rec.Options.Include(croHidden);
     if (rec.RowHeightType != rhtDefault || rec.FormatIndex != 0 || !rec.Options.Empty())
       FSheet.WriteRowInfo(ARow, rec);
   }
 
-  static bool IsTrue(std::string_view AValue) {
-    return AValue == "1" || SameText(AValue, "true");
-  }
+  static bool IsTrue(std::string_view AValue) { return AValue == "1" || SameText(AValue, "true"); }
 
   uint8_t ValueKind(size_t AXf, int32_t AFormatIndex) {
     if (AXf >= FCtx.XfValueKind.size()) FCtx.XfValueKind.resize(AXf + 1, vkUnknown);
@@ -468,6 +482,10 @@ class TSheetDataReader {
       } else {
         double num;
         if (!ParseNumber(FValue, num)) {
+          // Kept as an error value, so the cell is not lost as a blank (an
+          // empty value stays a blank).
+          if (FValue.find_first_not_of(" \t") != std::string::npos)
+            FSheet.WriteErrorValue(cell, NumberTextError(FValue));
           LogCell("Error reading cell %s: Failure to convert \"%s\" to number.", row, col, FValue);
         } else {
           const uint8_t kind =
@@ -522,10 +540,13 @@ class TSheetDataReader {
         FSheet.WriteBlank(cell, true);
       else if (TryISODateTimeToDateTime(FValue, dt))
         FSheet.WriteDateTime(cell, dt);
-      else
-        LogCell("Error reading cell %s: Failure to convert \"%s\" to number.", row, col, FValue);
+      else {
+        FSheet.WriteErrorValue(cell, errWrongType);
+        LogCell("Error reading cell %s: Failure to convert \"%s\" to a date.", row, col, FValue);
+      }
     } else {
-      throw ETabulonReader("Unknown data type.");
+      RaisePartError(FCtx, FormatMsg("unknown cell type \"%s\" in cell %s", std::string(t),
+                                     GetCellString(row, col)));
     }
   }
 

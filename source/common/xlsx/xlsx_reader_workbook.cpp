@@ -48,18 +48,30 @@ void ReadSheetList(TsOOXMLReadContext& AContext, const pugi::xml_node& ANode,
     // The part of the sheet: through its relationship; by position when the
     // relationship is missing.
     bool found = false;
+    std::string target;  // what the relationship names, for the log
     if (!sd.ID.empty()) {
       for (const auto& rel : ARels) {
         if (rel.Id != sd.ID) continue;
         found = true;
-        if (EndsWith(rel.Type, "/worksheet") && !rel.IsExternal()) sd.PartName = rel.PartName;
+        if (EndsWith(rel.Type, "/worksheet")) {
+          target = rel.Target;
+          if (!rel.IsExternal()) sd.PartName = rel.PartName;
+          // A worksheet elsewhere than in the package cannot be read.
+          if (sd.PartName.empty())
+            wb.AddErrorMsg("Sheet \"%s\": its part \"%s\" is outside the package; read as empty.",
+                           sd.Name, target);
+        }
         break;  // chart and dialog sheets have no cells
       }
     }
     if (!found)
-      sd.PartName = FormatMsg("xl/worksheets/sheet%d.xml",
-                              static_cast<int>(AContext.SheetList.size()) + 1);
-    if (!sd.PartName.empty() && !pkg.HasPart(sd.PartName)) sd.PartName.clear();
+      sd.PartName =
+          FormatMsg("xl/worksheets/sheet%d.xml", static_cast<int>(AContext.SheetList.size()) + 1);
+    if (!sd.PartName.empty() && !pkg.HasPart(sd.PartName)) {
+      wb.AddErrorMsg("Sheet \"%s\": its part \"%s\" is missing; read as empty.", sd.Name,
+                     sd.PartName);
+      sd.PartName.clear();
+    }
     try {
       sd.Worksheet = wb.AddWorksheet(sd.Name, true);
     } catch (const ETabulonReader&) {
@@ -85,8 +97,8 @@ std::vector<std::string> SplitList(const std::string& AText) {
   size_t start = 0;
   for (;;) {
     size_t comma = AText.find(',', start);
-    items.push_back(AText.substr(start, comma == std::string::npos ? std::string::npos
-                                                                      : comma - start));
+    items.push_back(
+        AText.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
     if (comma == std::string::npos) break;
     start = comma + 1;
   }

@@ -17,8 +17,7 @@ constexpr size_t MAX_TOKEN = 64u << 20;
 inline bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 inline bool IsNameChar(char c) {
-  return !IsXmlSpace(c) && c != '>' && c != '/' && c != '=' && c != '<' && c != '"' &&
-         c != '\'';
+  return !IsXmlSpace(c) && c != '>' && c != '/' && c != '=' && c != '<' && c != '"' && c != '\'';
 }
 
 }  // namespace
@@ -136,11 +135,16 @@ std::string_view TsXmlPullParser::DecodeInto(std::string_view ARaw, std::string&
       size_t semi = ARaw.find(';', i + 1);
       if (semi == std::string_view::npos || semi - i > 12) Raise("unterminated entity reference");
       std::string_view ent = ARaw.substr(i + 1, semi - i - 1);
-      if (ent == "lt") AStore += '<';
-      else if (ent == "gt") AStore += '>';
-      else if (ent == "amp") AStore += '&';
-      else if (ent == "quot") AStore += '"';
-      else if (ent == "apos") AStore += '\'';
+      if (ent == "lt")
+        AStore += '<';
+      else if (ent == "gt")
+        AStore += '>';
+      else if (ent == "amp")
+        AStore += '&';
+      else if (ent == "quot")
+        AStore += '"';
+      else if (ent == "apos")
+        AStore += '\'';
       else if (ent.size() >= 2 && ent[0] == '#') {
         uint32_t cp = 0;
         bool hex = ent[1] == 'x' || ent[1] == 'X';
@@ -153,6 +157,9 @@ std::string_view TsXmlPullParser::DecodeInto(std::string_view ARaw, std::string&
           cp = cp * (hex ? 16 : 10) + static_cast<uint32_t>(v);
           if (cp > 0x10FFFF) Raise("invalid character reference");
         }
+        // NUL and the UTF-16 surrogates are no characters of XML.
+        if (cp == 0 || (cp >= 0xD800 && cp <= 0xDFFF))
+          Raise(FormatMsg("invalid character reference \"&%s;\"", std::string(ent)));
         AppendUTF8(AStore, cp);
       } else {
         Raise(FormatMsg("unknown entity \"&%s;\"", std::string(ent)));
@@ -238,8 +245,8 @@ TsXmlPullParser::TEvent TsXmlPullParser::Next() {
   if (!FStarted) {
     FStarted = true;
     if (Ensure(3) && std::memcmp(FBuf.data(), "\xEF\xBB\xBF", 3) == 0) Consume(3);
-    if (Ensure(2) && ((FBuf[0] == '\xFF' && FBuf[1] == '\xFE') ||
-                      (FBuf[0] == '\xFE' && FBuf[1] == '\xFF')))
+    if (Ensure(2) &&
+        ((FBuf[0] == '\xFF' && FBuf[1] == '\xFE') || (FBuf[0] == '\xFE' && FBuf[1] == '\xFF')))
       SwitchToUTF16(FBuf[0] == '\xFE');
   }
   for (;;) {
@@ -421,9 +428,12 @@ void TsXmlPullParser::ReadElementText(std::string& AText) {
   int depth = FDepth;
   for (;;) {
     TEvent ev = Next();
-    if (ev == xeText) AText.append(FText);
-    else if (ev == xeEndElement && FDepth == depth - 1) return;
-    else if (ev == xeEndOfDocument) Raise("unexpected end of text");
+    if (ev == xeText)
+      AText.append(FText);
+    else if (ev == xeEndElement && FDepth == depth - 1)
+      return;
+    else if (ev == xeEndOfDocument)
+      Raise("unexpected end of text");
   }
 }
 
