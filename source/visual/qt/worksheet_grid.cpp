@@ -770,6 +770,8 @@ void TsWorksheetGrid::ApplySheetView() {
 void TsWorksheetGrid::ListenerNotification(TsNotificationItems AItems,
                                            const TsNotificationData* AData) {
   TsWorksheet* sheet = Worksheet();
+  // The edited cell belongs to the sheet that was shown.
+  if (AItems.Contains(lniWorkbook) || AItems.Contains(lniWorksheet)) CancelEdit();
   if (AItems.Contains(lniWorksheet)) {
     BeginUpdate();
     struct TEnd {
@@ -858,6 +860,8 @@ void TsWorksheetGrid::WriteSelectionToSheet() {
 }
 
 void TsWorksheetGrid::CurrentCellChanged() {
+  if (EditorMode() && (GetWorksheetRow(Row()) != FEditRow || GetWorksheetCol(Col()) != FEditCol))
+    CancelEdit();
   WriteSelectionToSheet();
   if (FActiveCellLock > 0 || Worksheet() == nullptr) return;
   if (Col() < HeaderCount() || Row() < HeaderCount()) return;

@@ -16,7 +16,9 @@
 #pragma once
 
 #include <QFont>
+#include <QLineEdit>
 #include <QPen>
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <string>
@@ -141,6 +143,34 @@ class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
   std::function<void(int32_t, std::string&)> OnGetColHeaderText;
   std::function<void(int32_t, std::string&)> OnGetRowHeaderText;
 
+  // ---- Editing (worksheet_grid_edit.cpp; needs the goEditing option) ----
+  // Typing, F2 or a double click opens an editor over the current cell that
+  // starts from the cell's full value or formula. Return writes and moves
+  // on, Escape discards. A text beginning with "=" is a formula, checked
+  // before it is written; other texts are read as numbers, dates, booleans
+  // or text. Locked cells of a protected sheet are never changed.
+  bool EditorMode() const;
+  // Opens the editor on the current cell; ATypedText replaces its text as
+  // if typed. False when the cell may not be edited.
+  bool ShowCellEditor(const QString& ATypedText = QString());
+  // Writes the editor's text when the user changed it and closes the
+  // editor. An invalid formula shows the error, keeps the editor open and
+  // returns false.
+  bool CommitEdit();
+  // Closes the editor without writing.
+  void CancelEdit();
+  // The text an editor starts from: the formula with "=", a number in full
+  // precision, otherwise the display text; the merge base stands for a
+  // merged cell.
+  std::string GetEditText(uint32_t ASheetRow, uint32_t ASheetCol);
+  // False for a locked cell (also a missing one, locked by default) of a
+  // protected sheet.
+  bool CanEditCell(uint32_t ASheetRow, uint32_t ASheetCol) const;
+  // Delete (ADeleteCells false: values erased, formats kept) or remove the
+  // selected cells. Walks only the cells that exist; refused as a whole
+  // when any of them is locked on a protected sheet.
+  bool EraseSelectedCells(bool ADeleteCells);
+
   // ---- IsSpreadsheetControl ---------------------------------------------
   void ListenerNotification(TsNotificationItems AChangedItems,
                             const TsNotificationData* AData = nullptr) override;
@@ -148,6 +178,12 @@ class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
 
  protected:
   void Paint(QPainter& APainter, const QRect& AClip) override;
+  void keyPressEvent(QKeyEvent* AEvent) override;
+  void mousePressEvent(QMouseEvent* AEvent) override;
+  void mouseDoubleClickEvent(QMouseEvent* AEvent) override;
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+  // A step out of a merged range leaves the whole range.
+  void AdjustMoveStep(int& ADCol, int& ADRow) override;
   // Ctrl + wheel zooms the sheet (10 % to 400 %).
   void wheelEvent(QWheelEvent* AEvent) override;
   void HeaderSized(bool AIsColumn, int32_t AIndex) override;
@@ -172,6 +208,9 @@ class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
   bool IsEmptyAt(uint32_t ASheetRow, uint32_t ASheetCol) const;
   bool CanOverflow(const TCell* ACell) const;
   void WriteSelectionToSheet();
+  bool HandleEditorKey(QKeyEvent* AEvent);
+  bool WriteEditText(const std::string& AText);
+  void CloseEditor();
 
   // Painting (worksheet_grid_paint.cpp).
   void PaintPane(QPainter& APainter, TsQtCanvas& ACanvas, const TPane& APane);
@@ -217,6 +256,12 @@ class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
   std::unique_ptr<TsQtCanvas> FMeasureCanvas;
   std::unique_ptr<TsQtCanvas> FPaintCanvas;  // keeps its fonts between paints
   QFont FHeaderQFont;                        // set at the start of each paint
+  // The in-place editor, the sheet cell it edits and whether the user has
+  // changed its text.
+  QPointer<QLineEdit> FCellEditor;
+  uint32_t FEditRow = 0;
+  uint32_t FEditCol = 0;
+  bool FEditing = false;
 };
 
 }  // namespace tabulon
