@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "clipboard.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
 #include "qt/worksheet_grid.h"
@@ -270,6 +271,29 @@ TEST_F(GridEdit, ClickElsewhereCommitsTheEdit) {
   EXPECT_FALSE(Grid->EditorMode());
   EXPECT_EQ(Sheet->FindCell(0, 0)->NumberValue, 42);
   EXPECT_EQ(SheetRow(), 3u);
+}
+
+TEST_F(GridEdit, CtrlCAndCtrlVCopyABlockAndSelectThePastedCells) {
+  TsMemoryClipboard clipboard;
+  Grid->GetWorkbookSource()->Clipboard = &clipboard;
+  Sheet->WriteText(0, 0, "a");
+  Sheet->WriteNumber(1, 1, 2.5);
+  Goto(0, 0);
+  Grid->MoveExtend(true, Grid->GetGridCol(1), Grid->GetGridRow(1));
+  Key(Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(clipboard.SetCount, 1);
+  Goto(4, 2);
+  Key(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(Sheet->ReadAsText(4, 2), "a");
+  EXPECT_EQ(Sheet->FindCell(5, 3)->NumberValue, 2.5);
+  EXPECT_TRUE(Grid->Selection().IsSelected(Grid->GetGridCol(3), Grid->GetGridRow(5)));
+  EXPECT_TRUE(Grid->Selection().IsSelected(Grid->GetGridCol(2), Grid->GetGridRow(4)));
+  // Cut and paste are discarded on a protected sheet.
+  Sheet->Protect(true);
+  Goto(8, 0);
+  Key(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(Sheet->FindCell(8, 0), nullptr);
+  Grid->GetWorkbookSource()->Clipboard = nullptr;
 }
 
 }  // namespace

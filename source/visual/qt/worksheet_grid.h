@@ -24,6 +24,7 @@
 #include <string>
 
 #include "cell_painting.h"
+#include "clipboard.h"
 #include "draw_grid.h"
 #include "model/format_registry.h"
 #include "workbook_source.h"
@@ -170,6 +171,12 @@ class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
   // selected cells. Walks only the cells that exist; refused as a whole
   // when any of them is locked on a protected sheet.
   bool EraseSelectedCells(bool ADeleteCells);
+  // Ctrl+C, Ctrl+X, Ctrl+V: the workbook source's clipboard commands (the
+  // internal source uses the system clipboard). Cut and paste need the
+  // editing option and an unprotected sheet; a paste selects what it wrote.
+  bool CopyToClipboard();
+  bool CutToClipboard();
+  bool PasteFromClipboard();
 
   // ---- IsSpreadsheetControl ---------------------------------------------
   void ListenerNotification(TsNotificationItems AChangedItems,
@@ -235,6 +242,7 @@ class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
 
   TsWorkbookSource* FWorkbookSource = nullptr;
   std::unique_ptr<TsWorkbookSource> FInternalWorkbookSource;
+  std::unique_ptr<IClipboard> FSystemClipboard;
   int32_t FFrozenCols = 0;
   int32_t FFrozenRows = 0;
   int FLockSetup = 0;

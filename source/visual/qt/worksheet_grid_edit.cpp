@@ -157,6 +157,56 @@ bool TsWorksheetGrid::EraseSelectedCells(bool ADeleteCells) {
   return true;
 }
 
+// ---- Clipboard ---------------------------------------------------------------------
+
+bool TsWorksheetGrid::CopyToClipboard() {
+  if (Worksheet() == nullptr) return false;
+  WriteSelectionToSheet();
+  return GetWorkbookSource()->CopyCellsToClipboard();
+}
+
+bool TsWorksheetGrid::CutToClipboard() {
+  TsWorksheet* sheet = Worksheet();
+  if (sheet == nullptr || !HasOption(goEditing) || sheet->IsProtected()) return false;
+  WriteSelectionToSheet();
+  const bool done = GetWorkbookSource()->CutCellsToClipboard();
+  viewport()->update();
+  return done;
+}
+
+bool TsWorksheetGrid::PasteFromClipboard() {
+  TsWorksheet* sheet = Worksheet();
+  if (sheet == nullptr || !HasOption(goEditing) || sheet->IsProtected()) return false;
+  WriteSelectionToSheet();
+  {
+    // The grid follows the pasted selection below, in one step, instead of
+    // letting the sheet's active cell collapse the selection on the way.
+    struct TUnlock {
+      int& Counter;
+      ~TUnlock() { --Counter; }
+    };
+    ++FActiveCellLock;
+    TUnlock unlock{FActiveCellLock};
+    if (!GetWorkbookSource()->PasteCellsFromClipboard(coCopyCell)) return false;
+  }
+  std::vector<TsGridRect> ranges;
+  const int32_t h = HeaderCount();
+  for (const TsCellRange& r : sheet->GetSelection()) {
+    AutoExpandToRow(static_cast<int32_t>(r.Row2) + h, aeData);
+    AutoExpandToCol(static_cast<int32_t>(r.Col2) + h, aeData);
+    ranges.push_back(
+        NormalizedRect(static_cast<int32_t>(r.Col1) + h, static_cast<int32_t>(r.Row1) + h,
+                       static_cast<int32_t>(r.Col2) + h, static_cast<int32_t>(r.Row2) + h));
+  }
+  if (sheet->ActiveCellRow != UNASSIGNED_ROW_COL_INDEX &&
+      sheet->ActiveCellCol != UNASSIGNED_ROW_COL_INDEX)
+    MoveExtend(false, GetGridCol(sheet->ActiveCellCol), GetGridRow(sheet->ActiveCellRow));
+  if (!ranges.empty()) SetSelectionRanges(ranges);
+  WriteSelectionToSheet();
+  viewport()->update();
+  return true;
+}
+
 // ---- Keys and mouse --------------------------------------------------------------
 
 bool TsWorksheetGrid::HandleEditorKey(QKeyEvent* AEvent) {
@@ -202,8 +252,19 @@ bool TsWorksheetGrid::eventFilter(QObject* AWatched, QEvent* AEvent) {
 void TsWorksheetGrid::keyPressEvent(QKeyEvent* AEvent) {
   bool handled = false;
   Guarded([&] {
-    if (Worksheet() == nullptr || !HasOption(goEditing)) return;
+    if (Worksheet() == nullptr) return;
     const Qt::KeyboardModifiers mods = AEvent->modifiers() & ~Qt::KeypadModifier;
+    if (AEvent->key() == Qt::Key_C && mods == Qt::ControlModifier) {
+      CopyToClipboard();
+      handled = true;
+      return;
+    }
+    // Cut and paste keys are discarded on a grid that cannot be edited.
+    if (!HasOption(goEditing)) {
+      handled =
+          mods == Qt::ControlModifier && (AEvent->key() == Qt::Key_X || AEvent->key() == Qt::Key_V);
+      return;
+    }
     switch (AEvent->key()) {
       case Qt::Key_F2:
         ShowCellEditor();
@@ -211,6 +272,15 @@ void TsWorksheetGrid::keyPressEvent(QKeyEvent* AEvent) {
         return;
       case Qt::Key_Delete:
         EraseSelectedCells(mods == Qt::ControlModifier);
+        handled = true;
+        return;
+      case Qt::Key_X:
+      case Qt::Key_V:
+        if (mods != Qt::ControlModifier) break;
+        if (AEvent->key() == Qt::Key_X)
+          CutToClipboard();
+        else
+          PasteFromClipboard();
         handled = true;
         return;
       default:
