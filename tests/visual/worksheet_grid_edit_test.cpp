@@ -61,6 +61,23 @@ struct GridEdit : ::testing::Test {
     Grid->MoveExtend(false, Grid->GetGridCol(ACol), Grid->GetGridRow(ARow));
   }
   QString EditorText() { return static_cast<QLineEdit*>(Grid->Editor())->text(); }
+  void Mouse(QEvent::Type AType, const QPoint& APos, Qt::MouseButtons AButtons,
+             Qt::KeyboardModifiers AMods = Qt::NoModifier) {
+    QMouseEvent e(AType, APos, Grid->viewport()->mapToGlobal(APos), Qt::LeftButton, AButtons,
+                  AMods);
+    QCoreApplication::sendEvent(Grid->viewport(), &e);
+  }
+  // Grabs the selection's right border in row ARow and drops it ADCols
+  // further right.
+  void DragRightBorder(uint32_t ARow, uint32_t ALastCol, int ADCols, Qt::KeyboardModifiers AMods) {
+    const QRect last = Grid->CellRect(Grid->GetGridCol(ALastCol), Grid->GetGridRow(ARow));
+    const QPoint grab(last.right(), last.center().y());
+    const QRect target =
+        Grid->CellRect(Grid->GetGridCol(ALastCol + ADCols), Grid->GetGridRow(ARow));
+    Mouse(QEvent::MouseButtonPress, grab, Qt::LeftButton, AMods);
+    Mouse(QEvent::MouseMove, target.center(), Qt::LeftButton, AMods);
+    Mouse(QEvent::MouseButtonRelease, target.center(), Qt::NoButton, AMods);
+  }
   uint32_t SheetRow() { return Grid->GetWorksheetRow(Grid->Row()); }
   uint32_t SheetCol() { return Grid->GetWorksheetCol(Grid->Col()); }
 };
@@ -271,6 +288,26 @@ TEST_F(GridEdit, ClickElsewhereCommitsTheEdit) {
   EXPECT_FALSE(Grid->EditorMode());
   EXPECT_EQ(Sheet->FindCell(0, 0)->NumberValue, 42);
   EXPECT_EQ(SheetRow(), 3u);
+}
+
+TEST_F(GridEdit, DraggingTheSelectionBorderMovesOrWithCtrlCopiesIt) {
+  Sheet->WriteText(0, 0, "a");
+  Sheet->WriteText(0, 1, "b");
+  Sheet->WriteText(0, 2, "c");
+  Goto(0, 0);
+  Grid->MoveExtend(true, Grid->GetGridCol(2), Grid->GetGridRow(0));
+  DragRightBorder(0, 2, 1, Qt::NoModifier);
+  EXPECT_EQ(Sheet->FindCell(0, 0), nullptr);
+  EXPECT_EQ(Sheet->ReadAsText(0, 1), "a");
+  EXPECT_EQ(Sheet->ReadAsText(0, 2), "b");
+  EXPECT_EQ(Sheet->ReadAsText(0, 3), "c");
+  EXPECT_TRUE(Grid->Selection().IsSelected(Grid->GetGridCol(3), Grid->GetGridRow(0)));
+  EXPECT_FALSE(Grid->Selection().IsSelected(Grid->GetGridCol(0), Grid->GetGridRow(0)));
+  // With Ctrl the sources stay.
+  DragRightBorder(0, 3, 3, Qt::ControlModifier);
+  EXPECT_EQ(Sheet->ReadAsText(0, 1), "a");
+  EXPECT_EQ(Sheet->ReadAsText(0, 4), "a");
+  EXPECT_EQ(Sheet->ReadAsText(0, 6), "c");
 }
 
 TEST_F(GridEdit, CtrlCAndCtrlVCopyABlockAndSelectThePastedCells) {

@@ -40,6 +40,8 @@ using TsAutoExpandModes = TSet<TsAutoExpandMode>;
 
 inline constexpr int32_t DEFAULT_COL_COUNT = 26;
 inline constexpr int32_t DEFAULT_ROW_COUNT = 100;
+// Half the width of the band around the selection where a drag starts.
+inline constexpr int CELL_BORDER_DELTA = 4;
 
 class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
   Q_OBJECT
@@ -189,6 +191,10 @@ class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
   void mousePressEvent(QMouseEvent* AEvent) override;
   void mouseDoubleClickEvent(QMouseEvent* AEvent) override;
   bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+  // Dragging the selection by its border moves it, with Ctrl copies it
+  // (worksheet_grid_drag.cpp).
+  void mouseMoveEvent(QMouseEvent* AEvent) override;
+  void mouseReleaseEvent(QMouseEvent* AEvent) override;
   // A step out of a merged range leaves the whole range.
   void AdjustMoveStep(int& ADCol, int& ADRow) override;
   // Ctrl + wheel zooms the sheet (10 % to 400 %).
@@ -218,6 +224,12 @@ class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
   bool HandleEditorKey(QKeyEvent* AEvent);
   bool WriteEditText(const std::string& AText);
   void CloseEditor();
+  // True on the band of CELL_BORDER_DELTA pixels either side of the
+  // outline of the grid rectangle.
+  bool MouseOnCellBorder(const QPoint& APos, const TsGridRect& ARect) const;
+  bool StartSelectionDrag(QMouseEvent* AEvent);
+  void DropSelection(const QPoint& APos, bool ACopy);
+  void DrawDragFrame(QPainter& APainter);
 
   // Painting (worksheet_grid_paint.cpp).
   void PaintPane(QPainter& APainter, TsQtCanvas& ACanvas, const TPane& APane);
@@ -270,6 +282,11 @@ class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
   uint32_t FEditRow = 0;
   uint32_t FEditCol = 0;
   bool FEditing = false;
+  // Selection drag: the grabbed cell and the frame where it would land.
+  bool FDragging = false;
+  int32_t FDragStartCol = 0;
+  int32_t FDragStartRow = 0;
+  TsGridRect FDragSelection{};
 };
 
 }  // namespace tabulon

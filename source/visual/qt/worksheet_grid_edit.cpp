@@ -301,8 +301,8 @@ void TsWorksheetGrid::keyPressEvent(QKeyEvent* AEvent) {
 void TsWorksheetGrid::mousePressEvent(QMouseEvent* AEvent) {
   bool refused = false;
   // A click elsewhere first writes the edit; an invalid formula keeps the
-  // cursor on its cell.
-  Guarded([&] { refused = EditorMode() && !CommitEdit(); });
+  // cursor on its cell. A press on the selection's border starts a drag.
+  Guarded([&] { refused = (EditorMode() && !CommitEdit()) || StartSelectionDrag(AEvent); });
   if (!refused) TsDrawGrid::mousePressEvent(AEvent);
 }
 
