@@ -7,6 +7,7 @@
 
 #include "model/workbook.h"
 #include "model/worksheet.h"
+#include "protected_sheet.h"
 #include "qt_test_app.h"
 
 using namespace tabulon;
@@ -71,13 +72,7 @@ TEST_F(SelectionMove, CellsLeavingTheSheetAreDroppedNotWrapped) {
 }
 
 TEST_F(SelectionMove, ProtectionChecksEveryAffectedCell) {
-  Sheet->WriteText(0, 0, "locked");
-  TCell* open = Sheet->WriteText(0, 1, "open");
-  TsCellFormat fmt = Sheet->ReadCellFormat(open);
-  fmt.Protection = {};
-  fmt.UsedFormattingFields += uffProtection;
-  Sheet->WriteCellFormat(open, fmt);
-  Sheet->Protect(true);
+  MakeProtectedLockedAndOpen(*Sheet);
   // A locked source is never moved, even with an unlocked cell beside it.
   EXPECT_FALSE(MoveSelectedCells(*Sheet, {TsCellRange{0, 0, 0, 1}}, 1, 0, false));
   EXPECT_EQ(Row0(), "locked,open,_,_,_,_,");

@@ -14,6 +14,7 @@
 #include "model/workbook.h"
 #include "model/worksheet.h"
 #include "qt/worksheet_grid.h"
+#include "protected_sheet.h"
 #include "qt_test_app.h"
 #include "user_messages.h"
 
@@ -188,13 +189,7 @@ TEST_F(GridEdit, TypingReplacesTheWholeOldValue) {
 }
 
 TEST_F(GridEdit, ProtectedSheetRefusesLockedCellsAndAcceptsUnlockedOnes) {
-  Sheet->WriteText(0, 0, "locked");
-  TCell* open = Sheet->WriteText(0, 1, "open");
-  TsCellFormat fmt = Sheet->ReadCellFormat(open);
-  fmt.Protection = {};
-  fmt.UsedFormattingFields += uffProtection;
-  Sheet->WriteCellFormat(open, fmt);
-  Sheet->Protect(true);
+  MakeProtectedLockedAndOpen(*Sheet);
   ASSERT_TRUE(Sheet->IsProtected());
 
   Goto(0, 0);
