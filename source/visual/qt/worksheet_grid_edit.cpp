@@ -30,7 +30,7 @@ bool IsLocked(const TsWorksheet& ASheet, const TCell* ACell) {
 }  // namespace
 
 bool TsWorksheetGrid::EditorMode() const {
-  return FCellEditor != nullptr && FCellEditor->isVisible() && Editor() == FCellEditor;
+  return FCellEditor != nullptr && !FCellEditor->isHidden() && Editor() == FCellEditor;
 }
 
 bool TsWorksheetGrid::CanEditCell(uint32_t ASheetRow, uint32_t ASheetCol) const {
