@@ -3,6 +3,7 @@
 // moving out of merged ranges.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -13,8 +14,8 @@
 #include "clipboard.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
-#include "qt/worksheet_grid.h"
 #include "protected_sheet.h"
+#include "qt/worksheet_grid.h"
 #include "qt_test_app.h"
 #include "user_messages.h"
 
@@ -326,6 +327,45 @@ TEST_F(GridEdit, CtrlCAndCtrlVCopyABlockAndSelectThePastedCells) {
   Key(Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(Sheet->FindCell(8, 0), nullptr);
   Grid->GetWorkbookSource()->Clipboard = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+struct GridHyperlink : GridEdit {
+  QPoint CellCenter(uint32_t ARow, uint32_t ACol) {
+    return Grid->CellRect(Grid->GetGridCol(ACol), Grid->GetGridRow(ARow)).center();
+  }
+  void Wait(int AMs) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < AMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+};
+
+TEST_F(GridHyperlink, LongPressFollowsShortClickOnlySelects) {
+  Sheet->WriteHyperlink(Sheet->GetCell(0, 0), "https://example.com/");
+  Sheet->WriteHyperlink(Sheet->GetCell(1, 0), "#C5");
+  std::vector<std::string> clicked;
+  Grid->OnClickHyperlink = [&](const TsHyperlink& h) { clicked.push_back(h.Target); };
+
+  Mouse(QEvent::MouseButtonPress, CellCenter(0, 0), Qt::LeftButton);
+  Mouse(QEvent::MouseButtonRelease, CellCenter(0, 0), Qt::NoButton);
+  Wait(700);
+  EXPECT_TRUE(clicked.empty());
+
+  Mouse(QEvent::MouseButtonPress, CellCenter(0, 0), Qt::LeftButton);
+  Wait(700);
+  Mouse(QEvent::MouseButtonRelease, CellCenter(0, 0), Qt::NoButton);
+  ASSERT_EQ(clicked.size(), 1u);
+  EXPECT_EQ(clicked[0], "https://example.com/");
+
+  Mouse(QEvent::MouseButtonPress, CellCenter(1, 0), Qt::LeftButton);
+  Wait(700);
+  Mouse(QEvent::MouseButtonRelease, CellCenter(1, 0), Qt::NoButton);
+  EXPECT_EQ(SheetRow(), 4u);
+  EXPECT_EQ(SheetCol(), 2u);
 }
 
 }  // namespace

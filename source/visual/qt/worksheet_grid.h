@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPen>
 #include <QPointer>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <string>
@@ -176,6 +177,12 @@ class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
   // Ctrl+C, Ctrl+X, Ctrl+V: the workbook source's clipboard commands (the
   // internal source uses the system clipboard). Cut and paste need the
   // editing option and an unprotected sheet; a paste selects what it wrote.
+  // A left press held for half a second on a cell with a hyperlink follows
+  // it: an external target goes to OnClickHyperlink (the grid opens
+  // nothing itself); a link into the workbook ("#Sheet2!B3") selects that
+  // sheet and cell (worksheet_grid_hyperlink.cpp).
+  std::function<void(const TsHyperlink&)> OnClickHyperlink;
+  void ExecuteHyperlink(const TsHyperlink& AHyperlink);
   bool CopyToClipboard();
   bool CutToClipboard();
   bool PasteFromClipboard();
@@ -230,6 +237,8 @@ class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
   bool StartSelectionDrag(QMouseEvent* AEvent);
   void DropSelection(const QPoint& APos, bool ACopy);
   void DrawDragFrame(QPainter& APainter);
+  void StartHyperlinkTimer(const QPoint& APos);
+  void HyperlinkTimerElapsed();
 
   // Painting (worksheet_grid_paint.cpp).
   void PaintPane(QPainter& APainter, TsQtCanvas& ACanvas, const TPane& APane);
@@ -287,6 +296,11 @@ class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
   int32_t FDragStartCol = 0;
   int32_t FDragStartRow = 0;
   TsGridRect FDragSelection{};
+  // The hyperlink cell under a held left press.
+  QTimer* FHyperlinkTimer = nullptr;
+  bool FHyperlinkPending = false;
+  uint32_t FHyperlinkRow = 0;
+  uint32_t FHyperlinkCol = 0;
 };
 
 }  // namespace tabulon

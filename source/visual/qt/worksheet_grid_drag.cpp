@@ -36,6 +36,8 @@ void TsWorksheetGrid::mouseMoveEvent(QMouseEvent* AEvent) {
   bool handled = false;
   Guarded([&] {
     const QPoint p = AEvent->position().toPoint();
+    // Moving the pressed mouse cancels following a hyperlink.
+    if ((AEvent->buttons() & Qt::LeftButton) && FHyperlinkPending) FHyperlinkPending = false;
     if (FDragging) {
       handled = true;
       const TsGridHit hit = HitTest(p);
@@ -61,6 +63,9 @@ void TsWorksheetGrid::mouseMoveEvent(QMouseEvent* AEvent) {
 }
 
 void TsWorksheetGrid::mouseReleaseEvent(QMouseEvent* AEvent) {
+  // A short click does not follow a hyperlink.
+  FHyperlinkPending = false;
+  if (FHyperlinkTimer != nullptr) FHyperlinkTimer->stop();
   if (!FDragging) {
     TsDrawGrid::mouseReleaseEvent(AEvent);
     return;

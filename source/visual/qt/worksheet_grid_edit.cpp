@@ -303,7 +303,10 @@ void TsWorksheetGrid::mousePressEvent(QMouseEvent* AEvent) {
   // A click elsewhere first writes the edit; an invalid formula keeps the
   // cursor on its cell. A press on the selection's border starts a drag.
   Guarded([&] { refused = (EditorMode() && !CommitEdit()) || StartSelectionDrag(AEvent); });
-  if (!refused) TsDrawGrid::mousePressEvent(AEvent);
+  if (refused) return;
+  TsDrawGrid::mousePressEvent(AEvent);
+  if (AEvent->button() == Qt::LeftButton)
+    Guarded([&] { StartHyperlinkTimer(AEvent->position().toPoint()); });
 }
 
 void TsWorksheetGrid::mouseDoubleClickEvent(QMouseEvent* AEvent) {
