@@ -63,6 +63,8 @@ TForm1::TForm1(QWidget* AParent, tabulon::IUserMessages* AMessages) : QWidget(AP
   sWorksheetGrid1->SetOption(tabulon::goColSizing, true);
   sWorksheetGrid1->SetOption(tabulon::goRowSizing, true);
   sWorksheetGrid1->SetOption(tabulon::goDblClickAutoSize, true);
+  // Cells are edited in place.
+  sWorksheetGrid1->SetOption(tabulon::goEditing, true);
   // Texts run into empty neighbours, as in every spreadsheet program.
   sWorksheetGrid1->SetTextOverflow(true);
   sWorksheetGrid1->GetWorkbookSource()->Messages = FMessages;

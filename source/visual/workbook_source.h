@@ -20,6 +20,7 @@ namespace tabulon {
 class TsWorkbook;
 class TsWorksheet;
 class IUserMessages;
+class IClipboard;
 
 enum TsNotificationItem : uint8_t {
   lniWorkbook,
@@ -100,6 +101,27 @@ class TsWorkbookSource {
   std::function<void(const std::string&)> OnError;
   IUserMessages* Messages = nullptr;
   void DoShowError(const std::string& AMessage);
+
+  // ---- Clipboard (workbook_source_clipboard.cpp) -------------------------
+  // The clipboard the commands use; without one they do nothing.
+  IClipboard* Clipboard = nullptr;
+  // Places the selected cells of the selected sheet on the clipboard as
+  // "CSV" (values, ";"-separated) and plain text (display texts, tab-
+  // separated rows). Only existing cells are walked; a merged range is
+  // copied once, from its base. The clipboard is replaced once, after every
+  // format was written: a failed copy leaves it as it was. False when
+  // nothing was placed.
+  bool CopyCellsToClipboard();
+  // Copies, and deletes the selected cells only after a successful copy.
+  // Refused on a protected sheet.
+  bool CutCellsToClipboard();
+  // Pastes the first offered format that has a reader ("CSV", then plain
+  // text split on tabs and line breaks, quoted fields kept whole): at the
+  // active cell when one cell is selected, else tiled over the selection.
+  // Cells that would fall outside the sheet are dropped. Without usable
+  // data the error "No appropriate spreadsheet data in clipboard" is shown.
+  // Refused on a protected sheet. ATransposed has no effect.
+  bool PasteCellsFromClipboard(TsCopyOperation AOperation, bool ATransposed = false);
 
  private:
   void InternalCreateNewWorkbook(std::unique_ptr<TsWorkbook> AWorkbook);

@@ -11,6 +11,8 @@
 
 #include "init/library_init.h"
 #include "model/workbook.h"
+#include "model/worksheet.h"
+#include "qt/worksheet_grid.h"
 #include "qt_test_app.h"
 #include "unit1.h"
 #include "user_messages.h"
@@ -103,6 +105,22 @@ TEST(MainWindow, RendersTheButton) {
   EXPECT_GT(differing, 50);
   // Far from the button nothing is drawn.
   EXPECT_EQ(img.pixelColor(500, 20), background);
+}
+
+TEST(MainWindow, GridEditsInPlaceAndShowsAnInvalidFormulaAsAnErrorBox) {
+  App();
+  RecordingMessages messages;
+  TForm1 form(nullptr, &messages);
+  tabulon::TsWorksheetGrid* grid = form.sWorksheetGrid1;
+  ASSERT_TRUE(grid->HasOption(tabulon::goEditing));
+  ASSERT_TRUE(grid->ShowCellEditor("=1+"));
+  EXPECT_FALSE(grid->CommitEdit());
+  ASSERT_EQ(messages.lines.size(), 1u);
+  EXPECT_EQ(messages.lines[0].rfind("error: ", 0), 0u);
+  grid->CancelEdit();
+  ASSERT_TRUE(grid->ShowCellEditor("5"));
+  EXPECT_TRUE(grid->CommitEdit());
+  EXPECT_EQ(grid->Worksheet()->ReadAsText(0, 0), "5");
 }
 
 }  // namespace

@@ -193,10 +193,12 @@ void TsDrawGrid::SetSelectionRanges(const std::vector<TsGridRect>& ARanges) {
 }
 
 void TsDrawGrid::MoveBy(int ADCol, int ADRow, bool AExtend) {
+  if (!AExtend) AdjustMoveStep(ADCol, ADRow);
   int32_t c = Col() + ADCol, r = Row() + ADRow;
   // Hidden columns and rows are stepped over.
-  while (ADCol != 0 && c > FHeaderCount && c < ColCount() - 1 && ColWidth(c) == 0) c += ADCol;
-  while (ADRow != 0 && r > FHeaderCount && r < RowCount() - 1 && RowHeight(r) == 0) r += ADRow;
+  const int stepC = ADCol > 0 ? 1 : -1, stepR = ADRow > 0 ? 1 : -1;
+  while (ADCol != 0 && c > FHeaderCount && c < ColCount() - 1 && ColWidth(c) == 0) c += stepC;
+  while (ADRow != 0 && r > FHeaderCount && r < RowCount() - 1 && RowHeight(r) == 0) r += stepR;
   MoveExtend(AExtend, c, r);
 }
 

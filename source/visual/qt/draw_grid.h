@@ -134,6 +134,11 @@ class TsDrawGrid : public QAbstractScrollArea {
 
   // Runs AAction; an exception is reported instead of escaping.
   void Guarded(const std::function<void()>& AAction);
+  // Moves the current cell by a step (hidden columns and rows stepped over).
+  void MoveBy(int ADCol, int ADRow, bool AExtend);
+  // A relative move is about to start from the current cell; a subclass may
+  // lengthen the step (to leave a merged range in one move).
+  virtual void AdjustMoveStep(int& /*ADCol*/, int& /*ADRow*/) {}
 
   void paintEvent(QPaintEvent* AEvent) override;
   void resizeEvent(QResizeEvent* AEvent) override;
@@ -153,7 +158,6 @@ class TsDrawGrid : public QAbstractScrollArea {
  private:
   void UpdateScrollBars();
   void SyncClientSize();
-  void MoveBy(int ADCol, int ADRow, bool AExtend);
 
   int32_t FHeaderCount = 0;
   uint32_t FOptions = 0;

@@ -10,6 +10,7 @@
 #include "model/worksheet.h"
 #include "numfmt/number_format_types.h"
 #include "qt_canvas.h"
+#include "qt_clipboard.h"
 #include "text_painter.h"
 #include "utils/cell_references.h"
 #include "utils/rounding.h"
@@ -38,6 +39,8 @@ TsWorksheetGrid::TsWorksheetGrid(QWidget* AParent) : TsDrawGrid(AParent) {
   FMeasureCanvas = std::make_unique<TsQtCanvas>(nullptr, FPixelsPerInch);
   FPaintCanvas = std::make_unique<TsQtCanvas>(nullptr, FPixelsPerInch);
   FInternalWorkbookSource = std::make_unique<TsWorkbookSource>();
+  FSystemClipboard = std::make_unique<TsQtClipboard>();
+  FInternalWorkbookSource->Clipboard = FSystemClipboard.get();
   SetHeaderCount(1);
   SetColCount(DEFAULT_COL_COUNT + 1);
   SetRowCount(DEFAULT_ROW_COUNT + 1);
@@ -770,6 +773,8 @@ void TsWorksheetGrid::ApplySheetView() {
 void TsWorksheetGrid::ListenerNotification(TsNotificationItems AItems,
                                            const TsNotificationData* AData) {
   TsWorksheet* sheet = Worksheet();
+  // The edited cell belongs to the sheet that was shown.
+  if (AItems.Contains(lniWorkbook) || AItems.Contains(lniWorksheet)) CancelEdit();
   if (AItems.Contains(lniWorksheet)) {
     BeginUpdate();
     struct TEnd {
@@ -858,6 +863,8 @@ void TsWorksheetGrid::WriteSelectionToSheet() {
 }
 
 void TsWorksheetGrid::CurrentCellChanged() {
+  if (EditorMode() && (GetWorksheetRow(Row()) != FEditRow || GetWorksheetCol(Col()) != FEditCol))
+    CancelEdit();
   WriteSelectionToSheet();
   if (FActiveCellLock > 0 || Worksheet() == nullptr) return;
   if (Col() < HeaderCount() || Row() < HeaderCount()) return;

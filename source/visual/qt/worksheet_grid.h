@@ -16,12 +16,16 @@
 #pragma once
 
 #include <QFont>
+#include <QLineEdit>
 #include <QPen>
+#include <QPointer>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "cell_painting.h"
+#include "clipboard.h"
 #include "draw_grid.h"
 #include "model/format_registry.h"
 #include "workbook_source.h"
@@ -37,6 +41,8 @@ using TsAutoExpandModes = TSet<TsAutoExpandMode>;
 
 inline constexpr int32_t DEFAULT_COL_COUNT = 26;
 inline constexpr int32_t DEFAULT_ROW_COUNT = 100;
+// Half the width of the band around the selection where a drag starts.
+inline constexpr int CELL_BORDER_DELTA = 4;
 
 class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
   Q_OBJECT
@@ -141,6 +147,46 @@ class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
   std::function<void(int32_t, std::string&)> OnGetColHeaderText;
   std::function<void(int32_t, std::string&)> OnGetRowHeaderText;
 
+  // ---- Editing (worksheet_grid_edit.cpp; needs the goEditing option) ----
+  // Typing, F2 or a double click opens an editor over the current cell that
+  // starts from the cell's full value or formula. Return writes and moves
+  // on, Escape discards. A text beginning with "=" is a formula, checked
+  // before it is written; other texts are read as numbers, dates, booleans
+  // or text. Locked cells of a protected sheet are never changed.
+  bool EditorMode() const;
+  // Opens the editor on the current cell; ATypedText replaces its text as
+  // if typed. False when the cell may not be edited.
+  bool ShowCellEditor(const QString& ATypedText = QString());
+  // Writes the editor's text when the user changed it and closes the
+  // editor. An invalid formula shows the error, keeps the editor open and
+  // returns false.
+  bool CommitEdit();
+  // Closes the editor without writing.
+  void CancelEdit();
+  // The text an editor starts from: the formula with "=", a number in full
+  // precision, otherwise the display text; the merge base stands for a
+  // merged cell.
+  std::string GetEditText(uint32_t ASheetRow, uint32_t ASheetCol);
+  // False for a locked cell (also a missing one, locked by default) of a
+  // protected sheet.
+  bool CanEditCell(uint32_t ASheetRow, uint32_t ASheetCol) const;
+  // Delete (ADeleteCells false: values erased, formats kept) or remove the
+  // selected cells. Walks only the cells that exist; refused as a whole
+  // when any of them is locked on a protected sheet.
+  bool EraseSelectedCells(bool ADeleteCells);
+  // Ctrl+C, Ctrl+X, Ctrl+V: the workbook source's clipboard commands (the
+  // internal source uses the system clipboard). Cut and paste need the
+  // editing option and an unprotected sheet; a paste selects what it wrote.
+  // A left press held for half a second on a cell with a hyperlink follows
+  // it: an external target goes to OnClickHyperlink (the grid opens
+  // nothing itself); a link into the workbook ("#Sheet2!B3") selects that
+  // sheet and cell (worksheet_grid_hyperlink.cpp).
+  std::function<void(const TsHyperlink&)> OnClickHyperlink;
+  void ExecuteHyperlink(const TsHyperlink& AHyperlink);
+  bool CopyToClipboard();
+  bool CutToClipboard();
+  bool PasteFromClipboard();
+
   // ---- IsSpreadsheetControl ---------------------------------------------
   void ListenerNotification(TsNotificationItems AChangedItems,
                             const TsNotificationData* AData = nullptr) override;
@@ -148,6 +194,16 @@ class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
 
  protected:
   void Paint(QPainter& APainter, const QRect& AClip) override;
+  void keyPressEvent(QKeyEvent* AEvent) override;
+  void mousePressEvent(QMouseEvent* AEvent) override;
+  void mouseDoubleClickEvent(QMouseEvent* AEvent) override;
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+  // Dragging the selection by its border moves it, with Ctrl copies it
+  // (worksheet_grid_drag.cpp).
+  void mouseMoveEvent(QMouseEvent* AEvent) override;
+  void mouseReleaseEvent(QMouseEvent* AEvent) override;
+  // A step out of a merged range leaves the whole range.
+  void AdjustMoveStep(int& ADCol, int& ADRow) override;
   // Ctrl + wheel zooms the sheet (10 % to 400 %).
   void wheelEvent(QWheelEvent* AEvent) override;
   void HeaderSized(bool AIsColumn, int32_t AIndex) override;
@@ -172,6 +228,17 @@ class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
   bool IsEmptyAt(uint32_t ASheetRow, uint32_t ASheetCol) const;
   bool CanOverflow(const TCell* ACell) const;
   void WriteSelectionToSheet();
+  bool HandleEditorKey(QKeyEvent* AEvent);
+  bool WriteEditText(const std::string& AText);
+  void CloseEditor();
+  // True on the band of CELL_BORDER_DELTA pixels either side of the
+  // outline of the grid rectangle.
+  bool MouseOnCellBorder(const QPoint& APos, const TsGridRect& ARect) const;
+  bool StartSelectionDrag(QMouseEvent* AEvent);
+  void DropSelection(const QPoint& APos, bool ACopy);
+  void DrawDragFrame(QPainter& APainter);
+  void StartHyperlinkTimer(const QPoint& APos);
+  void HyperlinkTimerElapsed();
 
   // Painting (worksheet_grid_paint.cpp).
   void PaintPane(QPainter& APainter, TsQtCanvas& ACanvas, const TPane& APane);
@@ -196,6 +263,7 @@ class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
 
   TsWorkbookSource* FWorkbookSource = nullptr;
   std::unique_ptr<TsWorkbookSource> FInternalWorkbookSource;
+  std::unique_ptr<IClipboard> FSystemClipboard;
   int32_t FFrozenCols = 0;
   int32_t FFrozenRows = 0;
   int FLockSetup = 0;
@@ -217,6 +285,22 @@ class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
   std::unique_ptr<TsQtCanvas> FMeasureCanvas;
   std::unique_ptr<TsQtCanvas> FPaintCanvas;  // keeps its fonts between paints
   QFont FHeaderQFont;                        // set at the start of each paint
+  // The in-place editor, the sheet cell it edits and whether the user has
+  // changed its text.
+  QPointer<QLineEdit> FCellEditor;
+  uint32_t FEditRow = 0;
+  uint32_t FEditCol = 0;
+  bool FEditing = false;
+  // Selection drag: the grabbed cell and the frame where it would land.
+  bool FDragging = false;
+  int32_t FDragStartCol = 0;
+  int32_t FDragStartRow = 0;
+  TsGridRect FDragSelection{};
+  // The hyperlink cell under a held left press.
+  QTimer* FHyperlinkTimer = nullptr;
+  bool FHyperlinkPending = false;
+  uint32_t FHyperlinkRow = 0;
+  uint32_t FHyperlinkCol = 0;
 };
 
 }  // namespace tabulon

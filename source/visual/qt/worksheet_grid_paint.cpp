@@ -96,6 +96,7 @@ void TsWorksheetGrid::Paint(QPainter& APainter, const QRect& AClip) {
   DrawPageBreaks(APainter, AClip);
   DrawFrozenPaneBorders(APainter);
   DrawSelection(APainter);
+  DrawDragFrame(APainter);
 }
 
 void TsWorksheetGrid::PaintPane(QPainter& APainter, TsQtCanvas& ACanvas, const TPane& APane) {

@@ -1,0 +1,107 @@
+#include "selection_move.h"
+
+#include <algorithm>
+#include <unordered_set>
+#include <vector>
+
+#include "model/worksheet.h"
+
+namespace tabulon {
+
+namespace {
+
+uint64_t Key(uint32_t ARow, uint32_t ACol) { return (uint64_t{ARow} << 32) | ACol; }
+
+bool InSheet(int64_t ARow, int64_t ACol) {
+  return ARow >= 0 && ACol >= 0 && ARow < MAX_SHEET_ROW_COUNT && ACol < MAX_SHEET_COL_COUNT;
+}
+
+// The part of ARange moved by the offset that lies inside the sheet; false
+// when nothing does.
+bool MovedRange(const TsCellRange& ARange, int64_t ADRow, int64_t ADCol, TsCellRange& AResult) {
+  const int64_t r1 = std::max<int64_t>(ARange.Row1 + ADRow, 0);
+  const int64_t c1 = std::max<int64_t>(ARange.Col1 + ADCol, 0);
+  const int64_t r2 = std::min<int64_t>(ARange.Row2 + ADRow, MAX_SHEET_ROW_COUNT - 1);
+  const int64_t c2 = std::min<int64_t>(ARange.Col2 + ADCol, MAX_SHEET_COL_COUNT - 1);
+  if (r1 > r2 || c1 > c2) return false;
+  AResult = TsCellRange{static_cast<uint32_t>(r1), static_cast<uint32_t>(c1),
+                        static_cast<uint32_t>(r2), static_cast<uint32_t>(c2)};
+  return true;
+}
+
+bool IsLocked(const TsWorksheet& ASheet, const TCell* ACell) {
+  return ASheet.ReadCellProtection(ACell).Contains(cpLockCell);
+}
+
+bool AnyLocked(const TsWorksheet& ASheet, const std::vector<const TCell*>& ASources,
+               const TsCellRangeArray& ADestinations, bool ACopy) {
+  if (!ACopy)
+    for (const TCell* cell : ASources)
+      if (IsLocked(ASheet, cell)) return true;
+  for (const TsCellRange& r : ADestinations) {
+    uint64_t existing = 0;
+    for (const TCell* cell : ASheet.Cells.GetRangeEnumerator(r.Row1, r.Col1, r.Row2, r.Col2)) {
+      if (IsLocked(ASheet, cell)) return true;
+      ++existing;
+    }
+    const uint64_t area = uint64_t{r.Row2 - r.Row1 + 1} * (r.Col2 - r.Col1 + 1);
+    if (existing < area && IsLocked(ASheet, nullptr)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool MoveSelectedCells(TsWorksheet& ASheet, const TsCellRangeArray& ARanges, int64_t ADRow,
+                       int64_t ADCol, bool ACopy) {
+  if (ADRow == 0 && ADCol == 0) return false;
+  // Every existing position of the sources; only merge bases and unmerged
+  // cells carry content.
+  std::unordered_set<uint64_t> sourcePositions;
+  std::vector<const TCell*> sources;
+  for (const TsCellRange& r : ARanges)
+    for (const TCell* cell : ASheet.Cells.GetRangeEnumerator(r.Row1, r.Col1, r.Row2, r.Col2)) {
+      if (!sourcePositions.insert(Key(cell->Row, cell->Col)).second) continue;
+      if (TsWorksheet::IsMerged(cell) && !ASheet.IsMergeBase(cell)) continue;
+      sources.push_back(cell);
+    }
+  TsCellRangeArray destinations;
+  for (const TsCellRange& r : ARanges) {
+    TsCellRange moved;
+    if (MovedRange(r, ADRow, ADCol, moved)) destinations.push_back(moved);
+  }
+  if (ASheet.IsProtected() && AnyLocked(ASheet, sources, destinations, ACopy)) return false;
+
+  // Like a memory move: the cells furthest along the offset go first, so a
+  // destination that is itself a source has been read before it is written.
+  const int rowDir = ADRow > 0 ? -1 : 1, colDir = ADCol > 0 ? -1 : 1;
+  std::vector<TsCellCoord> order;
+  order.reserve(sources.size());
+  for (const TCell* cell : sources) order.push_back({cell->Row, cell->Col});
+  std::sort(order.begin(), order.end(), [&](const TsCellCoord& a, const TsCellCoord& b) {
+    if (a.Row != b.Row) return (int64_t{a.Row} - b.Row) * rowDir < 0;
+    return (int64_t{a.Col} - b.Col) * colDir < 0;
+  });
+  for (const TsCellCoord& pos : order) {
+    TCell* source = ASheet.FindCell(pos.Row, pos.Col);
+    const int64_t row = pos.Row + ADRow, col = pos.Col + ADCol;
+    if (source != nullptr && InSheet(row, col))
+      ASheet.CopyCell(source,
+                      ASheet.GetCell(static_cast<uint32_t>(row), static_cast<uint32_t>(col)));
+    // A later source that lands here creates the cell again.
+    if (!ACopy) ASheet.DeleteCell(ASheet.FindCell(pos.Row, pos.Col));
+  }
+  // Destinations whose source position was empty end up empty.
+  std::vector<TsCellCoord> stale;
+  for (const TsCellRange& r : destinations)
+    for (const TCell* cell : ASheet.Cells.GetRangeEnumerator(r.Row1, r.Col1, r.Row2, r.Col2)) {
+      const int64_t row = int64_t{cell->Row} - ADRow, col = int64_t{cell->Col} - ADCol;
+      if (!InSheet(row, col) ||
+          !sourcePositions.count(Key(static_cast<uint32_t>(row), static_cast<uint32_t>(col))))
+        stale.push_back({cell->Row, cell->Col});
+    }
+  for (const TsCellCoord& pos : stale) ASheet.DeleteCell(ASheet.FindCell(pos.Row, pos.Col));
+  return true;
+}
+
+}  // namespace tabulon
