@@ -116,7 +116,9 @@ TEST_F(WorksheetSort, LaterKeysDecideTiesAndWholeRowsMove) {
   Fill({"2", "1", "2", "1"}, 0);
   Fill({"b", "z", "a", "y"}, 1);
   Fill({"r0", "r1", "r2", "r3"}, 2);
+  Fill({"o0", "o1", "o2", "o3"}, 5);  // beside the block: stays put
   sheet->WriteComment(sheet->FindCell(2, 2), "note");
+  sheet->WriteHyperlink(sheet->FindCell(1, 2), "https://example.com/r1");
   TsSortParams p = InitSortParams(true, 2);
   p.Keys[1].Options += ssoDescending;
   sheet->Sort(p, 0, 0, 3, 2);
@@ -124,6 +126,9 @@ TEST_F(WorksheetSort, LaterKeysDecideTiesAndWholeRowsMove) {
   EXPECT_EQ(Read(4, 1), (V{"z", "y", "b", "a"}));
   EXPECT_EQ(Read(4, 2), (V{"r1", "r3", "r0", "r2"}));
   EXPECT_EQ(sheet->ReadComment(sheet->FindCell(3, 2)), "note");
+  EXPECT_EQ(sheet->ReadHyperlink(sheet->FindCell(0, 2)).Target, "https://example.com/r1");
+  EXPECT_EQ(Read(4, 5), (V{"o0", "o1", "o2", "o3"}));
+  EXPECT_EQ(sheet->FindCell(3, 2)->Row, 3u);
   EXPECT_EQ(sheet->SortParams.Keys.size(), 2u);
 }
 

@@ -338,6 +338,14 @@ TEST(ConvertFloatToStr, EraAndCalendarCodes) {
       {45000, "[$-411]e", "5"},
       {32516, "[$-411]ee", "01"},  // 1989-01-08: Heisei 1
       {45000, "Bx", "Bx"},
+      {45000, "[$-411]ggge",
+       "\xE4\xBB\xA4\xE5\x92\x8C"
+       "5"},  // Reiwa 5
+      {32516, "[$-411]ge.m.d", "H1.1.8"},
+      {32515, "[$-411]gge",
+       "\xE6\x98\xAD"
+       "64"},            // Showa 64
+      {45000, "g", ""},  // no era names outside Japanese locales
   };
   CHECK_TABLE(cases);
 }

@@ -412,6 +412,7 @@ TEST(NumberFormatParser, RealWorldCodesParseAndRoundTrip) {
       "B2yyyy",
       "yyyy e",
       "[$-411]ee",
+      "[$-411]ggge",
       "@@",
   };
   for (const char* code : codes) {

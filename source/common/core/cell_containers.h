@@ -7,6 +7,7 @@
 // memory while it stays in the container, so callers may keep pointers to it.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <map>
@@ -310,6 +311,44 @@ class TsRowColAVLTree {
       n2.key() = k1;
       detail::SetEntryKey(n2.mapped(), ARow1, ACol1);
       FMap.insert(std::move(n2));
+    }
+  }
+
+  // Moves every entry of the block ARow1..ARow2 x ACol1..ACol2 to the
+  // position ANewPos(row, col, newRow, newCol) gives; the new positions must
+  // be distinct and inside the block (a reordering of its rows or columns).
+  // Entries keep their addresses. Linear in the entries of the block.
+  template <class TNewPos>
+  void RelocateBlock(uint32_t ARow1, uint32_t ACol1, uint32_t ARow2, uint32_t ACol2,
+                     TNewPos ANewPos) {
+    std::vector<std::pair<uint64_t, typename Map::node_type>> moved;
+    auto it = FMap.lower_bound(detail::RowColKey(ARow1, ACol1));
+    while (it != FMap.end()) {
+      const uint32_t r = detail::KeyRow(it->first), c = detail::KeyCol(it->first);
+      if (r > ARow2) break;
+      if (c < ACol1) {
+        it = FMap.lower_bound(detail::RowColKey(r, ACol1));
+        continue;
+      }
+      if (c > ACol2) {
+        if (r == ARow2) break;
+        it = FMap.lower_bound(detail::RowColKey(r + 1, ACol1));
+        continue;
+      }
+      uint32_t nr = r, nc = c;
+      ANewPos(r, c, nr, nc);
+      auto next = std::next(it);
+      moved.emplace_back(detail::RowColKey(nr, nc), FMap.extract(it));
+      it = next;
+    }
+    std::sort(moved.begin(), moved.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto hint = FMap.end();
+    for (auto& [key, node] : moved) {
+      node.key() = key;
+      detail::SetEntryKey(node.mapped(), detail::KeyRow(key), detail::KeyCol(key));
+      hint = std::next(FMap.insert(hint == FMap.end() ? FMap.lower_bound(key) : hint,
+                                   std::move(node)));
     }
   }
 

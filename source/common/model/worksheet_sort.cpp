@@ -3,9 +3,9 @@
 // Sort() works on a snapshot: the key cells of every line are read once
 // (with a collation key for texts), a quicksort orders an index array of the
 // lines with the same comparisons and exchanges that sorting the sheet in
-// place would make, and the resulting order is applied at the end, visiting
-// only the cells that exist. Cell records keep their addresses when they
-// move, so comparison handlers see the very cells they would see in place.
+// place would make, and the resulting order is applied at the end: each
+// existing cell, comment, hyperlink and formula of the block moves once. Cell records keep their
+// addresses when they move, so comparison handlers see the very cells they would see in place.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -196,8 +196,6 @@ void TsWorksheet::Sort(const TsSortParams& ASortParams, uint32_t ARowFrom, uint3
   const bool byCols = ASortParams.SortByCols;  // rows are the lines
   const uint32_t lineFrom = byCols ? ARowFrom : AColFrom;
   const uint32_t lineTo = byCols ? ARowTo : AColTo;
-  const uint32_t posFrom = byCols ? AColFrom : ARowFrom;
-  const uint32_t posTo = byCols ? AColTo : ARowTo;
   const size_t n = static_cast<size_t>(lineTo - lineFrom) + 1;
   const bool handlers = static_cast<bool>(OnFullCompareCells) || static_cast<bool>(OnCompareCells);
 
@@ -266,51 +264,24 @@ void TsWorksheet::Sort(const TsSortParams& ASortParams, uint32_t ARowFrom, uint3
     auto exchange = [&](int64_t p, int64_t q) { std::swap(order[p], order[q]); };
     QuickSortLines(0, static_cast<int64_t>(n) - 1, compare, exchange);
 
-    // Where the cells of each original line stand across the block.
-    std::vector<uint32_t> start(n + 1, 0);
-    std::vector<uint32_t> positions;
-    {
-      std::vector<std::pair<uint32_t, uint32_t>> cells;  // (line, position)
-      for (const TCell* c : Cells.GetRangeEnumerator(ARowFrom, AColFrom, ARowTo, AColTo)) {
-        const uint32_t line = (byCols ? c->Row : c->Col) - lineFrom;
-        cells.emplace_back(line, byCols ? c->Col : c->Row);
-      }
-      if (!byCols) std::sort(cells.begin(), cells.end());
-      for (const auto& lc : cells) ++start[lc.first + 1];
-      for (size_t i = 0; i < n; ++i) start[i + 1] += start[i];
-      positions.resize(cells.size());
-      std::vector<uint32_t> fill(start.begin(), start.end() - 1);
-      for (const auto& lc : cells) positions[fill[lc.first]++] = lc.second;
+    // Move every entry of the block once to its line's new place.
+    std::vector<uint32_t> newLineOf(n);
+    bool moved = false;
+    for (size_t k = 0; k < n; ++k) {
+      newLineOf[order[k]] = static_cast<uint32_t>(k);
+      moved = moved || order[k] != k;
     }
-
-    // Apply the order cycle by cycle: exchanging position k with order[k]
-    // brings the line that belongs at k; the cycle's first line moves on.
-    std::vector<bool> done(n, false);
-    std::vector<uint32_t> at;
-    for (size_t s = 0; s < n; ++s) {
-      if (done[s]) continue;
-      size_t k = s;
-      for (;;) {
-        done[k] = true;
-        const size_t next = order[k];
-        if (next == s) break;
-        // Position k holds original line s, position next holds original line next.
-        at.clear();
-        std::merge(positions.begin() + start[s], positions.begin() + start[s + 1],
-                   positions.begin() + start[next], positions.begin() + start[next + 1],
-                   std::back_inserter(at));
-        at.erase(std::unique(at.begin(), at.end()), at.end());
-        const uint32_t l1 = lineFrom + static_cast<uint32_t>(k);
-        const uint32_t l2 = lineFrom + static_cast<uint32_t>(next);
-        for (uint32_t x : at) {
-          if (x < posFrom || x > posTo) continue;
-          if (byCols)
-            ExchangeCells(l1, x, l2, x);
-          else
-            ExchangeCells(x, l1, x, l2);
-        }
-        k = next;
-      }
+    if (moved) {
+      auto newPos = [&](uint32_t r, uint32_t c, uint32_t& nr, uint32_t& nc) {
+        if (byCols)
+          nr = lineFrom + newLineOf[r - lineFrom];
+        else
+          nc = lineFrom + newLineOf[c - lineFrom];
+      };
+      Cells.RelocateBlock(ARowFrom, AColFrom, ARowTo, AColTo, newPos);
+      Comments.RelocateBlock(ARowFrom, AColFrom, ARowTo, AColTo, newPos);
+      Hyperlinks.RelocateBlock(ARowFrom, AColFrom, ARowTo, AColTo, newPos);
+      Formulas.RelocateBlock(ARowFrom, AColFrom, ARowTo, AColTo, newPos);
     }
   }
   ChangedCell(ARowFrom, AColFrom);

@@ -166,6 +166,10 @@ void TsNumFormatScanner::ScanGeneral() {
     P.FCurrent += LEN;
     P.FToken = Cur();
     Add(nftGeneral);
+  } else if (Cur() == 'g') {
+    // "g", "gg", "ggg": the name of the era (Japanese calendars).
+    const int32_t n = TakeRun();
+    Add(nftEraYear, n, std::string(static_cast<size_t>(std::min(n, 3)), 'g'));
   } else {
     P.FStatus = psErrGeneralExpected;
   }

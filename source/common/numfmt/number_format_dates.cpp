@@ -40,14 +40,27 @@ bool IsJapaneseLocale(const TsNumFormatSection& S) {
   return false;
 }
 
-// The year within the Japanese era (Meiji, Taisho, Showa, Heisei, Reiwa) of a date.
-int JapaneseEraYear(int AYear, int AMonth, int ADay) {
-  static constexpr int kEraStart[][3] = {
-      {2019, 5, 1}, {1989, 1, 8}, {1926, 12, 25}, {1912, 7, 30}, {1868, 1, 1}};
+// The Japanese eras from the latest: start date, initial, first sign, name.
+struct TJapaneseEra {
+  int Start[3];
+  const char* Initial;
+  const char* Short;
+  const char* Name;
+};
+constexpr TJapaneseEra kJapaneseEras[] = {
+    {{2019, 5, 1}, "R", "\u4EE4", "\u4EE4\u548C"},
+    {{1989, 1, 8}, "H", "\u5E73", "\u5E73\u6210"},
+    {{1926, 12, 25}, "S", "\u662D", "\u662D\u548C"},
+    {{1912, 7, 30}, "T", "\u5927", "\u5927\u6B63"},
+    {{1868, 1, 1}, "M", "\u660E", "\u660E\u6CBB"},
+};
+
+// The era of a date, or nullptr before the first one.
+const TJapaneseEra* JapaneseEra(int AYear, int AMonth, int ADay) {
   const int key = AYear * 10000 + AMonth * 100 + ADay;
-  for (const auto& s : kEraStart)
-    if (key >= s[0] * 10000 + s[1] * 100 + s[2]) return AYear - s[0] + 1;
-  return AYear;
+  for (const auto& e : kJapaneseEras)
+    if (key >= e.Start[0] * 10000 + e.Start[1] * 100 + e.Start[2]) return &e;
+  return nullptr;
 }
 
 // The tabular (civil) Hijri date of a day counted since 30 December 1899.
@@ -146,8 +159,14 @@ bool RenderDateTimeSection(const TsNumFormatSection& S, double AValue, bool ASho
         if (e.TextValue[0] == 'b') {  // Buddhist year
           if (n <= 2) out += TwoDigits((gregorianYear + 543) % 100);
           else out += std::to_string(gregorianYear + 543);
+        } else if (e.TextValue[0] == 'g') {  // era name: none outside Japanese locales
+          const TJapaneseEra* era =
+              IsJapaneseLocale(S) ? JapaneseEra(gregorianYear, gregorianMonth, gregorianDay)
+                                  : nullptr;
+          if (era != nullptr) out += n == 1 ? era->Initial : n == 2 ? era->Short : era->Name;
         } else if (IsJapaneseLocale(S)) {
-          const int eraYear = JapaneseEraYear(gregorianYear, gregorianMonth, gregorianDay);
+          const TJapaneseEra* era = JapaneseEra(gregorianYear, gregorianMonth, gregorianDay);
+          const int eraYear = era != nullptr ? gregorianYear - era->Start[0] + 1 : gregorianYear;
           out += n >= 2 ? TwoDigits(eraYear) : std::to_string(eraYear);
         } else {  // without eras the year of the era is the year
           out += std::to_string(year);
