@@ -34,6 +34,8 @@ struct TOptions {
   bool Calc = false;               // --calc: read the formulas and calculate them
   std::optional<char> Delimiter;   // --delimiter C
   std::string Format;              // --format NAME: the reader to use
+  std::string Cell;                // --cell A1 (inspect)
+  std::string Mode;                // --mode NAME (inspect)
   bool Help = false;
 };
 
@@ -55,6 +57,7 @@ int SelectSheetIndex(const tabulon::TsWorkbook& AWorkbook, const std::string& AS
 int RunCat(const TOptions& AOptions);
 int RunConvert(const TOptions& AOptions);
 int RunInfo(const TOptions& AOptions);
+int RunInspect(const TOptions& AOptions);
 
 // Shows "LABEL... n s" on standard error while alive, when standard error is
 // a terminal and the work takes longer than a moment.
