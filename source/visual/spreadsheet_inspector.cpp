@@ -10,7 +10,11 @@ namespace tabulon {
 TsSpreadsheetInspector::TsSpreadsheetInspector() { DoUpdate(); }
 
 TsSpreadsheetInspector::~TsSpreadsheetInspector() {
-  if (FWorkbookSource != nullptr) FWorkbookSource->RemoveListener(this);
+  // Leaves quietly: no rebuild and no OnUpdate while going away.
+  TsWorkbookSource* source = FWorkbookSource;
+  FWorkbookSource = nullptr;
+  OnUpdate = nullptr;
+  if (source != nullptr) source->RemoveListener(this);
 }
 
 void TsSpreadsheetInspector::SetWorkbookSource(TsWorkbookSource* ASource) {
