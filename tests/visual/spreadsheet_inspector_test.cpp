@@ -120,6 +120,15 @@ TEST_F(InspectorTest, WorksheetMode) {
   EXPECT_EQ(ValueOf(lines, "Protection"), "(not protected)");
 }
 
+TEST_F(InspectorTest, WorksheetModeFollowsZoomButNotCellEdits) {
+  inspector.SetMode(imWorksheet);
+  const int before = updates;
+  source.Worksheet()->WriteNumber(5, 5, 1);
+  EXPECT_EQ(updates, before);
+  source.Worksheet()->SetZoomFactor(0.75);
+  EXPECT_EQ(ValueOf(inspector.Lines(), "Zoom factor"), "75%");
+}
+
 TEST_F(InspectorTest, CellValueModeFollowsSelectionAndEdits) {
   inspector.SetMode(imCellValue);
   EXPECT_EQ(ValueOf(inspector.Lines(), "Row"), "1");
