@@ -4,11 +4,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QShortcut>
 #include <exception>
 
 #include "core/core_types.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
+#include "qt/inspector_window.h"
 #include "qt/safe_application.h"
 #include "qt/worksheet_grid.h"
 
@@ -70,11 +72,23 @@ TForm1::TForm1(QWidget* AParent, tabulon::IUserMessages* AMessages) : QWidget(AP
   sWorksheetGrid1->GetWorkbookSource()->Messages = FMessages;
   sWorksheetGrid1->ReportError = [this](const std::string& AText) { FMessages->ShowError(AText); };
   setTabOrder(sWorksheetGrid1, Button1);
+  connect(new QShortcut(QKeySequence("Ctrl+Shift+I"), this), &QShortcut::activated, this,
+          [this] { ShowInspector(); });
 
   FormCreate();
 }
 
 TForm1::~TForm1() = default;
+
+tabulon::TsInspectorWindow* TForm1::ShowInspector() {
+  if (FInspectorWindow == nullptr) {
+    FInspectorWindow = new tabulon::TsInspectorWindow(this);
+    FInspectorWindow->SetWorkbookSource(sWorksheetGrid1->GetWorkbookSource());
+  }
+  FInspectorWindow->show();
+  FInspectorWindow->raise();
+  return FInspectorWindow;
+}
 
 void TForm1::FormCreate() {
   // The executable's own folder, never the working directory.

@@ -12,6 +12,7 @@
 namespace tabulon {
 class TsWorkbook;
 class TsWorksheetGrid;
+class TsInspectorWindow;
 }  // namespace tabulon
 
 // The folder of the running executable, with a trailing path delimiter.
@@ -46,6 +47,9 @@ class TForm1 : public QWidget {
   // The workbook the grid shows.
   tabulon::TsWorkbook* Workbook() const;
 
+  // Ctrl+Shift+I: the inspector of the grid's workbook in a window of its own.
+  tabulon::TsInspectorWindow* ShowInspector();
+
  public slots:
   void Button1Click();
 
@@ -54,4 +58,5 @@ class TForm1 : public QWidget {
 
   std::unique_ptr<tabulon::IUserMessages> FOwnedMessages;
   tabulon::IUserMessages* FMessages;
+  tabulon::TsInspectorWindow* FInspectorWindow = nullptr;
 };

@@ -2,6 +2,7 @@
 //   tabulon cat FILE      prints a sheet as CSV
 //   tabulon convert IN OUT converts by the output's extension
 //   tabulon info FILE     lists the sheets and the reader's log
+//   tabulon inspect FILE  prints the inspector's lines of the workbook, a sheet or a cell
 // Exit status: 0 success, 1 a file could not be read or written, 2 usage.
 #include <csignal>
 #include <cstdio>
@@ -29,6 +30,8 @@ const char* const kMainHelp =
     "  cat FILE        print a sheet as CSV on standard output\n"
     "  convert IN OUT  convert IN into the format of OUT's extension\n"
     "  info FILE       list the sheets with their used ranges, and the reader's log\n"
+    "  inspect FILE    print the properties of the workbook, a sheet, a cell, its row\n"
+    "                  or its column as name<TAB>value lines\n"
     "\n"
     "Run 'tabulon COMMAND --help' for the options of a command. An input FILE\n"
     "of '-' is standard input; pipes and FIFOs are read once, into memory.\n"
@@ -90,6 +93,27 @@ const char* const kInfoHelp =
     "                       (default: from the file's header, then its extension)\n"
     "  --strict             exit with status 1 when the reader logged a warning\n";
 
+const char* const kInspectHelp =
+    "Usage: tabulon inspect FILE [--sheet NAME|NUMBER] [--cell A1]\n"
+    "                            [--mode workbook|sheet|value|properties|row|column]\n"
+    "                            [--delimiter C] [--format NAME]\n"
+    "\n"
+    "Prints the lines the viewer's inspector shows, one per line as the name, a\n"
+    "tab and the value. Details of a group follow its \"(-) \" line, indented by\n"
+    "two spaces. In values a tab prints as \\t, a line break as \\n, a carriage\n"
+    "return as \\r and a backslash as \\\\.\n"
+    "\n"
+    "  --sheet NAME|NUMBER  the sheet by name, or by number counting from 1\n"
+    "                       (default: the file's active sheet)\n"
+    "  --cell A1            the cell whose value, format, row or column to show\n"
+    "                       (default: the sheet's active cell)\n"
+    "  --mode M             workbook (default), sheet, value (the cell's value),\n"
+    "                       properties (the cell's format), row, column\n"
+    "  --delimiter C        field separator of CSV input (default: guessed)\n"
+    "  --format NAME        read FILE with this format's reader: a format name\n"
+    "                       (ooxml, csv) or an extension (xlsx, csv, txt)\n"
+    "                       (default: from the file's header, then its extension)\n";
+
 void EnsureFormatsRegistered() {
   tabulon::InitializeLibrary();
   // XLSX first, then CSV: both calls are no-ops once the library registered them.
@@ -118,6 +142,7 @@ int main(int argc, char** argv) {
     const char* help = command == "cat"       ? kCatHelp
                        : command == "convert" ? kConvertHelp
                        : command == "info"    ? kInfoHelp
+                       : command == "inspect" ? kInspectHelp
                                               : nullptr;
     if (help == nullptr) return Usage("unknown command '" + command + "'");
     TOptions options = ParseOptions(command, argc, argv, 2);
@@ -128,6 +153,7 @@ int main(int argc, char** argv) {
     EnsureFormatsRegistered();
     if (command == "cat") return RunCat(options);
     if (command == "convert") return RunConvert(options);
+    if (command == "inspect") return RunInspect(options);
     return RunInfo(options);
   } catch (const EUsage& e) {
     return Usage(e.what());

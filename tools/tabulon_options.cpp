@@ -15,6 +15,8 @@ bool Accepts(const std::string& ACommand, const std::string& AOption) {
     return AOption == "--sheet" || AOption == "--tsv" || AOption == "--values" ||
            AOption == "--calc";
   if (ACommand == "convert") return AOption == "--sheet";
+  if (ACommand == "inspect")
+    return AOption == "--sheet" || AOption == "--cell" || AOption == "--mode";
   return false;
 }
 
@@ -52,7 +54,8 @@ TOptions ParseOptions(const std::string& ACommand, int argc, char** argv, int AF
       hasValue = true;
     }
     if (!Accepts(ACommand, arg)) throw EUsage("unknown option '" + arg + "' for " + ACommand);
-    const bool takesValue = arg == "--sheet" || arg == "--delimiter" || arg == "--format";
+    const bool takesValue = arg == "--sheet" || arg == "--delimiter" || arg == "--format" ||
+                            arg == "--cell" || arg == "--mode";
     if (takesValue && !hasValue) {
       if (i + 1 >= argc) throw EUsage("option '" + arg + "' needs a value");
       value = argv[++i];
@@ -65,6 +68,8 @@ TOptions ParseOptions(const std::string& ACommand, int argc, char** argv, int AF
       if (value.empty()) throw EUsage("option '--format' needs a value");
       o.Format = value;
     }
+    if (arg == "--cell") o.Cell = value;
+    if (arg == "--mode") o.Mode = value;
     if (arg == "--tsv") o.Tsv = true;
     if (arg == "--values") o.Values = true;
     if (arg == "--calc") o.Calc = true;

@@ -35,6 +35,8 @@ struct TOptions {
   bool Strict = false;             // --strict: any warning of the reader fails
   std::optional<char> Delimiter;   // --delimiter C
   std::string Format;              // --format NAME: the reader to use
+  std::string Cell;                // --cell A1 (inspect)
+  std::string Mode;                // --mode NAME (inspect)
   bool Help = false;
 };
 
@@ -61,6 +63,7 @@ int SelectSheetIndex(const tabulon::TsWorkbook& AWorkbook, const std::string& AS
 int RunCat(const TOptions& AOptions);
 int RunConvert(const TOptions& AOptions);
 int RunInfo(const TOptions& AOptions);
+int RunInspect(const TOptions& AOptions);
 
 // Where convert writes its output before it is complete: a private directory
 // beside the target, removed with all it holds when this object ends or the

@@ -243,7 +243,8 @@ TEST_F(TabulonTool, Help) {
   for (std::vector<std::string> args : {std::vector<std::string>{"--help"},
                                         {"cat", "--help"},
                                         {"convert", "--help"},
-                                        {"info", "--help"}}) {
+                                        {"info", "--help"},
+                                        {"inspect", "--help"}}) {
     Result r = RunTool(args);
     EXPECT_EQ(r.Status, 0) << args[0];
     EXPECT_THAT(r.Out, StartsWith("Usage: tabulon")) << args[0];
@@ -272,6 +273,10 @@ TEST_F(TabulonTool, UsageErrorsExitWith2) {
        "cannot tell the output format from 'out.ods'"},
       {{"cat", Fixture("simple.xlsx"), "--format", "ods"}, "unknown format 'ods' (readable: "},
       {{"cat", Fixture("simple.xlsx"), "--format="}, "option '--format' needs a value"},
+      {{"inspect", "a", "--tsv"}, "unknown option '--tsv' for inspect"},
+      {{"inspect", Fixture("simple.xlsx"), "--mode", "cells"}, "unknown --mode 'cells'"},
+      {{"inspect", Fixture("simple.xlsx"), "--cell", "1A"}, "--cell takes a cell name"},
+      {{"inspect", Fixture("simple.xlsx"), "--sheet", "9"}, "no sheet '9'"},
   };
   for (const auto& c : cases) {
     Result r = RunTool(c.Args);
@@ -461,3 +466,38 @@ TEST_F(TabulonTool, InfoEscapesControlCharactersInSheetNames) {
 }
 
 }  // namespace
+
+// The inspector's lines for each mode on the inspector's own fixture.
+TEST_F(TabulonTool, InspectPrintsTheInspectorLines) {
+  const std::string file = std::string(TABULON_FIXTURES_DIR) + "/visual/inspector.xlsx";
+  struct Case {
+    std::vector<std::string> Args;
+    std::vector<const char*> Lines;
+  } cases[] = {
+      {{},
+       {"FileFormat\t4 [OOXML]\n", "ActiveWorksheet\tData\n", "(-) Fonts\t\n",
+        "  Font2\tCalibri; size 11.0; black; bold\n", "Protection\t(default)\n"}},
+      {{"--mode", "sheet"},
+       {"Name\tData\n", "Active cell\tB2\n", "Zoom factor\t150%\n", "Comments\t1 items\n",
+        "  Orientation\tspoPortrait\n"}},
+      {{"--mode", "sheet", "--sheet", "2"}, {"Name\tNotes\n", "Index\t1\n", "Comments\t0 items\n"}},
+      {{"--mode", "value"},
+       {"Row\t1\nCol\t1\nFlags\t[cfHasComment]\nContentType\tcctNumber\nNumberValue\t1.5\n",
+        "Comment\ta note\n"}},
+      {{"--mode", "value", "--cell", "A2"},
+       {"UTF8StringValue\tlink\n", "Hyperlink\thttps://example.com/ (tooltip: Example)\n"}},
+      {{"--mode", "value", "--cell", "Z99"}, {"Row\t98\nCol\t25\nContentType\t(none)\n"}},
+      {{"--mode", "properties", "--cell", "B2"},
+       {"HorAlignment\thaCenter\n", "NumberFormatStr\t0.00\n", "Merged range\t(none)\n"}},
+      {{"--mode", "properties", "--cell", "C1"}, {"Merged range\tC1:D1\n"}},
+      {{"--mode", "row"}, {"Row\t1\n", "(30.0 pt)\nRowHeightType\tCustom\n"}},
+      {{"--mode", "column", "--cell", "E5"}, {"Col\t4\nNo column record\t\nDefaultColWidth\t"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args{"inspect", file};
+    args.insert(args.end(), c.Args.begin(), c.Args.end());
+    Result r = RunTool(args);
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    for (const char* line : c.Lines) EXPECT_THAT(r.Out, HasSubstr(line)) << args.size();
+  }
+}
