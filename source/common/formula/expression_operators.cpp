@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "formula/builtins_support.h"
 #include "formula/expression_conversions.h"
 #include "model/value_entry_parse.h"
 #include "model/workbook.h"
@@ -128,7 +129,9 @@ bool ToNumber(const TsScalar& S, const TFormatSettings& AFS, double& AValue, TsE
       return false;
     case skText: {
       std::string text(S.Text);
-      if (TryStrToFloat(text, AValue) || TryStrToFloat(text, AValue, AFS) ||
+      // Text reads as value entry reads it ("50%", "$1.50", dates), then in
+      // the workbook's own settings.
+      if (TextToNumber(text, AValue) || TryStrToFloat(text, AValue, AFS) ||
           TryStrToDateTime(text, AValue, AFS))
         return true;
       AError = errWrongType;
