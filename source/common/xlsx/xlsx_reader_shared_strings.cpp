@@ -70,18 +70,26 @@ void DecodeOOXMLEscapes(std::string& AText) {
   AText.swap(out);
 }
 
+void RepairUTF8(TsOOXMLReadContext& AContext, std::string& AText, const std::string& AWhere) {
+  if (IsValidUTF8(AText)) return;
+  AText = SanitizeUTF8(AText);
+  AContext.Workbook->AddErrorMsg("Invalid UTF-8 in %s replaced with U+FFFD", AWhere);
+}
+
 TsSharedString ReadStringItem(TsOOXMLReadContext& AContext, const pugi::xml_node& AItem) {
   TsSharedString result;
   int32_t chars = 0;  // code points of the text so far
   for (pugi::xml_node child = AItem.first_child(); child; child = child.next_sibling()) {
     if (IsElement(child, "t")) {
       result.Text = GetNodeValue(child);
+      RepairUTF8(AContext, result.Text, "a string");
       DecodeOOXMLEscapes(result.Text);
       chars = UTF8Length(result.Text);
     } else if (IsElement(child, "r")) {
       for (pugi::xml_node part = child.first_child(); part; part = part.next_sibling()) {
         if (IsElement(part, "t")) {
           std::string t = GetNodeValue(part);
+          RepairUTF8(AContext, t, "a string");
           DecodeOOXMLEscapes(t);
           result.Text += t;
           chars += UTF8Length(t);

@@ -20,6 +20,9 @@ TsSharedString ReadStringItem(TsOOXMLReadContext& AContext, const pugi::xml_node
 // characters XML cannot hold (control characters, CR). Surrogate pairs are
 // joined; text without escapes stays untouched.
 void DecodeOOXMLEscapes(std::string& AText);
+// Replaces each byte of AText that is not part of valid UTF-8 with U+FFFD and
+// logs it once per text, naming AWhere ("shared string 3", "sheet name").
+void RepairUTF8(TsOOXMLReadContext& AContext, std::string& AText, const std::string& AWhere);
 // The workbook font index for an AContext.FontList index (added on first use).
 int32_t GetWorkbookFontIndex(TsOOXMLReadContext& AContext, int32_t AFontListIndex);
 

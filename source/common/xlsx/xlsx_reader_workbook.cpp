@@ -13,6 +13,7 @@
 #include "utils/string_utils.h"
 #include "xlsx/xlsx_package.h"
 #include "xlsx/xlsx_reader_protection.h"
+#include "xlsx/xlsx_reader_shared_strings.h"
 #include "xlsx/xlsx_tables.h"
 
 namespace tabulon {
@@ -42,6 +43,7 @@ void ReadSheetList(TsOOXMLReadContext& AContext, const pugi::xml_node& ANode,
     if (!IsElement(n, "sheet")) continue;
     TSheetData sd;
     sd.Name = GetAttrValue(n, "name");
+    RepairUTF8(AContext, sd.Name, "a sheet name");
     std::string state = GetAttrValue(n, "state");
     sd.Hidden = state == "hidden" || state == "veryHidden";
     sd.ID = SheetRelId(n);
