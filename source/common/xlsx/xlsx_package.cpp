@@ -87,7 +87,13 @@ void TsXlsxPackage::OpenBuffer(const char* AData, size_t ASize) {
   FArchive = zip_open_from_source(src, ZIP_RDONLY, &err);
   if (!FArchive) {
     zip_source_free(src);
-    std::string msg = zip_error_strerror(&err);
+    // A package whose end was cut off keeps its first local header but has
+    // lost the central directory at its end: say so rather than "not a zip".
+    const bool truncated = zip_error_code_zip(&err) == ZIP_ER_NOZIP && ASize >= 4 &&
+                           std::memcmp(AData, "PK\x03\x04", 4) == 0;
+    std::string msg = truncated
+                          ? std::string("the file is truncated (its central directory is missing)")
+                          : std::string(zip_error_strerror(&err));
     zip_error_fini(&err);
     RaiseZip("", msg);
   }
@@ -140,6 +146,9 @@ std::unique_ptr<TsXlsxPartStream> TsXlsxPackage::OpenPartStream(const std::strin
   if ((st.valid & ZIP_STAT_SIZE) && st.size > OOXML_RATIO_FREE_SIZE &&
       st.size / OOXML_MAX_INFLATE_RATIO > comp)
     RaiseZip(APartName, "inflated size out of proportion to the compressed size");
+  if ((st.valid & ZIP_STAT_COMP_METHOD) && !zip_compression_method_supported(st.comp_method, 0))
+    RaiseZip(APartName, FormatMsg("unsupported compression method %s",
+                                  std::to_string(static_cast<int>(st.comp_method))));
   zip_file_t* f = zip_fopen_index(FArchive, idx, 0);
   if (!f) RaiseZip(APartName, zip_error_strerror(zip_get_error(FArchive)));
   return std::unique_ptr<TsXlsxPartStream>(new TsXlsxPartStream(f, APartName, cap, comp));

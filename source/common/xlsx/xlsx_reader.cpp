@@ -49,7 +49,8 @@ void ReadOOXMLPackage(TsOOXMLReadContext& AContext) {
     if (pkg.HasPart("xl/workbook.xml"))
       wbPart = "xl/workbook.xml";
     else
-      throw ETabulonReader(FormatMsg("Defective internal structure of %s file.", "xlsx"));
+      throw ETabulonReader(FormatMsg("Defective internal structure of %s file.", "xlsx") +
+                           FormatMsg(" The workbook part \"%s\" is missing.", wbPart));
   }
   AContext.PartName = RelsPartNameOf(wbPart);
   std::vector<TsOOXMLRelationship> wbRels = pkg.ReadRelationships(wbPart);
@@ -66,7 +67,8 @@ void ReadOOXMLPackage(TsOOXMLReadContext& AContext) {
   pugi::xml_document wbDoc;
   AContext.PartName = wbPart;
   if (!pkg.LoadXmlPart(wbPart, wbDoc))
-    throw ETabulonReader(FormatMsg("Defective internal structure of %s file.", "xlsx"));
+    throw ETabulonReader(FormatMsg("Defective internal structure of %s file.", "xlsx") +
+                         FormatMsg(" The workbook part \"%s\" is missing.", wbPart));
   ReadWorkbookPart(AContext, wbDoc, wbPart);
 
   // 3. Styles (also without a styles part: the palette is needed anyway).
@@ -111,11 +113,11 @@ void ReadOOXMLPackage(TsOOXMLReadContext& AContext) {
 
 void TsSpreadXMLReader::ReadXMLStream(TStream* AStream, pugi::xml_document& ADoc) {
   std::string data = AStream->ReadAll();
-  pugi::xml_parse_result res = ADoc.load_buffer(
-      data.data(), data.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
+  pugi::xml_parse_result res = ADoc.load_buffer(data.data(), data.size(),
+                                                pugi::parse_default | pugi::parse_ws_pcdata_single);
   if (!res)
-    throw ETabulonReader(FormatMsg("Malformed XML: %s at offset %s",
-                                   std::string(res.description()), std::to_string(res.offset)));
+    throw ETabulonReader(FormatMsg("Malformed XML: %s at offset %s", std::string(res.description()),
+                                   std::to_string(res.offset)));
 }
 
 TsSpreadOOXMLReader::TsSpreadOOXMLReader(TsWorkbook* AWorkbook)
