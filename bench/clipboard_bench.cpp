@@ -3,6 +3,7 @@
 // source's clipboard commands grows with the cells copied.
 #include <benchmark/benchmark.h>
 
+#include "bench_sheets.h"
 #include "clipboard.h"
 #include "init/library_init.h"
 #include "model/workbook.h"
@@ -11,13 +12,6 @@
 
 namespace tabulon {
 namespace {
-
-// ACount numbers in rows of 20 columns.
-void FillSheet(TsWorksheet* ASheet, int64_t ACount) {
-  for (int64_t i = 0; i < ACount; ++i)
-    ASheet->WriteNumber(static_cast<uint32_t>(i / 20), static_cast<uint32_t>(i % 20),
-                        static_cast<double>(i));
-}
 
 // Delete on a 1,000,000-cell sheet: range(0) 0 selects column B, 1 the sheet.
 void BM_DeleteMillionCellSheet(benchmark::State& state) {

@@ -2,17 +2,12 @@
 // that exist, not the number of positions the range covers.
 #include <benchmark/benchmark.h>
 
+#include "bench_sheets.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
 
 namespace tabulon {
 namespace {
-
-void FillSheet(TsWorksheet* ASheet, int64_t ACount) {
-  for (int64_t i = 0; i < ACount; ++i)
-    ASheet->WriteNumber(static_cast<uint32_t>(i / 20), static_cast<uint32_t>(i % 20),
-                        static_cast<double>(i));
-}
 
 // Select-all followed by Delete.
 void BM_DeleteSelectAll(benchmark::State& state) {

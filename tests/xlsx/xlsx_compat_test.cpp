@@ -14,20 +14,14 @@
 #include "model/workbook.h"
 #include "model/worksheet.h"
 #include "xlsx/xlsx_format.h"
-#include "xlsx_zip_builder.h"
+#include "xlsx_read_package.h"
 
 namespace tabulon {
 namespace {
 
 using namespace tabulon::testing;
 
-std::unique_ptr<TsWorkbook> Read(const TParts& AParts) {
-  RegisterXlsxFormat();
-  auto wb = std::make_unique<TsWorkbook>();
-  TMemoryStream ms(MakeZip(AParts));
-  wb->ReadFromStream(&ms, sfidOOXML);
-  return wb;
-}
+std::unique_ptr<TsWorkbook> Read(const TParts& AParts) { return ReadPackage(AParts); }
 
 // Cell formats: xf i has numFmtId kXfIds[i].
 constexpr int kXfIds[] = {0,  14, 15, 16, 17, 18, 19, 20, 21, 22, 37, 38, 39, 40, 45,

@@ -12,20 +12,14 @@
 #include "model/worksheet.h"
 #include "utils/string_utils.h"
 #include "xlsx/xlsx_format.h"
-#include "xlsx_zip_builder.h"
+#include "xlsx_read_package.h"
 
 namespace tabulon {
 namespace {
 
 using namespace tabulon::testing;
 
-std::unique_ptr<TsWorkbook> Read(const TParts& AParts) {
-  RegisterXlsxFormat();
-  auto wb = std::make_unique<TsWorkbook>();
-  TMemoryStream ms(MakeZip(AParts));
-  wb->ReadFromStream(&ms, sfidOOXML);
-  return wb;
-}
+std::unique_ptr<TsWorkbook> Read(const TParts& AParts) { return ReadPackage(AParts); }
 
 const std::string kReplacement = "\xEF\xBF\xBD";
 
