@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "core/text_format.h"
+#include "model/format_enum_names.h"
 #include "model/format_registry.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
@@ -39,29 +40,11 @@ constexpr const char* kCellFlagNames[] = {"cfHasComment", "cfHyperlink", "cfMerg
                                           "cf3dFormula"};
 constexpr const char* kTextRotationNames[] = {"trHorizontal", "rt90DegreeClockwiseRotation",
                                               "rt90DegreeCounterClockwiseRotation", "rtStacked"};
-constexpr const char* kHorAlignmentNames[] = {"haDefault", "haLeft", "haCenter", "haRight"};
-constexpr const char* kVertAlignmentNames[] = {"vaDefault", "vaTop", "vaCenter", "vaBottom"};
-constexpr const char* kCellBorderNames[] = {"cbNorth", "cbWest",   "cbEast",
-                                            "cbSouth", "cbDiagUp", "cbDiagDown"};
 constexpr const char* kLineStyleNames[] = {"lsThin",          "lsMedium",     "lsDashed",
                                            "lsDotted",        "lsThick",      "lsDouble",
                                            "lsHair",          "lsMediumDash", "lsDashDot",
                                            "lsMediumDashDot", "lsDashDotDot", "lsMediumDashDotDot",
                                            "lsSlantDashDot"};
-constexpr const char* kFillStyleNames[] = {
-    "fsNoFill",         "fsSolidFill",        "fsGray75",
-    "fsGray50",         "fsGray25",           "fsGray12",
-    "fsGray6",          "fsStripeHor",        "fsStripeVert",
-    "fsStripeDiagUp",   "fsStripeDiagDown",   "fsThinStripeHor",
-    "fsThinStripeVert", "fsThinStripeDiagUp", "fsThinStripeDiagDown",
-    "fsHatchDiag",      "fsThinHatchDiag",    "fsThickHatchDiag",
-    "fsThinHatchHor"};
-constexpr const char* kNumberFormatNames[] = {
-    "nfGeneral",  "nfFixed",     "nfFixedTh",      "nfExp",           "nfPercentage",
-    "nfFraction", "nfCurrency",  "nfCurrencyRed",  "nfShortDateTime", "nfShortDate",
-    "nfLongDate", "nfShortTime", "nfLongTime",     "nfShortTimeAM",   "nfLongTimeAM",
-    "nfDayMonth", "nfMonthYear", "nfTimeInterval", "nfText",          "nfCustom"};
-constexpr const char* kBiDiModeNames[] = {"bdDefault", "bdLTR", "bdRTL"};
 constexpr const char* kCellProtectionNames[] = {"cpLockCell", "cpHideFormulas"};
 constexpr const char* kSheetOptionNames[] = {
     "soShowGridLines", "soShowHeaders",     "soHasFrozenPanes",    "soHidden",
@@ -401,30 +384,30 @@ void AddFormatLines(TLineWriter& W, TsWorksheet* ASheet, int32_t AFormatIndex) {
   W.Add("TextRotation",
         used.Contains(uffTextRotation) ? EnumName(kTextRotationNames, fmt.TextRotation) : dflt);
   W.Add("HorAlignment",
-        used.Contains(uffHorAlign) ? EnumName(kHorAlignmentNames, fmt.HorAlignment) : dflt);
+        used.Contains(uffHorAlign) ? EnumName(HOR_ALIGNMENT_NAMES, fmt.HorAlignment) : dflt);
   W.Add("VertAlignment",
-        used.Contains(uffVertAlign) ? EnumName(kVertAlignmentNames, fmt.VertAlignment) : dflt);
+        used.Contains(uffVertAlign) ? EnumName(VERT_ALIGNMENT_NAMES, fmt.VertAlignment) : dflt);
   W.Add("Wordwrap", BoolText(used.Contains(uffWordWrap)));
   const bool borders = used.Contains(uffBorder) && !fmt.Border.Empty();
-  W.Add("Borders", borders ? SetNames(fmt.Border, kCellBorderNames) : "(none)");
-  for (size_t b = 0; b < std::size(kCellBorderNames); ++b) {
+  W.Add("Borders", borders ? SetNames(fmt.Border, CELL_BORDER_NAMES) : "(none)");
+  for (size_t b = 0; b < std::size(CELL_BORDER_NAMES); ++b) {
     const TsCellBorder border = static_cast<TsCellBorder>(b);
     const TsCellBorderStyle& style = fmt.BorderStyles[b];
-    W.Add(FormatMsg("BorderStyles[%s]", kCellBorderNames[b]),
+    W.Add(FormatMsg("BorderStyles[%s]", CELL_BORDER_NAMES[b]),
           borders && fmt.Border.Contains(border)
               ? EnumName(kLineStyleNames, style.LineStyle) + ", " + GetColorName(style.Color)
               : dflt);
   }
   const bool fill = used.Contains(uffBackground);
-  W.Add("Style", fill ? EnumName(kFillStyleNames, fmt.Background.Style) : dflt);
+  W.Add("Style", fill ? EnumName(FILL_STYLE_NAMES, fmt.Background.Style) : dflt);
   W.Add("PatternColor", fill ? ColorText(fmt.Background.FgColor) : dflt);
   W.Add("BackgroundColor", fill ? ColorText(fmt.Background.BgColor) : dflt);
   const bool numFmt = used.Contains(uffNumberFormat);
   W.Add("NumberFormatIndex", numFmt ? FormatMsg("%d", fmt.NumberFormatIndex) : dflt);
-  W.Add("NumberFormat", numFmt ? EnumName(kNumberFormatNames, fmt.NumberFormat) : dflt);
+  W.Add("NumberFormat", numFmt ? EnumName(NUMBER_FORMAT_NAMES, fmt.NumberFormat) : dflt);
   W.Add("NumberFormatStr", numFmt ? fmt.NumberFormatStr : dflt);
   if (used.Contains(uffBiDi))
-    W.Add("BiDiMode", EnumName(kBiDiModeNames, fmt.BiDiMode));
+    W.Add("BiDiMode", EnumName(BIDI_MODE_NAMES, fmt.BiDiMode));
   else
     W.Add("BiDi", "(bdDefault)");
   W.Add("Protection", ASheet != nullptr && ASheet->IsProtected()

@@ -1,6 +1,7 @@
 // Descriptions of fonts and cell formats for inspection tools.
 #include <iterator>
 
+#include "model/format_enum_names.h"
 #include "model/workbook.h"
 #include "numfmt/number_format_list.h"
 #include "utils/colors.h"
@@ -8,25 +9,6 @@
 namespace tabulon {
 
 namespace {
-
-constexpr const char* kFillStyleNames[] = {
-    "fsNoFill",         "fsSolidFill",        "fsGray75",
-    "fsGray50",         "fsGray25",           "fsGray12",
-    "fsGray6",          "fsStripeHor",        "fsStripeVert",
-    "fsStripeDiagUp",   "fsStripeDiagDown",   "fsThinStripeHor",
-    "fsThinStripeVert", "fsThinStripeDiagUp", "fsThinStripeDiagDown",
-    "fsHatchDiag",      "fsThinHatchDiag",    "fsThickHatchDiag",
-    "fsThinHatchHor"};
-constexpr const char* kHorAlignmentNames[] = {"haDefault", "haLeft", "haCenter", "haRight"};
-constexpr const char* kVertAlignmentNames[] = {"vaDefault", "vaTop", "vaCenter", "vaBottom"};
-constexpr const char* kNumberFormatNames[] = {
-    "nfGeneral",  "nfFixed",     "nfFixedTh",      "nfExp",           "nfPercentage",
-    "nfFraction", "nfCurrency",  "nfCurrencyRed",  "nfShortDateTime", "nfShortDate",
-    "nfLongDate", "nfShortTime", "nfLongTime",     "nfShortTimeAM",   "nfLongTimeAM",
-    "nfDayMonth", "nfMonthYear", "nfTimeInterval", "nfText",          "nfCustom"};
-constexpr const char* kCellBorderNames[] = {"cbNorth", "cbWest",   "cbEast",
-                                            "cbSouth", "cbDiagUp", "cbDiagDown"};
-constexpr const char* kBiDiModeNames[] = {"bdDefault", "bdLTR", "bdRTL"};
 
 template <size_t N>
 const char* NameOf(const char* const (&ANames)[N], unsigned AOrdinal) {
@@ -49,15 +31,15 @@ std::string TsWorkbook::GetCellFormatAsString(int AIndex) const {
   if (u.Contains(uffBackground)) {
     add("Bg " + GetColorName(fmt->Background.BgColor));
     add("Fg " + GetColorName(fmt->Background.FgColor));
-    add(std::string("Pattern ") + NameOf(kFillStyleNames, fmt->Background.Style));
+    add(std::string("Pattern ") + NameOf(FILL_STYLE_NAMES, fmt->Background.Style));
   }
-  if (u.Contains(uffHorAlign)) add(NameOf(kHorAlignmentNames, fmt->HorAlignment));
-  if (u.Contains(uffVertAlign)) add(NameOf(kVertAlignmentNames, fmt->VertAlignment));
+  if (u.Contains(uffHorAlign)) add(NameOf(HOR_ALIGNMENT_NAMES, fmt->HorAlignment));
+  if (u.Contains(uffVertAlign)) add(NameOf(VERT_ALIGNMENT_NAMES, fmt->VertAlignment));
   if (u.Contains(uffWordWrap)) add("Word-wrap");
   if (u.Contains(uffNumberFormat)) {
     const TsNumFormatParams* params = GetNumberFormat(fmt->NumberFormatIndex);
     if (params != nullptr)
-      add(FormatMsg("%s (%s)", std::string(NameOf(kNumberFormatNames, params->NumFormat())),
+      add(FormatMsg("%s (%s)", std::string(NameOf(NUMBER_FORMAT_NAMES, params->NumFormat())),
                     params->NumFormatStr()));
     else
       add("nfGeneral");
@@ -67,11 +49,11 @@ std::string TsWorkbook::GetCellFormatAsString(int AIndex) const {
     for (unsigned b = cbNorth; b <= cbDiagDown; ++b) {
       if (!fmt->Border.Contains(static_cast<TsCellBorder>(b))) continue;
       if (!borders.empty()) borders += "+";
-      borders += kCellBorderNames[b];
+      borders += CELL_BORDER_NAMES[b];
     }
     add(borders);
   }
-  if (u.Contains(uffBiDi)) add(NameOf(kBiDiModeNames, fmt->BiDiMode));
+  if (u.Contains(uffBiDi)) add(NameOf(BIDI_MODE_NAMES, fmt->BiDiMode));
   if (result.size() >= 2) result.erase(0, 2);
   return result;
 }
