@@ -259,20 +259,20 @@ void TsWorksheetGrid::SetFixedColWidth(int AWidth) {
 
 void TsWorksheetGrid::SetFrozenCols(int32_t ACount) {
   FFrozenCols = std::max<int32_t>(ACount, 0);
-  if (TsWorksheet* sheet = Worksheet()) {
-    sheet->LeftPaneWidth = FFrozenCols;
-    if (FFrozenCols > 0 || FFrozenRows > 0)
-      sheet->Options += soHasFrozenPanes;
-    else
-      sheet->Options -= soHasFrozenPanes;
-  }
-  Setup();
+  if (TsWorksheet* sheet = Worksheet()) sheet->LeftPaneWidth = FFrozenCols;
+  StoreFrozenPanes();
 }
 
 void TsWorksheetGrid::SetFrozenRows(int32_t ACount) {
   FFrozenRows = std::max<int32_t>(ACount, 0);
+  if (TsWorksheet* sheet = Worksheet()) sheet->TopPaneHeight = FFrozenRows;
+  StoreFrozenPanes();
+}
+
+// The sheet's frozen-panes flag follows the grid's counts; then the grid is
+// laid out again.
+void TsWorksheetGrid::StoreFrozenPanes() {
   if (TsWorksheet* sheet = Worksheet()) {
-    sheet->TopPaneHeight = FFrozenRows;
     if (FFrozenCols > 0 || FFrozenRows > 0)
       sheet->Options += soHasFrozenPanes;
     else

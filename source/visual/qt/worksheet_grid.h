@@ -215,6 +215,7 @@ class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
   QString CellHintText(int32_t ACol, int32_t ARow) override;
 
  private:
+  void StoreFrozenPanes();
   struct TPane;
   struct TCellStyle;
   void AdaptToZoomFactor();
