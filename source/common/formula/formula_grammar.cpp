@@ -69,9 +69,7 @@ class TsFormulaGrammar {
     if (Sc.TokenType != ttEOF)
       throw EExprParser::CreateFmt("Badly terminated expression. Found token at position %d : %s",
                                    Sc.Position(), TokenText());
-    P.FNodes.assign(S.Nodes.begin(), S.Nodes.end());
-    P.FArgs.assign(S.Args.begin(), S.Args.end());
-    P.FStrings.assign(S.Strings.begin(), S.Strings.end());
+    P.FTree.Assign(S.Nodes, S.Args, S.Strings);
   }
 
  private:
