@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "formula/expression_errors.h"
+#include "model/worksheet.h"
 #include "utils/cell_references.h"
 #include "utils/number_text.h"
 
@@ -73,6 +74,8 @@ TsTokenType TsExpressionScanner::GetToken() {
     t = DoDelimiter();
   else if (c == '"')
     t = DoString();
+  else if (!Settings.R1C1 && IsDigit(c) && AtRowRange())
+    t = DoIdentifier();
   else if (IsDigit(c) || c == Settings.DecimalSeparator)
     t = DoNumber();
   else if (c == '#')
@@ -84,6 +87,19 @@ TsTokenType TsExpressionScanner::GetToken() {
                                   std::string(1, c));
   TokenType = t;
   return t;
+}
+
+// Digits, ":", an optional "$" and digits, then the end of the word: whole
+// rows such as "1:1" (no number goes on with ":").
+bool TsExpressionScanner::AtRowRange() const {
+  size_t i = FPos;
+  while (IsDigit(CharAt(i))) ++i;
+  if (CharAt(i) != ':') return false;
+  ++i;
+  if (CharAt(i) == '$') ++i;
+  if (!IsDigit(CharAt(i))) return false;
+  while (IsDigit(CharAt(i))) ++i;
+  return i >= FSource.size() || IsWordDelimiter(CharAt(i));
 }
 
 TsTokenType TsExpressionScanner::DoDelimiter() {
@@ -199,11 +215,43 @@ TsTokenType TsExpressionScanner::DoIdentifier() {
     TokenFlags = flags;
     return ttSpreadsheetAddress;
   }
+  if (CurrentChar() != '(' && ReadLineRange()) return ttSpreadsheetAddress;
   if (CurrentChar() != '(') {
     if (SameTextAscii(Token, "TRUE")) return ttTrue;
     if (SameTextAscii(Token, "FALSE")) return ttFalse;
   }
   return ttIdentifier;
+}
+
+// Whole columns ("A:C", "Sheet2!$B:$B", "C[1]") and whole rows ("1:1",
+// "R2:R4") as a range over every row (column) of the sheet, whose row
+// (column) parts are absolute so that copying never moves them.
+bool TsExpressionScanner::ReadLineRange() {
+  std::string_view sheetPart, cellPart;
+  if (SplitSheetPart(Token, sheetPart, cellPart) &&
+      !ParseSheetNames(sheetPart, TokenSheet1, TokenSheet2))
+    return false;
+  if (sheetPart.empty()) {
+    TokenSheet1.clear();
+    TokenSheet2.clear();
+  }
+  uint32_t first, last;
+  TsRelFlags flags;
+  TsLineRangeKind kind = Settings.R1C1
+                             ? ParseLineRangeString_R1C1(cellPart, Settings.BaseRow,
+                                                         Settings.BaseCol, first, last, flags)
+                             : ParseLineRangeString(cellPart, first, last, flags);
+  if (kind == lrkColumns) {
+    if (first >= MAX_SHEET_COL_COUNT || last >= MAX_SHEET_COL_COUNT) return false;
+    TokenCellRange = TsCellRange{0, first, MAX_SHEET_ROW_COUNT - 1, last};
+  } else if (kind == lrkRows) {
+    if (first >= MAX_SHEET_ROW_COUNT || last >= MAX_SHEET_ROW_COUNT) return false;
+    TokenCellRange = TsCellRange{first, 0, last, MAX_SHEET_COL_COUNT - 1};
+  } else {
+    return false;
+  }
+  TokenFlags = flags;
+  return true;
 }
 
 // [sheet.A1:sheet.B2], states: 0 first sheet name, 1 first column letters,
