@@ -80,7 +80,8 @@ TsTokenType TsExpressionScanner::GetToken() {
     t = DoNumber();
   else if (c == '#')
     t = DoError();
-  else if (IsAsciiLetter(c) || c == '$' || c == '\'' || static_cast<unsigned char>(c) >= 0x80)
+  else if (IsAsciiLetter(c) || c == '$' || c == '\'' || c == '_' ||
+           static_cast<unsigned char>(c) >= 0x80)
     t = DoIdentifier();
   else
     throw EExprScanner::CreateFmt("Unknown character at pos %d: \"%s\"", Position(),
