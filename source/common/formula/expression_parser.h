@@ -14,6 +14,7 @@
 #include "core/cell_containers.h"
 #include "formula/expression_identifiers.h"
 #include "formula/expression_nodes.h"
+#include "formula/expression_pool.h"
 #include "formula/expression_tree.h"
 #include "formula/rpn_formula.h"
 
@@ -26,6 +27,11 @@ class TsFormulaPrinter;
 class TsExpressionParser : public TsFormulaParserBase {
  public:
   explicit TsExpressionParser(TsWorksheet* AWorksheet);
+  // Parsers of stored formulas live in the formula pool, beside their trees.
+  static void* operator new(size_t ASize) { return AllocateFormulaBlock(ASize); }
+  static void operator delete(void* ABlock, size_t ASize) noexcept {
+    FreeFormulaBlock(ABlock, ASize);
+  }
 
   // Parses AText (one leading "=" removed) in the dialect and replaces the
   // tree; raises EExprScanner / EExprParser on a syntax error, leaving no

@@ -15,7 +15,25 @@ namespace {
 bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsFixedDelimiter(char c) { return c != '\0' && std::strchr("%&()*+-/<=>^", c) != nullptr; }
+bool IsFixedDelimiter(char c) {
+  switch (c) {
+    case '%':
+    case '&':
+    case '(':
+    case ')':
+    case '*':
+    case '+':
+    case '-':
+    case '/':
+    case '<':
+    case '=':
+    case '>':
+    case '^':
+      return true;
+    default:
+      return false;
+  }
+}
 
 bool SameTextAscii(std::string_view A, const char* B) {
   size_t n = std::strlen(B);
@@ -187,6 +205,7 @@ TsTokenType TsExpressionScanner::DoError() {
 TsTokenType TsExpressionScanner::DoIdentifier() {
   bool quoted = false;
   bool bracket = false;
+  const size_t start = FPos;
   while (FPos < FSource.size()) {
     char c = FSource[FPos];
     if (!quoted) {
@@ -194,7 +213,6 @@ TsTokenType TsExpressionScanner::DoIdentifier() {
       if (Settings.R1C1 && (c == '[' || c == ']' || (c == '-' && bracket))) ends = false;
       if (ends) break;
     }
-    Token += c;
     ++FPos;
     if (c == '\'')
       quoted = !quoted;
@@ -203,6 +221,7 @@ TsTokenType TsExpressionScanner::DoIdentifier() {
     else if (Settings.R1C1 && !quoted && c == ']')
       bracket = false;
   }
+  Token.assign(FSource.substr(start, FPos - start));
   // A name followed by "(" is a function name whatever it looks like.
   if (CurrentChar() == '(') return ttIdentifier;
   uint32_t r1, c1, r2, c2;

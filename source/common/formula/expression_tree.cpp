@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include "formula/expression_pool.h"
+
 namespace tabulon {
 
 size_t TsExprTree::BlockSize() const {
@@ -14,7 +16,8 @@ size_t TsExprTree::BlockSize() const {
 }
 
 void TsExprTree::Clear() {
-  FBlock.reset();
+  if (FBlock != nullptr) FreeFormulaBlock(FBlock, BlockSize());
+  FBlock = nullptr;
   FNodeCount = FArgCount = FStringCount = FCharCount = 0;
 }
 
@@ -28,7 +31,7 @@ void TsExprTree::Assign(std::span<const TsExprNode> ANodes, std::span<const int3
   FArgCount = static_cast<uint32_t>(AArgs.size());
   FStringCount = static_cast<uint32_t>(AStrings.size());
   FCharCount = static_cast<uint32_t>(chars);
-  FBlock.reset(static_cast<std::byte*>(::operator new(BlockSize())));
+  FBlock = static_cast<std::byte*>(AllocateFormulaBlock(BlockSize()));
   std::memcpy(NodeData(), ANodes.data(), ANodes.size_bytes());
   if (FArgCount > 0) std::memcpy(ArgData(), AArgs.data(), AArgs.size_bytes());
   if (FStringCount > 0) {
@@ -49,8 +52,8 @@ TsExprTree& TsExprTree::operator=(const TsExprTree& AOther) {
   Clear();
   size_t size = AOther.BlockSize();
   if (size == 0) return *this;
-  FBlock.reset(static_cast<std::byte*>(::operator new(size)));
-  std::memcpy(FBlock.get(), AOther.FBlock.get(), size);
+  FBlock = static_cast<std::byte*>(AllocateFormulaBlock(size));
+  std::memcpy(FBlock, AOther.FBlock, size);
   FNodeCount = AOther.FNodeCount;
   FArgCount = AOther.FArgCount;
   FStringCount = AOther.FStringCount;

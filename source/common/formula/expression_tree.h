@@ -1,12 +1,12 @@
 // The storage of one parsed formula: its nodes (postfix order, root last),
 // the argument table of its function calls and the texts of its string
 // constants, all in one heap block. A stored formula thus costs a single
-// allocation beside its parser, however many nodes it has.
+// allocation beside its parser, however many nodes it has, taken from the
+// formula pool (expression_pool.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,8 +21,9 @@ class TsExprTree {
   TsExprTree() = default;
   TsExprTree(const TsExprTree& AOther) { *this = AOther; }
   TsExprTree& operator=(const TsExprTree& AOther);
-  TsExprTree(TsExprTree&&) noexcept = default;
-  TsExprTree& operator=(TsExprTree&&) noexcept = default;
+  ~TsExprTree() { Clear(); }
+  TsExprTree(TsExprTree&&) = delete;
+  TsExprTree& operator=(TsExprTree&&) = delete;
 
   // Replaces the contents. String constants refer to AStrings by index.
   void Assign(std::span<const TsExprNode> ANodes, std::span<const int32_t> AArgs,
@@ -38,9 +39,9 @@ class TsExprTree {
   uint32_t StringCount() const { return FStringCount; }
 
  private:
-  TsExprNode* NodeData() const { return reinterpret_cast<TsExprNode*>(FBlock.get()); }
+  TsExprNode* NodeData() const { return reinterpret_cast<TsExprNode*>(FBlock); }
   int32_t* ArgData() const {
-    return reinterpret_cast<int32_t*>(FBlock.get() + FNodeCount * sizeof(TsExprNode));
+    return reinterpret_cast<int32_t*>(FBlock + FNodeCount * sizeof(TsExprNode));
   }
   // String i spans [Offsets[i], Offsets[i + 1]) of the character area.
   uint32_t* OffsetData() const { return reinterpret_cast<uint32_t*>(ArgData() + FArgCount); }
@@ -49,10 +50,7 @@ class TsExprTree {
   }
   size_t BlockSize() const;
 
-  struct TsFreeBlock {
-    void operator()(std::byte* ABlock) const { ::operator delete(ABlock); }
-  };
-  std::unique_ptr<std::byte, TsFreeBlock> FBlock;
+  std::byte* FBlock = nullptr;  // AllocateFormulaBlock, BlockSize() bytes
   uint32_t FNodeCount = 0;
   uint32_t FArgCount = 0;
   uint32_t FStringCount = 0;
