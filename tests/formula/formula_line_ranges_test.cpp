@@ -29,6 +29,10 @@ TEST_P(LineRanges, PrintInBothNotationsAndReadBack) {
   TsSpreadsheetParser ods(sheet);
   ods.SetExpression(fdOpenDocument, p.GetExpression(fdOpenDocument));
   EXPECT_EQ(ods.GetExpression(fdExcelA1), c.A1);
+  // So does the reverse-Polish form (copies between workbooks use it).
+  TsSpreadsheetParser rpn(sheet);
+  rpn.SetRPNFormula(p.GetRPNFormula());
+  EXPECT_EQ(rpn.GetExpression(fdExcelA1), c.A1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

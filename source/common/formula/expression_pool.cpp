@@ -9,8 +9,8 @@ namespace tabulon {
 
 namespace {
 
-constexpr size_t kGranule = 32;
-constexpr size_t kClasses = 16;  // blocks up to 512 bytes
+constexpr size_t kGranule = 16;
+constexpr size_t kClasses = 32;  // blocks up to 512 bytes
 constexpr size_t kChunkSize = 64 * 1024;
 
 struct TsFreeBlock {
@@ -70,18 +70,32 @@ TsFormulaPool& Pool() {
 
 size_t ClassOf(size_t ASize) { return (ASize + kGranule - 1) / kGranule - 1; }
 
+// Under AddressSanitizer every block comes from the heap, so that a block
+// used after it was freed is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kUsePool = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kUsePool = false;
+#else
+constexpr bool kUsePool = true;
+#endif
+#else
+constexpr bool kUsePool = true;
+#endif
+
 }  // namespace
 
 void* AllocateFormulaBlock(size_t ASize) {
   if (ASize == 0) ASize = 1;
-  if (ASize > kClasses * kGranule) return ::operator new(ASize);
+  if (!kUsePool || ASize > kClasses * kGranule) return ::operator new(ASize);
   return Pool().Allocate(ClassOf(ASize));
 }
 
 void FreeFormulaBlock(void* ABlock, size_t ASize) noexcept {
   if (ABlock == nullptr) return;
   if (ASize == 0) ASize = 1;
-  if (ASize > kClasses * kGranule) {
+  if (!kUsePool || ASize > kClasses * kGranule) {
     ::operator delete(ABlock);
     return;
   }
