@@ -102,7 +102,7 @@ class TsCalcMachine {
       return;
     }
     // Look for the next dependency that still needs calculating.
-    const std::vector<TsExprNode>& nodes = parser->Nodes();
+    std::span<const TsExprNode> nodes = parser->Nodes();
     size_t pending = FStack.size();
     while (FStack[top].Cursor < nodes.size() && FStack.size() == pending) {
       const TsExprNode& n = nodes[FStack[top].Cursor++];

@@ -51,8 +51,7 @@ class TsEvaluator {
   void Run(TsExpressionResult& AResult) {
     std::vector<TsExpressionResult>& st = S.Stack;
     size_t base = st.size();
-    const std::vector<TsExprNode>& nodes = P.Nodes();
-    for (const TsExprNode& n : nodes) {
+    for (const TsExprNode& n : P.Nodes()) {
       if (IsBinaryNode(n.Kind)) {
         TsExpressionResult r = ApplyBinaryOperator(n.Kind, st[st.size() - 2], st.back());
         st.pop_back();
@@ -104,7 +103,7 @@ class TsEvaluator {
       case rtInteger:
         return IntegerResult(N.Integer);
       case rtString:
-        return StringResult(P.StringOf(N));
+        return StringResult(std::string(P.StringOf(N)));
       case rtError:
         return ErrorResult(N.Error);
       case rtDateTime:

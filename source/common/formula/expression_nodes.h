@@ -47,7 +47,20 @@ inline bool IsUnaryNode(TsExprNodeKind AKind) {
 inline bool IsBinaryNode(TsExprNodeKind AKind) { return AKind >= enkAdd; }
 inline bool IsComparisonNode(TsExprNodeKind AKind) { return AKind >= enkEqual; }
 
+// 32 bytes: the fields of each kind overlap those no node of that kind
+// uses. Operators use Left/Right; references use the same place for their
+// sheet indexes (leaves have no operands). Constants and functions use the
+// value/identifier word and Index/Count; references use the same place for
+// their corners.
 struct TsExprNode {
+  TsExprNode() {
+    Left = -1;
+    Right = -1;
+    Integer = 0;
+    Index = 0;
+    Count = 0;
+  }
+
   TsExprNodeKind Kind = enkConstant;
   // Constants: the value's type; rtString values live in the parser's
   // string table at index Index.
@@ -55,29 +68,44 @@ struct TsExprNode {
   // Constants of type rtError: the error; references: errIllegalRef when a
   // sheet name named no sheet (the node prints and evaluates as the error).
   TsErrorValue Error = errOK;
-  TsRelFlags Flags;        // references
   bool Has3DLink = false;  // references with a sheet name
-  int32_t Left = -1;       // unary operand or left operand
-  int32_t Right = -1;      // right operand
-  // Functions: the argument nodes are Args[Index .. Index + Count) of the
-  // parser's argument table. String constants: Index into the string table.
-  uint32_t Index = 0;
-  uint32_t Count = 0;
-  const TsExprIdentifierDef* Identifier = nullptr;  // variables, functions
+  TsRelFlags Flags;        // references
   union {
-    double Float = 0.0;  // rtFloat, rtDateTime
-    int64_t Integer;     // rtInteger
-    bool Boolean;        // rtBoolean
+    struct {
+      int32_t Left;   // unary operand or left operand
+      int32_t Right;  // right operand
+    };
+    // References: workbook indexes of the named sheets, -1 for the
+    // formula's own sheet.
+    struct {
+      int32_t Sheet1;
+      int32_t Sheet2;
+    };
   };
-  // Cell: Row1/Col1; range: both corners, ordered. Sheet1/Sheet2: workbook
-  // indexes of the named sheets, -1 for the formula's own sheet.
-  uint32_t Row1 = 0;
-  uint32_t Col1 = 0;
-  uint32_t Row2 = 0;
-  uint32_t Col2 = 0;
-  int32_t Sheet1 = -1;
-  int32_t Sheet2 = -1;
+  union {
+    struct {
+      union {
+        double Float;                           // rtFloat, rtDateTime
+        int64_t Integer;                        // rtInteger
+        bool Boolean;                           // rtBoolean
+        const TsExprIdentifierDef* Identifier;  // variables, functions
+      };
+      // Functions: the argument nodes are Args[Index .. Index + Count) of
+      // the parser's argument table. String constants: Index into the string
+      // table.
+      uint32_t Index;
+      uint32_t Count;
+    };
+    // Cell: Row1/Col1; range: both corners, ordered.
+    struct {
+      uint32_t Row1;
+      uint32_t Col1;
+      uint32_t Row2;
+      uint32_t Col2;
+    };
+  };
 };
+static_assert(sizeof(TsExprNode) == 32, "expression nodes stay small");
 
 // Puts a range node's corners in order (smaller row and column first); the
 // relative flags travel with the rows and columns they belong to.

@@ -40,21 +40,17 @@ void TsExpressionParser::SetDialect(TsFormulaDialect ADialect) {
 }
 
 void TsExpressionParser::ClearTree() {
-  FNodes.clear();
-  FArgs.clear();
-  FStrings.clear();
+  FTree.Clear();
   FContains3DRef = false;
 }
 
-void TsExpressionParser::Parse(const std::string& AText, bool AR1C1, uint32_t ABaseRow,
+void TsExpressionParser::Parse(std::string_view AText, bool AR1C1, uint32_t ABaseRow,
                                uint32_t ABaseCol) {
-  if (AText == FExpression) return;
-  FExpression = AText;
-  if (!FExpression.empty() && FExpression[0] == '=') FExpression.erase(0, 1);
+  if (!AText.empty() && AText[0] == '=') AText.remove_prefix(1);
   ClearTree();
-  if (FExpression.empty()) return;
+  if (AText.empty()) return;
   try {
-    ParseFormulaText(*this, FExpression, AR1C1, ABaseRow, ABaseCol);
+    ParseFormulaText(*this, AText, AR1C1, ABaseRow, ABaseCol);
     Check();
   } catch (...) {
     ClearTree();
@@ -66,11 +62,29 @@ void TsExpressionParser::SetExpression(TsFormulaDialect ADialect, const std::str
   if (ADialect == fdExcelR1C1) throw ETabulon("Please use R1C1Expression");
   if (AText == FExpression) return;
   SetDialect(ADialect);
-  Parse(AText, false, 0, 0);
+  FExpression = AText;
+  if (!FExpression.empty() && FExpression[0] == '=') FExpression.erase(0, 1);
+  Parse(FExpression, false, 0, 0);
 }
 
 void TsExpressionParser::SetR1C1Expression(uint32_t ARow, uint32_t ACol, const std::string& AText) {
   if (AText == FExpression) return;
+  SetDialect(fdExcelR1C1);
+  FExpression = AText;
+  if (!FExpression.empty() && FExpression[0] == '=') FExpression.erase(0, 1);
+  Parse(FExpression, true, ARow, ACol);
+}
+
+void TsExpressionParser::CompileExpression(TsFormulaDialect ADialect, std::string_view AText) {
+  if (ADialect == fdExcelR1C1) throw ETabulon("Please use R1C1Expression");
+  FExpression.clear();
+  SetDialect(ADialect);
+  Parse(AText, false, 0, 0);
+}
+
+void TsExpressionParser::CompileR1C1Expression(uint32_t ARow, uint32_t ACol,
+                                               std::string_view AText) {
+  FExpression.clear();
   SetDialect(fdExcelR1C1);
   Parse(AText, true, ARow, ACol);
 }
@@ -102,7 +116,7 @@ std::string TsExpressionParser::GetR1C1Expression(uint32_t ARow, uint32_t ACol) 
 }
 
 bool TsExpressionParser::Has3DLinks() const {
-  for (const TsExprNode& n : FNodes)
+  for (const TsExprNode& n : FTree.Nodes())
     if ((n.Kind == enkCell || n.Kind == enkRange) && n.Has3DLink) return true;
   return false;
 }
@@ -151,16 +165,14 @@ bool TsExpressionParser::RangePos(const TsExprNode& ANode, uint32_t& ARow1, uint
 void TsExpressionParser::AssignMoved(const TsExpressionParser& ASource, uint32_t ASourceRow,
                                      uint32_t ASourceCol, uint32_t ADestRow, uint32_t ADestCol) {
   FExpression.clear();
-  FNodes = ASource.FNodes;
-  FArgs = ASource.FArgs;
-  FStrings = ASource.FStrings;
+  FTree = ASource.FTree;
   FContains3DRef = ASource.FContains3DRef;
   FCopyMode = true;
   FSourceRow = ASourceRow;
   FSourceCol = ASourceCol;
   FDestRow = ADestRow;
   FDestCol = ADestCol;
-  for (TsExprNode& n : FNodes) {
+  for (TsExprNode& n : FTree.MutableNodes()) {
     if ((n.Kind != enkCell && n.Kind != enkRange) || n.Error != errOK) continue;
     bool ok = n.Kind == enkCell ? CellPos(n, n.Row1, n.Col1)
                                 : RangePos(n, n.Row1, n.Col1, n.Row2, n.Col2);

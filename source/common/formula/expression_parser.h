@@ -14,6 +14,8 @@
 #include "core/cell_containers.h"
 #include "formula/expression_identifiers.h"
 #include "formula/expression_nodes.h"
+#include "formula/expression_pool.h"
+#include "formula/expression_tree.h"
 #include "formula/rpn_formula.h"
 
 namespace tabulon {
@@ -25,6 +27,11 @@ class TsFormulaPrinter;
 class TsExpressionParser : public TsFormulaParserBase {
  public:
   explicit TsExpressionParser(TsWorksheet* AWorksheet);
+  // Parsers of stored formulas live in the formula pool, beside their trees.
+  static void* operator new(size_t ASize) { return AllocateFormulaBlock(ASize); }
+  static void operator delete(void* ABlock, size_t ASize) noexcept {
+    FreeFormulaBlock(ABlock, ASize);
+  }
 
   // Parses AText (one leading "=" removed) in the dialect and replaces the
   // tree; raises EExprScanner / EExprParser on a syntax error, leaving no
@@ -33,6 +40,10 @@ class TsExpressionParser : public TsFormulaParserBase {
   void SetExpression(TsFormulaDialect ADialect, const std::string& AText);
   // R1C1 text whose relative parts count from (ARow, ACol).
   void SetR1C1Expression(uint32_t ARow, uint32_t ACol, const std::string& AText);
+  // As SetExpression / SetR1C1Expression, but no copy of the text is kept:
+  // for stored formulas, whose text is printed from the tree when needed.
+  void CompileExpression(TsFormulaDialect ADialect, std::string_view AText);
+  void CompileR1C1Expression(uint32_t ARow, uint32_t ACol, std::string_view AText);
   // The tree printed in the dialect (no blanks, no "="); empty without a
   // tree. The R1C1 dialect is refused here (use GetR1C1Expression).
   std::string GetExpression(TsFormulaDialect ADialect);
@@ -79,15 +90,17 @@ class TsExpressionParser : public TsFormulaParserBase {
   bool Contains3DRef() const { return FContains3DRef; }
 
   // ---- The tree (postfix order, root last) ----
-  bool HasTree() const { return !FNodes.empty(); }
-  int32_t Root() const { return static_cast<int32_t>(FNodes.size()) - 1; }
-  const std::vector<TsExprNode>& Nodes() const { return FNodes; }
-  const TsExprNode& Node(int32_t AIndex) const { return FNodes[static_cast<size_t>(AIndex)]; }
-  int32_t Arg(const TsExprNode& AFunction, uint32_t AIndex) const {
-    return FArgs[AFunction.Index + AIndex];
+  bool HasTree() const { return !FTree.Empty(); }
+  int32_t Root() const { return static_cast<int32_t>(FTree.Nodes().size()) - 1; }
+  std::span<const TsExprNode> Nodes() const { return FTree.Nodes(); }
+  const TsExprNode& Node(int32_t AIndex) const {
+    return FTree.Nodes()[static_cast<size_t>(AIndex)];
   }
-  const std::string& StringOf(const TsExprNode& AConstant) const {
-    return FStrings[AConstant.Index];
+  int32_t Arg(const TsExprNode& AFunction, uint32_t AIndex) const {
+    return FTree.Arg(AFunction.Index + AIndex);
+  }
+  std::string_view StringOf(const TsExprNode& AConstant) const {
+    return FTree.String(AConstant.Index);
   }
   // The result type a node is expected to produce.
   TsResultType NodeType(int32_t AIndex) const;
@@ -106,7 +119,7 @@ class TsExpressionParser : public TsFormulaParserBase {
   friend class TsFormulaPrinter;
 
   void SetDialect(TsFormulaDialect ADialect);
-  void Parse(const std::string& AText, bool AR1C1, uint32_t ABaseRow, uint32_t ABaseCol);
+  void Parse(std::string_view AText, bool AR1C1, uint32_t ABaseRow, uint32_t ABaseCol);
   void ClearTree();
   void Check() const;
   bool Shift(uint32_t AValue, bool ARelative, int64_t ADelta, uint32_t ALimit,
@@ -126,9 +139,7 @@ class TsExpressionParser : public TsFormulaParserBase {
   uint32_t FDestRow = 0;
   uint32_t FDestCol = 0;
 
-  std::vector<TsExprNode> FNodes;
-  std::vector<int32_t> FArgs;
-  std::vector<std::string> FStrings;
+  TsExprTree FTree;
 };
 
 class TsSpreadsheetParser : public TsExpressionParser {

@@ -298,6 +298,25 @@ class TsFormulaPrinter {
       AOut += ErrorText(errIllegalRef);
       return;
     }
+    // Whole columns and rows print as such, with their sheets as a cell's.
+    const bool columns = r1 == 0 && r2 == MAX_SHEET_ROW_COUNT - 1 &&
+                         !ANode.Flags.Contains(rfRelRow) && !ANode.Flags.Contains(rfRelRow2);
+    const bool rows = c1 == 0 && c2 == MAX_SHEET_COL_COUNT - 1 && !ANode.Flags.Contains(rfRelCol) &&
+                      !ANode.Flags.Contains(rfRelCol2);
+    if ((columns || rows) && FDialect != fdOpenDocument) {
+      if (ANode.Has3DLink) {
+        AOut += QuoteSheetNameIfNeeded(s1);
+        if (s2 != s1) AOut += ":" + QuoteSheetNameIfNeeded(s2);
+        AOut += '!';
+      }
+      if (FR1C1)
+        AOut += columns ? GetColRangeString_R1C1(c1, c2, ANode.Flags, P.FSourceCol)
+                        : GetRowRangeString_R1C1(r1, r2, ANode.Flags, P.FSourceRow);
+      else
+        AOut += columns ? GetColRangeString(c1, c2, ANode.Flags)
+                        : GetRowRangeString(r1, r2, ANode.Flags);
+      return;
+    }
     // A corner moved past the other one reads back ordered.
     if (FR1C1) {
       AOut +=

@@ -111,8 +111,8 @@ bool ValidPos(uint32_t ARow, uint32_t ACol) {
 
 TsRPNFormula TsExpressionParser::GetRPNFormula() const {
   TsRPNFormula list;
-  list.reserve(FNodes.size());
-  for (const TsExprNode& n : FNodes) {
+  list.reserve(FTree.Nodes().size());
+  for (const TsExprNode& n : FTree.Nodes()) {
     if (IsBinaryNode(n.Kind)) {
       list.push_back(RPNFunc(BinaryKind(n.Kind)));
       continue;
@@ -147,7 +147,7 @@ TsRPNFormula TsExpressionParser::GetRPNFormula() const {
             list.push_back(RPNInteger(n.Integer));
             break;
           case rtString:
-            list.push_back(RPNString(StringOf(n)));
+            list.push_back(RPNString(std::string(StringOf(n))));
             break;
           case rtError:
             list.push_back(RPNErr(n.Error));
@@ -190,6 +190,9 @@ void TsExpressionParser::SetRPNFormula(const TsRPNFormula& AFormula) {
     return book != nullptr && book->GetWorksheetByIndex(AIndex) != nullptr;
   };
   std::vector<int32_t> stack;
+  std::vector<TsExprNode> nodes;
+  std::vector<int32_t> args;
+  std::vector<std::string> strings;
   try {
     for (const TsFormulaElement& e : AFormula) {
       TsExprNode n;
@@ -264,8 +267,8 @@ void TsExpressionParser::SetRPNFormula(const TsRPNFormula& AFormula) {
             break;
           case fekString:
             n.ConstType = rtString;
-            n.Index = static_cast<uint32_t>(FStrings.size());
-            FStrings.push_back(e.StringValue);
+            n.Index = static_cast<uint32_t>(strings.size());
+            strings.push_back(e.StringValue);
             break;
           case fekBool:
             n.ConstType = rtBoolean;
@@ -292,9 +295,9 @@ void TsExpressionParser::SetRPNFormula(const TsRPNFormula& AFormula) {
             size_t count = def->HasFixedArgumentCount() ? static_cast<size_t>(def->ArgumentCount())
                                                         : static_cast<size_t>(e.ParamsNum);
             if (stack.size() < count) MissingOperand();
-            n.Index = static_cast<uint32_t>(FArgs.size());
+            n.Index = static_cast<uint32_t>(args.size());
             n.Count = static_cast<uint32_t>(count);
-            FArgs.insert(FArgs.end(), stack.end() - static_cast<ptrdiff_t>(count), stack.end());
+            args.insert(args.end(), stack.end() - static_cast<ptrdiff_t>(count), stack.end());
             stack.resize(stack.size() - count);
             break;
           }
@@ -303,10 +306,11 @@ void TsExpressionParser::SetRPNFormula(const TsRPNFormula& AFormula) {
                                          static_cast<int>(e.ElementKind));
         }
       }
-      FNodes.push_back(n);
-      stack.push_back(static_cast<int32_t>(FNodes.size()) - 1);
+      nodes.push_back(n);
+      stack.push_back(static_cast<int32_t>(nodes.size()) - 1);
     }
     if (stack.size() > 1) throw EExprParser("Operands left over in reverse-Polish formula");
+    FTree.Assign(nodes, args, strings);
     Check();
   } catch (...) {
     ClearTree();

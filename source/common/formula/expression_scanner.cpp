@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "formula/expression_errors.h"
+#include "model/worksheet.h"
 #include "utils/cell_references.h"
 #include "utils/number_text.h"
 
@@ -14,7 +15,25 @@ namespace {
 bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsFixedDelimiter(char c) { return c != '\0' && std::strchr("%&()*+-/<=>^", c) != nullptr; }
+bool IsFixedDelimiter(char c) {
+  switch (c) {
+    case '%':
+    case '&':
+    case '(':
+    case ')':
+    case '*':
+    case '+':
+    case '-':
+    case '/':
+    case '<':
+    case '=':
+    case '>':
+    case '^':
+      return true;
+    default:
+      return false;
+  }
+}
 
 bool SameTextAscii(std::string_view A, const char* B) {
   size_t n = std::strlen(B);
@@ -73,17 +92,33 @@ TsTokenType TsExpressionScanner::GetToken() {
     t = DoDelimiter();
   else if (c == '"')
     t = DoString();
+  else if (!Settings.R1C1 && IsDigit(c) && AtRowRange())
+    t = DoIdentifier();
   else if (IsDigit(c) || c == Settings.DecimalSeparator)
     t = DoNumber();
   else if (c == '#')
     t = DoError();
-  else if (IsAsciiLetter(c) || c == '$' || c == '\'' || static_cast<unsigned char>(c) >= 0x80)
+  else if (IsAsciiLetter(c) || c == '$' || c == '\'' || c == '_' ||
+           static_cast<unsigned char>(c) >= 0x80)
     t = DoIdentifier();
   else
     throw EExprScanner::CreateFmt("Unknown character at pos %d: \"%s\"", Position(),
                                   std::string(1, c));
   TokenType = t;
   return t;
+}
+
+// Digits, ":", an optional "$" and digits, then the end of the word: whole
+// rows such as "1:1" (no number goes on with ":").
+bool TsExpressionScanner::AtRowRange() const {
+  size_t i = FPos;
+  while (IsDigit(CharAt(i))) ++i;
+  if (CharAt(i) != ':') return false;
+  ++i;
+  if (CharAt(i) == '$') ++i;
+  if (!IsDigit(CharAt(i))) return false;
+  while (IsDigit(CharAt(i))) ++i;
+  return i >= FSource.size() || IsWordDelimiter(CharAt(i));
 }
 
 TsTokenType TsExpressionScanner::DoDelimiter() {
@@ -170,6 +205,7 @@ TsTokenType TsExpressionScanner::DoError() {
 TsTokenType TsExpressionScanner::DoIdentifier() {
   bool quoted = false;
   bool bracket = false;
+  const size_t start = FPos;
   while (FPos < FSource.size()) {
     char c = FSource[FPos];
     if (!quoted) {
@@ -177,7 +213,6 @@ TsTokenType TsExpressionScanner::DoIdentifier() {
       if (Settings.R1C1 && (c == '[' || c == ']' || (c == '-' && bracket))) ends = false;
       if (ends) break;
     }
-    Token += c;
     ++FPos;
     if (c == '\'')
       quoted = !quoted;
@@ -186,6 +221,7 @@ TsTokenType TsExpressionScanner::DoIdentifier() {
     else if (Settings.R1C1 && !quoted && c == ']')
       bracket = false;
   }
+  Token.assign(FSource.substr(start, FPos - start));
   // A name followed by "(" is a function name whatever it looks like.
   if (CurrentChar() == '(') return ttIdentifier;
   uint32_t r1, c1, r2, c2;
@@ -199,11 +235,43 @@ TsTokenType TsExpressionScanner::DoIdentifier() {
     TokenFlags = flags;
     return ttSpreadsheetAddress;
   }
+  if (CurrentChar() != '(' && ReadLineRange()) return ttSpreadsheetAddress;
   if (CurrentChar() != '(') {
     if (SameTextAscii(Token, "TRUE")) return ttTrue;
     if (SameTextAscii(Token, "FALSE")) return ttFalse;
   }
   return ttIdentifier;
+}
+
+// Whole columns ("A:C", "Sheet2!$B:$B", "C[1]") and whole rows ("1:1",
+// "R2:R4") as a range over every row (column) of the sheet, whose row
+// (column) parts are absolute so that copying never moves them.
+bool TsExpressionScanner::ReadLineRange() {
+  std::string_view sheetPart, cellPart;
+  if (SplitSheetPart(Token, sheetPart, cellPart) &&
+      !ParseSheetNames(sheetPart, TokenSheet1, TokenSheet2))
+    return false;
+  if (sheetPart.empty()) {
+    TokenSheet1.clear();
+    TokenSheet2.clear();
+  }
+  uint32_t first, last;
+  TsRelFlags flags;
+  TsLineRangeKind kind = Settings.R1C1
+                             ? ParseLineRangeString_R1C1(cellPart, Settings.BaseRow,
+                                                         Settings.BaseCol, first, last, flags)
+                             : ParseLineRangeString(cellPart, first, last, flags);
+  if (kind == lrkColumns) {
+    if (first >= MAX_SHEET_COL_COUNT || last >= MAX_SHEET_COL_COUNT) return false;
+    TokenCellRange = TsCellRange{0, first, MAX_SHEET_ROW_COUNT - 1, last};
+  } else if (kind == lrkRows) {
+    if (first >= MAX_SHEET_ROW_COUNT || last >= MAX_SHEET_ROW_COUNT) return false;
+    TokenCellRange = TsCellRange{first, 0, last, MAX_SHEET_COL_COUNT - 1};
+  } else {
+    return false;
+  }
+  TokenFlags = flags;
+  return true;
 }
 
 // [sheet.A1:sheet.B2], states: 0 first sheet name, 1 first column letters,

@@ -86,6 +86,8 @@ class TsExpressionScanner {
   TsTokenType DoError();
   TsTokenType DoIdentifier();
   TsTokenType DoODSReference();
+  bool AtRowRange() const;
+  bool ReadLineRange();
 
   std::string_view FSource;
   size_t FPos = 0;

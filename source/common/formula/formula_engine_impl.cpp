@@ -40,12 +40,12 @@ class TsSpreadsheetFormulaEngine : public TsFormulaEngine {
     // "=" alone is no formula.
     if (AFormula.empty()) throw EExprParser("Unexpected end of expression");
     auto parser = std::make_unique<TsSpreadsheetParser>(&ASheet);
-    if (R1C1Mode)
-      parser->SetR1C1Expression(ACell.Row, ACell.Col, AFormula);
-    else
-      parser->SetExpression(ALocalized ? fdLocalized : fdExcelA1, AFormula);
-    // The text is left empty: it is printed from the tree when asked for
+    // The text is kept nowhere: it is printed from the tree when asked for
     // (ReadFormula), which keeps loading a file's formulas to one parse each.
+    if (R1C1Mode)
+      parser->CompileR1C1Expression(ACell.Row, ACell.Col, AFormula);
+    else
+      parser->CompileExpression(ALocalized ? fdLocalized : fdExcelA1, AFormula);
     bool links = parser->Has3DLinks();
     ASheet.Formulas.AddFormula(ACell.Row, ACell.Col, std::string(), std::move(parser));
     if (links)

@@ -12,6 +12,7 @@
 #include "model/workbook.h"
 #include "model/worksheet.h"
 #include "utils/number_text.h"
+#include "utils/string_utils.h"
 
 namespace tabulon {
 
@@ -69,9 +70,7 @@ class TsFormulaGrammar {
     if (Sc.TokenType != ttEOF)
       throw EExprParser::CreateFmt("Badly terminated expression. Found token at position %d : %s",
                                    Sc.Position(), TokenText());
-    P.FNodes.assign(S.Nodes.begin(), S.Nodes.end());
-    P.FArgs.assign(S.Args.begin(), S.Args.end());
-    P.FStrings.assign(S.Strings.begin(), S.Strings.end());
+    P.FTree.Assign(S.Nodes, S.Args, S.Strings);
   }
 
  private:
@@ -316,8 +315,26 @@ class TsFormulaGrammar {
     return n;
   }
 
+  // Files store functions newer than their format as "_xlfn.NAME" (and
+  // worksheet functions as "_xlfn._xlws.NAME"): a prefixed name that names a
+  // known function is that function.
+  const TsExprIdentifierDef* LookUp(std::string_view AName) const {
+    if (const TsExprIdentifierDef* def = P.IdentifierByName(AName)) return def;
+    bool stripped = false;
+    for (;;) {
+      if (AName.size() > 6 && AName[0] == '_' && AName[5] == '.' &&
+          (SameText(AName.substr(1, 4), "xlfn") || SameText(AName.substr(1, 4), "xlws"))) {
+        AName.remove_prefix(6);
+        stripped = true;
+      } else {
+        break;
+      }
+    }
+    return stripped ? P.IdentifierByName(AName) : nullptr;
+  }
+
   int32_t ParseIdentifier() {
-    const TsExprIdentifierDef* def = P.IdentifierByName(Sc.Token);
+    const TsExprIdentifierDef* def = LookUp(Sc.Token);
     if (def == nullptr) {
       std::string name = Sc.Token;
       for (char& c : name)

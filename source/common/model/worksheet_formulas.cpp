@@ -28,7 +28,10 @@ void TsWorksheet::WriteFormula(TCell* ACell, const std::string& AFormula, bool A
   // Ignoring formulas stores nothing and leaves the cell as it is: a cell
   // is never flagged as a formula cell without a stored formula.
   if (FWorkbook != nullptr && FWorkbook->Options.Contains(boIgnoreFormulas)) return;
-  std::string text = AFormula[0] == '=' ? AFormula.substr(1) : AFormula;
+  // Formulas from files come without "=": no copy of the text then.
+  std::string stripped;
+  if (AFormula[0] == '=') stripped = AFormula.substr(1);
+  const std::string& text = AFormula[0] == '=' ? stripped : AFormula;
   if (TsFormulaEngine* engine = GetFormulaEngine()) {
     try {
       engine->StoreFormula(*this, *ACell, text, ALocalized, R1C1Mode);

@@ -554,4 +554,103 @@ bool ParseCellRangeString_R1C1(std::string_view AStr, uint32_t ABaseRow, uint32_
   return ParseCellString_R1C1(cellPart, ABaseRow, ABaseCol, ARow1, ACol1, AFlags);
 }
 
+// ---------------------------------------------------------------------------
+// Whole columns and rows
+
+TsLineRangeKind ParseLineRangeString(std::string_view AStr, uint32_t& AFirst, uint32_t& ALast,
+                                     TsRelFlags& AFlags) {
+  AFlags = TsRelFlags{};
+  std::string_view first, last;
+  if (!SplitRange(AStr, first, last) || first.empty() || last.empty()) return lrkNone;
+  char c1 = first[0] == '$' && first.size() > 1 ? first[1] : first[0];
+  char c2 = last[0] == '$' && last.size() > 1 ? last[1] : last[0];
+  if (IsAsciiLetter(c1) && IsAsciiLetter(c2)) {
+    if (!ParseCellColString(first, AFirst) || !ParseCellColString(last, ALast)) return lrkNone;
+    if (first[0] != '$') AFlags += rfRelCol;
+    if (last[0] != '$') AFlags += rfRelCol2;
+    return lrkColumns;
+  }
+  if (IsDigit(c1) && IsDigit(c2)) {
+    if (!ParseCellRowString(first, AFirst) || !ParseCellRowString(last, ALast)) return lrkNone;
+    if (first[0] != '$') AFlags += rfRelRow;
+    if (last[0] != '$') AFlags += rfRelRow2;
+    return lrkRows;
+  }
+  return lrkNone;
+}
+
+namespace {
+
+// One R1C1 part that stands alone ("C", "C3", "C[-2]"); ALetter is 'R' or
+// 'C' (either case in the text).
+bool ParseR1C1Line(std::string_view AStr, char ALetter, uint32_t ABase, uint32_t& AIndex,
+                   bool& ARelative) {
+  if (AStr.empty() || Upper(AStr[0]) != ALetter) return false;
+  TR1C1Part part;
+  size_t i = 1;
+  if (i < AStr.size() && AStr[i] == '[') {
+    part.Bracket = true;
+    ++i;
+    if (i < AStr.size() && AStr[i] == '-') {
+      part.Negative = true;
+      ++i;
+    }
+  }
+  for (; i < AStr.size() && IsDigit(AStr[i]); ++i) {
+    part.Value = part.Value * 10 + static_cast<uint64_t>(AStr[i] - '0');
+    if (part.Value > 2 * kMaxIndexPlusOne) return false;
+    ++part.Digits;
+  }
+  if (part.Bracket) {
+    if (part.Digits == 0 || i >= AStr.size() || AStr[i] != ']') return false;
+    ++i;
+  }
+  return i == AStr.size() && part.Resolve(ABase, AIndex, ARelative);
+}
+
+}  // namespace
+
+TsLineRangeKind ParseLineRangeString_R1C1(std::string_view AStr, uint32_t ABaseRow,
+                                          uint32_t ABaseCol, uint32_t& AFirst, uint32_t& ALast,
+                                          TsRelFlags& AFlags) {
+  AFlags = TsRelFlags{};
+  std::string_view first = AStr, last = AStr;
+  if (AStr.find(':') != std::string_view::npos && !SplitRange(AStr, first, last)) return lrkNone;
+  if (first.empty()) return lrkNone;
+  const bool columns = Upper(first[0]) == 'C';
+  const char letter = columns ? 'C' : 'R';
+  const uint32_t base = columns ? ABaseCol : ABaseRow;
+  bool rel1 = false, rel2 = false;
+  if (!ParseR1C1Line(first, letter, base, AFirst, rel1) ||
+      !ParseR1C1Line(last, letter, base, ALast, rel2))
+    return lrkNone;
+  if (rel1) AFlags += columns ? rfRelCol : rfRelRow;
+  if (rel2) AFlags += columns ? rfRelCol2 : rfRelRow2;
+  return columns ? lrkColumns : lrkRows;
+}
+
+std::string GetColRangeString(uint32_t ACol1, uint32_t ACol2, TsRelFlags AFlags) {
+  return std::string(AbsMark(AFlags.Contains(rfRelCol))) + GetColString(ACol1) + ":" +
+         AbsMark(AFlags.Contains(rfRelCol2)) + GetColString(ACol2);
+}
+
+std::string GetRowRangeString(uint32_t ARow1, uint32_t ARow2, TsRelFlags AFlags) {
+  return std::string(AbsMark(AFlags.Contains(rfRelRow))) + GetRowString(ARow1) + ":" +
+         AbsMark(AFlags.Contains(rfRelRow2)) + GetRowString(ARow2);
+}
+
+std::string GetColRangeString_R1C1(uint32_t ACol1, uint32_t ACol2, TsRelFlags AFlags,
+                                   uint32_t ARefCol) {
+  std::string s1 = R1C1Part('C', ACol1, AFlags.Contains(rfRelCol), ARefCol);
+  std::string s2 = R1C1Part('C', ACol2, AFlags.Contains(rfRelCol2), ARefCol);
+  return s1 == s2 ? s1 : s1 + ":" + s2;
+}
+
+std::string GetRowRangeString_R1C1(uint32_t ARow1, uint32_t ARow2, TsRelFlags AFlags,
+                                   uint32_t ARefRow) {
+  std::string s1 = R1C1Part('R', ARow1, AFlags.Contains(rfRelRow), ARefRow);
+  std::string s2 = R1C1Part('R', ARow2, AFlags.Contains(rfRelRow2), ARefRow);
+  return s1 == s2 ? s1 : s1 + ":" + s2;
+}
+
 }  // namespace tabulon

@@ -125,6 +125,25 @@ bool ParseCellRangeString_R1C1(std::string_view AStr, uint32_t ABaseRow, uint32_
                                uint32_t& ACol1, uint32_t& ARow2, uint32_t& ACol2,
                                TsRelFlags& AFlags);
 
+// Whole columns ("A:C", "$A:$A") and whole rows ("1:5", "$2:$5"), and the
+// same in R1C1 form ("C1", "C[-1]:C[1]", "C", "R2:R4", "R[1]"). AFirst and
+// ALast are the column (row) indexes as written; AFlags holds rfRelCol and
+// rfRelCol2 (rfRelRow and rfRelRow2) for relative parts. No sheet part.
+enum TsLineRangeKind : uint8_t { lrkNone, lrkColumns, lrkRows };
+TsLineRangeKind ParseLineRangeString(std::string_view AStr, uint32_t& AFirst, uint32_t& ALast,
+                                     TsRelFlags& AFlags);
+TsLineRangeKind ParseLineRangeString_R1C1(std::string_view AStr, uint32_t ABaseRow,
+                                          uint32_t ABaseCol, uint32_t& AFirst, uint32_t& ALast,
+                                          TsRelFlags& AFlags);
+// The texts read by the parsers above; the flags of the range's first
+// corner (rfRelCol, rfRelRow) and second corner (rfRelCol2, rfRelRow2).
+std::string GetColRangeString(uint32_t ACol1, uint32_t ACol2, TsRelFlags AFlags);
+std::string GetRowRangeString(uint32_t ARow1, uint32_t ARow2, TsRelFlags AFlags);
+std::string GetColRangeString_R1C1(uint32_t ACol1, uint32_t ACol2, TsRelFlags AFlags,
+                                   uint32_t ARefCol);
+std::string GetRowRangeString_R1C1(uint32_t ARow1, uint32_t ARow2, TsRelFlags AFlags,
+                                   uint32_t ARefRow);
+
 // Removes one pair of surrounding single or double quotes (nothing else).
 std::string UnquoteStr(std::string_view AValue);
 // Removes surrounding single quotes and undoubles inner ones ("'a''b'" ->
