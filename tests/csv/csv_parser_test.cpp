@@ -111,5 +111,24 @@ TEST(CsvParser, CustomQuoteChar) {
   EXPECT_EQ(texts, (std::vector<std::string>{"a,b", "it's"}));
 }
 
+// A field taken from the parser is the same whether it was a view into the
+// text or assembled from doubled quotes and line breaks; taking it leaves the
+// parser ready for the next field.
+TEST(CsvParser, TakenFieldsMatchTheirViews) {
+  const std::string text = "plain;\"quoted\";\"a\"\"b\";\"x\ny\";\"q\"tail\n";
+  TCSVParser parser;
+  parser.SetDelimiter(';');
+  parser.LineEnding = "\n";
+  parser.SetText(text);
+  std::vector<std::string> taken;
+  while (parser.ParseNextCell()) {
+    const std::string seen(parser.CurrentCellView());
+    taken.push_back(parser.TakeCurrentCellText());
+    EXPECT_EQ(taken.back(), seen);
+    EXPECT_TRUE(parser.CurrentCellView().empty());
+  }
+  EXPECT_EQ(taken, (std::vector<std::string>{"plain", "quoted", "a\"b", "x\ny", "qtail"}));
+}
+
 }  // namespace
 }  // namespace tabulon

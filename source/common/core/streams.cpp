@@ -35,6 +35,11 @@ void TStream::WriteBuffer(const void* Buffer, int64_t Count) {
 
 std::string TStream::ReadAll() {
   std::string out;
+  // A stream that knows its size is read into one block of that size (a
+  // pipe reports none and grows as it is read).
+  const int64_t pos = GetPosition();
+  const int64_t size = pos >= 0 ? GetSize() : -1;
+  if (size > pos) out.reserve(static_cast<size_t>(size - pos));
   char buf[65536];
   for (;;) {
     int64_t n = Read(buf, sizeof buf);

@@ -40,8 +40,8 @@ std::string SheetNameFromFileName(const std::string& AFileName) {
 // Text that value entry would not keep as written: its apostrophe prefix
 // is dropped and markup is read as rich text. A CSV field is data, so such
 // text is stored as it stands. No number, date or boolean contains these.
-bool IsLiteralText(const std::string& AText) {
-  return AText[0] == '\'' || AText.find_first_of("<&") != std::string::npos;
+bool IsLiteralText(std::string_view AText) {
+  return AText[0] == '\'' || AText.find_first_of("<&") != std::string_view::npos;
 }
 
 // The parameters' FormatSettings with the fields left unset taken from the
@@ -106,20 +106,20 @@ void TsCSVReader::ReadFromStream(TStream* AStream, const std::string& /*APasswor
   if (encoding.empty()) encoding = DEFAULT_ENCODING;
   // Text in any other form is converted as a whole first, so that the parser
   // sees the delimiter and quotes of any encoding, UTF-16 included.
-  std::unique_ptr<TMemoryStream> converted;
-  TStream* source = AStream;
+  std::string converted;
+  bool isConverted = false;
   if (!IsUTF8EncodingName(encoding) || ByteOrderMarkLength(bytes, encoding) > 0 ||
-      !IsValidUTF8(bytes))
-    converted = std::make_unique<TMemoryStream>(ConvertToUTF8(bytes, encoding));
-  else if (source != nullptr && !copy.empty())
-    converted = std::make_unique<TMemoryStream>(std::move(copy));
-  if (converted) source = converted.get();
-  char delimiter = FParams.Delimiter;
-  if (delimiter == '\0') {
-    std::string_view text = converted ? std::string_view(converted->Data()) : bytes;
-    delimiter = GuessCSVDelimiter(text.substr(0, GUESS_DELIMITER_BYTES));
+      !IsValidUTF8(bytes)) {
+    converted = ConvertToUTF8(bytes, encoding);
+    isConverted = true;
+    copy = std::string();
   }
-  copy = std::string();
+  // The parser works on the text in place: a field that needs no unescaping
+  // reaches its cell with one copy, so a file of one huge field costs about
+  // twice its size.
+  const std::string_view text = isConverted ? std::string_view(converted) : bytes;
+  char delimiter = FParams.Delimiter;
+  if (delimiter == '\0') delimiter = GuessCSVDelimiter(text.substr(0, GUESS_DELIMITER_BYTES));
 
   FWorksheet = FWorkbook->AddWorksheet(FWorksheetName, true);
 
@@ -127,12 +127,12 @@ void TsCSVReader::ReadFromStream(TStream* AStream, const std::string& /*APasswor
   parser.SetDelimiter(delimiter);
   parser.LineEnding = LineEndingAsString(FParams.LineEnding);
   parser.SetQuoteChar(FParams.QuoteChar);
-  parser.SetSource(source);
+  parser.SetText(text);
   FSkippedFields = false;
   while (parser.ParseNextCell()) {
     if (parser.CurrentRow >= static_cast<int64_t>(FLimitations.MaxRowCount) ||
         parser.CurrentCol >= static_cast<int64_t>(FLimitations.MaxColCount)) {
-      if (!FSkippedFields && !parser.CurrentCellText().empty()) {
+      if (!FSkippedFields && !parser.CurrentCellView().empty()) {
         FWorkbook->AddErrorMsg("Fields beyond column %d were skipped (first in row %d).",
                                static_cast<int>(FLimitations.MaxColCount),
                                static_cast<int>(parser.CurrentRow + 1));
@@ -140,8 +140,9 @@ void TsCSVReader::ReadFromStream(TStream* AStream, const std::string& /*APasswor
       }
       continue;
     }
+    if (parser.CurrentCellView().empty()) continue;
     ReadCellValue(static_cast<uint32_t>(parser.CurrentRow),
-                  static_cast<uint32_t>(parser.CurrentCol), parser.CurrentCellText());
+                  static_cast<uint32_t>(parser.CurrentCol), parser.TakeCurrentCellText());
   }
 }
 
@@ -156,18 +157,18 @@ void TsCSVReader::ReadFromStrings(const TsStringList& AStrings, TsStreamParams A
   ReadFromStream(&stream, "", AParams);
 }
 
-void TsCSVReader::ReadCellValue(uint32_t ARow, uint32_t ACol, const std::string& AText) {
+void TsCSVReader::ReadCellValue(uint32_t ARow, uint32_t ACol, std::string AText) {
   if (AText.empty() || FWorksheet == nullptr) return;
   TCell* cell = FWorksheet->GetCell(ARow, ACol);
   if (!FParams.DetectContentType || IsLiteralText(AText)) {
-    FWorksheet->WriteText(cell, AText);
+    FWorksheet->WriteText(cell, std::move(AText));
     return;
   }
   bool b = false;
   if (IsBoolValue(AText, FParams.TrueText, FParams.FalseText, b))
     FWorksheet->WriteBoolValue(cell, b);
   else
-    FWorksheet->WriteCellValueAsString(cell, AText, FFormatSettings);
+    FWorksheet->WriteCellValueAsString(cell, std::move(AText), FFormatSettings);
 }
 
 // ---------------------------------------------------------------------------

@@ -34,7 +34,7 @@ class TsCSVReader : public TsCustomSpreadReader {
 
   // Stores one field: nothing for an empty text; else a boolean, or what
   // value entry makes of the text (or plain text without DetectContentType).
-  void ReadCellValue(uint32_t ARow, uint32_t ACol, const std::string& AText);
+  void ReadCellValue(uint32_t ARow, uint32_t ACol, std::string AText);
 
   const TFormatSettings& FormatSettings() const { return FFormatSettings; }
   const TsCSVParams& Params() const { return FParams; }

@@ -109,8 +109,8 @@ bool ParseDate(std::string_view s, const TFormatSettings& AFs, double& AValue) {
 
 // Removes a trailing AM/PM marker; APM tells which. Returns false when none.
 bool StripAmPm(std::string& s, const TFormatSettings& AFs, bool& APM) {
-  const std::string markers[4][2] = {{AFs.TimeAMString, "0"}, {AFs.TimePMString, "1"},
-                                     {"AM", "0"}, {"PM", "1"}};
+  const std::string markers[4][2] = {
+      {AFs.TimeAMString, "0"}, {AFs.TimePMString, "1"}, {"AM", "0"}, {"PM", "1"}};
   for (const auto& mk : markers) {
     const std::string& m = mk[0];
     if (m.empty() || s.size() < m.size()) continue;
@@ -187,11 +187,17 @@ bool TryFractionStrToFloat(const std::string& AText, double& ANumber, bool& AIsM
   return true;
 }
 
+// Longer than any date and time with the longest month and day names.
+constexpr size_t MAX_DATE_TIME_TEXT = 255;
+
 bool TryStrToDateTime(const std::string& AText, double& AValue,
                       const TFormatSettings& AFormatSettings, bool& AHasDate, bool& AHasTime) {
-  std::string s = Trim(AText);
+  const std::string_view trimmed = TrimView(AText);
   AHasDate = AHasTime = false;
-  if (s.empty()) return false;
+  // A date or time is a short text; a long one (a paragraph, a field of
+  // megabytes from a file) is none and is not copied to find that out.
+  if (trimmed.empty() || trimmed.size() > MAX_DATE_TIME_TEXT) return false;
+  std::string s(trimmed);
   double date = 0, time = 0;
   // A date and a time are separated by the first space after the date.
   size_t space = s.find(' ');
@@ -200,8 +206,8 @@ bool TryStrToDateTime(const std::string& AText, double& AValue,
     AHasDate = true;
     return true;
   }
-  if (space != std::string::npos && ParseDate(std::string_view(s).substr(0, space),
-                                               AFormatSettings, date)) {
+  if (space != std::string::npos &&
+      ParseDate(std::string_view(s).substr(0, space), AFormatSettings, date)) {
     if (!ParseTime(Trim(s.substr(space + 1)), AFormatSettings, time)) return false;
     AValue = ComposeDateTime(date, time);
     AHasDate = AHasTime = true;
@@ -222,8 +228,8 @@ bool TryStrToDateTime(const std::string& AText, double& AValue,
 }
 
 bool ContainsKnownHTMLTag(const std::string& AText) {
-  static const char* const kNames[] = {"b",   "strong", "i",   "em",   "u",  "ins",
-                                       "s",   "del",    "sup", "sub",  "font", "br"};
+  static const char* const kNames[] = {"b", "strong", "i",   "em",  "u",    "ins",
+                                       "s", "del",    "sup", "sub", "font", "br"};
   for (size_t pos = AText.find('<'); pos != std::string::npos; pos = AText.find('<', pos + 1)) {
     size_t i = pos + 1;
     bool closing = i < AText.size() && AText[i] == '/';

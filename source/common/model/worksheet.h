@@ -124,8 +124,9 @@ class TsWorksheet : public TsBasicWorksheet {
   void WriteDateTime(TCell* ACell, double AValue);
   void WriteBoolValue(TCell* ACell, bool AValue);
   void WriteErrorValue(TCell* ACell, TsErrorValue AValue);
-  void WriteText(TCell* ACell, const std::string& AText,
-                 const TsRichTextParams& ARichTextParams = {});
+  // The text is taken by value: a caller that passes a temporary (a reader
+  // with a long field) hands it over without a copy.
+  void WriteText(TCell* ACell, std::string AText, const TsRichTextParams& ARichTextParams = {});
   void WriteBlank(TCell* ACell, bool KeepFormula = false);
   // Position forms: GetCell, then the above; return the cell.
   TCell* WriteNumber(uint32_t ARow, uint32_t ACol, double ANumber);
@@ -137,8 +138,8 @@ class TsWorksheet : public TsBasicWorksheet {
   TCell* WriteBlank(uint32_t ARow, uint32_t ACol, bool KeepFormula = false);
 
   // ---- Value entry (worksheet_value_entry.cpp) ---------------------------
-  void WriteCellValueAsString(TCell* ACell, const std::string& AValue);
-  void WriteCellValueAsString(TCell* ACell, const std::string& AValue,
+  void WriteCellValueAsString(TCell* ACell, std::string AValue);
+  void WriteCellValueAsString(TCell* ACell, std::string AValue,
                               const TFormatSettings& AFormatSettings);
   // ---- Writers with a number format (worksheet_typed_writers.cpp) --------
   // Raises ETabulon "Trying to use an incompatible number format." for a

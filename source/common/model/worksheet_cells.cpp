@@ -218,20 +218,20 @@ void TsWorksheet::WriteErrorValue(TCell* ACell, TsErrorValue AValue) {
   ChangedCell(ACell->Row, ACell->Col);
 }
 
-void TsWorksheet::WriteText(TCell* ACell, const std::string& AText,
+void TsWorksheet::WriteText(TCell* ACell, std::string AText,
                             const TsRichTextParams& ARichTextParams) {
   if (ACell == nullptr) return;
-  std::string text = AText;
   // An emptied cell with a hyperlink shows the link.
-  if (text.empty()) {
+  if (AText.empty()) {
     if (const TsHyperlink* link = FindHyperlink(ACell)) {
-      text = link->Target;
-      if (LowerCase(text.substr(0, 5)) == "file:") text = GetDisplayText(text);
+      AText = link->Target;
+      if (LowerCase(AText.substr(0, 5)) == "file:") AText = GetDisplayText(AText);
     }
   }
   DeleteFormula(ACell);
-  ACell->UTF8StringValue = text;
-  if (!text.empty()) {
+  const bool empty = AText.empty();
+  ACell->UTF8StringValue = std::move(AText);
+  if (!empty) {
     ACell->ContentType = cctUTF8String;
     ACell->RichTextParams = ARichTextParams;
   } else {

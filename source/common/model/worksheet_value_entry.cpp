@@ -116,16 +116,18 @@ bool EnterBool(const TTypedEntry& E) {
 
 }  // namespace
 
-void TsWorksheet::WriteCellValueAsString(TCell* ACell, const std::string& AValue) {
+void TsWorksheet::WriteCellValueAsString(TCell* ACell, std::string AValue) {
   if (ACell == nullptr) return;
   WriteCellValueAsString(
-      ACell, AValue, FWorkbook != nullptr ? FWorkbook->FormatSettings : DefaultFormatSettings());
+      ACell, std::move(AValue),
+      FWorkbook != nullptr ? FWorkbook->FormatSettings : DefaultFormatSettings());
 }
 
-void TsWorksheet::WriteCellValueAsString(TCell* ACell, const std::string& AValue,
+void TsWorksheet::WriteCellValueAsString(TCell* ACell, std::string AValue,
                                          const TFormatSettings& AFormatSettings) {
   if (ACell == nullptr) return;
   // Value entry never raises: whatever goes wrong, the text is kept as typed.
+  bool handedOver = false;
   try {
     DeleteFormula(ACell);
     if (AValue.empty()) {
@@ -150,13 +152,16 @@ void TsWorksheet::WriteCellValueAsString(TCell* ACell, const std::string& AValue
     // A cell formatted as text holds the text exactly as typed ("50%" stays
     // "50%"), with or without type detection.
     if (IsTextFormat(P)) {
-      WriteText(ACell, AValue);
+      handedOver = true;
+      WriteText(ACell, std::move(AValue));
       return;
     }
 
     // A trailing "%" marks a percentage; only a plain number may carry it.
     const bool isPercent = AValue.back() == '%' && AValue.find('%') == AValue.size() - 1;
-    const std::string text = isPercent ? AValue.substr(0, AValue.size() - 1) : AValue;
+    std::string withoutPercent;
+    if (isPercent) withoutPercent = AValue.substr(0, AValue.size() - 1);
+    const std::string& text = isPercent ? withoutPercent : AValue;
     const TTypedEntry entry{
         *this, ACell, text,           isPercent, Options.Contains(soAutoDetectCellType),
         F,     P,     AFormatSettings};
@@ -173,9 +178,11 @@ void TsWorksheet::WriteCellValueAsString(TCell* ACell, const std::string& AValue
       WriteText(ACell, plain, runs);
       return;
     }
-    WriteText(ACell, AValue);
+    handedOver = true;
+    WriteText(ACell, std::move(AValue));
   } catch (const std::exception&) {
-    WriteText(ACell, AValue);
+    // Once handed over, the text is in the cell already.
+    if (!handedOver) WriteText(ACell, AValue);
   }
 }
 

@@ -86,6 +86,8 @@ bool TryStrToCurrency(const std::string& AText, double& ANumber, std::string& AC
   ANumber = 0.0;
   ACurrencySymbol.clear();
   for (const std::string& symbol : GetRegisteredCurrencies()) {
+    // Only a text that holds the symbol is copied to take it out.
+    if (symbol.empty() || AText.find(symbol) == std::string::npos) continue;
     std::string s = AText;
     if (!RemoveCurrencySymbol(symbol, s)) continue;
     bool neg = IsNegative(s);

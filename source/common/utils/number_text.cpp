@@ -65,23 +65,26 @@ bool TryStrToFloat(std::string_view AText, double& AValue, const TFormatSettings
   const char th = AFormatSettings.ThousandSeparator;
   // Trimmed first, so that a space as thousands separator does not refuse
   // text with surrounding spaces.
-  std::string s = Trim(AText);
-  if (th != dec && th != '\0' && s.find(th) != std::string::npos) return false;
-  if (dec != '.' && s.find('.') != std::string::npos) return false;
-  if (dec != '.') {
-    size_t p = s.find(dec);
-    if (p != std::string::npos) s[p] = '.';
-  }
-  return ReadPointNumber(s, AValue);
+  const std::string_view s = TrimView(AText);
+  if (th != dec && th != '\0' && s.find(th) != std::string_view::npos) return false;
+  if (dec != '.' && s.find('.') != std::string_view::npos) return false;
+  const size_t p = dec != '.' ? s.find(dec) : std::string_view::npos;
+  if (p == std::string_view::npos) return ReadPointNumber(s, AValue);
+  // Only a text made of a number's characters is copied to change its
+  // decimal separator.
+  for (char c : s)
+    if (!IsDigit(c) && c != dec && c != '+' && c != '-' && c != 'e' && c != 'E') return false;
+  std::string point(s);
+  point[p] = '.';
+  return ReadPointNumber(point, AValue);
 }
 
 bool TryStrToFloat(std::string_view AText, double& AValue) {
-  return ReadPointNumber(Trim(AText), AValue);
+  return ReadPointNumber(TrimView(AText), AValue);
 }
 
 bool TryStrToInt64(std::string_view AText, int64_t& AValue) {
-  std::string s = Trim(AText);
-  std::string_view v = s;
+  std::string_view v = TrimView(AText);
   if (!v.empty() && v[0] == '+') {
     v.remove_prefix(1);
     if (!v.empty() && v[0] == '-') return false;

@@ -26,12 +26,14 @@ uint32_t FoldCase(uint32_t ACodePoint) {
 }
 }  // namespace
 
-std::string Trim(std::string_view AText) {
+std::string_view TrimView(std::string_view AText) {
   size_t b = 0, e = AText.size();
   while (b < e && IsBlank(AText[b])) ++b;
   while (e > b && IsBlank(AText[e - 1])) --e;
-  return std::string(AText.substr(b, e - b));
+  return AText.substr(b, e - b);
 }
+
+std::string Trim(std::string_view AText) { return std::string(TrimView(AText)); }
 
 std::string UpperCase(std::string_view AText) {
   std::string s(AText);

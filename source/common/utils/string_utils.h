@@ -10,6 +10,8 @@
 namespace tabulon {
 
 // Removes leading and trailing spaces and control characters (bytes <= ' ').
+// The text without leading and trailing blanks, as a view into AText.
+std::string_view TrimView(std::string_view AText);
 std::string Trim(std::string_view AText);
 std::string UpperCase(std::string_view AText);  // ASCII letters only
 std::string LowerCase(std::string_view AText);  // ASCII letters only
