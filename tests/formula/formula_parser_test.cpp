@@ -47,6 +47,10 @@ INSTANTIATE_TEST_SUITE_P(
         PrintCase{"\"a\"\"b\"&\"\"", fdExcelA1, "\"a\"\"b\"&\"\"", "\"a\"\"b\"&\"\""},
         PrintCase{"#DIV/0!+#N/A", fdExcelA1, "#DIV/0!+#N/A", "#DIV/0!+#N/A"},
         PrintCase{"#FORMULA?", fdExcelA1, "#FORMULA?", "#FORMULA?"},
+        // An error ends with its name: the operator and reference after it
+        // are tokens of their own.
+        PrintCase{"#REF!/A1-#N/A", fdExcelA1, "#REF!/A1-#N/A", "#REF!/[.A1]-#N/A"},
+        PrintCase{"#NAME?&A1", fdExcelA1, "#NAME?&A1", "#NAME?&[.A1]"},
         PrintCase{"1.5e300*0.25", fdExcelA1, "1.5e+300*0.25", "1.5e+300*0.25"},
         PrintCase{"Sheet2!A1", fdExcelA1, "Sheet2!A1", "[Sheet2.A1]"},
         PrintCase{"'My Data'!A1:B2", fdExcelA1, "'My Data'!A1:B2", "[$'My Data'.A1:.B2]"},

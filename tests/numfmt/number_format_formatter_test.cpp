@@ -122,6 +122,9 @@ TEST(ConvertFloatToStr, PercentAndExponent) {
       {0.5, "##0.0E+0", "500.0E-3"},
       {1234.5, "00.00E+00", "12.35E+02"},
       {1e100, "0.00E+00", "1.00E+100"},
+      // More integer places than digits a double has: the rest are zeros.
+      {1e40, "########################################0.0E+0",
+       "10000000000000000000000000000000000000000.0E+0"},
   };
   CHECK_TABLE(cases);
 }
@@ -292,11 +295,11 @@ TEST(ConvertFloatToStr, DecimalsAcrossLiteralsAndBarePoints) {
 
 TEST(ConvertFloatToStr, ImproperFractions) {
   const TCase cases[] = {
-      {12.3456789, "#??/??", "1000/81"},
-      {12.3456789, "#0#00??/??", "01000/81"},
+      {12.3456789, "#?" "?/??", "1000/81"},
+      {12.3456789, "#0#00?" "?/??", "01000/81"},
       {1.5, "0?/?", "03/2"},
       {0.5, "#?/?", "1/2"},
-      {12.3456789, "# ??/??", "12 28/81"},  // a space makes it mixed
+      {12.3456789, "# ?" "?/??", "12 28/81"},  // a space makes it mixed
   };
   CHECK_TABLE(cases);
 }

@@ -197,7 +197,11 @@ TsTokenType TsExpressionScanner::DoNumber() {
 TsTokenType TsExpressionScanner::DoError() {
   static const char* const kErrorChars = "!#/0?ADEFILMNORUV";
   do {
-    Token += FSource[FPos++];
+    const char c = FSource[FPos++];
+    Token += c;
+    // An error name ends with its "!" or "?", or is "#N/A": what follows is
+    // the next token ("#REF!/A1" divides by A1).
+    if (c == '!' || c == '?' || Token == "#N/A") break;
   } while (FPos < FSource.size() && std::strchr(kErrorChars, FSource[FPos]) != nullptr);
   return ttError;
 }

@@ -307,6 +307,9 @@ std::string RenderExponent(const TsNumFormatSection& S, double v, bool showMinus
   } else {
     digits.assign(1 + D, '0');
   }
+  // The digit split gives at most 30 digits; many integer placeholders
+  // ("###...#0.0E+0") ask for more, which are zeros.
+  if (digits.size() < static_cast<size_t>(intDigits + D)) digits.resize(intDigits + D, '0');
   std::string intPart = digits.substr(0, intDigits);
   std::string decPart = digits.substr(intDigits);
   if (v == 0) intPart = "0";
