@@ -60,6 +60,21 @@ TEST(XlsxSheetStream, EventsInPieces) {
   }
 }
 
+TEST(XlsxSheetStream, ManyDecodedAttributesOfOneElementStayValid) {
+  // Each value holds an entity, so each is decoded into storage of its own;
+  // adding storage for a later one must not move the earlier ones.
+  std::string xml = "<c";
+  std::string expected = "<c";
+  for (int i = 0; i < 40; ++i) {
+    xml += " a" + std::to_string(i) + "=\"&amp;" + std::to_string(i) + "\"";
+    expected += " a" + std::to_string(i) + "=&" + std::to_string(i);
+  }
+  xml += "/>";
+  expected += "></c>";
+  TsXmlPullParser p = Chunked(xml, 4096);
+  EXPECT_EQ(Trace(p), expected);
+}
+
 TEST(XlsxSheetStream, DepthSkipAndText) {
   TsXmlPullParser p = TsXmlPullParser::FromText(
       "<a><b><c>1</c><d/></b><v>x<i>y</i>z</v><e/></a>", "p");

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -102,7 +103,9 @@ class TsXmlPullParser {
   std::string_view FName;
   std::string FNameStore;
   std::vector<TAttr> FAttrs;
-  std::vector<std::string> FAttrStore;
+  // Decoded attribute values; a deque, so that adding one never moves the
+  // others (short strings hold their text inside, and views point there).
+  std::deque<std::string> FAttrStore;
   std::string_view FText;
   std::string FTextStore;
 
