@@ -130,9 +130,12 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"1a", "Unexpected character in number : a"},
         ErrorCase{"1+@", "Unknown character at pos 3: \"@\""},
         ErrorCase{"#FOO", "Unknown error type."},
+        ErrorCase{"A1048577+1", "Unknown identifier: A1048577"},
+        ErrorCase{"SUM(A1:XFE1)", "Unknown identifier: A1:XFE1"},
         ErrorCase{"[.A1", "Expected right square bracket at positon 5, but got end of formula"},
         ErrorCase{"[.A0]", "Illegal structure of an OpenDocument cell range."},
-        ErrorCase{"[.A1:B2]", "Illegal structure of an OpenDocument cell range."}));
+        ErrorCase{"[.A1:B2]", "Illegal structure of an OpenDocument cell range."},
+        ErrorCase{"[.A1:.A1048577]", "Illegal structure of an OpenDocument cell range."}));
 
 TEST_F(FormulaFixture, ASecondSheetWithoutAFirstIsRefused) {
   EXPECT_EQ(ParseError("[.A1:Sheet2.B2]", fdOpenDocument), "Invalid parameters in cell range");

@@ -107,6 +107,20 @@ TEST(NumberFormatParser, CategoriesStatusAndRebuiltText) {
   }
 }
 
+// The rebuilt text quotes the literals of a date ("-" becomes "\"-\""); it
+// must read back to the same format, whatever follows the literal.
+TEST(NumberFormatParser, RebuiltDateLiteralsReadBackTheSame) {
+  for (const char* code : {"yyyy-mm-dd", "b-./", "dd-.mm", "hh,.ss", "d\"x\"./m"}) {
+    SCOPED_TRACE(code);
+    TsNumFormatParser p(code, Settings());
+    ASSERT_EQ(p.Status(), psOK);
+    TsNumFormatParser again(p.FormatString(), Settings());
+    EXPECT_EQ(again.Status(), psOK) << p.FormatString();
+    EXPECT_EQ(again.FormatString(), p.FormatString());
+    EXPECT_EQ(ParamsCategory(again), ParamsCategory(p));
+  }
+}
+
 TEST(NumberFormatParser, SummaryFields) {
   {
     TsNumFormatParser p("0.00", Settings());
@@ -404,7 +418,7 @@ TEST(NumberFormatParser, RealWorldCodesParseAndRoundTrip) {
       "0,0?",
       "#,??0.00",
       "\"This is a \".00\"test\"000",
-      "#??/??",
+      "#?" "?/??",
       "h AM/P",
       "h:mm am/pm",
       "bbbb",

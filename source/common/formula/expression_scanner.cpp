@@ -234,6 +234,14 @@ TsTokenType TsExpressionScanner::DoIdentifier() {
                    ? ParseCellRangeString_R1C1(Token, Settings.BaseRow, Settings.BaseCol,
                                                TokenSheet1, TokenSheet2, r1, c1, r2, c2, flags)
                    : ParseCellRangeString(Token, TokenSheet1, TokenSheet2, r1, c1, r2, c2, flags);
+  // A reference beyond the sheet ("A1048577", "XFE1") is no reference, as in
+  // R1C1 notation and for whole columns: it could never be calculated or
+  // stored.
+  auto inSheet = [](uint32_t ARow, uint32_t ACol) {
+    return (ARow == UNASSIGNED_ROW_COL_INDEX || ARow < MAX_SHEET_ROW_COUNT) &&
+           (ACol == UNASSIGNED_ROW_COL_INDEX || ACol < MAX_SHEET_COL_COUNT);
+  };
+  if (isRef && (!inSheet(r1, c1) || !inSheet(r2, c2))) isRef = false;
   if (isRef && CurrentChar() != '(') {
     TokenCellRange = TsCellRange{r1, c1, r2, c2};
     TokenFlags = flags;
@@ -366,6 +374,11 @@ TsTokenType TsExpressionScanner::DoODSReference() {
     TokenCellRange.Row2 = rowFromAcc();
   else
     IllegalODSRange();
+  // As in the other notations, nothing beyond the sheet is a reference.
+  for (uint32_t row : {TokenCellRange.Row1, TokenCellRange.Row2})
+    if (row != UNASSIGNED_ROW_COL_INDEX && row >= MAX_SHEET_ROW_COUNT) IllegalODSRange();
+  for (uint32_t col : {TokenCellRange.Col1, TokenCellRange.Col2})
+    if (col != UNASSIGNED_ROW_COL_INDEX && col >= MAX_SHEET_COL_COUNT) IllegalODSRange();
   if (TokenCellRange.Col2 == UNASSIGNED_ROW_COL_INDEX) TokenFlags -= rfRelCol2;
   if (TokenCellRange.Row2 == UNASSIGNED_ROW_COL_INDEX) TokenFlags -= rfRelRow2;
   Token += ']';

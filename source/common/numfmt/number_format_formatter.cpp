@@ -13,8 +13,13 @@ namespace numfmt_detail {
 bool LiteralText(const TsNumFormatElement& AElement, const TFormatSettings& AFormatSettings,
                  std::string& AText) {
   switch (AElement.Token) {
-    case nftText: case nftSign: case nftSignBracket: case nftPercent: case nftCurrSymbol:
-    case nftSpace: case nftEscaped:
+    case nftText:
+    case nftSign:
+    case nftSignBracket:
+    case nftPercent:
+    case nftCurrSymbol:
+    case nftSpace:
+    case nftEscaped:
       AText = AElement.TextValue;
       return true;
     case nftEmptyCharWidth:
@@ -36,12 +41,20 @@ bool LiteralText(const TsNumFormatElement& AElement, const TFormatSettings& AFor
 std::string SlotChars(const TsNumFormatElement& AElement) {
   int n = AElement.IntValue < 0 ? 0 : (AElement.IntValue > 64 ? 64 : AElement.IntValue);
   switch (AElement.Token) {
-    case nftIntOptDigit: case nftOptDecs: case nftFracNumOptDigit: case nftFracDenomOptDigit:
+    case nftIntOptDigit:
+    case nftOptDecs:
+    case nftFracNumOptDigit:
+    case nftFracDenomOptDigit:
       return std::string(n, '#');
-    case nftIntZeroDigit: case nftZeroDecs: case nftFracNumZeroDigit: case nftFracDenomZeroDigit:
+    case nftIntZeroDigit:
+    case nftZeroDecs:
+    case nftFracNumZeroDigit:
+    case nftFracDenomZeroDigit:
     case nftExpDigits:
       return std::string(n, '0');
-    case nftIntSpaceDigit: case nftSpaceDecs: case nftFracNumSpaceDigit:
+    case nftIntSpaceDigit:
+    case nftSpaceDecs:
+    case nftFracNumSpaceDigit:
     case nftFracDenomSpaceDigit:
       return std::string(n, '?');
     case nftIntTh: {
@@ -59,8 +72,10 @@ std::string FillRight(const std::string& ADigits, const std::string& ASlots) {
   int extra = static_cast<int>(ASlots.size()) - static_cast<int>(ADigits.size());
   for (int i = 0; i < extra; ++i) {
     char c = ASlots[i];
-    if (c == '0') pad += '0';
-    else if (c == '?') pad += ' ';
+    if (c == '0')
+      pad += '0';
+    else if (c == '?')
+      pad += ' ';
   }
   return pad + ADigits;
 }
@@ -70,8 +85,10 @@ std::string FillLeft(const std::string& ADigits, const std::string& ASlots) {
   while (!t.empty() && t.back() == '0') t.pop_back();
   for (size_t i = t.size(); i < ASlots.size(); ++i) {
     char c = ASlots[i];
-    if (c == '0') t += '0';
-    else if (c == '?') t += ' ';
+    if (c == '0')
+      t += '0';
+    else if (c == '?')
+      t += ' ';
   }
   return t;
 }
@@ -133,8 +150,10 @@ int ChooseSection(double AValue, const TsNumFormatParams& AParams, bool& AShowMi
   bool conditional = HasCondition(S[0]) || (n > 1 && HasCondition(S[1]));
   if (!conditional) {
     int idx = 0;
-    if (AValue < 0 && n >= 2) idx = 1;
-    else if (AValue == 0 && n >= 3) idx = 2;
+    if (AValue < 0 && n >= 2)
+      idx = 1;
+    else if (AValue == 0 && n >= 3)
+      idx = 2;
     AShowMinus = idx == 0 && AValue < 0;
     return idx;
   }
@@ -144,8 +163,10 @@ int ChooseSection(double AValue, const TsNumFormatParams& AParams, bool& AShowMi
   if (SectionConditionHolds(S[0], AValue)) {
     idx = 0;
   } else if (n >= 2) {
-    if (!HasCondition(S[1]) || SectionConditionHolds(S[1], AValue)) idx = 1;
-    else if (n >= 3) idx = 2;
+    if (!HasCondition(S[1]) || SectionConditionHolds(S[1], AValue))
+      idx = 1;
+    else if (n >= 3)
+      idx = 2;
   }
   if (idx < 0) return -1;
   if (AValue < 0) {
@@ -165,8 +186,17 @@ bool IsDateTimeSection(const TsNumFormatSection& S) {
   if (S.Kind.Contains(nfkDate) || S.Kind.Contains(nfkTime)) return true;
   for (const auto& e : S.Elements) {
     switch (e.Token) {
-      case nftYear: case nftMonth: case nftDay: case nftHour: case nftMinute: case nftSecond:
-      case nftMilliseconds: case nftMonthMinute: case nftAMPM: case nftEraYear: case nftCalendar:
+      case nftYear:
+      case nftMonth:
+      case nftDay:
+      case nftHour:
+      case nftMinute:
+      case nftSecond:
+      case nftMilliseconds:
+      case nftMonthMinute:
+      case nftAMPM:
+      case nftEraYear:
+      case nftCalendar:
         return true;
       default:
         break;
@@ -227,8 +257,8 @@ TIntRun CollectIntRun(const TsNumFormatSection& S, size_t AEnd) {
 
 // Distributes the integer digits over the placeholders of the run: one text
 // per element. Contiguous runs are padded as a whole and grouped.
-std::vector<std::string> FillIntRun(const TIntRun& ARun, const std::string& ADigits,
-                                    bool AGrouping, char AThSep) {
+std::vector<std::string> FillIntRun(const TIntRun& ARun, const std::string& ADigits, bool AGrouping,
+                                    char AThSep) {
   std::vector<std::string> out(ARun.Elems.size());
   if (out.empty()) return out;
   if (ARun.Contiguous) {
@@ -261,7 +291,10 @@ std::string RenderExponent(const TsNumFormatSection& S, double v, bool showMinus
   const auto& E = S.Elements;
   size_t decIdx = E.size();
   for (size_t i = 0; i < expIdx; ++i)
-    if (E[i].Token == nftDecSep) { decIdx = i; break; }
+    if (E[i].Token == nftDecSep) {
+      decIdx = i;
+      break;
+    }
   TIntRun run = CollectIntRun(S, decIdx < expIdx ? decIdx : expIdx);
   std::string intSlots;
   for (const auto& s : run.Slots) intSlots += s;
@@ -272,8 +305,8 @@ std::string RenderExponent(const TsNumFormatSection& S, double v, bool showMinus
       decSlots += SlotChars(E[i]);
       decElems.push_back(i);
     }
-  std::string sign = expIdx + 1 < E.size() && E[expIdx + 1].Token == nftExpSign
-                         ? E[expIdx + 1].TextValue : "";
+  std::string sign =
+      expIdx + 1 < E.size() && E[expIdx + 1].Token == nftExpSign ? E[expIdx + 1].TextValue : "";
   int expDigits = 0;
   size_t after = expIdx + 1 + (sign.empty() ? 0 : 1);
   while (after < E.size() && E[after].Token == nftExpDigits) expDigits += E[after++].IntValue;
@@ -318,8 +351,10 @@ std::string RenderExponent(const TsNumFormatSection& S, double v, bool showMinus
   std::string intText = FillRight(intPart, intSlots);
   std::string decText = FillLeft(decPart, decSlots);
   std::string expText = E[expIdx].TextValue.empty() ? "E" : E[expIdx].TextValue;
-  if (se < 0) expText += '-';
-  else if (sign == "+") expText += '+';
+  if (se < 0)
+    expText += '-';
+  else if (sign == "+")
+    expText += '+';
   std::string ed = std::to_string(se < 0 ? -se : se);
   if (static_cast<int>(ed.size()) < expDigits) ed.insert(0, expDigits - ed.size(), '0');
   expText += ed;
@@ -331,23 +366,35 @@ std::string RenderExponent(const TsNumFormatSection& S, double v, bool showMinus
   for (size_t i = 0; i < E.size(); ++i) {
     const auto& el = E[i];
     if (i == expIdx) {
-      if (!intDone) { out += intText; intDone = true; }
+      if (!intDone) {
+        out += intText;
+        intDone = true;
+      }
       out += expText;
       i = after - 1;
       continue;
     }
     if (IsIntToken(el.Token) && i < expIdx) {
-      if (!intDone) { out += intText; intDone = true; }
+      if (!intDone) {
+        out += intText;
+        intDone = true;
+      }
       continue;
     }
     if (i == decIdx) {
-      if (!intDone) { out += intText; intDone = true; }
+      if (!intDone) {
+        out += intText;
+        intDone = true;
+      }
       out += FS.DecimalSeparator;
       out += decText;
       continue;
     }
     if (DECS_TOKENS.Contains(el.Token) || el.Token == nftThSep || el.Token == nftFactor) continue;
-    if (el.Token == nftGeneral) { out += GeneralFormatFloat(v, FS); continue; }
+    if (el.Token == nftGeneral) {
+      out += GeneralFormatFloat(v, FS);
+      continue;
+    }
     if (LiteralText(el, FS, lit)) out += lit;
   }
   return out;
@@ -358,7 +405,10 @@ std::string RenderPlain(const TsNumFormatSection& S, double v, bool showMinus,
   const auto& E = S.Elements;
   size_t decIdx = E.size();
   for (size_t i = 0; i < E.size(); ++i)
-    if (E[i].Token == nftDecSep) { decIdx = i; break; }
+    if (E[i].Token == nftDecSep) {
+      decIdx = i;
+      break;
+    }
   TIntRun run = CollectIntRun(S, decIdx);
   std::string decSlots;
   std::vector<size_t> decWidths(E.size(), 0);  // slots of each decimal element
@@ -435,7 +485,8 @@ std::string RenderPlain(const TsNumFormatSection& S, double v, bool showMinus,
 std::string RenderNumberSection(const TsNumFormatSection& S, double v, bool showMinus,
                                 const TFormatSettings& FS) {
   if (S.Kind.Contains(nfkPercent) || HasToken(S, nftPercent)) v *= 100;
-  if (S.Kind.Contains(nfkHasFactor) && S.Factor != 0) v *= S.Factor;
+  if (S.Kind.Contains(nfkHasFactor) && S.Factor != 0)
+    v *= S.Factor;
   else
     for (const auto& e : S.Elements)
       if (e.Token == nftFactor && e.FloatValue != 0) v *= e.FloatValue;

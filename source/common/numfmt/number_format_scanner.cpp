@@ -356,6 +356,11 @@ void TsNumFormatScanner::ScanDateTime() {
         Add(nftText, 0, std::string(1, c));
         Next();
         break;
+      // Quoted text keeps the date context: the rebuilt text quotes the
+      // "-" and "," above, and what follows must read as it did before.
+      case '"':
+        ScanQuotedText();
+        break;
       case '.': {
         const char d = Peek();
         if (d == '0' || d == 'Z' || d == 'z') {
