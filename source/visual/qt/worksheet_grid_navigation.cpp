@@ -37,6 +37,7 @@ void TsWorksheetGrid::ExpandForNavigation(int AKey) {
   const int32_t visibleRows = std::max(1, FLayout.LastVisibleRow() - TopRow());
   // Right and Left swap on a right-to-left sheet.
   const int forwardKey = RightToLeft() ? Qt::Key_Left : Qt::Key_Right;
+  const int32_t oldCols = ColCount(), oldRows = RowCount();
   if (AKey == forwardKey && lastCol)
     SetColCount(std::min(maxCols, ColCount() + 1));
   else if (AKey == Qt::Key_Down && lastRow)
@@ -47,8 +48,9 @@ void TsWorksheetGrid::ExpandForNavigation(int AKey) {
     SetColCount(std::min(maxCols, ColCount() + visibleCols));
   else
     return;
-  UpdateColWidths(0);
-  UpdateRowHeights(-1);
+  // Only the new columns and rows take their sizes from the sheet.
+  if (ColCount() > oldCols) UpdateColWidths(oldCols);
+  if (RowCount() > oldRows) UpdateRowHeights(oldRows);
 }
 
 void TsWorksheetGrid::AdjustMoveStep(int& ADCol, int& ADRow) {
