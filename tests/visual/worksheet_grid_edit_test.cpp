@@ -248,6 +248,24 @@ TEST_F(GridEdit, DraggingTheSelectionBorderMovesOrWithCtrlCopiesIt) {
   EXPECT_EQ(Sheet->ReadAsText(0, 6), "c");
 }
 
+TEST_F(GridEdit, DraggingAMergedCellCarriesItsMergedRange) {
+  Sheet->WriteText(0, 0, "m");
+  Sheet->MergeCells(0, 0, 0, 1);  // A1:B1
+  Goto(0, 0);
+  Grid->MoveExtend(true, Grid->GetGridCol(1), Grid->GetGridRow(0));
+  DragRightBorder(0, 1, 3, Qt::NoModifier);  // to D1:E1
+  TsCellRange range;
+  ASSERT_TRUE(Sheet->FindMergedRangeAt(0, 3, range));
+  EXPECT_EQ(range, (TsCellRange{0, 3, 0, 4}));
+  EXPECT_EQ(Sheet->ReadAsText(0, 3), "m");
+  EXPECT_FALSE(Sheet->FindMergedRangeAt(0, 0, range)) << "the source is no longer merged";
+  // Copied with Ctrl, source and copy are merged.
+  DragRightBorder(0, 4, 3, Qt::ControlModifier);  // to G1:H1
+  EXPECT_TRUE(Sheet->FindMergedRangeAt(0, 3, range));
+  ASSERT_TRUE(Sheet->FindMergedRangeAt(0, 7, range));
+  EXPECT_EQ(range, (TsCellRange{0, 6, 0, 7}));
+}
+
 TEST_F(GridEdit, CtrlCAndCtrlVCopyABlockAndSelectThePastedCells) {
   TsMemoryClipboard clipboard;
   Grid->GetWorkbookSource()->Clipboard = &clipboard;

@@ -343,31 +343,16 @@ bool TsWorksheetGrid::HandleEditorKey(QKeyEvent* AEvent) {
   }
 }
 
+// The keys that differ from the single-line editor's; the others as there.
 bool TsWorksheetGrid::HandleMultilineEditorKey(QKeyEvent* AEvent) {
   TsMultilineStringCellEditor* editor = FMultilineStringEditor;
   const Qt::KeyboardModifiers mods = AEvent->modifiers() & ~Qt::KeypadModifier;
-  const bool shift = mods & Qt::ShiftModifier;
   switch (AEvent->key()) {
-    case Qt::Key_Escape:
-      CancelEdit();
-      return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-      if (mods & (Qt::AltModifier | Qt::ControlModifier)) {
-        editor->insertPlainText(QStringLiteral("\n"));  // the user's change
-        return true;
-      }
-      return CommitAndMove(0, shift ? -1 : 1);
-    case Qt::Key_Tab:
-      return CommitAndMove(1, 0);
-    case Qt::Key_Backtab:
-      return CommitAndMove(-1, 0);
-    // Up and Down go to another cell, never to another line.
-    case Qt::Key_Up:
-      return CommitAndMove(0, -1);
-    case Qt::Key_Down:
-      ExpandForNavigation(Qt::Key_Down);
-      return CommitAndMove(0, 1);
+      if (!(mods & (Qt::AltModifier | Qt::ControlModifier))) break;
+      editor->insertPlainText(QStringLiteral("\n"));  // the user's change
+      return true;
     case Qt::Key_Left:
     case Qt::Key_Right: {
       if (!FFastEditing || mods != Qt::NoModifier) return false;
@@ -383,8 +368,11 @@ bool TsWorksheetGrid::HandleMultilineEditorKey(QKeyEvent* AEvent) {
       if (editor->AllSelected()) editor->SetCaretPosition(editor->CharCount());
       return true;
     default:
-      return false;  // Home, End, characters: the editor's own
+      break;
   }
+  // Up and Down go to another cell, never to another line; Home and End
+  // stay in the text.
+  return HandleEditorKey(AEvent);
 }
 
 bool TsWorksheetGrid::eventFilter(QObject* AWatched, QEvent* AEvent) {
