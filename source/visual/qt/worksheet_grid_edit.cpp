@@ -185,7 +185,10 @@ bool TsWorksheetGrid::ShowCellEditor(const QString& ATypedText) {
 void TsWorksheetGrid::CloseEditor() {
   FEditing = false;
   const QWidget* editor = Editor();
-  const bool hadFocus = editor != nullptr && editor->hasFocus();
+  // The window's focus widget counts too: after a message box the window
+  // may not be active again yet, and the keys still go to the editor.
+  const bool hadFocus =
+      editor != nullptr && (editor->hasFocus() || window()->focusWidget() == editor);
   SetEditor(nullptr);
   if (FCellEditor != nullptr) {
     FCellEditor->hide();
@@ -311,7 +314,10 @@ bool TsWorksheetGrid::PasteFromClipboard(TsCopyOperation AOperation, bool ATrans
 
 bool TsWorksheetGrid::CommitAndMove(int ADCol, int ADRow) {
   if (RightToLeft()) ADCol = -ADCol;
-  if (CommitEdit()) MoveBy(ADCol, ADRow, false);
+  if (CommitEdit())
+    MoveBy(ADCol, ADRow, false);
+  else if (EditorMode())
+    Editor()->setFocus(Qt::OtherFocusReason);  // the error box took it
   return true;
 }
 
