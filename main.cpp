@@ -12,6 +12,8 @@
 //                                      the file's active one) into a large
 //                                      window (--size WxH, default 1280x800)
 //                                      and saves it as a PNG
+//   --multiline                        edits cells with the multi-line editor
+//                                      (Alt+Return breaks the line)
 #include <QPixmap>
 #include <QString>
 #include <cstdio>
@@ -29,7 +31,7 @@ namespace {
 
 int Usage() {
   std::cerr
-      << "usage: tabulon_viewer [FILE] [--screenshot PNG] [--sheet NAME|NUMBER] [--size WxH]\n";
+      << "usage: tabulon_viewer [FILE] [--screenshot PNG] [--sheet NAME|NUMBER] [--size WxH] [--multiline]\n";
   return 2;
 }
 
@@ -40,11 +42,14 @@ int main(int argc, char* argv[]) {
   const char* file = nullptr;
   std::string sheet;
   int width = 1280, height = 800;
+  bool multiline = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc)
       screenshot = argv[++i];
     else if (std::strcmp(argv[i], "--sheet") == 0 && i + 1 < argc)
       sheet = argv[++i];
+    else if (std::strcmp(argv[i], "--multiline") == 0)
+      multiline = true;
     else if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) {
       if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2 || width < 200 || height < 200 ||
           width > 10000 || height > 10000)
@@ -90,6 +95,7 @@ int main(int argc, char* argv[]) {
   }
 
   TForm1 form;
+  if (multiline) form.sWorksheetGrid1->SetEditorLineMode(tabulon::elmMultiLine);
   form.show();
   if (file != nullptr) {
     app.processEvents();

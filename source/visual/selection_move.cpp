@@ -29,6 +29,51 @@ bool MovedRange(const TsCellRange& ARange, int64_t ADRow, int64_t ADCol, TsCellR
   return true;
 }
 
+bool Contains(const TsCellRange& ARange, uint32_t ARow, uint32_t ACol) {
+  return ARow >= ARange.Row1 && ARow <= ARange.Row2 && ACol >= ARange.Col1 && ACol <= ARange.Col2;
+}
+
+bool Intersects(const TsCellRange& A, const TsCellRange& B) {
+  return A.Row1 <= B.Row2 && B.Row1 <= A.Row2 && A.Col1 <= B.Col2 && B.Col1 <= A.Col2;
+}
+
+bool Within(const TsCellRange& AInner, const TsCellRange& AOuter) {
+  return Contains(AOuter, AInner.Row1, AInner.Col1) && Contains(AOuter, AInner.Row2, AInner.Col2);
+}
+
+// The merged ranges whose base lies in the selection: they travel whole.
+std::vector<TsCellRange> CarriedMergedRanges(const TsWorksheet& ASheet,
+                                             const TsCellRangeArray& ARanges) {
+  std::vector<TsCellRange> carried;
+  for (const TsCellRange* merged : ASheet.MergedCells.GetEnumerator())
+    for (const TsCellRange& r : ARanges)
+      if (Contains(r, merged->Row1, merged->Col1)) {
+        carried.push_back(*merged);
+        break;
+      }
+  return carried;
+}
+
+// The merged ranges the drop lands on, which give way when the drop covers
+// them wholly; false when one is covered only in part (the drop would split
+// it). In a move the carried ranges leave their place and never count.
+bool MergedRangesInTheWay(const TsWorksheet& ASheet, const TsCellRangeArray& ADestinations,
+                          const std::vector<TsCellRange>& ACarried, bool ACopy,
+                          std::vector<TsCellRange>& ACovered) {
+  for (const TsCellRange* merged : ASheet.MergedCells.GetEnumerator()) {
+    if (!ACopy && std::find(ACarried.begin(), ACarried.end(), *merged) != ACarried.end()) continue;
+    bool hit = false, inside = false;
+    for (const TsCellRange& d : ADestinations) {
+      hit = hit || Intersects(*merged, d);
+      inside = inside || Within(*merged, d);
+    }
+    if (!hit) continue;
+    if (!inside) return false;
+    ACovered.push_back(*merged);
+  }
+  return true;
+}
+
 bool IsLocked(const TsWorksheet& ASheet, const TCell* ACell) {
   return ASheet.ReadCellProtection(ACell).Contains(cpLockCell);
 }
@@ -55,22 +100,36 @@ bool AnyLocked(const TsWorksheet& ASheet, const std::vector<const TCell*>& ASour
 bool MoveSelectedCells(TsWorksheet& ASheet, const TsCellRangeArray& ARanges, int64_t ADRow,
                        int64_t ADCol, bool ACopy) {
   if (ADRow == 0 && ADCol == 0) return false;
-  // Every existing position of the sources; only merge bases and unmerged
-  // cells carry content.
-  std::unordered_set<uint64_t> sourcePositions;
+  // A merged range goes with its base, all of it, even where it reaches
+  // beyond the selection.
+  const std::vector<TsCellRange> carried = CarriedMergedRanges(ASheet, ARanges);
+  TsCellRangeArray sourceRanges = ARanges;
+  sourceRanges.insert(sourceRanges.end(), carried.begin(), carried.end());
+  // Every existing position of the sources that carries content: merge
+  // bases and unmerged cells (the hidden cells of a merge count as empty).
+  std::unordered_set<uint64_t> seen, sourcePositions;
   std::vector<const TCell*> sources;
-  for (const TsCellRange& r : ARanges)
+  for (const TsCellRange& r : sourceRanges)
     for (const TCell* cell : ASheet.Cells.GetRangeEnumerator(r.Row1, r.Col1, r.Row2, r.Col2)) {
-      if (!sourcePositions.insert(Key(cell->Row, cell->Col)).second) continue;
+      if (!seen.insert(Key(cell->Row, cell->Col)).second) continue;
       if (TsWorksheet::IsMerged(cell) && !ASheet.IsMergeBase(cell)) continue;
+      sourcePositions.insert(Key(cell->Row, cell->Col));
       sources.push_back(cell);
     }
   TsCellRangeArray destinations;
-  for (const TsCellRange& r : ARanges) {
+  for (const TsCellRange& r : sourceRanges) {
     TsCellRange moved;
     if (MovedRange(r, ADRow, ADCol, moved)) destinations.push_back(moved);
   }
+  std::vector<TsCellRange> covered;
+  if (!MergedRangesInTheWay(ASheet, destinations, carried, ACopy, covered)) return false;
   if (ASheet.IsProtected() && AnyLocked(ASheet, sources, destinations, ACopy)) return false;
+
+  for (const TsCellRange& r : covered) ASheet.UnmergeCells(r.Row1, r.Col1);
+  // Unmerged first, a moved base leaves no merge behind; the destination is
+  // merged below once all cells are in place.
+  if (!ACopy)
+    for (const TsCellRange& r : carried) ASheet.UnmergeCells(r.Row1, r.Col1);
 
   // Like a memory move: the cells furthest along the offset go first, so a
   // destination that is itself a source has been read before it is written.
@@ -101,6 +160,13 @@ bool MoveSelectedCells(TsWorksheet& ASheet, const TsCellRangeArray& ARanges, int
         stale.push_back({cell->Row, cell->Col});
     }
   for (const TsCellCoord& pos : stale) ASheet.DeleteCell(ASheet.FindCell(pos.Row, pos.Col));
+  for (const TsCellRange& r : carried) {
+    TsCellRange moved;
+    // A range that would leave the sheet in part stays unmerged there.
+    if (MovedRange(r, ADRow, ADCol, moved) && moved.Row2 - moved.Row1 == r.Row2 - r.Row1 &&
+        moved.Col2 - moved.Col1 == r.Col2 - r.Col1)
+      ASheet.MergeCells(moved.Row1, moved.Col1, moved.Row2, moved.Col2);
+  }
   return true;
 }
 

@@ -120,7 +120,8 @@ class TsWorkbookSource {
   // active cell when one cell is selected, else tiled over the selection.
   // Cells that would fall outside the sheet are dropped. Without usable
   // data the error "No appropriate spreadsheet data in clipboard" is shown.
-  // Refused on a protected sheet. ATransposed has no effect.
+  // Refused on a protected sheet. ATransposed turns the block's rows into
+  // columns, counted from the paste origin (also for each tile).
   bool PasteCellsFromClipboard(TsCopyOperation AOperation, bool ATransposed = false);
 
  private:

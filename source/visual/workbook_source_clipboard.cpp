@@ -78,54 +78,73 @@ void TransferCell(TsWorksheet& ATarget, const TCell* ASource, int64_t ARow, int6
 
 uint32_t OrZero(uint32_t AIndex) { return AIndex == UNASSIGNED_ROW_COL_INDEX ? 0 : AIndex; }
 
-TsCellRange Moved(const TsCellRange& ARange, int64_t ADRow, int64_t ADCol) {
-  auto clampRow = [](int64_t v) {
-    return static_cast<uint32_t>(std::clamp<int64_t>(v, 0, MAX_SHEET_ROW_COUNT - 1));
-  };
-  auto clampCol = [](int64_t v) {
-    return static_cast<uint32_t>(std::clamp<int64_t>(v, 0, MAX_SHEET_COL_COUNT - 1));
-  };
-  return TsCellRange{clampRow(ARange.Row1 + ADRow), clampCol(ARange.Col1 + ADCol),
-                     clampRow(ARange.Row2 + ADRow), clampCol(ARange.Col2 + ADCol)};
-}
+// Where the cells of a pasted block go: the block's origin lands on the
+// target origin; transposed, the block's rows become columns.
+struct TPlacement {
+  int64_t SourceRow, SourceCol, TargetRow, TargetCol;
+  bool Transposed;
+  int64_t Row(int64_t ARow, int64_t ACol) const {
+    return TargetRow + (Transposed ? ACol - SourceCol : ARow - SourceRow);
+  }
+  int64_t Col(int64_t ARow, int64_t ACol) const {
+    return TargetCol + (Transposed ? ARow - SourceRow : ACol - SourceCol);
+  }
+  // Within the sheet.
+  TsCellRange Range(const TsCellRange& ARange) const {
+    auto clampRow = [](int64_t v) {
+      return static_cast<uint32_t>(std::clamp<int64_t>(v, 0, MAX_SHEET_ROW_COUNT - 1));
+    };
+    auto clampCol = [](int64_t v) {
+      return static_cast<uint32_t>(std::clamp<int64_t>(v, 0, MAX_SHEET_COL_COUNT - 1));
+    };
+    return TsCellRange{clampRow(Row(ARange.Row1, ARange.Col1)), clampCol(Col(ARange.Row1, ARange.Col1)),
+                       clampRow(Row(ARange.Row2, ARange.Col2)), clampCol(Col(ARange.Row2, ARange.Col2))};
+  }
+};
 
-void PasteAtActiveCell(TsWorksheet& ASource, TsWorksheet& ATarget, TsCopyOperation AOperation) {
+void PasteAtActiveCell(TsWorksheet& ASource, TsWorksheet& ATarget, TsCopyOperation AOperation,
+                       bool ATransposed) {
   const uint32_t srcRow = OrZero(ASource.ActiveCellRow), srcCol = OrZero(ASource.ActiveCellCol);
-  const int64_t dRow = static_cast<int64_t>(OrZero(ATarget.ActiveCellRow)) - srcRow;
-  const int64_t dCol = static_cast<int64_t>(OrZero(ATarget.ActiveCellCol)) - srcCol;
+  const TPlacement place{srcRow, srcCol, OrZero(ATarget.ActiveCellRow),
+                         OrZero(ATarget.ActiveCellCol), ATransposed};
   for (const TCell* cell : ASource.Cells.GetEnumerator())
-    TransferCell(ATarget, cell, cell->Row + dRow, cell->Col + dCol, AOperation);
+    TransferCell(ATarget, cell, place.Row(cell->Row, cell->Col), place.Col(cell->Row, cell->Col),
+                 AOperation);
 
   TsCellRangeArray ranges = ASource.GetSelection();
   if (ranges.empty())
     ranges.push_back(TsCellRange{ASource.GetFirstRowIndex(true), ASource.GetFirstColIndex(true),
                                  ASource.GetLastRowIndex(true), ASource.GetLastColIndex(true)});
-  for (TsCellRange& r : ranges) r = Moved(r, dRow, dCol);
+  for (TsCellRange& r : ranges) r = place.Range(r);
   ATarget.SetSelection(ranges);
   uint32_t row = ranges.back().Row2, col = ranges.back().Col2;
   if (srcRow != 0 && srcCol != 0) {
-    const TsCellRange active = Moved(TsCellRange{srcRow, srcCol, srcRow, srcCol}, dRow, dCol);
+    const TsCellRange active = place.Range(TsCellRange{srcRow, srcCol, srcRow, srcCol});
     row = active.Row1;
     col = active.Col1;
   }
   ATarget.SelectCell(row, col);
 }
 
-void PasteTiled(TsWorksheet& ASource, TsWorksheet& ATarget, TsCopyOperation AOperation) {
+void PasteTiled(TsWorksheet& ASource, TsWorksheet& ATarget, TsCopyOperation AOperation,
+                bool ATransposed) {
   const uint32_t firstRow = ASource.GetFirstRowIndex(true);
   const uint32_t firstCol = ASource.GetFirstColIndex(true);
-  const uint32_t height = ASource.GetLastRowIndex(true) - firstRow + 1;
-  const uint32_t width = ASource.GetLastColIndex(true) - firstCol + 1;
+  uint32_t height = ASource.GetLastRowIndex(true) - firstRow + 1;
+  uint32_t width = ASource.GetLastColIndex(true) - firstCol + 1;
+  if (ATransposed) std::swap(height, width);
   std::vector<const TCell*> cells;
   for (const TCell* cell : ASource.Cells.GetEnumerator()) cells.push_back(cell);
   for (const TsCellRange& range : ATarget.GetSelection()) {
     for (int64_t r = range.Row1; r <= range.Row2; r += height)
-      for (int64_t c = range.Col1; c <= range.Col2; c += width)
+      for (int64_t c = range.Col1; c <= range.Col2; c += width) {
+        const TPlacement place{firstRow, firstCol, r, c, ATransposed};
         for (const TCell* cell : cells) {
-          const int64_t row = cell->Row + (r - firstRow), col = cell->Col + (c - firstCol);
+          const int64_t row = place.Row(cell->Row, cell->Col), col = place.Col(cell->Row, cell->Col);
           if (row > range.Row2 || col > range.Col2) continue;
           TransferCell(ATarget, cell, row, col, AOperation);
         }
+      }
   }
 }
 
@@ -164,7 +183,7 @@ bool TsWorkbookSource::CutCellsToClipboard() {
   return true;
 }
 
-bool TsWorkbookSource::PasteCellsFromClipboard(TsCopyOperation AOperation, bool) {
+bool TsWorkbookSource::PasteCellsFromClipboard(TsCopyOperation AOperation, bool ATransposed) {
   if (Clipboard == nullptr || FWorksheet == nullptr || AOperation == coNone) return false;
   if (FWorksheet->IsProtected()) return false;
   const TPasteFormat* format = nullptr;
@@ -194,9 +213,9 @@ bool TsWorkbookSource::PasteCellsFromClipboard(TsCopyOperation AOperation, bool)
       selection.empty() || (selection.size() == 1 && selection[0].Row1 == selection[0].Row2 &&
                             selection[0].Col1 == selection[0].Col2);
   if (atActiveCell)
-    PasteAtActiveCell(*source, *FWorksheet, AOperation);
+    PasteAtActiveCell(*source, *FWorksheet, AOperation, ATransposed);
   else
-    PasteTiled(*source, *FWorksheet, AOperation);
+    PasteTiled(*source, *FWorksheet, AOperation, ATransposed);
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "model/workbook.h"
 #include "model/worksheet.h"
@@ -78,6 +79,91 @@ TEST_F(SelectionMove, ProtectionChecksEveryAffectedCell) {
   EXPECT_EQ(Row0(), "locked,open,_,_,_,_,");
   // Empty destinations are locked by default.
   EXPECT_FALSE(MoveSelectedCells(*Sheet, {TsCellRange{0, 1, 0, 1}}, 5, 0, true));
+}
+
+}  // namespace
+
+namespace {
+
+struct SelectionMoveMerged : SelectionMove {
+  std::vector<TsCellRange> Merges() {
+    std::vector<TsCellRange> all;
+    for (const TsCellRange* r : Sheet->MergedCells.GetEnumerator()) all.push_back(*r);
+    return all;
+  }
+  static TsCellRange R(uint32_t ARow1, uint32_t ACol1, uint32_t ARow2, uint32_t ACol2) {
+    return TsCellRange{ARow1, ACol1, ARow2, ACol2};
+  }
+};
+
+TEST_F(SelectionMoveMerged, MergedRangesTravelWithTheirCells) {
+  struct Case {
+    bool Copy;
+    int64_t DRow, DCol;
+    std::vector<TsCellRange> Expected;
+  };
+  // B2:C3 merged, holding "m"; the selection is A2:C3.
+  const std::vector<Case> cases = {
+      {false, 3, 0, {R(4, 1, 5, 2)}},             // moved down, away from itself
+      {false, 0, 1, {R(1, 2, 2, 3)}},             // moved onto part of itself
+      {true, 3, 0, {R(1, 1, 2, 2), R(4, 1, 5, 2)}},  // copied: both merged
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    Sheet = Book.AddWorksheet("Case" + std::to_string(++n));
+    Sheet->WriteText(1, 0, "a");
+    Sheet->WriteText(1, 1, "m");
+    Sheet->MergeCells(1, 1, 2, 2);
+    ASSERT_TRUE(MoveSelectedCells(*Sheet, {R(1, 0, 2, 2)}, c.DRow, c.DCol, c.Copy));
+    EXPECT_EQ(Merges(), c.Expected) << c.Copy << c.DRow << c.DCol;
+    const uint32_t baseRow = static_cast<uint32_t>(1 + c.DRow);
+    const uint32_t baseCol = static_cast<uint32_t>(1 + c.DCol);
+    EXPECT_EQ(Sheet->ReadAsText(baseRow, baseCol), "m");
+    EXPECT_TRUE(Sheet->IsMergeBase(Sheet->FindCell(baseRow, baseCol)));
+    if (!c.Copy && c.DRow != 0) {
+      EXPECT_EQ(Sheet->FindCell(1, 1), nullptr) << "nothing left";
+    }
+  }
+}
+
+TEST_F(SelectionMoveMerged, MergeReachingBeyondTheSelectionMovesWhole) {
+  Sheet->WriteText(0, 0, "wide");
+  Sheet->MergeCells(0, 0, 0, 2);  // A1:C1, only A1 selected
+  ASSERT_TRUE(MoveSelectedCells(*Sheet, {R(0, 0, 0, 0)}, 2, 0, false));
+  EXPECT_EQ(Merges(), std::vector<TsCellRange>{R(2, 0, 2, 2)});
+  EXPECT_EQ(Sheet->ReadAsText(2, 0), "wide");
+}
+
+TEST_F(SelectionMoveMerged, DropOnPartOfAnotherMergeIsRefusedOnAllOfItUnmergesIt) {
+  Sheet->WriteText(0, 0, "x");
+  Sheet->WriteText(4, 1, "other");
+  Sheet->MergeCells(4, 1, 5, 2);  // B5:C6
+  // A1 to B5 would land on a corner of B5:C6 only: refused, nothing changes.
+  EXPECT_FALSE(MoveSelectedCells(*Sheet, {R(0, 0, 0, 0)}, 4, 1, false));
+  EXPECT_EQ(Sheet->ReadAsText(0, 0), "x");
+  EXPECT_EQ(Merges(), std::vector<TsCellRange>{R(4, 1, 5, 2)});
+  // A merge landing half over another one is refused as well, also copied.
+  Sheet->WriteText(0, 4, "m");
+  Sheet->MergeCells(0, 4, 1, 5);  // E1:F2
+  EXPECT_FALSE(MoveSelectedCells(*Sheet, {R(0, 4, 1, 5)}, 4, -4, true));
+  EXPECT_FALSE(MoveSelectedCells(*Sheet, {R(0, 4, 0, 4)}, 0, -1, true)) << "onto itself in part";
+  // A 2 x 2 block dropped over the whole of B5:C6 overwrites and unmerges it.
+  Sheet->WriteText(0, 1, "y");
+  ASSERT_TRUE(MoveSelectedCells(*Sheet, {R(0, 0, 1, 1)}, 4, 1, true));
+  EXPECT_EQ(Merges(), std::vector<TsCellRange>{R(0, 4, 1, 5)});
+  EXPECT_EQ(Sheet->ReadAsText(4, 1), "x");
+  EXPECT_EQ(Sheet->ReadAsText(4, 2), "y");
+  EXPECT_FALSE(TsWorksheet::IsMerged(Sheet->FindCell(4, 1)));
+}
+
+TEST_F(SelectionMoveMerged, ProtectionStillChecksTheWholeCarriedRange) {
+  Sheet->WriteText(0, 0, "m");
+  Sheet->MergeCells(0, 0, 0, 1);
+  // Every destination position of the merge is locked (missing cells are).
+  Sheet->Protect(true);
+  EXPECT_FALSE(MoveSelectedCells(*Sheet, {R(0, 0, 0, 0)}, 3, 0, true));
+  EXPECT_EQ(Merges(), std::vector<TsCellRange>{R(0, 0, 0, 1)});
+  EXPECT_EQ(Sheet->FindCell(3, 0), nullptr);
 }
 
 }  // namespace

@@ -161,3 +161,65 @@ TEST_F(SourceClipboard, ProtectedSheetRefusesCutAndPaste) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SourceClipboard, TransposedPasteTurnsRowsIntoColumnsFromThePasteOrigin) {
+  // A 2 x 3 block: rows "a b c" and "d e f".
+  Sheet->WriteText(0, 0, "a");
+  Sheet->WriteText(0, 1, "b");
+  Sheet->WriteText(0, 2, "c");
+  Sheet->WriteText(1, 0, "d");
+  Sheet->WriteText(1, 1, "e");
+  Sheet->WriteText(1, 2, "f");
+  Select(0, 0, 1, 2);
+  ASSERT_TRUE(Source.CopyCellsToClipboard());
+  Select(4, 5, 4, 5);  // F5
+  ASSERT_TRUE(Source.PasteCellsFromClipboard(coCopyCell, true));
+  const std::vector<std::vector<std::string>> expected = {{"a", "d"}, {"b", "e"}, {"c", "f"}};
+  for (uint32_t r = 0; r < 3; ++r)
+    for (uint32_t c = 0; c < 2; ++c) EXPECT_EQ(Text(4 + r, 5 + c), expected[r][c]) << r << c;
+  EXPECT_EQ(Sheet->FindCell(4, 7), nullptr) << "three columns became three rows";
+  const TsCellRangeArray sel = Sheet->GetSelection();
+  ASSERT_EQ(sel.size(), 1u);
+  EXPECT_EQ(sel[0].Row1, 4u);
+  EXPECT_EQ(sel[0].Col1, 5u);
+  EXPECT_EQ(sel[0].Row2, 6u) << "the selection is transposed too";
+  EXPECT_EQ(sel[0].Col2, 6u);
+
+  // Without the flag the same paste keeps the block's shape.
+  Select(10, 0, 10, 0);
+  ASSERT_TRUE(Source.PasteCellsFromClipboard(coCopyCell, false));
+  EXPECT_EQ(Text(10, 2), "c");
+  EXPECT_EQ(Text(11, 0), "d");
+}
+
+TEST_F(SourceClipboard, TransposedTilesUseTheTurnedBlock) {
+  Clipboard.SetFormats({{CF_PLAIN_TEXT, "a\tb\tc\n"}});  // one row of three
+  Select(0, 0, 5, 1);  // 6 rows x 2 columns: two tiles of a 3 x 1 column each way
+  ASSERT_TRUE(Source.PasteCellsFromClipboard(coCopyCell, true));
+  const char* column[] = {"a", "b", "c", "a", "b", "c"};
+  for (uint32_t r = 0; r < 6; ++r) {
+    EXPECT_EQ(Text(r, 0), column[r]) << r;
+    EXPECT_EQ(Text(r, 1), column[r]) << r;
+  }
+  EXPECT_EQ(Sheet->FindCell(6, 0), nullptr);
+  EXPECT_EQ(Sheet->FindCell(0, 2), nullptr);
+}
+
+TEST_F(SourceClipboard, ValuePasteKeepsTheTargetsFormats) {
+  Sheet->WriteNumber(0, 0, 0.25);
+  Select(0, 0, 0, 0);
+  ASSERT_TRUE(Source.CopyCellsToClipboard());
+  TCell* target = Sheet->WriteNumber(3, 3, 1);
+  Sheet->WriteNumberFormat(target, nfPercentage, "0%");
+  const int32_t format = target->FormatIndex;
+  Select(3, 3, 3, 3);
+  ASSERT_TRUE(Source.PasteCellsFromClipboard(coCopyValue));
+  target = Sheet->FindCell(3, 3);
+  EXPECT_EQ(target->NumberValue, 0.25);
+  EXPECT_EQ(target->FormatIndex, format);
+  EXPECT_EQ(Text(3, 3), "25%");
+}
+
+}  // namespace

@@ -14,75 +14,17 @@
 #include "clipboard.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
+#include "grid_edit_fixture.h"
 #include "protected_sheet.h"
 #include "qt/worksheet_grid.h"
 #include "qt_test_app.h"
 #include "user_messages.h"
 
 using namespace tabulon;
+using tabulon_test::GridEdit;
+using tabulon_test::MessageRecorder;
 
 namespace {
-
-struct MessageRecorder : IUserMessages {
-  std::vector<std::string> Infos, Errors;
-  void ShowInfo(const std::string& AText) override { Infos.push_back(AText); }
-  void ShowError(const std::string& AText) override { Errors.push_back(AText); }
-};
-
-struct GridEdit : ::testing::Test {
-  std::unique_ptr<TsWorksheetGrid> Grid;
-  TsWorksheet* Sheet = nullptr;
-  MessageRecorder Messages;
-
-  void SetUp() override {
-    TestApp();
-    Grid = std::make_unique<TsWorksheetGrid>();
-    Grid->resize(700, 400);
-    Grid->SetOption(goEditing, true);
-    Grid->GetWorkbookSource()->Messages = &Messages;
-    Grid->show();
-    Sheet = Grid->Worksheet();
-    ASSERT_NE(Sheet, nullptr);
-  }
-  // Sends a key to whatever has the keyboard: the editor while it is open,
-  // else the grid.
-  void Key(int AKey, Qt::KeyboardModifiers AMods = Qt::NoModifier, const QString& AText = {}) {
-    QWidget* target = Grid->EditorMode() ? Grid->Editor() : static_cast<QWidget*>(Grid.get());
-    QKeyEvent press(QEvent::KeyPress, AKey, AMods, AText);
-    QCoreApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, AKey, AMods, AText);
-    QCoreApplication::sendEvent(target, &release);
-  }
-  void Type(const std::string& AText) {
-    for (char ch : AText) {
-      const QString s(QChar::fromLatin1(ch));
-      Key(s.toUpper()[0].unicode(), Qt::NoModifier, s);
-    }
-  }
-  void Goto(uint32_t ARow, uint32_t ACol) {
-    Grid->MoveExtend(false, Grid->GetGridCol(ACol), Grid->GetGridRow(ARow));
-  }
-  QString EditorText() { return static_cast<QLineEdit*>(Grid->Editor())->text(); }
-  void Mouse(QEvent::Type AType, const QPoint& APos, Qt::MouseButtons AButtons,
-             Qt::KeyboardModifiers AMods = Qt::NoModifier) {
-    QMouseEvent e(AType, APos, Grid->viewport()->mapToGlobal(APos), Qt::LeftButton, AButtons,
-                  AMods);
-    QCoreApplication::sendEvent(Grid->viewport(), &e);
-  }
-  // Grabs the selection's right border in row ARow and drops it ADCols
-  // further right.
-  void DragRightBorder(uint32_t ARow, uint32_t ALastCol, int ADCols, Qt::KeyboardModifiers AMods) {
-    const QRect last = Grid->CellRect(Grid->GetGridCol(ALastCol), Grid->GetGridRow(ARow));
-    const QPoint grab(last.right(), last.center().y());
-    const QRect target =
-        Grid->CellRect(Grid->GetGridCol(ALastCol + ADCols), Grid->GetGridRow(ARow));
-    Mouse(QEvent::MouseButtonPress, grab, Qt::LeftButton, AMods);
-    Mouse(QEvent::MouseMove, target.center(), Qt::LeftButton, AMods);
-    Mouse(QEvent::MouseButtonRelease, target.center(), Qt::NoButton, AMods);
-  }
-  uint32_t SheetRow() { return Grid->GetWorksheetRow(Grid->Row()); }
-  uint32_t SheetCol() { return Grid->GetWorksheetCol(Grid->Col()); }
-};
 
 TEST_F(GridEdit, TypedValuesAreWrittenByTypeAndReturnMovesDown) {
   struct Case {
@@ -304,6 +246,24 @@ TEST_F(GridEdit, DraggingTheSelectionBorderMovesOrWithCtrlCopiesIt) {
   EXPECT_EQ(Sheet->ReadAsText(0, 1), "a");
   EXPECT_EQ(Sheet->ReadAsText(0, 4), "a");
   EXPECT_EQ(Sheet->ReadAsText(0, 6), "c");
+}
+
+TEST_F(GridEdit, DraggingAMergedCellCarriesItsMergedRange) {
+  Sheet->WriteText(0, 0, "m");
+  Sheet->MergeCells(0, 0, 0, 1);  // A1:B1
+  Goto(0, 0);
+  Grid->MoveExtend(true, Grid->GetGridCol(1), Grid->GetGridRow(0));
+  DragRightBorder(0, 1, 3, Qt::NoModifier);  // to D1:E1
+  TsCellRange range;
+  ASSERT_TRUE(Sheet->FindMergedRangeAt(0, 3, range));
+  EXPECT_EQ(range, (TsCellRange{0, 3, 0, 4}));
+  EXPECT_EQ(Sheet->ReadAsText(0, 3), "m");
+  EXPECT_FALSE(Sheet->FindMergedRangeAt(0, 0, range)) << "the source is no longer merged";
+  // Copied with Ctrl, source and copy are merged.
+  DragRightBorder(0, 4, 3, Qt::ControlModifier);  // to G1:H1
+  EXPECT_TRUE(Sheet->FindMergedRangeAt(0, 3, range));
+  ASSERT_TRUE(Sheet->FindMergedRangeAt(0, 7, range));
+  EXPECT_EQ(range, (TsCellRange{0, 6, 0, 7}));
 }
 
 TEST_F(GridEdit, CtrlCAndCtrlVCopyABlockAndSelectThePastedCells) {

@@ -192,14 +192,23 @@ void TsDrawGrid::SetSelectionRanges(const std::vector<TsGridRect>& ARanges) {
   emit selectionChanged();
 }
 
-void TsDrawGrid::MoveBy(int ADCol, int ADRow, bool AExtend) {
+bool TsDrawGrid::UserMoveTo(bool AExtend, int32_t ACol, int32_t ARow, bool AAddRange) {
+  if (ColCount() <= FHeaderCount || RowCount() <= FHeaderCount) return false;
+  ACol = std::clamp(ACol, FHeaderCount, ColCount() - 1);
+  ARow = std::clamp(ARow, FHeaderCount, RowCount() - 1);
+  if ((ACol != Col() || ARow != Row()) && !SelectCell(ACol, ARow)) return false;
+  MoveExtend(AExtend, ACol, ARow, AAddRange);
+  return true;
+}
+
+bool TsDrawGrid::MoveBy(int ADCol, int ADRow, bool AExtend) {
   if (!AExtend) AdjustMoveStep(ADCol, ADRow);
   int32_t c = Col() + ADCol, r = Row() + ADRow;
   // Hidden columns and rows are stepped over.
   const int stepC = ADCol > 0 ? 1 : -1, stepR = ADRow > 0 ? 1 : -1;
   while (ADCol != 0 && c > FHeaderCount && c < ColCount() - 1 && ColWidth(c) == 0) c += stepC;
   while (ADRow != 0 && r > FHeaderCount && r < RowCount() - 1 && RowHeight(r) == 0) r += stepR;
-  MoveExtend(AExtend, c, r);
+  return UserMoveTo(AExtend, c, r);
 }
 
 // ---- Geometry --------------------------------------------------------------------
@@ -330,6 +339,7 @@ void TsDrawGrid::mousePressEvent(QMouseEvent* AEvent) {
         ranges.push_back(TsGridRect{FHeaderCount, hit.Row, ColCount() - 1, hit.Row});
       }
       const bool moved = c != Col() || r != Row();
+      if (moved && !SelectCell(c, r)) return;
       FSelection.SetRanges(ranges, c, r);
       PlaceEditor();
       if (moved) CurrentCellChanged();
@@ -337,7 +347,7 @@ void TsDrawGrid::mousePressEvent(QMouseEvent* AEvent) {
       viewport()->update();
       return;
     }
-    MoveExtend(shift, hit.Col, hit.Row, ctrl && !shift);
+    UserMoveTo(shift, hit.Col, hit.Row, ctrl && !shift);
     FSelecting = true;
   });
 }
@@ -365,7 +375,7 @@ void TsDrawGrid::mouseMoveEvent(QMouseEvent* AEvent) {
       const TsGridHit hit = HitTest(p);
       const int32_t c = hit.Col >= 0 ? hit.Col : (p.x() < 0 ? LeftCol() : FLayout.LastVisibleCol());
       const int32_t r = hit.Row >= 0 ? hit.Row : (p.y() < 0 ? TopRow() : FLayout.LastVisibleRow());
-      if (c != Col() || r != Row()) MoveExtend(true, c, r);
+      if (c != Col() || r != Row()) UserMoveTo(true, c, r);
     }
   });
 }
@@ -416,16 +426,16 @@ void TsDrawGrid::keyPressEvent(QKeyEvent* AEvent) {
         MoveBy(0, 1, shift);
         break;
       case Qt::Key_PageUp:
-        MoveExtend(shift, Col(), std::max(FHeaderCount, Row() - page));
+        UserMoveTo(shift, Col(), std::max(FHeaderCount, Row() - page));
         break;
       case Qt::Key_PageDown:
-        MoveExtend(shift, Col(), std::min(RowCount() - 1, Row() + page));
+        UserMoveTo(shift, Col(), std::min(RowCount() - 1, Row() + page));
         break;
       case Qt::Key_Home:
-        MoveExtend(shift, FHeaderCount, ctrl ? FHeaderCount : Row());
+        UserMoveTo(shift, FHeaderCount, ctrl ? FHeaderCount : Row());
         break;
       case Qt::Key_End:
-        MoveExtend(shift, ColCount() - 1, ctrl ? RowCount() - 1 : Row());
+        UserMoveTo(shift, ColCount() - 1, ctrl ? RowCount() - 1 : Row());
         break;
       case Qt::Key_Tab:
         MoveBy(1, 0, false);
@@ -471,7 +481,7 @@ void TsDrawGrid::SetEditor(QWidget* AEditor) {
 
 void TsDrawGrid::PlaceEditor() {
   if (FEditor == nullptr) return;
-  FEditor->setGeometry(CellRect(Col(), Row()));
+  FEditor->setGeometry(EditorRect());
 }
 
 }  // namespace tabulon

@@ -135,7 +135,15 @@ class TsDrawGrid : public QAbstractScrollArea {
   // Runs AAction; an exception is reported instead of escaping.
   void Guarded(const std::function<void()>& AAction);
   // Moves the current cell by a step (hidden columns and rows stepped over).
-  void MoveBy(int ADCol, int ADRow, bool AExtend);
+  // False when the target cell refused to be selected.
+  bool MoveBy(int ADCol, int ADRow, bool AExtend);
+  // A move the user asked for (keys, mouse): MoveExtend unless SelectCell
+  // refuses the new current cell.
+  bool UserMoveTo(bool AExtend, int32_t ACol, int32_t ARow, bool AAddRange = false);
+  // Asked before a user move makes (ACol, ARow) the current cell.
+  virtual bool SelectCell(int32_t /*ACol*/, int32_t /*ARow*/) { return true; }
+  // Where the hosted editor goes: the current cell by default.
+  virtual QRect EditorRect() const { return CellRect(Col(), Row()); }
   // A relative move is about to start from the current cell; a subclass may
   // lengthen the step (to leave a merged range in one move).
   virtual void AdjustMoveStep(int& /*ADCol*/, int& /*ADRow*/) {}

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <QFont>
+#include <QMenu>
 #include <QLineEdit>
 #include <QPen>
 #include <QPointer>
@@ -24,6 +25,7 @@
 #include <memory>
 #include <string>
 
+#include "cell_editors.h"
 #include "cell_painting.h"
 #include "clipboard.h"
 #include "draw_grid.h"
@@ -154,6 +156,20 @@ class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
   // before it is written; other texts are read as numbers, dates, booleans
   // or text. Locked cells of a protected sheet are never changed.
   bool EditorMode() const;
+  // The single-line editor (the default) or the multi-line one, in which
+  // Alt+Return and Ctrl+Return break the line, Up and Down leave the cell
+  // and the editor covers the whole merged range.
+  TsEditorLineMode EditorLineMode() const { return FLineMode; }
+  void SetEditorLineMode(TsEditorLineMode AMode);
+  // With fast editing, Left and Right at the edge of the multi-line
+  // editor's text (or with all of it selected) leave the cell.
+  bool FastEditing() const { return FFastEditing; }
+  void SetFastEditing(bool AValue) { FFastEditing = AValue; }
+  // The text of the open editor; empty without one.
+  QString EditorText() const;
+  // False with the parser's message for a text beginning with "=" that is
+  // no valid formula; other texts are always valid.
+  bool ValidFormula(const std::string& AExpression, std::string& AMessage);
   // Opens the editor on the current cell; ATypedText replaces its text as
   // if typed. False when the cell may not be edited.
   bool ShowCellEditor(const QString& ATypedText = QString());
@@ -183,9 +199,14 @@ class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
   // sheet and cell (worksheet_grid_hyperlink.cpp).
   std::function<void(const TsHyperlink&)> OnClickHyperlink;
   void ExecuteHyperlink(const TsHyperlink& AHyperlink);
+  // Paste special transfers only values, formats or formulas; transposed
+  // turns the pasted block's rows into columns. Ctrl+Shift+V pastes values.
   bool CopyToClipboard();
   bool CutToClipboard();
-  bool PasteFromClipboard();
+  bool PasteFromClipboard(TsCopyOperation AOperation = coCopyCell, bool ATransposed = false);
+  // The grid's context menu (Cut, Copy, Paste, Paste Special), its
+  // commands enabled as the sheet allows (worksheet_grid_menu.cpp).
+  QMenu* CreateContextMenu(QWidget* AParent);
 
   // ---- IsSpreadsheetControl ---------------------------------------------
   void ListenerNotification(TsNotificationItems AChangedItems,
@@ -195,6 +216,12 @@ class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
  protected:
   void Paint(QPainter& APainter, const QRect& AClip) override;
   void keyPressEvent(QKeyEvent* AEvent) override;
+  void focusInEvent(QFocusEvent* AEvent) override;
+  void contextMenuEvent(QContextMenuEvent* AEvent) override;
+  // Refuses locked or unlocked cells when the sheet's protection says so.
+  bool SelectCell(int32_t ACol, int32_t ARow) override;
+  // The multi-line editor covers the merged range of its cell.
+  QRect EditorRect() const override;
   void mousePressEvent(QMouseEvent* AEvent) override;
   void mouseDoubleClickEvent(QMouseEvent* AEvent) override;
   bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
@@ -230,6 +257,17 @@ class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
   bool CanOverflow(const TCell* ACell) const;
   void WriteSelectionToSheet();
   bool HandleEditorKey(QKeyEvent* AEvent);
+  bool HandleMultilineEditorKey(QKeyEvent* AEvent);
+  bool CommitAndMove(int ADCol, int ADRow);
+  // Grows the grid when a navigation key would leave it (aeNavigation).
+  void ExpandForNavigation(int AKey);
+  // The editor lost the focus to another control: the formula is checked
+  // once the focus change is over (ValidateInput).
+  void EditorFocusLost(QFocusEvent* AEvent);
+  void ValidateInput();
+  void SetEditorText(const QString& AText);
+  int EditorCaret() const;
+  void SetEditorCaret(int APosition);
   bool WriteEditText(const std::string& AText);
   void CloseEditor();
   // True on the band of CELL_BORDER_DELTA pixels either side of the
@@ -289,6 +327,14 @@ class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
   // The in-place editor, the sheet cell it edits and whether the user has
   // changed its text.
   QPointer<QLineEdit> FCellEditor;
+  QPointer<TsMultilineStringCellEditor> FMultilineStringEditor;
+  TsEditorLineMode FLineMode = elmSingleLine;
+  bool FFastEditing = true;
+  // The grid being given the focus back after an invalid formula, and the
+  // caret position its editor had.
+  QPointer<QWidget> FRefocusing;
+  int32_t FRefocusingSelStart = 0;
+  bool FValidatePending = false;
   uint32_t FEditRow = 0;
   uint32_t FEditCol = 0;
   bool FEditing = false;

@@ -1,10 +1,13 @@
 // TsWorksheetGrid: in-place editing, deleting the selection, keys and mouse
 // presses that start or end an edit, and moving out of merged ranges.
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <cmath>
 #include <exception>
 #include <string>
 
+#include "formula/expression_parser.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
 #include "utils/number_text.h"
@@ -30,7 +33,79 @@ bool IsLocked(const TsWorksheet& ASheet, const TCell* ACell) {
 }  // namespace
 
 bool TsWorksheetGrid::EditorMode() const {
-  return FCellEditor != nullptr && !FCellEditor->isHidden() && Editor() == FCellEditor;
+  const QWidget* editor = Editor();
+  return editor != nullptr && !editor->isHidden() &&
+         (editor == FCellEditor || editor == FMultilineStringEditor);
+}
+
+void TsWorksheetGrid::SetEditorLineMode(TsEditorLineMode AMode) {
+  if (AMode == FLineMode) return;
+  CancelEdit();
+  FLineMode = AMode;
+  if (AMode != elmMultiLine || FMultilineStringEditor != nullptr) return;
+  // Kept when the mode returns to single line; freed with the viewport.
+  FMultilineStringEditor = new TsMultilineStringCellEditor(this, viewport());
+  FMultilineStringEditor->installEventFilter(this);
+  connect(FMultilineStringEditor, &TsMultilineStringCellEditor::userChanged, this,
+          [this] { FEditing = true; });
+}
+
+QString TsWorksheetGrid::EditorText() const {
+  if (!EditorMode()) return QString();
+  if (Editor() == FMultilineStringEditor) return FMultilineStringEditor->toPlainText();
+  return FCellEditor->text();
+}
+
+void TsWorksheetGrid::SetEditorText(const QString& AText) {
+  if (Editor() == FMultilineStringEditor && FMultilineStringEditor != nullptr)
+    FMultilineStringEditor->SetValue(AText);
+  else if (FCellEditor != nullptr)
+    FCellEditor->setText(AText);
+}
+
+int TsWorksheetGrid::EditorCaret() const {
+  if (Editor() == FMultilineStringEditor && FMultilineStringEditor != nullptr)
+    return FMultilineStringEditor->CaretPosition();
+  return FCellEditor != nullptr ? FCellEditor->cursorPosition() : 0;
+}
+
+void TsWorksheetGrid::SetEditorCaret(int APosition) {
+  if (Editor() == FMultilineStringEditor && FMultilineStringEditor != nullptr)
+    FMultilineStringEditor->SetCaretPosition(APosition);
+  else if (FCellEditor != nullptr)
+    FCellEditor->setCursorPosition(APosition);
+}
+
+bool TsWorksheetGrid::ValidFormula(const std::string& AExpression, std::string& AMessage) {
+  AMessage.clear();
+  TsWorksheet* sheet = Worksheet();
+  if (sheet == nullptr || AExpression.empty() || AExpression[0] != '=') return true;
+  try {
+    TsSpreadsheetParser parser(sheet);
+    parser.SetExpression(fdLocalized, AExpression);
+  } catch (const std::exception& e) {
+    AMessage = e.what();
+    return false;
+  }
+  return true;
+}
+
+QRect TsWorksheetGrid::EditorRect() const {
+  const QRect cell = TsDrawGrid::EditorRect();
+  TsWorksheet* sheet = Worksheet();
+  if (Editor() == nullptr || Editor() != FMultilineStringEditor || sheet == nullptr) return cell;
+  QRect r = cell;
+  const uint32_t row = GetWorksheetRow(Row()), col = GetWorksheetCol(Col());
+  TsCellRange range;
+  if (row != UNASSIGNED_ROW_COL_INDEX && col != UNASSIGNED_ROW_COL_INDEX &&
+      sheet->FindMergedRangeAt(row, col, range))
+    r = CellRect(GetGridCol(range.Col1), GetGridRow(range.Row1), GetGridCol(range.Col2),
+                 GetGridRow(range.Row2));
+  // Inside the selection frame, which stays visible around the editor.
+  const int pen = SelectionPen.width();
+  r.adjust(pen / 2, pen / 2 + 1, -(pen / 2), -(pen / 2));
+  if (pen % 2 == 0) r.adjust(-1, 0, 0, 0);
+  return r.adjusted(0, 0, -1, -1);
 }
 
 bool TsWorksheetGrid::CanEditCell(uint32_t ASheetRow, uint32_t ASheetCol) const {
@@ -67,6 +142,28 @@ bool TsWorksheetGrid::ShowCellEditor(const QString& ATypedText) {
   const uint32_t row = GetWorksheetRow(Row()), col = GetWorksheetCol(Col());
   if (row == UNASSIGNED_ROW_COL_INDEX || col == UNASSIGNED_ROW_COL_INDEX) return false;
   if (!CanEditCell(row, col)) return false;
+  FEditRow = row;
+  FEditCol = col;
+  FEditing = false;
+  const QString text = QString::fromStdString(GetEditText(row, col));
+  if (FLineMode == elmMultiLine && FMultilineStringEditor != nullptr) {
+    TsMultilineStringCellEditor* editor = FMultilineStringEditor;
+    editor->FCol = Col();
+    editor->FRow = Row();
+    QFont f = font();
+    if (f.pixelSize() > 0)
+      f.setPixelSize(std::max(1, static_cast<int>(std::lround(ZoomFactor() * f.pixelSize()))));
+    else
+      f.setPointSizeF(std::max(1.0, std::round(ZoomFactor() * f.pointSizeF())));
+    editor->setFont(f);
+    editor->SetValue(text);
+    SetEditor(editor);
+    if (!ATypedText.isEmpty()) {
+      editor->selectAll();
+      editor->insertPlainText(ATypedText);  // the user's change
+    }
+    return true;
+  }
   if (FCellEditor == nullptr) {
     FCellEditor = new QLineEdit(viewport());
     FCellEditor->setObjectName("CellEditor");
@@ -74,10 +171,7 @@ bool TsWorksheetGrid::ShowCellEditor(const QString& ATypedText) {
     FCellEditor->installEventFilter(this);
     connect(FCellEditor, &QLineEdit::textEdited, this, [this] { FEditing = true; });
   }
-  FEditRow = row;
-  FEditCol = col;
-  FEditing = false;
-  FCellEditor->setText(QString::fromStdString(GetEditText(row, col)));
+  FCellEditor->setText(text);
   SetEditor(FCellEditor);
   if (ATypedText.isEmpty()) {
     FCellEditor->end(false);
@@ -90,11 +184,20 @@ bool TsWorksheetGrid::ShowCellEditor(const QString& ATypedText) {
 
 void TsWorksheetGrid::CloseEditor() {
   FEditing = false;
-  if (FCellEditor == nullptr) return;
-  const bool hadFocus = FCellEditor->hasFocus();
+  const QWidget* editor = Editor();
+  // The window's focus widget counts too: after a message box the window
+  // may not be active again yet, and the keys still go to the editor.
+  const bool hadFocus =
+      editor != nullptr && (editor->hasFocus() || window()->focusWidget() == editor);
   SetEditor(nullptr);
-  FCellEditor->hide();
-  FCellEditor->clear();
+  if (FCellEditor != nullptr) {
+    FCellEditor->hide();
+    FCellEditor->clear();
+  }
+  if (FMultilineStringEditor != nullptr) {
+    FMultilineStringEditor->hide();
+    FMultilineStringEditor->SetValue(QString());
+  }
   if (hadFocus) setFocus();
 }
 
@@ -103,7 +206,7 @@ void TsWorksheetGrid::CancelEdit() { CloseEditor(); }
 bool TsWorksheetGrid::CommitEdit() {
   if (!EditorMode()) return true;
   if (FEditing && Worksheet() != nullptr) {
-    if (!WriteEditText(FCellEditor->text().toStdString())) return false;
+    if (!WriteEditText(EditorText().toStdString())) return false;
   }
   CloseEditor();
   return true;
@@ -174,7 +277,7 @@ bool TsWorksheetGrid::CutToClipboard() {
   return done;
 }
 
-bool TsWorksheetGrid::PasteFromClipboard() {
+bool TsWorksheetGrid::PasteFromClipboard(TsCopyOperation AOperation, bool ATransposed) {
   TsWorksheet* sheet = Worksheet();
   if (sheet == nullptr || !HasOption(goEditing) || sheet->IsProtected()) return false;
   WriteSelectionToSheet();
@@ -187,7 +290,7 @@ bool TsWorksheetGrid::PasteFromClipboard() {
     };
     ++FActiveCellLock;
     TUnlock unlock{FActiveCellLock};
-    if (!GetWorkbookSource()->PasteCellsFromClipboard(coCopyCell)) return false;
+    if (!GetWorkbookSource()->PasteCellsFromClipboard(AOperation, ATransposed)) return false;
   }
   std::vector<TsGridRect> ranges;
   const int32_t h = HeaderCount();
@@ -209,42 +312,99 @@ bool TsWorksheetGrid::PasteFromClipboard() {
 
 // ---- Keys and mouse --------------------------------------------------------------
 
+bool TsWorksheetGrid::CommitAndMove(int ADCol, int ADRow) {
+  if (RightToLeft()) ADCol = -ADCol;
+  if (CommitEdit())
+    MoveBy(ADCol, ADRow, false);
+  else if (EditorMode())
+    Editor()->setFocus(Qt::OtherFocusReason);  // the error box took it
+  return true;
+}
+
 bool TsWorksheetGrid::HandleEditorKey(QKeyEvent* AEvent) {
   const bool shift = AEvent->modifiers() & Qt::ShiftModifier;
-  int dc = 0, dr = 0;
   switch (AEvent->key()) {
     case Qt::Key_Escape:
       CancelEdit();
       return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-      dr = shift ? -1 : 1;
-      break;
+      return CommitAndMove(0, shift ? -1 : 1);
     case Qt::Key_Tab:
-      dc = 1;
-      break;
+      return CommitAndMove(1, 0);
     case Qt::Key_Backtab:
-      dc = -1;
-      break;
+      return CommitAndMove(-1, 0);
     case Qt::Key_Up:
-      dr = -1;
-      break;
+      return CommitAndMove(0, -1);
     case Qt::Key_Down:
-      dr = 1;
-      break;
+      ExpandForNavigation(Qt::Key_Down);
+      return CommitAndMove(0, 1);
+    case Qt::Key_F2:
+      // F2 on a text that typing selected puts the caret at its end.
+      if (FCellEditor->hasSelectedText() && FCellEditor->selectedText() == FCellEditor->text())
+        FCellEditor->end(false);
+      return true;
     default:
       return false;
   }
-  if (RightToLeft()) dc = -dc;
-  if (CommitEdit()) MoveBy(dc, dr, false);
-  return true;
+}
+
+// The keys that differ from the single-line editor's; the others as there.
+bool TsWorksheetGrid::HandleMultilineEditorKey(QKeyEvent* AEvent) {
+  TsMultilineStringCellEditor* editor = FMultilineStringEditor;
+  const Qt::KeyboardModifiers mods = AEvent->modifiers() & ~Qt::KeypadModifier;
+  switch (AEvent->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (!(mods & (Qt::AltModifier | Qt::ControlModifier))) break;
+      editor->insertPlainText(QStringLiteral("\n"));  // the user's change
+      return true;
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+      if (!FFastEditing || mods != Qt::NoModifier) return false;
+      // The keys are visual: on a right-to-left sheet Left goes forward.
+      const bool forward = (AEvent->key() == Qt::Key_Right) != RightToLeft();
+      const int caret = editor->CaretPosition();
+      const bool atEdge = forward ? caret + 1 > editor->CharCount() : caret == 0;
+      if (!atEdge && !editor->AllSelected()) return false;
+      if (AEvent->key() == Qt::Key_Right) ExpandForNavigation(Qt::Key_Right);
+      return CommitAndMove(forward ? 1 : -1, 0);
+    }
+    case Qt::Key_F2:
+      if (editor->AllSelected()) editor->SetCaretPosition(editor->CharCount());
+      return true;
+    default:
+      break;
+  }
+  // Up and Down go to another cell, never to another line; Home and End
+  // stay in the text.
+  return HandleEditorKey(AEvent);
 }
 
 bool TsWorksheetGrid::eventFilter(QObject* AWatched, QEvent* AEvent) {
-  if (AWatched == FCellEditor && AEvent->type() == QEvent::KeyPress) {
+  const bool ours = AWatched != nullptr &&
+                    (AWatched == FCellEditor || AWatched == FMultilineStringEditor);
+  if (ours) {
     bool handled = false;
-    Guarded([&] { handled = HandleEditorKey(static_cast<QKeyEvent*>(AEvent)); });
-    return handled;
+    Guarded([&] {
+      switch (AEvent->type()) {
+        case QEvent::KeyPress: {
+          auto* key = static_cast<QKeyEvent*>(AEvent);
+          handled = AWatched == FMultilineStringEditor ? HandleMultilineEditorKey(key)
+                                                       : HandleEditorKey(key);
+          break;
+        }
+        case QEvent::FocusOut:
+          EditorFocusLost(static_cast<QFocusEvent*>(AEvent));
+          break;
+        case QEvent::FocusIn:
+          if (FRefocusing == this) FRefocusing = nullptr;
+          break;
+        default:
+          break;
+      }
+    });
+    if (handled) return true;
   }
   return TsDrawGrid::eventFilter(AWatched, AEvent);
 }
@@ -254,6 +414,7 @@ void TsWorksheetGrid::keyPressEvent(QKeyEvent* AEvent) {
   Guarded([&] {
     if (Worksheet() == nullptr) return;
     const Qt::KeyboardModifiers mods = AEvent->modifiers() & ~Qt::KeypadModifier;
+    const bool ctrlShift = mods == (Qt::ControlModifier | Qt::ShiftModifier);
     if (AEvent->key() == Qt::Key_C && mods == Qt::ControlModifier) {
       CopyToClipboard();
       handled = true;
@@ -261,8 +422,8 @@ void TsWorksheetGrid::keyPressEvent(QKeyEvent* AEvent) {
     }
     // Cut and paste keys are discarded on a grid that cannot be edited.
     if (!HasOption(goEditing)) {
-      handled =
-          mods == Qt::ControlModifier && (AEvent->key() == Qt::Key_X || AEvent->key() == Qt::Key_V);
+      handled = (mods == Qt::ControlModifier || ctrlShift) &&
+                (AEvent->key() == Qt::Key_X || AEvent->key() == Qt::Key_V);
       return;
     }
     switch (AEvent->key()) {
@@ -276,6 +437,11 @@ void TsWorksheetGrid::keyPressEvent(QKeyEvent* AEvent) {
         return;
       case Qt::Key_X:
       case Qt::Key_V:
+        if (ctrlShift && AEvent->key() == Qt::Key_V) {
+          PasteFromClipboard(coCopyValue);
+          handled = true;
+          return;
+        }
         if (mods != Qt::ControlModifier) break;
         if (AEvent->key() == Qt::Key_X)
           CutToClipboard();
@@ -284,6 +450,7 @@ void TsWorksheetGrid::keyPressEvent(QKeyEvent* AEvent) {
         handled = true;
         return;
       default:
+        if (!(mods & Qt::ControlModifier)) ExpandForNavigation(AEvent->key());
         break;
     }
     const QString text = AEvent->text();
@@ -302,7 +469,14 @@ void TsWorksheetGrid::mousePressEvent(QMouseEvent* AEvent) {
   bool refused = false;
   // A click elsewhere first writes the edit; an invalid formula keeps the
   // cursor on its cell. A press on the selection's border starts a drag.
-  Guarded([&] { refused = (EditorMode() && !CommitEdit()) || StartSelectionDrag(AEvent); });
+  Guarded([&] {
+    if (EditorMode() && !CommitEdit()) {
+      refused = true;
+      Editor()->setFocus(Qt::OtherFocusReason);  // back to the faulty text
+      return;
+    }
+    refused = StartSelectionDrag(AEvent);
+  });
   if (refused) return;
   TsDrawGrid::mousePressEvent(AEvent);
   if (AEvent->button() == Qt::LeftButton)
@@ -316,24 +490,6 @@ void TsWorksheetGrid::mouseDoubleClickEvent(QMouseEvent* AEvent) {
     if (hit.SizingCol >= 0 || hit.SizingRow >= 0) return;
     if (hit.Col == Col() && hit.Row == Row() && !EditorMode()) ShowCellEditor();
   });
-}
-
-void TsWorksheetGrid::AdjustMoveStep(int& ADCol, int& ADRow) {
-  TsWorksheet* sheet = Worksheet();
-  if (sheet == nullptr) return;
-  const uint32_t row = GetWorksheetRow(Row()), col = GetWorksheetCol(Col());
-  if (row == UNASSIGNED_ROW_COL_INDEX || col == UNASSIGNED_ROW_COL_INDEX) return;
-  TsCellRange range;
-  if (!sheet->FindMergedRangeAt(row, col, range)) return;
-  const int32_t h = HeaderCount();
-  if (ADCol > 0)
-    ADCol = static_cast<int32_t>(range.Col2) + h - Col() + 1;
-  else if (ADCol < 0)
-    ADCol = static_cast<int32_t>(range.Col1) + h - Col() - 1;
-  else if (ADRow > 0)
-    ADRow = static_cast<int32_t>(range.Row2) + h - Row() + 1;
-  else if (ADRow < 0)
-    ADRow = static_cast<int32_t>(range.Row1) + h - Row() - 1;
 }
 
 }  // namespace tabulon
