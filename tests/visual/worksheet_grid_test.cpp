@@ -156,6 +156,27 @@ TEST_F(GridRender, FrozenPaneSeparator) {
   EXPECT_EQ(Cell(0, 0).left(), Grid->ColWidth(0));
 }
 
+// Cells scrolled out to the left of the first scrolling column never show
+// over the frozen columns, also when their text could overflow to the right.
+TEST_F(GridRender, ScrolledOutCellsStayOutOfTheFrozenColumns) {
+  Grid->SetTextOverflow(true);
+  Grid->SetFrozenCols(1);
+  Sheet->WriteText(1, 0, "x");
+  for (uint32_t r = 1; r < 6; ++r) Sheet->WriteText(r, 1, "WWWWWWWW");
+  Sheet->WriteText(3, 2, "c");
+  Format(2, 1, [](TsCellFormat& f) {
+    f.UsedFormattingFields += uffBackground;
+    f.Background = TsFillPattern{fsSolidFill, scRed, scTransparent};
+  });
+  const QRect frozen(Grid->Layout().FixedWidth() - Grid->ColWidth(1), 0, Grid->ColWidth(1) - 1,
+                     300);
+  const QImage before = Render().copy(frozen);
+  Grid->SetTopLeft(Grid->GetGridCol(2), Grid->TopRow());  // B scrolled out
+  ASSERT_EQ(Grid->LeftCol(), Grid->GetGridCol(2));
+  const QImage after = Render().copy(frozen);
+  EXPECT_EQ(after, before);
+}
+
 TEST_F(GridRender, TextOverflowsIntoEmptyNeighboursOnly) {
   Grid->SetTextOverflow(true);
   Sheet->WriteText(1, 1, "A rather long text that needs room");

@@ -21,7 +21,10 @@ namespace tabulon {
 struct TsWorksheetGrid::TPane {
   int32_t Col1, Col2, Row1, Row2;  // grid indexes, inclusive
   QRect Rect;                      // the pane's area in the viewport
-  int32_t MinCol;                  // overflow never reaches left of it
+  // Text overflow stays within these columns: the frozen columns and the
+  // scrolling ones are separate views, and a column scrolled out of view
+  // has no place in the frozen pane.
+  int32_t MinCol, MaxCol;
 };
 
 namespace {
@@ -75,12 +78,13 @@ void TsWorksheetGrid::Paint(QPainter& APainter, const QRect& AClip) {
     return QRect(m.Left, m.Top, m.Width(), m.Height());
   };
   const int32_t lastCol = FLayout.LastVisibleCol(), lastRow = FLayout.LastVisibleRow();
-  const int32_t minScroll = FLayout.FixedCols();
+  const int32_t minScroll = FLayout.FixedCols(), maxCol = ColCount() - 1;
+  const int32_t maxFrozen = FixedCols() - 1;
   const TPane panes[4] = {
-      {LeftCol(), lastCol, TopRow(), lastRow, rect(fw, fh, cw, ch), minScroll},
-      {LeftCol(), lastCol, 0, FixedRows() - 1, rect(fw, 0, cw, fh), minScroll},
-      {0, FixedCols() - 1, TopRow(), lastRow, rect(0, fh, fw, ch), h},
-      {0, FixedCols() - 1, 0, FixedRows() - 1, rect(0, 0, fw, fh), h},
+      {LeftCol(), lastCol, TopRow(), lastRow, rect(fw, fh, cw, ch), minScroll, maxCol},
+      {LeftCol(), lastCol, 0, FixedRows() - 1, rect(fw, 0, cw, fh), minScroll, maxCol},
+      {0, maxFrozen, TopRow(), lastRow, rect(0, fh, fw, ch), h, maxFrozen},
+      {0, maxFrozen, 0, FixedRows() - 1, rect(0, 0, fw, fh), h, maxFrozen},
   };
   for (const TPane& pane : panes) {
     if (pane.Rect.isEmpty() || pane.Col1 > pane.Col2 || pane.Row1 > pane.Row2) continue;
@@ -88,7 +92,7 @@ void TsWorksheetGrid::Paint(QPainter& APainter, const QRect& AClip) {
     APainter.save();
     PaintPane(APainter, canvas,
               TPane{pane.Col1, pane.Col2, pane.Row1, pane.Row2, Intersect(pane.Rect, AClip),
-                    pane.MinCol});
+                    pane.MinCol, pane.MaxCol});
     APainter.restore();
   }
   if (Worksheet() == nullptr) return;
@@ -178,9 +182,10 @@ void TsWorksheetGrid::DrawRow(QPainter& APainter, TsQtCanvas& ACanvas, const TPa
       }
     }
     const uint32_t lastUsed = sheet->GetLastColIndex();
-    if (last < ColCount() - 1 && GetWorksheetCol(last) < lastUsed) {
+    if (last < APane.MaxCol && GetWorksheetCol(last) < lastUsed) {
       for (TCell* cell :
-           sheet->Cells.GetRangeEnumerator(sr, GetWorksheetCol(last + 1), sr, lastUsed)) {
+           sheet->Cells.GetRangeEnumerator(sr, GetWorksheetCol(last + 1), sr,
+                                           std::min(lastUsed, GetWorksheetCol(APane.MaxCol)))) {
         if (IsEmptyAt(sr, cell->Col)) continue;
         const TsCellFormat* fmt = sheet->GetPointerToEffectiveCellFormat(sr, cell->Col);
         const bool left = fmt != nullptr && fmt->UsedFormattingFields.Contains(uffHorAlign) &&
@@ -237,8 +242,8 @@ void TsWorksheetGrid::DrawRow(QPainter& APainter, TsQtCanvas& ACanvas, const TPa
       int32_t c1 = c, c2 = c;
       const int32_t minCol = APane.MinCol;
       const bool spans = CellOverflowColumns(
-          c, textWidth, RightToLeft() && align == haDefault ? haRight : align, minCol,
-          ColCount() - 1, [this](int32_t cc) { return ColWidth(cc); },
+          c, textWidth, RightToLeft() && align == haDefault ? haRight : align, minCol, APane.MaxCol,
+          [this](int32_t cc) { return ColWidth(cc); },
           [this, sr](int32_t cc) { return IsEmptyAt(sr, GetWorksheetCol(cc)); }, c1, c2);
       if (spans) {
         const QRect orect = CellRect(c1, ARow, c2, ARow);
