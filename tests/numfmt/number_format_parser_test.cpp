@@ -107,10 +107,11 @@ TEST(NumberFormatParser, CategoriesStatusAndRebuiltText) {
   }
 }
 
-// The rebuilt text quotes the literals of a date ("-" becomes "\"-\""); it
-// must read back to the same format, whatever follows the literal.
+// The rebuilt text quotes the literals of a date ("-" becomes "\"-\"") and
+// of a number ("1"); it must read back to the same format, whatever follows.
 TEST(NumberFormatParser, RebuiltDateLiteralsReadBackTheSame) {
-  for (const char* code : {"yyyy-mm-dd", "b-./", "dd-.mm", "hh,.ss", "d\"x\"./m"}) {
+  for (const char* code :
+       {"yyyy-mm-dd", "b-./", "dd-.mm", "hh,.ss", "d\"x\"./m", "01e?/", "01E+0", "0.01e+00"}) {
     SCOPED_TRACE(code);
     TsNumFormatParser p(code, Settings());
     ASSERT_EQ(p.Status(), psOK);
@@ -418,7 +419,8 @@ TEST(NumberFormatParser, RealWorldCodesParseAndRoundTrip) {
       "0,0?",
       "#,??0.00",
       "\"This is a \".00\"test\"000",
-      "#?" "?/??",
+      "#?"
+      "?/??",
       "h AM/P",
       "h:mm am/pm",
       "bbbb",

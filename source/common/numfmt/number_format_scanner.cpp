@@ -115,7 +115,19 @@ void TsNumFormatScanner::ScanFormat() {
       case 'a':
         ScanAMPM();
         break;
+      case 'E':
       case 'e':
+        // Right after a number and a literal "e" is the number's exponent
+        // ("0\"1\"e+0", the rebuilt text of "01e+0"), never an era year.
+        if (AfterNumberPlaceholders()) {
+          ScanNumber();
+          break;
+        }
+        if (c == 'E') {
+          Add(nftText, 0, TakeChar());
+          break;
+        }
+        [[fallthrough]];
       case 'b':
       case 'B':
         ScanDateTime();
@@ -144,6 +156,19 @@ void TsNumFormatScanner::ScanFormat() {
         break;
     }
   }
+}
+
+// True when literal text follows a number's placeholders directly ("0\"1\""):
+// the number goes on after it, as it did before the literal was quoted.
+bool TsNumFormatScanner::AfterNumberPlaceholders() const {
+  const TsNumFormatElements& el = P.FSections[P.FCurrSection].Elements;
+  auto it = el.rbegin();
+  if (it == el.rend() || it->Token != nftText) return false;
+  while (it != el.rend() && it->Token == nftText) ++it;
+  if (it == el.rend()) return false;
+  const TsNumFormatToken t = it->Token;
+  return INT_TOKENS.Contains(t) || DECS_TOKENS.Contains(t) || FRACNUM_TOKENS.Contains(t) ||
+         FRACDENOM_TOKENS.Contains(t) || t == nftFracDenom;
 }
 
 // Number run: placeholders, separators, signs, percent, fraction and exponent.

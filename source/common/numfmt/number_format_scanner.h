@@ -86,6 +86,7 @@ class TsNumFormatScanner {
   void ScanIntegerPattern();
   void ScanCommas();
   void ScanExponent();
+  bool AfterNumberPlaceholders() const;
   void MarkNumerator();
   void ScanDateTime();
   void ScanAMPM();
