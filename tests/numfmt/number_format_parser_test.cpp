@@ -108,10 +108,12 @@ TEST(NumberFormatParser, CategoriesStatusAndRebuiltText) {
 }
 
 // The rebuilt text quotes the literals of a date ("-" becomes "\"-\"") and
-// of a number ("1"); it must read back to the same format, whatever follows.
+// of a number ("1"), escapes currency symbols, keeps empty literals and drops
+// locale tags; it must read back to the same format, whatever follows.
 TEST(NumberFormatParser, RebuiltDateLiteralsReadBackTheSame) {
   for (const char* code :
-       {"yyyy-mm-dd", "b-./", "dd-.mm", "hh,.ss", "d\"x\"./m", "01e?/", "01E+0", "0.01e+00"}) {
+       {"yyyy-mm-dd", "b-./", "dd-.mm", "hh,.ss", "da./", "01e?/", ".1e?/", "-1e?/",
+        "01E+0", "0.01e+00", ",\"\"e", ",\\1e", "m$.e", "0[$]e"}) {
     SCOPED_TRACE(code);
     TsNumFormatParser p(code, Settings());
     ASSERT_EQ(p.Status(), psOK);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "numfmt/number_format_currency.h"
 #include "utils/string_utils.h"
 
 namespace tabulon {
@@ -115,19 +116,7 @@ void TsNumFormatScanner::ScanFormat() {
       case 'a':
         ScanAMPM();
         break;
-      case 'E':
       case 'e':
-        // Right after a number and a literal "e" is the number's exponent
-        // ("0\"1\"e+0", the rebuilt text of "01e+0"), never an era year.
-        if (AfterNumberPlaceholders()) {
-          ScanNumber();
-          break;
-        }
-        if (c == 'E') {
-          Add(nftText, 0, TakeChar());
-          break;
-        }
-        [[fallthrough]];
       case 'b':
       case 'B':
         ScanDateTime();
@@ -158,17 +147,13 @@ void TsNumFormatScanner::ScanFormat() {
   }
 }
 
-// True when literal text follows a number's placeholders directly ("0\"1\""):
-// the number goes on after it, as it did before the literal was quoted.
-bool TsNumFormatScanner::AfterNumberPlaceholders() const {
-  const TsNumFormatElements& el = P.FSections[P.FCurrSection].Elements;
-  auto it = el.rbegin();
-  if (it == el.rend() || it->Token != nftText) return false;
-  while (it != el.rend() && it->Token == nftText) ++it;
-  if (it == el.rend()) return false;
-  const TsNumFormatToken t = it->Token;
-  return INT_TOKENS.Contains(t) || DECS_TOKENS.Contains(t) || FRACNUM_TOKENS.Contains(t) ||
-         FRACDENOM_TOKENS.Contains(t) || t == nftFracDenom;
+// The rebuilt text of a format quotes each literal character. A quoted single
+// character that a date or number scan takes as a literal of its own (",",
+// "-" in a date, a digit in a number) continues that scan, so that the
+// rebuilt text reads back as the original did.
+bool TsNumFormatScanner::AtQuotedOneOf(const char* AChars) const {
+  return Cur() == '"' && P.FEnd - P.FCurrent >= 3 && P.FCurrent[1] != '\0' &&
+         std::strchr(AChars, P.FCurrent[1]) != nullptr && P.FCurrent[2] == '"';
 }
 
 // Number run: placeholders, separators, signs, percent, fraction and exponent.
@@ -250,6 +235,22 @@ void TsNumFormatScanner::ScanNumber() {
       case 'G':
       case 'g':
         ScanGeneral();
+        break;
+      case '"':
+        if (isFrac || !AtQuotedOneOf("123456789")) return;
+        ScanQuotedText();
+        break;
+      case '[':
+        // A locale tag without a symbol ("[$-409]", "[$]") is dropped from
+        // the rebuilt text, so it must not end the number here either.
+        if (Peek() != '$' || (Peek(2) != ']' && Peek(2) != '-')) return;
+        ScanBracket();
+        break;
+      case '\\':
+        // An escaped digit is the same literal as a quoted one.
+        if (isFrac || Peek() < '1' || Peek() > '9') return;
+        Next();
+        Add(nftText, 0, TakeChar());
         break;
       default:
         return;
@@ -381,9 +382,8 @@ void TsNumFormatScanner::ScanDateTime() {
         Add(nftText, 0, std::string(1, c));
         Next();
         break;
-      // Quoted text keeps the date context: the rebuilt text quotes the
-      // "-" and "," above, and what follows must read as it did before.
       case '"':
+        if (!AtQuotedOneOf(",-aA")) return;
         ScanQuotedText();
         break;
       case '.': {
@@ -449,10 +449,16 @@ void TsNumFormatScanner::ScanDateTime() {
       case '[':
         ScanBracket();
         break;
-      case '\\':
+      case '\\': {
+        // An escaped currency symbol is how the rebuilt text writes a bare
+        // one, which ends the date: it is left to the caller as such.
+        const char* sym = P.FCurrent + 1;
+        if (sym < P.FEnd && IsRegisteredCurrencySymbol(std::string(sym, UTF8CharLen(sym, P.FEnd))))
+          return;
         Next();
         Add(nftEscaped, 0, TakeChar());
         break;
+      }
       default:
         return;
     }

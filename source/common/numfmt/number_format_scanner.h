@@ -86,7 +86,7 @@ class TsNumFormatScanner {
   void ScanIntegerPattern();
   void ScanCommas();
   void ScanExponent();
-  bool AfterNumberPlaceholders() const;
+  bool AtQuotedOneOf(const char* AChars) const;
   void MarkNumerator();
   void ScanDateTime();
   void ScanAMPM();

@@ -114,6 +114,11 @@ std::string Repeat(const char* s, int n) {
 // A text that is a registered currency symbol is written with "\" before
 // each character instead: quoted, it would read back as a currency symbol.
 void AppendQuoted(std::string& AResult, const std::string& AText) {
+  // An empty literal ("") still ends the scan it stands in; it is kept.
+  if (AText.empty()) {
+    AResult += "\"\"";
+    return;
+  }
   if (!AText.empty() && AText.find('"') == std::string::npos && IsRegisteredCurrencySymbol(AText)) {
     for (size_t i = 0; i < AText.size();) {
       const unsigned char b = static_cast<unsigned char>(AText[i]);
