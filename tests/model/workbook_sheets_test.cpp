@@ -113,8 +113,8 @@ TEST(WorkbookSheetsTest, FindWorksheetIndexByNameOrNumber) {
   struct Case {
     const char* Text;
     int Index;
-  } cases[] = {{"Sales", 0}, {"SALES", 0}, {"Sales1", 1}, {"2", 2},   {"1", 0},
-               {"4", 3},     {"5", -1},    {"0", -1},     {"ärger", 3}, {"", -1},
+  } cases[] = {{"Sales", 0}, {"SALES", 0}, {"Sales1", 1},    {"2", 2},     {"1", 0},
+               {"4", 3},     {"5", -1},    {"0", -1},        {"ärger", 3}, {"", -1},
                {"x", -1},    {"-1", -1},   {"123456789", -1}};
   for (const Case& c : cases) EXPECT_EQ(wb.FindWorksheetIndex(c.Text), c.Index) << c.Text;
 }

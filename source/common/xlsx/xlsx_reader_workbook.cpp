@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
 #include <pugixml.hpp>
+#include <unordered_map>
 
 #include "model/workbook.h"
 #include "model/worksheet.h"
