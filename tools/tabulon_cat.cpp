@@ -29,7 +29,9 @@ class TStdoutStream : public TStream {
 
 int RunCat(const TOptions& AOptions) {
   TsWorkbook workbook;
-  LoadWorkbook(workbook, AOptions.Files[0], AOptions, AOptions.Calc);
+  // Formulas may refer to any sheet: --calc reads them all; otherwise only
+  // the sheet printed is read.
+  LoadWorkbook(workbook, AOptions.Files[0], AOptions, AOptions.Calc, !AOptions.Calc);
   if (ReportReaderLog(workbook, AOptions) != EXIT_OK) return EXIT_FILE_ERROR;
   if (AOptions.Calc) {
     TProgress progress("Calculating");

@@ -52,7 +52,8 @@ int RunConvert(const TOptions& AOptions) {
     throw ETabulonWriter("Cannot write \"" + out + "\": it is a directory");
 
   TsWorkbook workbook;
-  LoadWorkbook(workbook, in, AOptions);
+  // CSV holds one sheet: only that one is read.
+  LoadWorkbook(workbook, in, AOptions, false, outFormat == sfidCSV);
   if (ReportReaderLog(workbook, AOptions) != EXIT_OK) return EXIT_FILE_ERROR;
 
   TsFileOptions options;

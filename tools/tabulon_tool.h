@@ -46,10 +46,12 @@ TOptions ParseOptions(const std::string& ACommand, int argc, char** argv, int AF
 // Reads a file into the workbook with the format --format names, else the
 // one its header (then its extension) names. CSV input uses the --delimiter,
 // else the one its first line suggests. With AReadFormulas the formulas are
-// read too (the cached results stay until a calculation). Raises the
+// read too (the cached results stay until a calculation). With AOneSheet
+// only the sheet --sheet names (else the first) is read from formats that can
+// skip the others: they exist, with their names, but stay empty. Raises the
 // library's errors, EUsage for an unknown --format.
 void LoadWorkbook(tabulon::TsWorkbook& AWorkbook, const std::string& AFileName,
-                  const TOptions& AOptions, bool AReadFormulas = false);
+                  const TOptions& AOptions, bool AReadFormulas = false, bool AOneSheet = false);
 
 // Writes the reader's log to standard error as warnings. Returns
 // EXIT_FILE_ERROR when --strict is given and there was any, else EXIT_OK.

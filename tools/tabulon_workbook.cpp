@@ -41,13 +41,19 @@ TsSpreadFormatID ReadFormatByName(const std::string& AName) {
 }  // namespace
 
 void LoadWorkbook(TsWorkbook& AWorkbook, const std::string& AFileName, const TOptions& AOptions,
-                  bool AReadFormulas) {
+                  bool AReadFormulas, bool AOneSheet) {
   if (AReadFormulas) AWorkbook.Options += boReadFormulas;
   const TsSpreadFormatID forced =
       AOptions.Format.empty() ? sfidUnknown : ReadFormatByName(AOptions.Format);
   TsFileOptions options;
   // No delimiter given: the CSV reader guesses it from the first line.
   options.CSV.Delimiter = AOptions.Delimiter.value_or('\0');
+  if (AOneSheet) {
+    if (AOptions.Sheet.empty())
+      options.XLSX.OnlySheetIndex = 0;
+    else
+      options.XLSX.OnlySheet = AOptions.Sheet;
+  }
   TProgress progress("Reading " + AFileName);
   // A pipe ("-" for standard input, a FIFO, /dev/fd/N) can be read only
   // once: it is read into memory, and the format told from that copy.
@@ -101,14 +107,8 @@ int SelectSheetIndex(const TsWorkbook& AWorkbook, const std::string& ASheet) {
   const int count = AWorkbook.GetWorksheetCount();
   if (count == 0) throw std::runtime_error("the file holds no sheet");
   if (ASheet.empty()) return 0;
-  for (int i = 0; i < count; ++i)
-    if (AWorkbook.GetWorksheetByIndex(i)->Name == ASheet) return i;
-  if (TsWorksheet* ws = AWorkbook.GetWorksheetByName(ASheet))
-    return AWorkbook.GetWorksheetIndex(ws);
-  if (ASheet.find_first_not_of("0123456789") == std::string::npos && ASheet.size() < 9) {
-    int n = std::atoi(ASheet.c_str());
-    if (n >= 1 && n <= count) return n - 1;
-  }
+  const int index = AWorkbook.FindWorksheetIndex(ASheet);
+  if (index >= 0) return index;
   throw EUsage("no sheet '" + ASheet + "' (the file has " + std::to_string(count) +
                (count == 1 ? " sheet)" : " sheets)"));
 }

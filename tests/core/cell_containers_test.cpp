@@ -76,6 +76,32 @@ TEST(CellContainers, WindowEnumeration) {
   EXPECT_EQ(Walk(cells.GetColEnumerator(3, 1, 7)), (Positions{{2, 3}, {7, 3}}));
 }
 
+// A walk counts the entries it looks at, beside the window too (one per
+// jump), and a visit limit ends it, also in the middle of a long jump.
+TEST(CellContainers, WalksCountTheirVisitsAndStopAtTheLimit) {
+  std::vector<std::pair<uint32_t, uint32_t>> column;
+  for (uint32_t r = 0; r < 100; ++r) column.push_back({r, 0});
+  auto holder = MakeCells(column);
+  auto beside = holder->GetRangeEnumerator(0, 1, ENUM_TO_END, 2);
+  EXPECT_EQ(Walk(beside), Positions{});
+  auto all = holder->GetRangeEnumerator(0, 1, ENUM_TO_END, 2);
+  while (all.MoveNext()) {
+  }
+  EXPECT_EQ(all.Visits(), 99u) << "every row after the first stepped over";
+  for (bool reverse : {false, true}) {
+    auto limited = holder->GetRangeEnumerator(0, 0, ENUM_TO_END, 2, reverse);
+    limited.SetVisitLimit(10);
+    size_t found = 0;
+    while (limited.MoveNext()) ++found;
+    EXPECT_EQ(found, 10u) << reverse;
+    EXPECT_EQ(limited.Visits(), 11u) << reverse;
+    auto cut = holder->GetRangeEnumerator(0, 1, ENUM_TO_END, 2, reverse);
+    cut.SetVisitLimit(10);
+    EXPECT_FALSE(cut.MoveNext()) << reverse;
+    EXPECT_EQ(cut.Visits(), 11u) << reverse;
+  }
+}
+
 TEST(CellContainers, EmptyContainerEnumeratesNothing) {
   TsCells cells(nullptr);
   auto e = cells.GetEnumerator();

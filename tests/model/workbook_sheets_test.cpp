@@ -86,6 +86,39 @@ TEST(WorkbookSheetsTest, FindingSheetsByNameAndCase) {
   EXPECT_EQ(MessageOf([&] { wb.AddWorksheet("ÜBERSICHT"); }), "Duplicate worksheet \"ÜBERSICHT\".");
 }
 
+// The names are found through an index: it follows renames and removals,
+// and the numbering of duplicates still takes the first free number.
+TEST(WorkbookSheetsTest, NameLookupFollowsAddsRenamesAndRemovals) {
+  TsWorkbook wb;
+  for (int i = 0; i < 5; ++i) wb.AddWorksheet(i % 2 ? "DATA" : "Data", true);
+  std::vector<std::string> names;
+  for (int i = 0; i < wb.GetWorksheetCount(); ++i) names.push_back(wb.GetWorksheetByIndex(i)->Name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Data", "DATA1", "Data2", "DATA3", "Data4"}));
+  TsWorksheet* third = wb.GetWorksheetByIndex(2);
+  third->SetName("Other");
+  EXPECT_EQ(wb.GetWorksheetByName("other"), third);
+  EXPECT_EQ(wb.GetWorksheetByName("data2"), nullptr);
+  EXPECT_EQ(wb.AddWorksheet("data", true)->Name, "data2") << "the freed number is taken again";
+  EXPECT_EQ(wb.GetWorksheetByName("DATA2"), wb.GetWorksheetByIndex(5));
+  EXPECT_EQ(wb.AddWorksheet("Data", true)->Name, "Data5");
+  wb.RemoveAllWorksheets();
+  EXPECT_EQ(wb.GetWorksheetByName("Data"), nullptr);
+  EXPECT_EQ(wb.AddWorksheet("Data", true)->Name, "Data");
+  EXPECT_EQ(wb.AddWorksheet("Data", true)->Name, "Data1");
+}
+
+TEST(WorkbookSheetsTest, FindWorksheetIndexByNameOrNumber) {
+  TsWorkbook wb;
+  for (const char* name : {"Sales", "sales1", "2", "Ärger"}) wb.AddWorksheet(name);
+  struct Case {
+    const char* Text;
+    int Index;
+  } cases[] = {{"Sales", 0}, {"SALES", 0}, {"Sales1", 1},    {"2", 2},     {"1", 0},
+               {"4", 3},     {"5", -1},    {"0", -1},        {"ärger", 3}, {"", -1},
+               {"x", -1},    {"-1", -1},   {"123456789", -1}};
+  for (const Case& c : cases) EXPECT_EQ(wb.FindWorksheetIndex(c.Text), c.Index) << c.Text;
+}
+
 TEST(WorkbookSheetsTest, SelectWorksheet) {
   TsWorkbook wb, other;
   TsWorksheet* s1 = wb.AddWorksheet("A");

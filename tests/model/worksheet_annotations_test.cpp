@@ -120,6 +120,24 @@ TEST_F(WorksheetAnnotations, MergeMarksExistingCellsAndRemergeClearsOldOnes) {
   EXPECT_FALSE(sheet->IsMerged(sheet->FindCell(0, 0)));
 }
 
+// Merging again at the same corner with a larger range: every position of the
+// new extent, far beyond the old one, belongs to it; the top-left cell made
+// for the first merge keeps its mark.
+TEST_F(WorksheetAnnotations, RemergeToALargerRangeCoversTheNewExtent) {
+  sheet->MergeCells(0, 0, 1, 1);      // A1:B2
+  sheet->MergeCells(0, 0, 199, 300);  // A1:KO200
+  TsCellRange range;
+  for (auto [row, col] : {std::pair<uint32_t, uint32_t>{150, 20}, {199, 300}, {1, 1}}) {
+    ASSERT_TRUE(sheet->FindMergedRangeAt(row, col, range)) << row << "," << col;
+    EXPECT_EQ(range.Row2, 199u);
+    EXPECT_EQ(range.Col2, 300u);
+  }
+  EXPECT_FALSE(sheet->FindMergedRangeAt(200, 0, range));
+  EXPECT_TRUE(sheet->IsMerged(sheet->GetCell(150, 20)));
+  EXPECT_TRUE(sheet->IsMergeBase(sheet->FindCell(0, 0)));
+  EXPECT_EQ(sheet->GetCellCount(), 2u);
+}
+
 TEST_F(WorksheetAnnotations, WholeSheetMergeStaysARange) {
   sheet->WriteNumber(500000, 9000, 1);
   sheet->MergeCells(0, 0, MAX_SHEET_ROW_COUNT - 1, MAX_SHEET_COL_COUNT - 1);

@@ -386,6 +386,60 @@ TEST_F(TabulonTool, UnreachableSheetPartsAreWarned) {
   EXPECT_EQ(RunTool({"cat", HostileFixture("missing_sheet_part.xlsx"), "--strict"}).Status, 1);
 }
 
+// cat and convert to CSV read only the sheet they print: a malformed part or
+// a warning of another sheet does not touch them. info, cat --calc and
+// convert to XLSX read every sheet.
+TEST_F(TabulonTool, OnlyThePrintedSheetIsRead) {
+  const std::string file = HostileFixture("damaged_other_sheets.xlsx");
+  const fs::path csv = FDir / "out.csv";
+  struct Case {
+    std::vector<std::string> Args;
+    int Status;
+    std::string Out;
+    std::string Err;  // a part of standard error; "" for none at all
+  } cases[] = {
+      {{"cat", file, "--strict"}, 0, "1,good\n", ""},
+      {{"cat", file, "--sheet", "Good", "--values"}, 0, "1,good\n", ""},
+      {{"cat", file, "--sheet", "odd"}, 0, "#NUM!\n3\n", "warning: Error reading cell A1"},
+      {{"cat", file, "--sheet", "3", "--strict"}, 1, "", "1 warning (--strict)"},
+      {{"cat", file, "--sheet", "Damaged"}, 1, "", "Malformed XML in part"},
+      {{"cat", file, "--sheet", "4"}, 2, "", "no sheet '4' (the file has 3 sheets)"},
+      {{"cat", file, "--calc"}, 1, "", "Malformed XML in part"},
+      {{"info", file}, 1, "", "Malformed XML in part"},
+      {{"convert", file, csv.string(), "--strict"}, 0, "", ""},
+      {{"convert", file, (FDir / "out.xlsx").string()}, 1, "", "Malformed XML in part"},
+  };
+  for (const Case& c : cases) {
+    Result r = RunTool(c.Args);
+    const std::string label = c.Args[0] + " " + c.Args.back();
+    EXPECT_EQ(r.Status, c.Status) << label << ": " << r.Err;
+    EXPECT_EQ(r.Out, c.Out) << label;
+    if (c.Err.empty())
+      EXPECT_EQ(r.Err, "") << label;
+    else
+      EXPECT_THAT(r.Err, HasSubstr(c.Err)) << label;
+  }
+  EXPECT_EQ(ReadFile(csv), "1,good\n");
+}
+
+// Sheet entries sharing one part: the first reads it, the others are empty
+// sheets, each named in a warning.
+TEST_F(TabulonTool, SheetsSharingAPartAreReadOnce) {
+  const std::string file = HostileFixture("shared_sheet_part.xlsx");
+  Result info = RunTool({"info", file});
+  EXPECT_EQ(info.Status, 0) << info.Err;
+  EXPECT_THAT(info.Out, HasSubstr("\n3\tThird\tempty\t0 cells\t"));
+  EXPECT_THAT(info.Out, HasSubstr("Log: 2 messages\n  Sheet \"Third\": its part "
+                                  "\"xl/worksheets/sheet1.xml\" is the part of sheet \"First\""));
+  Result third = RunTool({"cat", file, "--sheet", "Third"});
+  EXPECT_EQ(third.Status, 0) << third.Err;
+  EXPECT_EQ(third.Out, "");
+  EXPECT_THAT(third.Err, HasSubstr("warning: Sheet \"Fourth\""));
+  Result first = RunTool({"cat", file, "--strict"});
+  EXPECT_EQ(first.Status, 1);
+  EXPECT_EQ(first.Out, "");
+}
+
 // Past a file-size limit convert fails, says why, leaves the existing output
 // as it was and no temporary file behind.
 TEST_F(TabulonTool, ConvertFailedWriteKeepsTheTarget) {

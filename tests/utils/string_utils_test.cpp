@@ -37,5 +37,19 @@ TEST(StringUtils, SameText) {
   EXPECT_FALSE(SameTextUTF8("\xC3", "\xC3\xA9"));
 }
 
+// The folded key is equal exactly when SameTextUTF8 holds: letter case
+// (ASCII and beyond), stray bytes, and texts that only a shift of bytes
+// between code points would make equal.
+TEST(StringUtils, FoldedUTF8KeyAgreesWithSameTextUTF8) {
+  const char* texts[] = {
+      "Sheet1", "sHEET1",   "Sheet",    "Sheet11",      "\xC3\x89t\xC3\xA9", "\xC3\xA9T\xC3\xA9",
+      "\xC3",   "\xC3\xA9", "\xC3\x83", "\xE2\x82\xAC", "\xE2\x82",          "",
+      "a\x80",  "A\x80",    "a\x81"};
+  for (const char* a : texts)
+    for (const char* b : texts)
+      EXPECT_EQ(FoldedUTF8Key(a) == FoldedUTF8Key(b), SameTextUTF8(a, b))
+          << "\"" << a << "\" \"" << b << "\"";
+}
+
 }  // namespace
 }  // namespace tabulon

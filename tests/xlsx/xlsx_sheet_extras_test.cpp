@@ -10,6 +10,7 @@
 #include "model/worksheet.h"
 #include "xlsx/xlsx_format.h"
 #include "xlsx/xlsx_reader_sheet_extras.h"
+#include "xlsx_read_package.h"
 
 namespace tabulon {
 namespace {
@@ -201,6 +202,33 @@ TEST(XlsxSheetExtrasHostile, OverlappingHugeRangesStayBounded) {
   EXPECT_NE(ws->FindHyperlink(ws->FindCell(200, 1)), nullptr);
   EXPECT_LE(ws->Hyperlinks.Count(), MAX_EXPANDED_HYPERLINK_CELLS + 400000);
   EXPECT_LE(ws->GetCellCount(), MAX_EXPANDED_HYPERLINK_CELLS + 10000);
+}
+
+// Tall merges beside a column of cells contain none of them, yet each walk
+// over a range steps through the column's rows: the work is bounded like
+// that of overlapping ranges. Ordinary tall merges (a few beside the data)
+// stay far inside the bound.
+TEST(XlsxSheetExtrasHostile, TallRangesBesideCellsStayBounded) {
+  struct Case {
+    int Ranges;
+    bool Reported;
+  } cases[] = {{8, false}, {4000, true}};
+  for (const Case& c : cases) {
+    std::string rows, merges;
+    for (int r = 1; r <= 3000; ++r)
+      rows += "<row r=\"" + std::to_string(r) + "\"><c r=\"A" + std::to_string(r) +
+              "\"><v>1</v></c></row>";
+    for (int i = 1; i <= c.Ranges; ++i)
+      merges += "<mergeCell ref=\"B" + std::to_string(i) + ":C1048576\"/>";
+    auto wb = testing::ReadPackage(testing::WorkbookParts(
+        {{"Tall", testing::SheetXml("<sheetData>" + rows + "</sheetData><mergeCells>" + merges +
+                                    "</mergeCells>")}}));
+    TsWorksheet* ws = wb->GetWorksheetByIndex(0);
+    EXPECT_EQ(wb->Log.size(), c.Reported ? 1u : 0u) << c.Ranges;
+    EXPECT_GT(ws->MergedCells.Count(), 0u) << c.Ranges;
+    EXPECT_EQ(ws->MergedCells.Count() < static_cast<size_t>(c.Ranges), c.Reported) << c.Ranges;
+    EXPECT_FALSE(ws->IsMerged(ws->FindCell(2000, 0))) << c.Ranges;
+  }
 }
 
 }  // namespace

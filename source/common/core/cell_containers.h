@@ -94,6 +94,12 @@ class TsRowColEnumerator {
     return ok;
   }
   T* Current() const { return FHasCurrent && !FDone ? &FCur->second : nullptr; }
+  // Entries looked at so far, in the window or not (each jump lands on one):
+  // the work done, for callers that bound it.
+  uint64_t Visits() const { return FVisits; }
+  // Ends the walk once more than ALimit entries were looked at, so that one
+  // step over a long stretch outside the window is bounded too.
+  void SetVisitLimit(uint64_t ALimit) { FVisitLimit = ALimit; }
 
   // Range-for support: for (T* e : enumerator) ...
   struct Sentinel {};
@@ -124,6 +130,7 @@ class TsRowColEnumerator {
   // the window, jumping row by row.
   bool SettleForward() {
     while (FCur != FMap->end()) {
+      if (++FVisits > FVisitLimit) return false;
       uint32_t r = detail::KeyRow(FCur->first), c = detail::KeyCol(FCur->first);
       if (r > EndRow) return false;
       if (r < StartRow) {
@@ -165,6 +172,7 @@ class TsRowColEnumerator {
 
   bool SettleBackward(bool AValid) {
     while (AValid) {
+      if (++FVisits > FVisitLimit) return false;
       uint32_t r = detail::KeyRow(FCur->first), c = detail::KeyCol(FCur->first);
       if (r < StartRow) return false;
       if (r > EndRow) {
@@ -204,6 +212,8 @@ class TsRowColEnumerator {
   bool FStarted = false;
   bool FHasCurrent = false;
   bool FDone = false;
+  uint64_t FVisits = 0;
+  uint64_t FVisitLimit = UINT64_MAX;
 };
 
 // The ordered container shared by cells, comments, hyperlinks, merged ranges

@@ -498,6 +498,8 @@ class TsBasicWorksheet {
   }
   bool IsProtected() const { return Options.Contains(soProtected); }
 
+  // Changed through TsWorksheet::SetName, which keeps the workbook's index of
+  // the names current.
   std::string Name;
   TsSheetOptions Options;
   TsWorksheetProtections Protection = DEFAULT_SHEET_PROTECTION;

@@ -118,8 +118,13 @@ class TsWorkbook : public TsBasicWorkbook {
   // ---- Worksheets (workbook_sheets.cpp) ----
   TsWorksheet* AddWorksheet(const std::string& AName, bool ReplaceDuplicateName = false);
   bool ValidWorksheetName(std::string& AName, bool ReplaceDuplicateName = false) const;
+  // The first sheet whose name equals AName ignoring letter case (found
+  // through an index of the names, so adding n sheets stays linear).
   TsWorksheet* GetWorksheetByName(const std::string& AName) const;
   int GetWorksheetIndex(const std::string& AName) const;
+  // A sheet as a user names it: the exact name first, then the name ignoring
+  // letter case, then a number counting from 1. -1 when there is none.
+  int FindWorksheetIndex(const std::string& ANameOrNumber) const;
   int GetWorksheetIndex(const TsBasicWorksheet* AWorksheet) const;
   TsWorksheet* GetWorksheetByIndex(int AIndex) const;
   TsWorksheet* GetFirstWorksheet() const;
@@ -128,6 +133,8 @@ class TsWorkbook : public TsBasicWorkbook {
   void SelectWorksheet(TsWorksheet* AWorksheet);
   void RemoveAllWorksheets();
   void ChangedWorksheet(TsWorksheet* AWorksheet);
+  // TsWorksheet::SetName tells the workbook that a name changed.
+  void WorksheetRenamed() { ClearWorksheetNameIndex(); }
 
   // ---- Lock counters (all nest) ----
   void DisableNotifications() { ++FNotificationLock; }
@@ -229,12 +236,21 @@ class TsWorkbook : public TsBasicWorkbook {
   void DoRead(TsSpreadFormatID AFormatID, const std::function<void()>& AReadProc);
   void ReadFromFileDetect(const std::string& AFileName, const std::string& APassword,
                           TsStreamParams AParams);
+  void ClearWorksheetNameIndex();
   void RebuildFontIndex();
   void IndexFont(int AIndex);
   static size_t FontKeyHash(const std::string& AFontName, TsFontStyles AStyle, TsColor AColor,
                             TsFontPosition APosition);
 
   std::vector<std::unique_ptr<TsWorksheet>> FWorksheets;
+  // Case-folded name (FoldedUTF8Key) -> position of the first sheet with it;
+  // built on the first lookup after a rename, kept current by AddWorksheet.
+  mutable std::unordered_map<std::string, int> FWorksheetNameIndex;
+  mutable bool FWorksheetNameIndexValid = true;
+  // Folded base name -> the first number ValidWorksheetName has not yet
+  // found taken for it. Names are only ever added while it is kept (a rename
+  // or removal clears it), so the numbers below stay taken.
+  mutable std::unordered_map<std::string, int> FNextNameNumber;
   int FBuiltinFontCount = 0;
   TsReadWriteFlag FReadWriteFlag = rwfNormal;
   int FCalcLock = 0;

@@ -23,7 +23,11 @@ TsWorksheet* TsWorkbook::AddWorksheet(const std::string& AName, bool ReplaceDupl
   result->ActiveCellCol = 0;
 
   // Naming a new sheet is neither a rename event nor a reason to rebuild
-  // formulas.
+  // formulas, nor one to rebuild the index of the names: the new name is
+  // added to it (after SetName, which clears it).
+  const bool indexed = FWorksheetNameIndexValid;
+  auto index = std::move(FWorksheetNameIndex);
+  auto numbers = std::move(FNextNameNumber);
   DisableNotifications();
   LockRebuildFormulas();
   try {
@@ -35,6 +39,12 @@ TsWorksheet* TsWorkbook::AddWorksheet(const std::string& AName, bool ReplaceDupl
   }
   UnlockRebuildFormulas();
   EnableNotifications();
+  if (indexed) {
+    FWorksheetNameIndex = std::move(index);
+    FWorksheetNameIndex.try_emplace(FoldedUTF8Key(name), GetWorksheetCount() - 1);
+    FNextNameNumber = std::move(numbers);
+    FWorksheetNameIndexValid = true;
+  }
 
   if (NotificationsEnabled() && OnAddWorksheet) OnAddWorksheet(this, result);
   if (FActiveWorksheet == nullptr) SelectWorksheet(result);
@@ -46,19 +56,45 @@ bool TsWorkbook::ValidWorksheetName(std::string& AName, bool ReplaceDuplicateNam
   if (AName.find_first_of("*/:?[\\]") != std::string::npos) return false;
   if (GetWorksheetByName(AName) == nullptr) return true;
   if (!ReplaceDuplicateName) return false;
-  for (int i = 1;; ++i) {
+  // Numbers found taken before stay taken (see FNextNameNumber): many sheets
+  // of one name are numbered in linear time.
+  int& next = FNextNameNumber.try_emplace(FoldedUTF8Key(AName), 1).first->second;
+  for (int i = next;; ++i) {
     std::string candidate = AName + std::to_string(i);
     if (GetWorksheetByName(candidate) == nullptr) {
+      next = i;
       AName = candidate;
       return true;
     }
   }
 }
 
+void TsWorkbook::ClearWorksheetNameIndex() {
+  FWorksheetNameIndex.clear();
+  FWorksheetNameIndexValid = false;
+  FNextNameNumber.clear();
+}
+
 TsWorksheet* TsWorkbook::GetWorksheetByName(const std::string& AName) const {
-  for (const auto& sheet : FWorksheets)
-    if (SameTextUTF8(sheet->Name, AName)) return sheet.get();
-  return nullptr;
+  if (!FWorksheetNameIndexValid) {
+    for (size_t i = 0; i < FWorksheets.size(); ++i)
+      FWorksheetNameIndex.try_emplace(FoldedUTF8Key(FWorksheets[i]->Name), static_cast<int>(i));
+    FWorksheetNameIndexValid = true;
+  }
+  auto it = FWorksheetNameIndex.find(FoldedUTF8Key(AName));
+  return it == FWorksheetNameIndex.end() ? nullptr : GetWorksheetByIndex(it->second);
+}
+
+int TsWorkbook::FindWorksheetIndex(const std::string& ANameOrNumber) const {
+  for (size_t i = 0; i < FWorksheets.size(); ++i)
+    if (FWorksheets[i]->Name == ANameOrNumber) return static_cast<int>(i);
+  if (TsWorksheet* sheet = GetWorksheetByName(ANameOrNumber)) return GetWorksheetIndex(sheet);
+  if (!ANameOrNumber.empty() && ANameOrNumber.size() < 9 &&
+      ANameOrNumber.find_first_not_of("0123456789") == std::string::npos) {
+    int n = std::stoi(ANameOrNumber);
+    if (n >= 1 && n <= GetWorksheetCount()) return n - 1;
+  }
+  return -1;
 }
 
 int TsWorkbook::GetWorksheetIndex(const std::string& AName) const {
@@ -91,6 +127,7 @@ void TsWorkbook::SelectWorksheet(TsWorksheet* AWorksheet) {
 void TsWorkbook::RemoveAllWorksheets() {
   FActiveWorksheet = nullptr;
   FWorksheets.clear();
+  ClearWorksheetNameIndex();
   if (NotificationsEnabled() && OnRemoveWorksheet) OnRemoveWorksheet(this, -1);
 }
 

@@ -390,6 +390,10 @@ class TsWorksheet : public TsBasicWorksheet {
 
   bool IsReading() const;
   bool NotificationsEnabled() const;
+  // AddCell without the merged-range lookup, for callers that set the mark
+  // themselves: merging the ranges of a file one by one would otherwise look
+  // through all earlier ranges for every range's top-left cell.
+  TCell* AddCellUnmarked(uint32_t ARow, uint32_t ACol);
   // Events are raised only when not reading and notifications are enabled.
   bool CanNotify() const { return !IsReading() && NotificationsEnabled(); }
   // Puts AFormat through the workbook's find-or-add and into the cell.

@@ -200,19 +200,19 @@ void TsWorksheet::MergeCells(uint32_t ARow1, uint32_t ACol1, uint32_t ARow2, uin
   }
   if (ARow1 == ARow2 && ACol1 == ACol2) return;
 
-  if (TsCellRange* range = MergedCells.FindByRowCol(ARow1, ACol1)) {
+  // A range at the same top-left corner is replaced; AddRange indexes the
+  // new extent.
+  if (const TsCellRange* range = MergedCells.FindByRowCol(ARow1, ACol1))
     for (TCell* cell : Cells.GetRangeEnumerator(range->Row1, range->Col1, range->Row2, range->Col2))
       cell->Flags -= cfMerged;
-    range->Row2 = ARow2;
-    range->Col2 = ACol2;
-  } else {
-    MergedCells.AddRange(ARow1, ACol1, ARow2, ACol2);
-  }
+  MergedCells.AddRange(ARow1, ACol1, ARow2, ACol2);
   // The range stays a range: only the cells that exist carry the mark (a
   // range from a file may cover the whole sheet). The top-left cell, which
   // holds the content, is created.
   for (TCell* cell : Cells.GetRangeEnumerator(ARow1, ACol1, ARow2, ACol2)) cell->Flags += cfMerged;
-  GetCell(ARow1, ACol1)->Flags += cfMerged;
+  TCell* base = Cells.FindCell(ARow1, ACol1);
+  if (base == nullptr) base = AddCellUnmarked(ARow1, ACol1);
+  base->Flags += cfMerged;
   ChangedCell(ARow1, ACol1);
 }
 

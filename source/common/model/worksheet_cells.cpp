@@ -81,14 +81,19 @@ TCell* TsWorksheet::GetCell(uint32_t ARow, uint32_t ACol) {
 }
 
 TCell* TsWorksheet::AddCell(uint32_t ARow, uint32_t ACol) {
-  TCell* cell = Cells.AddCell(ARow, ACol);
-  int32_t fmt = GetRowFormatIndex(ARow);
-  if (fmt == 0) fmt = GetColFormatIndex(ACol);
-  cell->FormatIndex = fmt;
+  TCell* cell = AddCellUnmarked(ARow, ACol);
   // Merges are kept as ranges, so a cell created later inside one takes the
   // mark here.
   if (!MergedCells.Empty() && MergedCells.FindRangeWithCell(ARow, ACol) != nullptr)
     cell->Flags += cfMerged;
+  return cell;
+}
+
+TCell* TsWorksheet::AddCellUnmarked(uint32_t ARow, uint32_t ACol) {
+  TCell* cell = Cells.AddCell(ARow, ACol);
+  int32_t fmt = GetRowFormatIndex(ARow);
+  if (fmt == 0) fmt = GetColFormatIndex(ACol);
+  cell->FormatIndex = fmt;
 
   if (FFirstRowIndex == UNASSIGNED_ROW_COL_INDEX)
     GetFirstRowIndex(true);

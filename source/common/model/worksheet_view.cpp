@@ -114,6 +114,7 @@ void TsWorksheet::Protect(bool AEnable) {
 void TsWorksheet::SetName(const std::string& AName) {
   if (AName == Name || FWorkbook == nullptr) return;
   Name = AName;
+  FWorkbook->WorksheetRenamed();
   if (FWorkbook->GetReadWriteFlag() != rwfNormal) return;
   // Formulas that name this sheet print the new name.
   if (!FWorkbook->IsRebuildFormulaLocked()) FWorkbook->RebuildFormulas();

@@ -128,6 +128,18 @@ bool SameTextUTF8(std::string_view A, std::string_view B) {
   return i == A.size() && j == B.size();
 }
 
+std::string FoldedUTF8Key(std::string_view AText) {
+  std::string key;
+  key.reserve(AText.size());
+  for (size_t i = 0; i < AText.size();) {
+    // A folded code point (or a stray byte, kept apart by its high bit) in
+    // four bytes: equal keys, equal sequences.
+    uint32_t cp = FoldCase(NextUTF8CodePoint(AText, i));
+    for (int shift = 24; shift >= 0; shift -= 8) key += static_cast<char>((cp >> shift) & 0xFF);
+  }
+  return key;
+}
+
 int HexDigitValue(char AChar) {
   if (AChar >= '0' && AChar <= '9') return AChar - '0';
   if (AChar >= 'a' && AChar <= 'f') return AChar - 'a' + 10;

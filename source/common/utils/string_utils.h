@@ -46,6 +46,9 @@ bool IsValidUTF8(std::string_view ABytes);
 std::string SanitizeUTF8(std::string_view ABytes);
 // Equal ignoring letter case, for every letter Unicode gives a lower case.
 bool SameTextUTF8(std::string_view A, std::string_view B);
+// A key equal for two texts exactly when SameTextUTF8 holds for them (the
+// folded code points), for hash indexes of such names.
+std::string FoldedUTF8Key(std::string_view AText);
 
 // The value of a hexadecimal digit ("0".."9", "a".."f", "A".."F"), else -1.
 int HexDigitValue(char AChar);

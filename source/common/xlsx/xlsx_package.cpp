@@ -8,6 +8,7 @@
 #include <pugixml.hpp>
 
 #include "core/core_types.h"
+#include "utils/string_utils.h"
 
 namespace tabulon {
 
@@ -76,6 +77,8 @@ void TsXlsxPackage::OpenBuffer(const char* AData, size_t ASize) {
     zip_discard(FArchive);
     FArchive = nullptr;
   }
+  FFoldedNames.clear();
+  FFoldedNamesBuilt = false;
   zip_error_t err;
   zip_error_init(&err);
   zip_source_t* src = zip_source_buffer_create(AData, ASize, 0, &err);
@@ -118,8 +121,24 @@ uint64_t TsXlsxPackage::Cap(uint64_t ADefault) const {
 int64_t TsXlsxPackage::FindEntry(const std::string& APartName) const {
   if (!FArchive || APartName.empty()) return -1;
   zip_int64_t idx = zip_name_locate(FArchive, APartName.c_str(), ZIP_FL_ENC_GUESS);
-  if (idx < 0) idx = zip_name_locate(FArchive, APartName.c_str(), ZIP_FL_NOCASE);
-  return idx;
+  if (idx >= 0) return idx;
+  // Looking up without regard to case walks every entry in the archive
+  // library; a package with many sheets whose parts are missing would make
+  // that quadratic, so the folded names are indexed once instead (the first
+  // entry of a name, as the archive's own search finds it).
+  if (!FFoldedNamesBuilt) {
+    const zip_int64_t count = zip_get_num_entries(FArchive, 0);
+    for (zip_int64_t i = 0; i < count; ++i)
+      if (const char* name = zip_get_name(FArchive, static_cast<zip_uint64_t>(i), 0))
+        FFoldedNames.try_emplace(LowerCase(name), i);
+    FFoldedNamesBuilt = true;
+  }
+  auto it = FFoldedNames.find(LowerCase(APartName));
+  return it == FFoldedNames.end() ? -1 : it->second;
+}
+
+int64_t TsXlsxPackage::PartIndex(const std::string& APartName) const {
+  return FindEntry(APartName);
 }
 
 bool TsXlsxPackage::HasPart(const std::string& APartName) const {

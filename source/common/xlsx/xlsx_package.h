@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace pugi {
@@ -83,6 +84,9 @@ class TsXlsxPackage {
   // True when the package has an entry of that name (exact, else ignoring
   // ASCII letter case).
   bool HasPart(const std::string& APartName) const;
+  // The entry of a part (found as HasPart finds it), -1 when there is none:
+  // two names of one part give the same entry.
+  int64_t PartIndex(const std::string& APartName) const;
   // Extracts a part completely. False when there is no such part; raises
   // ETabulonReader for a damaged, encrypted or oversized entry.
   bool ExtractPart(const std::string& APartName, std::string& AData,
@@ -111,6 +115,10 @@ class TsXlsxPackage {
   std::string FData;
   zip* FArchive = nullptr;
   uint64_t FMaxPartSizeOverride = 0;
+  // ASCII-lower-case entry name -> the first entry of that name; built on the
+  // first lookup that needs it.
+  mutable std::unordered_map<std::string, int64_t> FFoldedNames;
+  mutable bool FFoldedNamesBuilt = false;
 };
 
 // The package path of the relationship part of a part:

@@ -57,6 +57,9 @@ struct TsOOXMLReadContext {
   TsWorkbook* Workbook = nullptr;
   TsXlsxPackage* Package = nullptr;
   TDateMode DateMode = dm1900;
+  // The one sheet whose part is read (TXLSXSettings); -1 and empty: all.
+  int32_t OnlySheetIndex = -1;
+  std::string OnlySheet;
 
   // Theme colours in file order (xlsx_theme.cpp fills them).
   std::vector<TsColor> ThemeColors;

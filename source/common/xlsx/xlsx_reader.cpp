@@ -88,14 +88,19 @@ void ReadOOXMLPackage(TsOOXMLReadContext& AContext) {
     if (pkg.LoadXmlPart(part, doc)) ReadSharedStrings(AContext, doc);
   }
 
-  // 5. Worksheets.
+  // 5. Worksheets: every one, or the one chosen (a name that matches no
+  // sheet: none). The sheets created from the list keep its positions.
+  const int32_t only = AContext.OnlySheetIndex >= 0 ? AContext.OnlySheetIndex
+                       : AContext.OnlySheet.empty() ? -1
+                                                    : wb.FindWorksheetIndex(AContext.OnlySheet);
+  const bool readAll = AContext.OnlySheetIndex < 0 && AContext.OnlySheet.empty();
   for (size_t i = 0; i < AContext.SheetList.size(); ++i) {
     TSheetData& sd = AContext.SheetList[i];
     TsWorksheet* sheet = sd.Worksheet;
     if (!sheet) continue;
     AContext.Worksheet = sheet;
     if (sd.Hidden) sheet->Options.Include(soHidden);
-    if (!sd.PartName.empty()) {
+    if (!sd.PartName.empty() && (readAll || static_cast<int32_t>(i) == only)) {
       AContext.PartName = sd.PartName;
       ReadWorksheetPart(AContext, *sheet, sd.PartName);
     }
@@ -127,6 +132,8 @@ TsSpreadOOXMLReader::TsSpreadOOXMLReader(TsWorkbook* AWorkbook, const TXLSXSetti
     : TsSpreadXMLReader(AWorkbook), FContext(std::make_unique<TsOOXMLReadContext>()) {
   FContext->Workbook = AWorkbook;
   FContext->DateMode = ASettings.DateMode;
+  FContext->OnlySheetIndex = ASettings.OnlySheetIndex;
+  FContext->OnlySheet = ASettings.OnlySheet;
   FContext->Reader = this;
   FLimitations.MaxRowCount = OOXML_MAX_ROW_COUNT;
   FLimitations.MaxColCount = OOXML_MAX_COL_COUNT;

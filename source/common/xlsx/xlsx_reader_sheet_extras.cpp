@@ -62,20 +62,22 @@ bool ParseRef(const std::string& ARef, TsCellRange& ARange) {
 
 // Work on the cells that exist inside ranges (merging marks them, a huge
 // hyperlink range links them) is bounded per sheet: overlapping ranges of a
-// hostile file would otherwise visit the same cells again and again.
+// hostile file would otherwise visit the same cells again and again, and
+// tall ranges beside a column of cells would step through its rows again and
+// again. The budget counts the entries a walk looks at, inside the range or
+// not; it is ample for the cells and rows of an ordinary sheet.
 uint64_t CellVisitBudget(const TsWorksheet& ASheet) {
-  return 2 * uint64_t{ASheet.GetCellCount()} + (uint64_t{1} << 16);
+  return 8 * uint64_t{ASheet.GetCellCount()} + (uint64_t{1} << 18);
 }
 
-// Existing cells of a range, counted up to ALimit + 1.
-uint64_t CountCellsUpTo(const TsWorksheet& ASheet, const TsCellRange& ARange, uint64_t ALimit) {
-  uint64_t n = 0;
-  for (TCell* cell :
-       ASheet.Cells.GetRangeEnumerator(ARange.Row1, ARange.Col1, ARange.Row2, ARange.Col2)) {
-    (void)cell;
-    if (++n > ALimit) break;
+// The entries a walk over the existing cells of a range looks at, counted up
+// to ALimit + 1.
+uint64_t RangeWalkCost(const TsWorksheet& ASheet, const TsCellRange& ARange, uint64_t ALimit) {
+  auto walk = ASheet.Cells.GetRangeEnumerator(ARange.Row1, ARange.Col1, ARange.Row2, ARange.Col2);
+  walk.SetVisitLimit(ALimit);
+  while (walk.MoveNext()) {
   }
-  return n;
+  return walk.Visits();
 }
 
 // ---- Merged cells -----------------------------------------------------------
@@ -90,12 +92,15 @@ void ReadMergedCells(TsOOXMLReadContext& AContext, TsWorksheet& ASheet,
     if (!ParseRef(GetAttrValue(m, "ref"), r)) continue;
     // The model keeps a merge as a range whatever its size; it marks the
     // cells that exist inside.
-    uint64_t n = CountCellsUpTo(ASheet, r, budget);
+    uint64_t n = RangeWalkCost(ASheet, r, budget);
     if (n > budget) {
       if (!reported)
         AContext.Workbook->AddErrorMsg(FormatMsg(
             "Too many overlapping merged ranges in part %s; some are ignored.", AContext.PartName));
       reported = true;
+      // The walk was work too: once the budget is spent, every later range
+      // is ignored after looking at one entry at most.
+      budget = 0;
       continue;
     }
     budget -= n;
@@ -174,11 +179,10 @@ void ApplyHyperlinks(TsWorksheet& ASheet, const std::vector<THyperlinkListData>&
     }
     // A huge range: the top-left cell and the cells that exist in it.
     std::vector<TsCellCoord> positions;
-    for (TCell* cell : ASheet.Cells.GetRangeEnumerator(r.Row1, r.Col1, r.Row2, r.Col2)) {
-      if (visitBudget == 0) break;
-      --visitBudget;
-      positions.push_back({cell->Row, cell->Col});
-    }
+    auto walk = ASheet.Cells.GetRangeEnumerator(r.Row1, r.Col1, r.Row2, r.Col2);
+    walk.SetVisitLimit(visitBudget);
+    while (walk.MoveNext()) positions.push_back({walk.Current()->Row, walk.Current()->Col});
+    visitBudget -= std::min(visitBudget, walk.Visits());
     ASheet.WriteHyperlink(r.Row1, r.Col1, target, d.Tooltip);
     for (const TsCellCoord& p : positions)
       if (p.Row != r.Row1 || p.Col != r.Col1)

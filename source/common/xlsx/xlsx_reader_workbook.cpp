@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <pugixml.hpp>
+#include <unordered_map>
 
 #include "model/workbook.h"
 #include "model/worksheet.h"
@@ -39,6 +40,12 @@ void ReadSheetList(TsOOXMLReadContext& AContext, const pugi::xml_node& ANode,
   if (!ANode) return;
   TsWorkbook& wb = *AContext.Workbook;
   const TsXlsxPackage& pkg = *AContext.Package;
+  // Relationship id -> the first relationship of that id; package entry of a
+  // sheet part -> the first sheet that reads it. Both keep a list of many
+  // sheets linear.
+  std::unordered_map<std::string, const TsOOXMLRelationship*> relById;
+  for (const auto& rel : ARels) relById.try_emplace(rel.Id, &rel);
+  std::unordered_map<int64_t, size_t> sheetOfPart;
   for (pugi::xml_node n = ANode.first_child(); n; n = n.next_sibling()) {
     if (!IsElement(n, "sheet")) continue;
     TSheetData sd;
@@ -49,30 +56,35 @@ void ReadSheetList(TsOOXMLReadContext& AContext, const pugi::xml_node& ANode,
     sd.ID = SheetRelId(n);
     // The part of the sheet: through its relationship; by position when the
     // relationship is missing.
-    bool found = false;
-    std::string target;  // what the relationship names, for the log
-    if (!sd.ID.empty()) {
-      for (const auto& rel : ARels) {
-        if (rel.Id != sd.ID) continue;
-        found = true;
-        if (EndsWith(rel.Type, "/worksheet")) {
-          target = rel.Target;
-          if (!rel.IsExternal()) sd.PartName = rel.PartName;
-          // A worksheet elsewhere than in the package cannot be read.
-          if (sd.PartName.empty())
-            wb.AddErrorMsg("Sheet \"%s\": its part \"%s\" is outside the package; read as empty.",
-                           sd.Name, target);
-        }
-        break;  // chart and dialog sheets have no cells
+    auto found = sd.ID.empty() ? relById.end() : relById.find(sd.ID);
+    if (found != relById.end()) {
+      const TsOOXMLRelationship& rel = *found->second;
+      // Chart and dialog sheets have no cells.
+      if (EndsWith(rel.Type, "/worksheet")) {
+        if (!rel.IsExternal()) sd.PartName = rel.PartName;
+        // A worksheet elsewhere than in the package cannot be read.
+        if (sd.PartName.empty())
+          wb.AddErrorMsg("Sheet \"%s\": its part \"%s\" is outside the package; read as empty.",
+                         sd.Name, rel.Target);
       }
-    }
-    if (!found)
+    } else {
       sd.PartName =
           FormatMsg("xl/worksheets/sheet%d.xml", static_cast<int>(AContext.SheetList.size()) + 1);
-    if (!sd.PartName.empty() && !pkg.HasPart(sd.PartName)) {
-      wb.AddErrorMsg("Sheet \"%s\": its part \"%s\" is missing; read as empty.", sd.Name,
-                     sd.PartName);
-      sd.PartName.clear();
+    }
+    if (!sd.PartName.empty()) {
+      const int64_t entry = pkg.PartIndex(sd.PartName);
+      if (entry < 0) {
+        wb.AddErrorMsg("Sheet \"%s\": its part \"%s\" is missing; read as empty.", sd.Name,
+                       sd.PartName);
+        sd.PartName.clear();
+      } else if (auto [it, first] = sheetOfPart.try_emplace(entry, AContext.SheetList.size());
+                 !first) {
+        // Entries sharing a part would each read it again (and hold its
+        // cells again): the first one reads it.
+        wb.AddErrorMsg("Sheet \"%s\": its part \"%s\" is the part of sheet \"%s\"; read as empty.",
+                       sd.Name, sd.PartName, AContext.SheetList[it->second].Name);
+        sd.PartName.clear();
+      }
     }
     try {
       sd.Worksheet = wb.AddWorksheet(sd.Name, true);
