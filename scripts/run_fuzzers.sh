@@ -48,7 +48,7 @@ run_one() {
     result="FOUND a problem: see $BUILD/$t.log and $artifacts/"
   fi
   cpu=$(awk '/^[0-9.]+ [0-9.]+$/ { printf "%.0f", $1 + $2 }' "$BUILD/$t.cpu" 2>/dev/null || true)
-  execs=$(grep -E '^stat::number_of_executed_units' "$BUILD/$t.log" | tail -1 | awk '{print $2}')
+  execs=$(grep -aE '^stat::number_of_executed_units' "$BUILD/$t.log" | tail -1 | awk '{print $2}')
   echo "$t: ${execs:-?} executions, ${cpu:-?} s CPU in $(( $(date +%s) - start )) s: $result" \
     >"$BUILD/$t.summary"
   cat "$BUILD/$t.summary"
