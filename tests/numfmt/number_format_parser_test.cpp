@@ -113,7 +113,7 @@ TEST(NumberFormatParser, CategoriesStatusAndRebuiltText) {
 TEST(NumberFormatParser, RebuiltDateLiteralsReadBackTheSame) {
   for (const char* code :
        {"yyyy-mm-dd", "b-./", "dd-.mm", "hh,.ss", "da./", "01e?/", ".1e?/", "-1e?/",
-        "01E+0", "0.01e+00", ",\"\"e", ",\\1e", "m$.e", "0[$]e"}) {
+        "01E+0", "0.01e+00", ",\"\"e", ",\\1e", "m$.e", "0[$]e", "@,m//2"}) {
     SCOPED_TRACE(code);
     TsNumFormatParser p(code, Settings());
     ASSERT_EQ(p.Status(), psOK);

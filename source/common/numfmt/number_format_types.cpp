@@ -412,6 +412,9 @@ std::string BuildSectionFormatString(const TsNumFormatSection& ASection) {
         r += e.TextValue;
         break;
       case nftMonthMinute:
+        // Not told apart as month or minute (a text section): kept as written.
+        r += Repeat(e.TextValue.empty() ? "m" : e.TextValue.c_str(), n);
+        break;
       case nftCountry:
       case nftCompareValue:
         break;
