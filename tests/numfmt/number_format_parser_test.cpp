@@ -489,9 +489,9 @@ TEST(NumberFormatParser, RebuiltTextKeepsEscapesAndWholeCharacters) {
 }
 
 TEST(NumberFormatParser, GarbageNeverRaisesOrReadsOutOfBounds) {
-  const std::string alphabet = "#0?,.;:/%$-+()[]\"\\*_@EeGgAaPpMmHhSsDdYy<>=1 €\xC3";
+  const std::string alphabet = "#0?,.;:/%$-+()[]\"\\*_@EeGgAaPpMmHhSsDdYybB<>=12 €\xC3";
   std::mt19937 rng(12345);
-  for (int i = 0; i < 3000; ++i) {
+  for (int i = 0; i < 20000; ++i) {
     std::string code;
     const int len = static_cast<int>(rng() % 16);
     for (int k = 0; k < len; ++k) code += alphabet[rng() % alphabet.size()];
