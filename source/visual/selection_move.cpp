@@ -29,16 +29,9 @@ bool MovedRange(const TsCellRange& ARange, int64_t ADRow, int64_t ADCol, TsCellR
   return true;
 }
 
-bool Contains(const TsCellRange& ARange, uint32_t ARow, uint32_t ACol) {
-  return ARow >= ARange.Row1 && ARow <= ARange.Row2 && ACol >= ARange.Col1 && ACol <= ARange.Col2;
-}
-
-bool Intersects(const TsCellRange& A, const TsCellRange& B) {
-  return A.Row1 <= B.Row2 && B.Row1 <= A.Row2 && A.Col1 <= B.Col2 && B.Col1 <= A.Col2;
-}
-
 bool Within(const TsCellRange& AInner, const TsCellRange& AOuter) {
-  return Contains(AOuter, AInner.Row1, AInner.Col1) && Contains(AOuter, AInner.Row2, AInner.Col2);
+  return RangeHasCell(AOuter, AInner.Row1, AInner.Col1) &&
+         RangeHasCell(AOuter, AInner.Row2, AInner.Col2);
 }
 
 // The merged ranges whose base lies in the selection: they travel whole.
@@ -47,7 +40,7 @@ std::vector<TsCellRange> CarriedMergedRanges(const TsWorksheet& ASheet,
   std::vector<TsCellRange> carried;
   for (const TsCellRange* merged : ASheet.MergedCells.GetEnumerator())
     for (const TsCellRange& r : ARanges)
-      if (Contains(r, merged->Row1, merged->Col1)) {
+      if (RangeHasCell(r, merged->Row1, merged->Col1)) {
         carried.push_back(*merged);
         break;
       }
@@ -64,7 +57,7 @@ bool MergedRangesInTheWay(const TsWorksheet& ASheet, const TsCellRangeArray& ADe
     if (!ACopy && std::find(ACarried.begin(), ACarried.end(), *merged) != ACarried.end()) continue;
     bool hit = false, inside = false;
     for (const TsCellRange& d : ADestinations) {
-      hit = hit || Intersects(*merged, d);
+      hit = hit || RangesIntersect(*merged, d);
       inside = inside || Within(*merged, d);
     }
     if (!hit) continue;

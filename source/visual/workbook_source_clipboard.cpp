@@ -97,8 +97,9 @@ struct TPlacement {
     auto clampCol = [](int64_t v) {
       return static_cast<uint32_t>(std::clamp<int64_t>(v, 0, MAX_SHEET_COL_COUNT - 1));
     };
-    return TsCellRange{clampRow(Row(ARange.Row1, ARange.Col1)), clampCol(Col(ARange.Row1, ARange.Col1)),
-                       clampRow(Row(ARange.Row2, ARange.Col2)), clampCol(Col(ARange.Row2, ARange.Col2))};
+    return TsCellRange{
+        clampRow(Row(ARange.Row1, ARange.Col1)), clampCol(Col(ARange.Row1, ARange.Col1)),
+        clampRow(Row(ARange.Row2, ARange.Col2)), clampCol(Col(ARange.Row2, ARange.Col2))};
   }
 };
 
@@ -140,7 +141,8 @@ void PasteTiled(TsWorksheet& ASource, TsWorksheet& ATarget, TsCopyOperation AOpe
       for (int64_t c = range.Col1; c <= range.Col2; c += width) {
         const TPlacement place{firstRow, firstCol, r, c, ATransposed};
         for (const TCell* cell : cells) {
-          const int64_t row = place.Row(cell->Row, cell->Col), col = place.Col(cell->Row, cell->Col);
+          const int64_t row = place.Row(cell->Row, cell->Col),
+                        col = place.Col(cell->Row, cell->Col);
           if (row > range.Row2 || col > range.Col2) continue;
           TransferCell(ATarget, cell, row, col, AOperation);
         }

@@ -87,8 +87,8 @@ TEST_F(GridNavigation, ProtectionCanRefuseSelectingLockedOrUnlockedCells) {
     TsWorksheetProtection Forbid;
     uint32_t StartCol, RefusedCol;
   };
-  for (const Case& c : std::vector<Case>{{spSelectLockedCells, 1, 0},
-                                         {spSelectUnlockedCells, 0, 1}}) {
+  for (const Case& c :
+       std::vector<Case>{{spSelectLockedCells, 1, 0}, {spSelectUnlockedCells, 0, 1}}) {
     Sheet->Protect(false);
     Goto(0, c.StartCol);
     MakeProtectedLockedAndOpen(*Sheet);

@@ -77,13 +77,13 @@ TEST_F(GridPasteSpecial, MenuTransposedPasteTurnsTheCopiedRowIntoAColumn) {
 }
 
 TEST_F(GridPasteSpecial, MenuCommandsFollowProtectionAndTheEditingOption) {
-  const char* writing[] = {"Cut", "Paste", "PasteValues", "PasteFormats", "PasteFormulas",
-                           "PasteTransposed"};
+  const char* writing[] = {"Cut",          "Paste",         "PasteValues",
+                           "PasteFormats", "PasteFormulas", "PasteTransposed"};
   struct Case {
     bool Editing, Protected, CanWrite;
   };
-  for (const Case& c : std::vector<Case>{{true, false, true}, {true, true, false},
-                                         {false, false, false}}) {
+  for (const Case& c :
+       std::vector<Case>{{true, false, true}, {true, true, false}, {false, false, false}}) {
     Grid->SetOption(goEditing, c.Editing);
     Sheet->Protect(c.Protected);
     std::unique_ptr<QMenu> menu(Grid->CreateContextMenu(nullptr));

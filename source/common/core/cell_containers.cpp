@@ -15,10 +15,6 @@ constexpr uint64_t kMaxBlocksPerRange = 64;
 uint64_t BlockKey(uint32_t ARow, uint32_t ACol) {
   return detail::RowColKey(ARow >> kBlockShift, ACol >> kBlockShift);
 }
-
-bool RangeHasCell(const TsCellRange& R, uint32_t ARow, uint32_t ACol) {
-  return R.Row1 <= ARow && ARow <= R.Row2 && R.Col1 <= ACol && ACol <= R.Col2;
-}
 }  // namespace
 
 TsCellRange* TsMergedCells::AddRange(uint32_t ARow1, uint32_t ACol1, uint32_t ARow2,

@@ -354,6 +354,15 @@ struct TsCellRange {
   bool operator==(const TsCellRange&) const = default;
 };
 
+// The cell lies in the range (corners in order).
+inline bool RangeHasCell(const TsCellRange& R, uint32_t ARow, uint32_t ACol) {
+  return R.Row1 <= ARow && ARow <= R.Row2 && R.Col1 <= ACol && ACol <= R.Col2;
+}
+// The ranges share at least one cell.
+inline bool RangesIntersect(const TsCellRange& A, const TsCellRange& B) {
+  return A.Row1 <= B.Row2 && B.Row1 <= A.Row2 && A.Col1 <= B.Col2 && B.Col1 <= A.Col2;
+}
+
 struct TsCellRange3D {
   uint32_t Row1 = 0;
   uint32_t Col1 = 0;

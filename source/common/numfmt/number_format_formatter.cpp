@@ -184,24 +184,8 @@ int ChooseSection(double AValue, const TsNumFormatParams& AParams, bool& AShowMi
 
 bool IsDateTimeSection(const TsNumFormatSection& S) {
   if (S.Kind.Contains(nfkDate) || S.Kind.Contains(nfkTime)) return true;
-  for (const auto& e : S.Elements) {
-    switch (e.Token) {
-      case nftYear:
-      case nftMonth:
-      case nftDay:
-      case nftHour:
-      case nftMinute:
-      case nftSecond:
-      case nftMilliseconds:
-      case nftMonthMinute:
-      case nftAMPM:
-      case nftEraYear:
-      case nftCalendar:
-        return true;
-      default:
-        break;
-    }
-  }
+  for (const auto& e : S.Elements)
+    if (DATETIME_TOKENS.Contains(e.Token)) return true;
   return false;
 }
 

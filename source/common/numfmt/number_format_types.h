@@ -93,6 +93,9 @@ inline constexpr TsNumFormatTokens FRACNUM_TOKENS{nftFracNumOptDigit, nftFracNum
 inline constexpr TsNumFormatTokens FRACDENOM_TOKENS{nftFracDenomOptDigit, nftFracDenomSpaceDigit,
                                                     nftFracDenomZeroDigit, nftFracDenom};
 inline constexpr TsNumFormatTokens EXP_TOKENS{nftExpDigits};
+inline constexpr TsNumFormatTokens DATETIME_TOKENS{
+    nftYear,         nftMonth,       nftDay,  nftHour,    nftMinute,  nftSecond,
+    nftMilliseconds, nftMonthMinute, nftAMPM, nftEraYear, nftCalendar};
 
 // One element of a section.
 struct TsNumFormatElement {

@@ -382,8 +382,8 @@ bool TsWorksheetGrid::HandleMultilineEditorKey(QKeyEvent* AEvent) {
 }
 
 bool TsWorksheetGrid::eventFilter(QObject* AWatched, QEvent* AEvent) {
-  const bool ours = AWatched != nullptr &&
-                    (AWatched == FCellEditor || AWatched == FMultilineStringEditor);
+  const bool ours =
+      AWatched != nullptr && (AWatched == FCellEditor || AWatched == FMultilineStringEditor);
   if (ours) {
     bool handled = false;
     Guarded([&] {

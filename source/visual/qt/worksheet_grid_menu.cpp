@@ -24,17 +24,19 @@ QMenu* TsWorksheetGrid::CreateContextMenu(QWidget* AParent) {
     connect(action, &QAction::triggered, this, [this, AAction] { Guarded(AAction); });
     return action;
   };
-  add(menu, "Cut", "Cut", canWrite, [this] { CutToClipboard(); })
-      ->setShortcut(QKeySequence::Cut);
-  add(menu, "Copy", "Copy", canRead, [this] { CopyToClipboard(); })
-      ->setShortcut(QKeySequence::Copy);
-  add(menu, "Paste", "Paste", canWrite, [this] { PasteFromClipboard(); })
-      ->setShortcut(QKeySequence::Paste);
+  add(menu, "Cut", "Cut", canWrite, [this] { CutToClipboard(); })->setShortcut(QKeySequence::Cut);
+  add(menu, "Copy", "Copy", canRead, [this] {
+    CopyToClipboard();
+  })->setShortcut(QKeySequence::Copy);
+  add(menu, "Paste", "Paste", canWrite, [this] {
+    PasteFromClipboard();
+  })->setShortcut(QKeySequence::Paste);
   QMenu* special = menu->addMenu("Paste Special");
   special->setObjectName("PasteSpecial");
   special->setEnabled(canWrite);
-  add(special, "Values", "PasteValues", canWrite, [this] { PasteFromClipboard(coCopyValue); })
-      ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
+  add(special, "Values", "PasteValues", canWrite, [this] {
+    PasteFromClipboard(coCopyValue);
+  })->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
   add(special, "Formats", "PasteFormats", canWrite, [this] { PasteFromClipboard(coCopyFormat); });
   add(special, "Formulas", "PasteFormulas", canWrite,
       [this] { PasteFromClipboard(coCopyFormula); });
