@@ -118,7 +118,7 @@ uint64_t TsXlsxPackage::Cap(uint64_t ADefault) const {
   return FMaxPartSizeOverride ? FMaxPartSizeOverride : ADefault;
 }
 
-int64_t TsXlsxPackage::FindEntry(const std::string& APartName) const {
+int64_t TsXlsxPackage::PartIndex(const std::string& APartName) const {
   if (!FArchive || APartName.empty()) return -1;
   zip_int64_t idx = zip_name_locate(FArchive, APartName.c_str(), ZIP_FL_ENC_GUESS);
   if (idx >= 0) return idx;
@@ -137,17 +137,13 @@ int64_t TsXlsxPackage::FindEntry(const std::string& APartName) const {
   return it == FFoldedNames.end() ? -1 : it->second;
 }
 
-int64_t TsXlsxPackage::PartIndex(const std::string& APartName) const {
-  return FindEntry(APartName);
-}
-
 bool TsXlsxPackage::HasPart(const std::string& APartName) const {
-  return FindEntry(APartName) >= 0;
+  return PartIndex(APartName) >= 0;
 }
 
 std::unique_ptr<TsXlsxPartStream> TsXlsxPackage::OpenPartStream(const std::string& APartName,
                                                                 uint64_t AMaxSize) const {
-  int64_t idx = FindEntry(APartName);
+  int64_t idx = PartIndex(APartName);
   if (idx < 0) return nullptr;
   zip_stat_t st;
   zip_stat_init(&st);
@@ -182,7 +178,7 @@ bool TsXlsxPackage::ExtractPart(const std::string& APartName, std::string& AData
   zip_stat_init(&st);
   // The declared size is only a hint for the first allocation (it is
   // checked against the cap already); reading stops at the cap in any case.
-  if (zip_stat_index(FArchive, FindEntry(APartName), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) &&
+  if (zip_stat_index(FArchive, PartIndex(APartName), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) &&
       st.size < (64u << 20))
     AData.reserve(static_cast<size_t>(st.size));
   char buf[65536];

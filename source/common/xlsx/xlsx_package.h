@@ -110,7 +110,6 @@ class TsXlsxPackage {
   void SetMaxPartSize(uint64_t AMaxSize) { FMaxPartSizeOverride = AMaxSize; }
 
  private:
-  int64_t FindEntry(const std::string& APartName) const;
   uint64_t Cap(uint64_t ADefault) const;
   std::string FData;
   zip* FArchive = nullptr;
