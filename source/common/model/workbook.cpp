@@ -40,6 +40,8 @@ void TsWorkbook::Clear() {
   RemoveAllCellFormats(true);
   RemoveAllNumberFormats();
   RemoveAllEmbeddedObj();
+  FDefinedNames.Clear();
+  FTables.Clear();
   Protection = {};
   InitCryptoInfo(CryptoInfo);
   Log.clear();

@@ -13,7 +13,9 @@
 
 #include "core/cell_containers.h"
 #include "core/core_types.h"
+#include "model/defined_names.h"
 #include "model/format_registry.h"
+#include "model/table_defs.h"
 
 namespace tabulon {
 
@@ -214,6 +216,12 @@ class TsWorkbook : public TsBasicWorkbook {
   int AddEmbeddedObj(std::unique_ptr<TsEmbeddedObj> AObj);
   void RemoveAllEmbeddedObj();
 
+  // ---- Defined names and tables (defined_names.h, table_defs.h) ----
+  TsDefinedNames& GetDefinedNames() { return FDefinedNames; }
+  const TsDefinedNames& GetDefinedNames() const { return FDefinedNames; }
+  TsTableList& GetTables() { return FTables; }
+  const TsTableList& GetTables() const { return FTables; }
+
   // ---- Lengths ----
   double ConvertUnits(double AValue, TsSizeUnits AFromUnits, TsSizeUnits AToUnits) const;
 
@@ -266,6 +274,8 @@ class TsWorkbook : public TsBasicWorkbook {
   std::unique_ptr<TsNumFormatList> FNumFormatList;
   TsCellFormatList FCellFormatList{false};
   std::vector<std::unique_ptr<TsEmbeddedObj>> FEmbeddedObjList;
+  TsDefinedNames FDefinedNames;
+  TsTableList FTables;
 };
 
 }  // namespace tabulon

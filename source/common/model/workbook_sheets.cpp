@@ -126,6 +126,8 @@ void TsWorkbook::SelectWorksheet(TsWorksheet* AWorksheet) {
 
 void TsWorkbook::RemoveAllWorksheets() {
   FActiveWorksheet = nullptr;
+  FDefinedNames.Clear();
+  FTables.Clear();
   FWorksheets.clear();
   ClearWorksheetNameIndex();
   if (NotificationsEnabled() && OnRemoveWorksheet) OnRemoveWorksheet(this, -1);
