@@ -19,7 +19,7 @@ std::string PrintFormulaTree(const TsExpressionParser& AParser, int32_t ARoot, b
 namespace {
 const char* const kResultTypeNames[] = {"rtEmpty",     "rtBoolean", "rtInteger",    "rtFloat",
                                         "rtDateTime",  "rtString",  "rtCell",       "rtCellRange",
-                                        "rtHyperlink", "rtError",   "rtMissingArg", "rtAny"};
+                                        "rtHyperlink", "rtError",   "rtMissingArg", "rtAny", "rtArray"};
 }
 
 TsExpressionParser::TsExpressionParser(TsWorksheet* AWorksheet) : FWorksheet(AWorksheet) {}

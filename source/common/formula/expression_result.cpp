@@ -57,6 +57,20 @@ TsExpressionResult StringResult(const std::string& AValue) {
   return r;
 }
 
+TsExpressionResult ArrayResult(uint32_t ARows, uint32_t ACols,
+                               std::vector<TsExpressionResult> AItems) {
+  if (ARows == 0 || ACols == 0 || AItems.size() != static_cast<size_t>(ARows) * ACols)
+    return ErrorResult(errWrongType);
+  auto arr = std::make_shared<TsResultArray>();
+  arr->Rows = ARows;
+  arr->Cols = ACols;
+  arr->Items = std::move(AItems);
+  TsExpressionResult r;
+  r.ResultType = rtArray;
+  r.ResArray = std::move(arr);
+  return r;
+}
+
 const TsEvalContext* CurrentEvalContext() { return GCurrentContext; }
 
 TsEvalContextScope::TsEvalContextScope(const TsEvalContext& AContext)

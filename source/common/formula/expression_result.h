@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,11 +26,14 @@ enum TsResultType : uint8_t {
   rtHyperlink,
   rtError,
   rtMissingArg,
-  rtAny
+  rtAny,
+  rtArray  // a matrix of values (array constants, array formulas, array functions)
 };
 
 // A hyperlink result's text: the target, this separator and the display text.
 inline constexpr const char* HYPERLINK_SEPARATOR = "|#@#|";
+
+struct TsResultArray;
 
 struct TsExpressionResult {
   // For rtCell and rtCellRange: the sheet the reference is read in (for
@@ -46,6 +50,20 @@ struct TsExpressionResult {
   uint32_t ResCol = 0;
   int32_t ResSheetIndex = -1;
   TsCellRange3D ResCellRange;
+  // rtArray: the values, shared between copies and never changed after they
+  // are built.
+  std::shared_ptr<const TsResultArray> ResArray;
+};
+
+// Values of an array result, row by row. Items hold no rtArray and no
+// references: only values, errors and empties.
+struct TsResultArray {
+  uint32_t Rows = 0;
+  uint32_t Cols = 0;
+  std::vector<TsExpressionResult> Items;  // Rows * Cols
+  const TsExpressionResult& At(uint32_t ARow, uint32_t ACol) const {
+    return Items[static_cast<size_t>(ARow) * Cols + ACol];
+  }
 };
 
 using TsExprParameterArray = std::vector<TsExpressionResult>;
@@ -62,6 +80,10 @@ TsExpressionResult ErrorResult(TsErrorValue AValue);
 TsExpressionResult FloatResult(double AValue);
 TsExpressionResult IntegerResult(int64_t AValue);
 TsExpressionResult StringResult(const std::string& AValue);
+// An array result of ARows x ACols values (AItems row by row); an empty
+// array (a dimension of 0) or a count that does not fit gives #VALUE!.
+TsExpressionResult ArrayResult(uint32_t ARows, uint32_t ACols,
+                               std::vector<TsExpressionResult> AItems);
 
 // The formula being evaluated: its sheet and cell. Valid inside callbacks.
 struct TsEvalContext {
