@@ -14,6 +14,7 @@
 #include "core/cell_containers.h"
 #include "core/core_types.h"
 #include "model/defined_names.h"
+#include "model/external_links.h"
 #include "model/format_registry.h"
 #include "model/table_defs.h"
 
@@ -221,6 +222,9 @@ class TsWorkbook : public TsBasicWorkbook {
   const TsDefinedNames& GetDefinedNames() const { return FDefinedNames; }
   TsTableList& GetTables() { return FTables; }
   const TsTableList& GetTables() const { return FTables; }
+  // Other workbooks the formulas refer to, with their cached values.
+  TsExternalLinks& GetExternalLinks() { return FExternalLinks; }
+  const TsExternalLinks& GetExternalLinks() const { return FExternalLinks; }
 
   // ---- Lengths ----
   double ConvertUnits(double AValue, TsSizeUnits AFromUnits, TsSizeUnits AToUnits) const;
@@ -276,6 +280,7 @@ class TsWorkbook : public TsBasicWorkbook {
   std::vector<std::unique_ptr<TsEmbeddedObj>> FEmbeddedObjList;
   TsDefinedNames FDefinedNames;
   TsTableList FTables;
+  TsExternalLinks FExternalLinks;
 };
 
 }  // namespace tabulon

@@ -11,6 +11,7 @@
 #include <map>
 #include <pugixml.hpp>
 
+#include "model/formula_engine.h"
 #include "model/spread_reader_writer.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
@@ -556,6 +557,7 @@ class TSheetDataReader {
     std::string_view v;
     FFormulaType = FParser.FindAttr("t", v) ? std::string(v) : std::string();
     FFormulaHasRef = FParser.FindAttr("ref", v);
+    FFormulaRef = FFormulaHasRef ? std::string(v) : std::string();
     FFormulaSi = -1;
     if (FParser.FindAttr("si", v)) {
       uint64_t si;
@@ -578,6 +580,7 @@ class TSheetDataReader {
     try {
       if (FFormulaType != "shared") {
         if (!FFormulaText.empty()) FSheet.WriteFormula(ACell, FFormulaText);
+        if (FFormulaType == "array" && !FFormulaText.empty()) MarkArrayFormula(ARow, ACol);
       } else if (FFormulaHasRef && !FFormulaText.empty()) {
         FSheet.WriteFormula(ACell, FFormulaText);
         if (FFormulaSi >= 0) FSharedBases[FFormulaSi] = {ARow, ACol};
@@ -592,6 +595,20 @@ class TSheetDataReader {
       FWb.AddErrorMsg(std::string(e.what()));
       if (FWb.Options.Contains(boAbortReadOnFormulaError)) throw;
     }
+  }
+
+  // An array formula fills its range (a single cell without one).
+  void MarkArrayFormula(uint32_t ARow, uint32_t ACol) {
+    TsCellRange range{ARow, ACol, ARow, ACol};
+    if (FFormulaHasRef && !ParseCellRangeString(FFormulaRef, range)) return;
+    if (range.Row2 == UNASSIGNED_ROW_COL_INDEX) {
+      range.Row2 = range.Row1;
+      range.Col2 = range.Col1;
+    }
+    if (range.Row1 != ARow || range.Col1 != ACol || range.Row2 < ARow || range.Col2 < ACol) return;
+    TsFormula* f = FSheet.Formulas.FindFormula(ARow, ACol);
+    if (TsFormulaEngine* engine = GetFormulaEngine(); f != nullptr && engine != nullptr)
+      engine->SetArrayFormula(*f, range);
   }
 
   // The "is" element of an inline string: its raw text goes through the DOM
@@ -626,6 +643,7 @@ class TSheetDataReader {
   const bool FReadFormulas = FWb.Options.Contains(boReadFormulas);
   std::string FFormulaType;
   bool FFormulaHasRef = false;
+  std::string FFormulaRef;
   int64_t FFormulaSi = -1;
   std::string FFormulaText;
   std::map<int64_t, TsCellCoord> FSharedBases;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <variant>
 
+#include "model/formula_engine.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
 #include "utils/cell_references.h"
@@ -147,6 +148,14 @@ void TsSpreadOOXMLWriter::WriteFormula(TStream*, uint32_t ARow, uint32_t ACol, T
     return;
   }
   TsXmlWriter& xml = *FXml;
+  // An array formula is written with the range it fills.
+  std::string fOpen = "><f>";
+  const TsFormula* formula =
+      FCurSheet != nullptr ? FCurSheet->Formulas.FindFormula(ACell) : nullptr;
+  TsCellRange arrayRange{};
+  if (TsFormulaEngine* engine = GetFormulaEngine();
+      formula != nullptr && engine != nullptr && engine->GetArrayFormula(*formula, arrayRange))
+    fOpen = "><f t=\"array\" ref=\"" + GetCellRangeString(arrayRange, rfAllRel, true) + "\">";
   switch (ACell->ContentType) {
     case cctNumber:
     case cctDateTime: {
@@ -155,26 +164,26 @@ void TsSpreadOOXMLWriter::WriteFormula(TStream*, uint32_t ARow, uint32_t ACol, T
                      : ConvertDateTimeToExcelDateTime(ACell->DateTimeValue, FDateMode);
       if (!std::isfinite(v)) {
         WriteCellStart(ARow, ACol, ACell, "e");
-        xml.Raw("><f>").Text(text).Raw("</f><v>").Raw(STR_ERR_OVERFLOW).Raw("</v></c>");
+        xml.Raw(fOpen).Text(text).Raw("</f><v>").Raw(STR_ERR_OVERFLOW).Raw("</v></c>");
       } else {
         WriteCellStart(ARow, ACol, ACell, nullptr);
-        xml.Raw("><f>").Text(text).Raw("</f><v>").Number(v).Raw("</v></c>");
+        xml.Raw(fOpen).Text(text).Raw("</f><v>").Number(v).Raw("</v></c>");
       }
       break;
     }
     case cctUTF8String:
       WriteCellStart(ARow, ACol, ACell, "str");
-      xml.Raw("><f>").Text(text).Raw("</f><v>").StringItem(ACell->UTF8StringValue);
+      xml.Raw(fOpen).Text(text).Raw("</f><v>").StringItem(ACell->UTF8StringValue);
       xml.Raw("</v></c>");
       break;
     case cctBool:
       WriteCellStart(ARow, ACol, ACell, "b");
-      xml.Raw("><f>").Text(text).Raw(ACell->BoolValue ? "</f><v>1</v></c>" : "</f><v>0</v></c>");
+      xml.Raw(fOpen).Text(text).Raw(ACell->BoolValue ? "</f><v>1</v></c>" : "</f><v>0</v></c>");
       break;
     case cctError: {
       const char* err = ErrorText(ACell->ErrorValue);
       WriteCellStart(ARow, ACol, ACell, *err != 0 ? "e" : nullptr);
-      xml.Raw("><f>").Text(text).Raw("</f>");
+      xml.Raw(fOpen).Text(text).Raw("</f>");
       if (*err != 0) xml.Raw("<v>").Raw(err).Raw("</v>");
       xml.Raw("</c>");
       break;
@@ -182,7 +191,7 @@ void TsSpreadOOXMLWriter::WriteFormula(TStream*, uint32_t ARow, uint32_t ACol, T
     case cctEmpty:
     case cctFormula:
       WriteCellStart(ARow, ACol, ACell, nullptr);
-      xml.Raw("><f>").Text(text).Raw("</f></c>");
+      xml.Raw(fOpen).Text(text).Raw("</f></c>");
       break;
   }
 }
