@@ -214,7 +214,9 @@ TEST(ConvertFloatToStr, Dates) {
       {45000, "yyy", ""},
       {45000.75, "m/d/yyyy", "3/15/2023"},  // the date part is not rounded
       {61, "m/d/yyyy", "3/1/1900"},
-      {1, "m/d/yyyy", "12/31/1899"},
+      {1, "m/d/yyyy", "1/1/1900"},
+      {60, "m/d/yyyy", "2/29/1900"},
+      {1, "ddd", "Sun"},
       {2958465, "m/d/yyyy", "12/31/9999"},
       {45000.9999999, "m/d/yyyy h:mm", "3/16/2023 0:00"},  // carries into the next day
       {-5, "m/d/yyyy", "-5"},                              // negative values are no dates
@@ -222,7 +224,7 @@ TEST(ConvertFloatToStr, Dates) {
       {-0.25, "m/d/yyyy h:mm", "-0.25"},
       {3e6, "m/d/yyyy", "3000000"},  // beyond the year 9999
       {1e300, "yyyy", "1E300"},
-      {0.9999999999, "m/d/yyyy", "12/31/1899"},  // rounded to the millisecond first
+      {0.9999999999, "m/d/yyyy", "1/1/1900"},  // rounded to the millisecond first
       {36526.5, "[$-F800]dddd, mmmm dd, yyyy", "Saturday, January 1, 2000"},  // system long date
       {45000, "[$-409]mmmm d, yyyy;@", "March 15, 2023"},
   };
@@ -295,11 +297,20 @@ TEST(ConvertFloatToStr, DecimalsAcrossLiteralsAndBarePoints) {
 
 TEST(ConvertFloatToStr, ImproperFractions) {
   const TCase cases[] = {
-      {12.3456789, "#?" "?/??", "1000/81"},
-      {12.3456789, "#0#00?" "?/??", "01000/81"},
+      {12.3456789,
+       "#?"
+       "?/??",
+       "1000/81"},
+      {12.3456789,
+       "#0#00?"
+       "?/??",
+       "01000/81"},
       {1.5, "0?/?", "03/2"},
       {0.5, "#?/?", "1/2"},
-      {12.3456789, "# ?" "?/??", "12 28/81"},  // a space makes it mixed
+      {12.3456789,
+       "# ?"
+       "?/??",
+       "12 28/81"},  // a space makes it mixed
   };
   CHECK_TABLE(cases);
 }
@@ -320,10 +331,10 @@ TEST(ConvertFloatToStr, ConditionSectionsKeepTheMinus) {
 
 TEST(ConvertFloatToStr, TwelveHourMarkers) {
   const TCase cases[] = {
-      {0.75, "h:mm am/pm", "6:00 PM"},    {0.25, "hh:mm:ss am/pm", "06:00:00 AM"},
-      {0.75, "h:mm a/p", "6:00 p"},       {0.75, "h:mm A/P", "6:00 P"},
-      {0.75, "h AM/P", "18 A0/P"},  // a literal "A", a minute, "/" and "P" on a 24-hour clock
-      {0.75, "h:mm am/p", "18:00 a12/p"},  // "m" after minutes is the month
+      {0.75, "h:mm am/pm", "6:00 PM"},   {0.25, "hh:mm:ss am/pm", "06:00:00 AM"},
+      {0.75, "h:mm a/p", "6:00 p"},      {0.75, "h:mm A/P", "6:00 P"},
+      {0.75, "h AM/P", "18 A0/P"},        // a literal "A", a minute, "/" and "P" on a 24-hour clock
+      {0.75, "h:mm am/p", "18:00 a1/p"},  // "m" after minutes is the month (1900-01-00)
   };
   CHECK_TABLE(cases);
 }

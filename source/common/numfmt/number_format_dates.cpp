@@ -135,7 +135,7 @@ bool RenderDateTimeSection(const TsNumFormatSection& S, double AValue, bool ASho
   int64_t totalSeconds = total / unitsPerSec;
 
   int year = 0, month = 0, day = 0;
-  CivilDateFromDays(days, year, month, day);
+  SerialDateFromDays(days, year, month, day);
   // "B2" counts years, months and days in the Hijri calendar.
   bool hijri = false;
   for (const auto& e : S.Elements)
