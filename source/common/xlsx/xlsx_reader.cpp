@@ -16,6 +16,7 @@
 #include "xlsx/xlsx_reader_styles.h"
 #include "xlsx/xlsx_reader_theme.h"
 #include "xlsx/xlsx_reader_workbook.h"
+#include "xlsx/xlsx_xml_markup.h"
 
 namespace tabulon {
 
@@ -41,6 +42,7 @@ std::string FindRelatedPart(const TsXlsxPackage& APackage,
 void ReadOOXMLPackage(TsOOXMLReadContext& AContext) {
   TsXlsxPackage& pkg = *AContext.Package;
   TsWorkbook& wb = *AContext.Workbook;
+  pkg.OnWarning = [&wb](const std::string& AMsg) { wb.AddErrorMsg(AMsg); };
 
   // The workbook part, as the package relationships name it.
   std::string wbPart =
@@ -60,7 +62,10 @@ void ReadOOXMLPackage(TsOOXMLReadContext& AContext) {
     std::string part = FindRelatedPart(pkg, wbRels, "/theme", "xl/theme/theme1.xml");
     pugi::xml_document doc;
     AContext.PartName = part;
-    if (pkg.LoadXmlPart(part, doc)) ReadThemeColors(AContext, doc);
+    if (pkg.LoadXmlPart(part, doc)) {
+      CheckRootNamespace(doc.document_element(), part, kNsDrawingML, pkg.OnWarning);
+      ReadThemeColors(AContext, doc);
+    }
   }
 
   // 2. Workbook: date mode, protection, sheets, active sheet.
@@ -69,6 +74,7 @@ void ReadOOXMLPackage(TsOOXMLReadContext& AContext) {
   if (!pkg.LoadXmlPart(wbPart, wbDoc))
     throw ETabulonReader(FormatMsg("Defective internal structure of %s file.", "xlsx") +
                          FormatMsg(" The workbook part \"%s\" is missing.", wbPart));
+  CheckRootNamespace(wbDoc.document_element(), wbPart, kNsSpreadsheetML, pkg.OnWarning);
   ReadWorkbookPart(AContext, wbDoc, wbPart);
 
   // 3. Styles (also without a styles part: the palette is needed anyway).
@@ -76,7 +82,8 @@ void ReadOOXMLPackage(TsOOXMLReadContext& AContext) {
     std::string part = FindRelatedPart(pkg, wbRels, "/styles", "xl/styles.xml");
     pugi::xml_document doc;
     AContext.PartName = part;
-    pkg.LoadXmlPart(part, doc);
+    if (pkg.LoadXmlPart(part, doc))
+      CheckRootNamespace(doc.document_element(), part, kNsSpreadsheetML, pkg.OnWarning);
     ReadStyles(AContext, doc);
   }
 
@@ -85,7 +92,10 @@ void ReadOOXMLPackage(TsOOXMLReadContext& AContext) {
     std::string part = FindRelatedPart(pkg, wbRels, "/sharedStrings", "xl/sharedStrings.xml");
     pugi::xml_document doc;
     AContext.PartName = part;
-    if (pkg.LoadXmlPart(part, doc)) ReadSharedStrings(AContext, doc);
+    if (pkg.LoadXmlPart(part, doc)) {
+      CheckRootNamespace(doc.document_element(), part, kNsSpreadsheetML, pkg.OnWarning);
+      ReadSharedStrings(AContext, doc);
+    }
   }
 
   // 5. Worksheets: every one, or the one chosen (a name that matches no
