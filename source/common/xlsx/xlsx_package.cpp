@@ -304,6 +304,15 @@ std::vector<TsOOXMLRelationship> TsXlsxPackage::ReadRelationships(
     rel.Type = n.attribute("Type").value();
     rel.Target = n.attribute("Target").value();
     rel.TargetMode = n.attribute("TargetMode").value();
+    // A target is text of the workbook (a hyperlink shows it): invalid
+    // UTF-8 is replaced here, as everywhere else the reader takes text.
+    if (!IsValidUTF8(rel.Target)) {
+      rel.Target = SanitizeUTF8(rel.Target);
+      if (OnWarning)
+        OnWarning(FormatMsg("Part \"%s\": invalid UTF-8 in the target of relationship \"%s\" "
+                            "replaced with U+FFFD.",
+                            relsPart, rel.Id));
+    }
     if (!rel.IsExternal()) rel.PartName = ResolvePartName(ASourcePartName, rel.Target);
     // A part related to itself would be read again and again by a reader
     // that follows relationships: the relationship is dropped.

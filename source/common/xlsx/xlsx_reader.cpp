@@ -3,6 +3,8 @@
 
 #include <charconv>
 #include <cstring>
+#include <memory>
+#include <set>
 #include <pugixml.hpp>
 
 #include "core/streams.h"
@@ -42,7 +44,11 @@ std::string FindRelatedPart(const TsXlsxPackage& APackage,
 void ReadOOXMLPackage(TsOOXMLReadContext& AContext) {
   TsXlsxPackage& pkg = *AContext.Package;
   TsWorkbook& wb = *AContext.Workbook;
-  pkg.OnWarning = [&wb](const std::string& AMsg) { wb.AddErrorMsg(AMsg); };
+  // Parts read twice (the workbook's relationships) say what is wrong once.
+  auto said = std::make_shared<std::set<std::string>>();
+  pkg.OnWarning = [&wb, said](const std::string& AMsg) {
+    if (said->insert(AMsg).second) wb.AddErrorMsg(AMsg);
+  };
 
   // The workbook part, as the package relationships name it.
   std::string wbPart =
