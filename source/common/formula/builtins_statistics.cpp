@@ -8,6 +8,7 @@
 
 #include "formula/builtins_callbacks.h"
 #include "formula/builtins_criteria.h"
+#include "formula/builtins_statistics_support.h"
 #include "formula/builtins_support.h"
 #include "formula/expression_conversions.h"
 #include "model/worksheet.h"
@@ -19,25 +20,7 @@ namespace {
 
 bool Collect(const TsExprParameterArray& Args, TsExprFloatArray& AValues,
              TsExpressionResult& Result) {
-  TsErrorValue err = errOK;
-  ArgsToFloatArray(Args, AValues, err);
-  if (err != errOK) {
-    Result = ErrorResult(err);
-    return false;
-  }
-  return true;
-}
-
-double Mean(const TsExprFloatArray& V) {
-  return std::accumulate(V.begin(), V.end(), 0.0) / static_cast<double>(V.size());
-}
-
-// Sum of squared deviations from the mean.
-double SquaredDeviations(const TsExprFloatArray& V) {
-  const double m = Mean(V);
-  double s = 0;
-  for (double x : V) s += (x - m) * (x - m);
-  return s;
+  return CollectOrFail(Args, 0, SIZE_MAX, cmNumbers, AValues, Result);
 }
 
 template <class F>
@@ -170,14 +153,14 @@ void fpsPRODUCT(TsExpressionResult& Result, const TsExprParameterArray& Args) {
 
 void fpsAVERAGE(TsExpressionResult& Result, const TsExprParameterArray& Args) {
   Over(Result, Args, [](const TsExprFloatArray& v) {
-    return v.empty() ? ErrorResult(errDivideByZero) : FloatResult(Mean(v));
+    return v.empty() ? ErrorResult(errDivideByZero) : FloatResult(MeanOf(v));
   });
 }
 
 void fpsAVEDEV(TsExpressionResult& Result, const TsExprParameterArray& Args) {
   Over(Result, Args, [](const TsExprFloatArray& v) {
     if (v.empty()) return ErrorResult(errOverflow);
-    const double m = Mean(v);
+    const double m = MeanOf(v);
     double s = 0;
     for (double x : v) s += std::fabs(x - m);
     return FloatResult(s / static_cast<double>(v.size()));
@@ -200,28 +183,28 @@ void fpsMIN(TsExpressionResult& Result, const TsExprParameterArray& Args) {
 void fpsSTDEV(TsExpressionResult& Result, const TsExprParameterArray& Args) {
   Over(Result, Args, [](const TsExprFloatArray& v) {
     if (v.size() < 2) return ErrorResult(errDivideByZero);
-    return FloatResult(std::sqrt(SquaredDeviations(v) / static_cast<double>(v.size() - 1)));
+    return FloatResult(std::sqrt(SquaredDeviationsOf(v) / static_cast<double>(v.size() - 1)));
   });
 }
 
 void fpsVAR(TsExpressionResult& Result, const TsExprParameterArray& Args) {
   Over(Result, Args, [](const TsExprFloatArray& v) {
     if (v.size() < 2) return ErrorResult(errDivideByZero);
-    return FloatResult(SquaredDeviations(v) / static_cast<double>(v.size() - 1));
+    return FloatResult(SquaredDeviationsOf(v) / static_cast<double>(v.size() - 1));
   });
 }
 
 void fpsSTDEVP(TsExpressionResult& Result, const TsExprParameterArray& Args) {
   Over(Result, Args, [](const TsExprFloatArray& v) {
     if (v.empty()) return ErrorResult(errDivideByZero);
-    return FloatResult(std::sqrt(SquaredDeviations(v) / static_cast<double>(v.size())));
+    return FloatResult(std::sqrt(SquaredDeviationsOf(v) / static_cast<double>(v.size())));
   });
 }
 
 void fpsVARP(TsExpressionResult& Result, const TsExprParameterArray& Args) {
   Over(Result, Args, [](const TsExprFloatArray& v) {
     if (v.empty()) return ErrorResult(errDivideByZero);
-    return FloatResult(SquaredDeviations(v) / static_cast<double>(v.size()));
+    return FloatResult(SquaredDeviationsOf(v) / static_cast<double>(v.size()));
   });
 }
 
