@@ -216,8 +216,9 @@ void ReadCols(TsOOXMLReadContext& AContext, TsWorksheet& ASheet, const pugi::xml
     last = std::min<uint64_t>(last, ColRangeLimit(first, AContext.LastCol));
     TCol rec;
     double w;
-    if (StrIsTrue(GetAttrValue(n, "customWidth")) && NumberAttr(n, "width", w) &&
-        PlausibleSize(w)) {
+    // Programs draw a column's width whether or not the file marks it as
+    // set by hand (customWidth), so any width other than the default counts.
+    if (NumberAttr(n, "width", w) && PlausibleSize(w)) {
       rec.ColWidthType = std::fabs(w - defWidthChars) < 0.001 ? cwtDefault : cwtCustom;
       rec.Width = static_cast<float>(wb.ConvertUnits(w, suChars, wb.Units));
     } else {
