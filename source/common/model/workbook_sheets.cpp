@@ -128,6 +128,7 @@ void TsWorkbook::RemoveAllWorksheets() {
   FActiveWorksheet = nullptr;
   FDefinedNames.Clear();
   FTables.Clear();
+  FKeptPackage.ForgetSheets();
   FWorksheets.clear();
   ClearWorksheetNameIndex();
   if (NotificationsEnabled() && OnRemoveWorksheet) OnRemoveWorksheet(this, -1);

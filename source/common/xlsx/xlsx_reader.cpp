@@ -10,6 +10,7 @@
 #include "model/workbook.h"
 #include "model/worksheet.h"
 #include "utils/string_utils.h"
+#include "xlsx/xlsx_kept.h"
 #include "xlsx/xlsx_package.h"
 #include "xlsx/xlsx_reader_shared_strings.h"
 #include "xlsx/xlsx_reader_sheet.h"
@@ -70,6 +71,10 @@ void ReadOOXMLPackage(TsOOXMLReadContext& AContext) {
     throw ETabulonReader(FormatMsg("Defective internal structure of %s file.", "xlsx") +
                          FormatMsg(" The workbook part \"%s\" is missing.", wbPart));
   ReadWorkbookPart(AContext, wbDoc, wbPart);
+  ReadDefinedNameList(AContext, wbDoc);
+  KeepPackageParts(AContext, wbPart, wbRels);
+  if (!AContext.VirtualMode)
+    KeepElements(kpkWorkbook, wbDoc.document_element(), wb.GetKeptPackage().WorkbookElements());
 
   // 3. Styles (also without a styles part: the palette is needed anyway).
   {
@@ -78,6 +83,8 @@ void ReadOOXMLPackage(TsOOXMLReadContext& AContext) {
     AContext.PartName = part;
     pkg.LoadXmlPart(part, doc);
     ReadStyles(AContext, doc);
+    if (!AContext.VirtualMode)
+      KeepElements(kpkStyles, doc.document_element(), wb.GetKeptPackage().StylesElements());
   }
 
   // 4. Shared strings.
