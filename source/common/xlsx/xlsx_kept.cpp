@@ -245,6 +245,32 @@ std::string MergeWithOriginal(const std::string* AOriginal, const std::string& A
   return AIds ? RemapRelIds(xml, *AIds) : xml;
 }
 
+namespace {
+
+bool SaysNothing(const pugi::xml_node& ANode) {
+  for (pugi::xml_attribute a = ANode.first_attribute(); a; a = a.next_attribute()) {
+    const std::string v = a.value();
+    if (v != "0" && v != "false") return false;
+  }
+  for (pugi::xml_node c = ANode.first_child(); c; c = c.next_sibling()) {
+    if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) {
+      if (c.value()[0] != 0) return false;
+    } else if (c.type() == pugi::node_element && !SaysNothing(c)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string OriginalSayingNothing(const std::string* AOriginal) {
+  if (!AOriginal) return std::string();
+  pugi::xml_document doc;
+  if (!ParseFragment(*AOriginal, doc) || !doc.document_element()) return std::string();
+  return SaysNothing(doc.document_element()) ? *AOriginal : std::string();
+}
+
 std::string FirstChildXml(const std::string* AXml, const char* AName) {
   if (!AXml) return std::string();
   pugi::xml_document doc;

@@ -103,6 +103,11 @@ std::string MergeWithOriginal(const std::string* AOriginal, const std::string& A
                               const std::vector<const char*>& AChildOrder,
                               const TsRelIdMap* AIds = nullptr);
 
+// The original of an element when it says nothing (no text, every
+// attribute "0" or "false": an empty "workbookProtection" or "headerFooter"),
+// for writing it back where the model has nothing to say there; "" else.
+std::string OriginalSayingNothing(const std::string* AOriginal);
+
 // The XML of the first child of that local name in the element AXml;
 // "" when there is none (or AXml is nullptr).
 std::string FirstChildXml(const std::string* AXml, const char* AName);

@@ -1,4 +1,5 @@
 // Keeping what the model does not hold while a package is read.
+#include <algorithm>
 #include <cstring>
 #include <pugixml.hpp>
 #include <set>
@@ -6,10 +7,12 @@
 
 #include "model/workbook.h"
 #include "model/worksheet.h"
+#include "utils/cell_references.h"
 #include "utils/string_utils.h"
 #include "xlsx/xlsx_kept.h"
 #include "xlsx/xlsx_package.h"
 #include "xlsx/xlsx_read_context.h"
+#include "xlsx/xlsx_reader_shared_strings.h"
 
 namespace tabulon {
 
@@ -53,6 +56,29 @@ struct TOwnedParts {
     }
   }
 };
+
+// The metadata of a table part that formulas need (structured references).
+void ReadTableDef(TsOOXMLReadContext& AContext, TsWorksheet& ASheet, const TsKeptPart& APart) {
+  pugi::xml_document doc;
+  if (!doc.load_buffer(APart.Data.data(), APart.Data.size())) return;
+  pugi::xml_node t = doc.document_element();
+  TsTableDef def;
+  def.Name = t.attribute("displayName").value();
+  if (def.Name.empty()) def.Name = t.attribute("name").value();
+  uint32_t r1, c1, r2, c2;
+  if (def.Name.empty() || !ParseCellRangeString(t.attribute("ref").value(), r1, c1, r2, c2)) return;
+  def.Sheet = &ASheet;
+  def.Range = Range(std::min(r1, r2), std::min(c1, c2), std::max(r1, r2), std::max(c1, c2));
+  if (pugi::xml_attribute a = t.attribute("headerRowCount")) def.HeaderRowCount = a.as_uint(1);
+  if (pugi::xml_attribute a = t.attribute("totalsRowCount")) def.TotalsRowCount = a.as_uint(0);
+  for (pugi::xml_node c = t.first_child(); c; c = c.next_sibling())
+    if (std::strcmp(LocalNameOf(c.name()), "tableColumns") == 0)
+      for (pugi::xml_node col = c.first_child(); col; col = col.next_sibling())
+        if (std::strcmp(LocalNameOf(col.name()), "tableColumn") == 0)
+          def.ColumnNames.emplace_back(col.attribute("name").value());
+  RepairUTF8(AContext, def.Name, "a table name");
+  AContext.Workbook->GetTables().Add(def);
+}
 
 }  // namespace
 
@@ -160,6 +186,15 @@ void KeepPackageParts(TsOOXMLReadContext& AContext, const std::string& AWorkbook
       }
     }
     kept.AddPart(std::move(part));
+  }
+
+  // Tables, before the sheets whose formulas refer to them are read.
+  for (const TSheetData& sd : AContext.SheetList) {
+    if (!sd.Worksheet || sd.PartName.empty()) continue;
+    for (const TsOOXMLRelationship& rel : pkg.ReadRelationships(sd.PartName))
+      if (TypeIs(rel.Type, "/table"))
+        if (const TsKeptPart* part = kept.FindPart(rel.PartName))
+          ReadTableDef(AContext, *sd.Worksheet, *part);
   }
 
   // Sheets that are no worksheets: placeholders written back from their part.

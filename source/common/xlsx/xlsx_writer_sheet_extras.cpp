@@ -220,6 +220,8 @@ void WritePrintSettings(const TsWorksheet& ASheet, TsXmlWriter& AXml, const TKep
                                {"differentOddEven", "differentFirst", "oddHeader", "oddFooter",
                                 "evenHeader", "evenFooter", "firstHeader", "firstFooter"},
                                {}));
+  } else {
+    AXml.Raw(OriginalSayingNothing(AKept.Original("headerFooter")));
   }
 }
 
@@ -250,7 +252,10 @@ void TsSpreadOOXMLWriter::WriteSheetExtras(TsWorksheet& ASheet, TsXmlWriter& AXm
                                            TSheetRels& ARels) {
   TKeptContext kept{ARels.KeptWriter, ARels.Kept ? &ARels.Kept->Elements : nullptr, &ARels.KeptIds};
   kept.Before("sheetProtection");
-  WriteSheetProtection(ASheet, AXml);
+  if (ASheet.IsProtected())
+    WriteSheetProtection(ASheet, AXml);
+  else
+    AXml.Raw(OriginalSayingNothing(kept.Original("sheetProtection")));
   kept.Before("mergeCells");
   WriteMergedCells(ASheet, AXml);
   kept.Before("hyperlinks");

@@ -166,7 +166,12 @@ std::string TsSpreadOOXMLWriter::WriteWorkbook(const TsRelIdMap& AKeptIds) {
     xml.Raw(merged.empty() ? std::string("<workbookPr/>") : merged);
   }
   keptOut.Before("workbookProtection");
-  WriteWorkbookProtection(wb, xml);
+  {
+    TsXmlWriter prot;
+    WriteWorkbookProtection(wb, prot);
+    xml.Raw(prot.Empty() ? OriginalSayingNothing(kept.FindOriginal("workbookProtection"))
+                         : prot.Data());
+  }
 
   keptOut.Before("bookViews");
   const int active = ActiveSheetIndex();
