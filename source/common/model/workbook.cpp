@@ -42,6 +42,7 @@ void TsWorkbook::Clear() {
   RemoveAllEmbeddedObj();
   FDefinedNames.Clear();
   FTables.Clear();
+  FKeptPackage.Clear();
   Protection = {};
   InitCryptoInfo(CryptoInfo);
   Log.clear();

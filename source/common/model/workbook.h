@@ -15,6 +15,7 @@
 #include "core/core_types.h"
 #include "model/defined_names.h"
 #include "model/format_registry.h"
+#include "model/kept_parts.h"
 #include "model/table_defs.h"
 
 namespace tabulon {
@@ -232,6 +233,10 @@ class TsWorkbook : public TsBasicWorkbook {
   const TsDefinedNames& GetDefinedNames() const { return FDefinedNames; }
   TsTableList& GetTables() { return FTables; }
   const TsTableList& GetTables() const { return FTables; }
+  // What the file read held beyond the model, for the writer of its format
+  // (kept_parts.h).
+  TsKeptPackage& GetKeptPackage() { return FKeptPackage; }
+  const TsKeptPackage& GetKeptPackage() const { return FKeptPackage; }
 
   // ---- Lengths ----
   double ConvertUnits(double AValue, TsSizeUnits AFromUnits, TsSizeUnits AToUnits) const;
@@ -287,6 +292,7 @@ class TsWorkbook : public TsBasicWorkbook {
   std::vector<std::unique_ptr<TsEmbeddedObj>> FEmbeddedObjList;
   TsDefinedNames FDefinedNames;
   TsTableList FTables;
+  TsKeptPackage FKeptPackage;
 };
 
 }  // namespace tabulon
