@@ -43,6 +43,7 @@ void TsWorkbook::Clear() {
   FDefinedNames.Clear();
   FTables.Clear();
   FKeptPackage.Clear();
+  FExternalLinks.Clear();
   Protection = {};
   InitCryptoInfo(CryptoInfo);
   Log.clear();

@@ -14,6 +14,7 @@
 #include "core/cell_containers.h"
 #include "core/core_types.h"
 #include "model/defined_names.h"
+#include "model/external_links.h"
 #include "model/format_registry.h"
 #include "model/kept_parts.h"
 #include "model/table_defs.h"
@@ -237,6 +238,9 @@ class TsWorkbook : public TsBasicWorkbook {
   // (kept_parts.h).
   TsKeptPackage& GetKeptPackage() { return FKeptPackage; }
   const TsKeptPackage& GetKeptPackage() const { return FKeptPackage; }
+  // Other workbooks the formulas refer to, with their cached values.
+  TsExternalLinks& GetExternalLinks() { return FExternalLinks; }
+  const TsExternalLinks& GetExternalLinks() const { return FExternalLinks; }
 
   // ---- Lengths ----
   double ConvertUnits(double AValue, TsSizeUnits AFromUnits, TsSizeUnits AToUnits) const;
@@ -293,6 +297,7 @@ class TsWorkbook : public TsBasicWorkbook {
   TsDefinedNames FDefinedNames;
   TsTableList FTables;
   TsKeptPackage FKeptPackage;
+  TsExternalLinks FExternalLinks;
 };
 
 }  // namespace tabulon

@@ -130,6 +130,7 @@ void TsWorkbook::RemoveAllWorksheets() {
   FDefinedNames.Clear();
   FTables.Clear();
   FKeptPackage.ForgetSheets();
+  FExternalLinks.Clear();
   FWorksheets.clear();
   ClearWorksheetNameIndex();
   if (NotificationsEnabled() && OnRemoveWorksheet) OnRemoveWorksheet(this, -1);

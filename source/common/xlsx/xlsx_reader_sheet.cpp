@@ -12,6 +12,7 @@
 #include <pugixml.hpp>
 #include <set>
 
+#include "model/formula_engine.h"
 #include "model/spread_reader_writer.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
@@ -570,6 +571,7 @@ class TSheetDataReader {
     std::string_view v;
     FFormulaType = FParser.FindAttr("t", v) ? std::string(v) : std::string();
     FFormulaHasRef = FParser.FindAttr("ref", v);
+    FFormulaRef = FFormulaHasRef ? std::string(v) : std::string();
     FFormulaSi = -1;
     // The element as the file has it, in case the model cannot hold it.
     FFormulaAttrs.clear();
@@ -607,6 +609,7 @@ class TSheetDataReader {
         // A what-if table: no formula of its own.
       } else if (FFormulaType != "shared") {
         if (!FFormulaText.empty()) FSheet.WriteFormula(ACell, FFormulaText);
+        if (FFormulaType == "array" && !FFormulaText.empty()) MarkArrayFormula(ARow, ACol);
       } else if (FFormulaHasRef && !FFormulaText.empty()) {
         if (FFormulaSi >= 0) FSharedBases[FFormulaSi] = {ARow, ACol};
         FSheet.WriteFormula(ACell, FFormulaText);
@@ -669,6 +672,20 @@ class TSheetDataReader {
     FKeptSheet->Formulas[TsKeptSheet::CellKey(ARow, ACol)] = std::move(k);
   }
 
+  // An array formula fills its range (a single cell without one).
+  void MarkArrayFormula(uint32_t ARow, uint32_t ACol) {
+    TsCellRange range{ARow, ACol, ARow, ACol};
+    if (FFormulaHasRef && !ParseCellRangeString(FFormulaRef, range)) return;
+    if (range.Row2 == UNASSIGNED_ROW_COL_INDEX) {
+      range.Row2 = range.Row1;
+      range.Col2 = range.Col1;
+    }
+    if (range.Row1 != ARow || range.Col1 != ACol || range.Row2 < ARow || range.Col2 < ACol) return;
+    TsFormula* f = FSheet.Formulas.FindFormula(ARow, ACol);
+    if (TsFormulaEngine* engine = GetFormulaEngine(); f != nullptr && engine != nullptr)
+      engine->SetArrayFormula(*f, range);
+  }
+
   // The "is" element of an inline string: its raw text goes through the DOM
   // string reader, so that runs and their fonts are read like shared strings.
   void ReadInlineString() {
@@ -701,6 +718,7 @@ class TSheetDataReader {
   const bool FReadFormulas = FWb.Options.Contains(boReadFormulas);
   std::string FFormulaType;
   bool FFormulaHasRef = false;
+  std::string FFormulaRef;
   int64_t FFormulaSi = -1;
   std::string FFormulaText;
   std::string FFormulaAttrs;
