@@ -281,6 +281,17 @@ const TsBuiltinRow STD_BUILTINS[] = {
     {bcStrings, "RIGHTB", 'S', "Si", 209, fpsRIGHT},
     {bcStrings, "MIDB", 'S', "SII", 210, fpsMID},
     {bcStrings, "REPLACEB", 'S', "SIIS", 207, fpsREPLACE},
+    {bcDateTime, "EDATE", 'F', "FF", -1, fpsEDATE},
+    {bcDateTime, "EOMONTH", 'F', "FF", -1, fpsEOMONTH},
+    {bcDateTime, "DAYS", 'F', "FF", -1, fpsDAYS},
+    {bcDateTime, "DAYS360", 'F', "FFb", 220, fpsDAYS360},
+    {bcDateTime, "YEARFRAC", 'F', "FFi", -1, fpsYEARFRAC},
+    {bcDateTime, "WEEKNUM", 'I', "Fi", -1, fpsWEEKNUM},
+    {bcDateTime, "ISOWEEKNUM", 'I', "F", -1, fpsISOWEEKNUM},
+    {bcDateTime, "NETWORKDAYS", 'F', "FFr", -1, fpsNETWORKDAYS},
+    {bcDateTime, "NETWORKDAYS.INTL", 'F', "FFsr", -1, fpsNETWORKDAYS_INTL},
+    {bcDateTime, "WORKDAY", 'F', "FFr", -1, fpsWORKDAY},
+    {bcDateTime, "WORKDAY.INTL", 'F', "FFsr", -1, fpsWORKDAY_INTL},
 };
 // clang-format on
 
