@@ -67,13 +67,6 @@ void MapText(TsExpressionResult& Result, const TsExprParameterArray& Args,
     Result = StringResult(AMap(s));
 }
 
-const TFormatSettings& FormulaSettings() {
-  const TsEvalContext* ctx = CurrentEvalContext();
-  if (ctx != nullptr && ctx->Worksheet != nullptr && ctx->Worksheet->GetWorkbook() != nullptr)
-    return ctx->Worksheet->GetWorkbook()->FormatSettings;
-  return DefaultFormatSettings();
-}
-
 }  // namespace
 
 void fpsCHAR(TsExpressionResult& Result, const TsExprParameterArray& Args) {
