@@ -42,6 +42,7 @@ void TsWorkbook::Clear() {
   RemoveAllEmbeddedObj();
   FDefinedNames.Clear();
   FTables.Clear();
+  FKeptPackage.Clear();
   FExternalLinks.Clear();
   Protection = {};
   InitCryptoInfo(CryptoInfo);
