@@ -4,8 +4,8 @@
 #include <charconv>
 #include <cstring>
 #include <memory>
-#include <set>
 #include <pugixml.hpp>
+#include <set>
 
 #include "core/streams.h"
 #include "model/format_registry.h"
@@ -14,6 +14,7 @@
 #include "utils/string_utils.h"
 #include "xlsx/xlsx_kept.h"
 #include "xlsx/xlsx_package.h"
+#include "xlsx/xlsx_reader_external_links.h"
 #include "xlsx/xlsx_reader_shared_strings.h"
 #include "xlsx/xlsx_reader_sheet.h"
 #include "xlsx/xlsx_reader_styles.h"
@@ -84,6 +85,7 @@ void ReadOOXMLPackage(TsOOXMLReadContext& AContext) {
   CheckRootNamespace(wbDoc.document_element(), wbPart, kNsSpreadsheetML, pkg.OnWarning);
   ReadWorkbookPart(AContext, wbDoc, wbPart);
   ReadDefinedNameList(AContext, wbDoc);
+  ReadExternalLinks(AContext, wbDoc, wbRels);
   KeepPackageParts(AContext, wbPart, wbRels);
   if (!AContext.VirtualMode)
     KeepElements(kpkWorkbook, wbDoc.document_element(), wb.GetKeptPackage().WorkbookElements());
