@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "model/workbook.h"
+#include "model/workbook_lock.h"
 #include "model/worksheet.h"
 #include "utils/string_utils.h"
 
@@ -28,17 +29,10 @@ TsWorksheet* TsWorkbook::AddWorksheet(const std::string& AName, bool ReplaceDupl
   const bool indexed = FWorksheetNameIndexValid;
   auto index = std::move(FWorksheetNameIndex);
   auto numbers = std::move(FNextNameNumber);
-  DisableNotifications();
-  LockRebuildFormulas();
-  try {
+  {
+    TsWorkbookLock naming(this, {wcNotifications, wcRebuildFormula});
     result->SetName(name);
-  } catch (...) {
-    UnlockRebuildFormulas();
-    EnableNotifications();
-    throw;
   }
-  UnlockRebuildFormulas();
-  EnableNotifications();
   if (indexed) {
     FWorksheetNameIndex = std::move(index);
     FWorksheetNameIndex.try_emplace(FoldedUTF8Key(name), GetWorksheetCount() - 1);

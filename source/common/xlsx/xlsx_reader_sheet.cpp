@@ -13,6 +13,7 @@
 
 #include "model/spread_reader_writer.h"
 #include "model/workbook.h"
+#include "model/workbook_lock.h"
 #include "model/worksheet.h"
 #include "numfmt/number_format_parser.h"
 #include "utils/cell_references.h"
@@ -460,14 +461,10 @@ class TSheetDataReader {
 
     if (hasFormula) StoreFormula(cell, row, col);
     // The cached value must not remove the formula just stored.
-    FWb.LockFormulas();
-    try {
+    {
+      TsWorkbookLock keep(&FWb, {wcDeleteFormula});
       WriteValue(cell, row, col, hasType, type, hasStyle, xf, fmt, hasInline);
-    } catch (...) {
-      FWb.UnlockFormulas();
-      throw;
     }
-    FWb.UnlockFormulas();
     (void)hasValue;
 
     if (FCtx.VirtualMode && FWb.OnReadCellData) FWb.OnReadCellData(&FWb, row, col, cell);
