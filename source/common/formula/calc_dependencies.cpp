@@ -140,11 +140,10 @@ void TsCalcDependencies::Invalidate() {
   FSheets.clear();
   FSlots.clear();
   FIndexes.clear();
-  FRanges = {};
-  FOverflow = {};
-  FFreeRange = FFreeOverflow = NONE;
+  FRanges.Clear();
+  FOverflow.Clear();
   FVolatile.clear();
-  FDirty = {};
+  std::vector<TsDepFormula>().swap(FDirty);
   // Without formulas the empty graph is the true one: formulas written from
   // now on are indexed as they come.
   if (TotalFormulas() == 0) {
@@ -157,9 +156,7 @@ void TsCalcDependencies::Rebuild() {
   Invalidate();
   FBuilt = true;
   // The states of the formulas say nothing yet: everything is calculated.
-  size_t total = TotalFormulas();
-  FAllDirty = total > 0;
-  FRanges.reserve(total + total / 4);
+  FAllDirty = TotalFormulas() > 0;
   for (int i = 0; i < FBook.GetWorksheetCount(); ++i) {
     TsWorksheet* sheet = FBook.GetWorksheetByIndex(i);
     for (const TsFormula* f : sheet->Formulas.GetEnumerator()) FormulaAdded(*sheet, *f);
@@ -236,26 +233,6 @@ bool TsCalcDependencies::CollectRefs(TsWorksheet& ASheet, const TsFormula& AForm
   return !isVolatile;
 }
 
-uint32_t TsCalcDependencies::NewRange() {
-  if (FFreeRange != NONE) {
-    uint32_t i = FFreeRange;
-    FFreeRange = FRanges[i].NextRange;
-    return i;
-  }
-  FRanges.emplace_back();
-  return static_cast<uint32_t>(FRanges.size() - 1);
-}
-
-uint32_t TsCalcDependencies::NewOverflow() {
-  if (FFreeOverflow != NONE) {
-    uint32_t i = FFreeOverflow;
-    FFreeOverflow = FOverflow[i].Next;
-    return i;
-  }
-  FOverflow.emplace_back();
-  return static_cast<uint32_t>(FOverflow.size() - 1);
-}
-
 void TsCalcDependencies::Link(const TsRef& ARef, const TsDepFormula& AFormula) {
   TsSheetIndex& index = IndexOf(ARef.Sheet);
   uint32_t lr = LevelFor(ARef.Row1, ARef.Row2, kRowShift0);
@@ -272,16 +249,15 @@ void TsCalcDependencies::Link(const TsRef& ARef, const TsDepFormula& AFormula) {
     TsRangeNode& node = FRanges[i];
     if (node.Row1 == ARef.Row1 && node.Col1 == ARef.Col1 && node.Row2 == ARef.Row2 &&
         node.Col2 == ARef.Col2) {
-      uint32_t o = NewOverflow();
+      uint32_t o = FOverflow.Add();
       FOverflow[o] = {AFormula, FRanges[i].MoreFormulas};
       FRanges[i].MoreFormulas = o;
       return;
     }
   }
-  uint32_t first = head;  // NewRange may grow FRanges, never the map
-  uint32_t i = NewRange();
-  FRanges[i] = {ARef.Row1, ARef.Col1, ARef.Row2, ARef.Col2, AFormula, first, NONE};
-  index.Buckets.At(BucketKey(levels, ARef.Row1 >> RowShift(lr), ARef.Col1 >> ColShift(lc))) = i;
+  uint32_t i = FRanges.Add();
+  FRanges[i] = {ARef.Row1, ARef.Col1, ARef.Row2, ARef.Col2, AFormula, head, NONE};
+  head = i;
 }
 
 bool TsCalcDependencies::Unlink(const TsRef& ARef, const TsDepFormula& AFormula) {
@@ -303,12 +279,10 @@ bool TsCalcDependencies::Unlink(const TsRef& ARef, const TsDepFormula& AFormula)
         uint32_t o = node.MoreFormulas;
         node.First = FOverflow[o].Formula;
         node.MoreFormulas = FOverflow[o].Next;
-        FOverflow[o].Next = FFreeOverflow;
-        FFreeOverflow = o;
+        FOverflow.Free(o);
       } else {
         *link = node.NextRange;
-        node.NextRange = FFreeRange;
-        FFreeRange = i;
+        FRanges.Free(i);
       }
       return true;
     }
@@ -316,8 +290,7 @@ bool TsCalcDependencies::Unlink(const TsRef& ARef, const TsDepFormula& AFormula)
       uint32_t o = *olink;
       if (FOverflow[o].Formula == AFormula) {
         *olink = FOverflow[o].Next;
-        FOverflow[o].Next = FFreeOverflow;
-        FFreeOverflow = o;
+        FOverflow.Free(o);
         return true;
       }
     }
@@ -463,7 +436,7 @@ std::vector<TsDepFormula> TsCalcDependencies::TakeDirty() {
 }
 
 void TsCalcDependencies::ClearDirty() {
-  FDirty = {};
+  std::vector<TsDepFormula>().swap(FDirty);
   FAllDirty = false;
 }
 
@@ -477,8 +450,7 @@ std::vector<TsDepFormula> TsCalcDependencies::Dependents(TsWorksheet& ASheet, ui
 
 size_t TsCalcDependencies::MemoryBytes() const {
   size_t bytes =
-      sizeof(*this) + FRanges.capacity() * sizeof(TsRangeNode) +
-      FOverflow.capacity() * sizeof(TsOverflow) +
+      sizeof(*this) + FRanges.MemoryBytes() + FOverflow.MemoryBytes() +
       (FVolatile.capacity() + FDirty.capacity() + FStack.capacity()) * sizeof(TsDepFormula) +
       FSheets.capacity() * sizeof(TsWorksheet*) + FScratch.capacity() * sizeof(TsRef);
   for (const TsSheetIndex& index : FIndexes)

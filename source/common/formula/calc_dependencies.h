@@ -60,6 +60,44 @@ class TsDepBucketMap {
   size_t FCount = 0;
 };
 
+// Entries in blocks that never move, with a list of free entries linked
+// through ANext: indexes stay valid, and the slack is at most one block
+// where a doubling vector would waste up to half.
+template <class T, uint32_t T::*ANext>
+class TsDepPool {
+ public:
+  T& operator[](uint32_t AIndex) { return FBlocks[AIndex >> kShift][AIndex & kMask]; }
+  const T& operator[](uint32_t AIndex) const { return FBlocks[AIndex >> kShift][AIndex & kMask]; }
+  uint32_t Add() {
+    if (FFree != TsDepBucketMap::NONE) {
+      uint32_t i = FFree;
+      FFree = (*this)[i].*ANext;
+      return i;
+    }
+    if (FCount == FBlocks.size() << kShift) FBlocks.push_back(std::make_unique<T[]>(kMask + 1));
+    return FCount++;
+  }
+  void Free(uint32_t AIndex) {
+    (*this)[AIndex].*ANext = FFree;
+    FFree = AIndex;
+  }
+  void Clear() {
+    std::vector<std::unique_ptr<T[]>>().swap(FBlocks);
+    FCount = 0;
+    FFree = TsDepBucketMap::NONE;
+  }
+  size_t MemoryBytes() const {
+    return FBlocks.size() * (kMask + 1) * sizeof(T) + FBlocks.capacity() * sizeof(void*);
+  }
+
+ private:
+  static constexpr uint32_t kShift = 12;
+  static constexpr uint32_t kMask = (1u << kShift) - 1;
+  std::vector<std::unique_ptr<T[]>> FBlocks;
+  uint32_t FCount = 0;
+  uint32_t FFree = TsDepBucketMap::NONE;
+};
+
 class TsCalcDependencies : public TsFormulaEngineState {
  public:
   explicit TsCalcDependencies(TsWorkbook& ABook) : FBook(ABook) {}
@@ -145,8 +183,6 @@ class TsCalcDependencies : public TsFormulaEngineState {
   template <class Visit>
   void ForEachDependent(TsWorksheet* ASheet, uint32_t ARow, uint32_t ACol, Visit AVisit);
   void Propagate();
-  uint32_t NewRange();
-  uint32_t NewOverflow();
 
   TsWorkbook& FBook;
   bool FBuilt = false;
@@ -157,10 +193,8 @@ class TsCalcDependencies : public TsFormulaEngineState {
   std::vector<TsWorksheet*> FSheets;
   std::unordered_map<const TsWorksheet*, uint32_t> FSlots;
   std::vector<TsSheetIndex> FIndexes;  // by slot
-  std::vector<TsRangeNode> FRanges;
-  std::vector<TsOverflow> FOverflow;
-  uint32_t FFreeRange = TsDepBucketMap::NONE;
-  uint32_t FFreeOverflow = TsDepBucketMap::NONE;
+  TsDepPool<TsRangeNode, &TsRangeNode::NextRange> FRanges;
+  TsDepPool<TsOverflow, &TsOverflow::Next> FOverflow;
   std::vector<TsDepFormula> FVolatile;
   std::vector<TsDepFormula> FDirty;
   std::vector<TsDepFormula> FStack;  // propagation work
