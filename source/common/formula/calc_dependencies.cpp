@@ -3,13 +3,10 @@
 #include "formula/calc_dependencies.h"
 
 #include <algorithm>
-#include <array>
-#include <string_view>
 
 #include "formula/expression_parser.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
-#include "utils/string_utils.h"
 
 namespace tabulon {
 
@@ -46,15 +43,13 @@ uint64_t Mix(uint64_t AKey) {
   return AKey;
 }
 
-// Functions that must run on every recalculation: their value changes
-// without any cell changing, or their references are only known when they
-// run.
-bool IsVolatileName(std::string_view AName) {
-  static constexpr std::array<std::string_view, 9> kNames = {
-      "NOW", "TODAY", "RAND", "RANDBETWEEN", "RANDARRAY", "OFFSET", "INDIRECT", "CELL", "INFO"};
-  for (std::string_view n : kNames)
-    if (SameText(AName, n)) return true;
-  return false;
+// A function that must run on every recalculation: a volatile built-in
+// (its value changes without any cell changing, or its references are known
+// only when it runs), and any function that is not built in, whose body
+// nobody here knows.
+bool IsVolatileFunction(const TsExprIdentifierDef* AIdentifier) {
+  const auto* builtin = dynamic_cast<const TsBuiltinExprIdentifierDef*>(AIdentifier);
+  return builtin == nullptr || builtin->IsVolatile();
 }
 
 }  // namespace
@@ -220,7 +215,7 @@ bool TsCalcDependencies::CollectRefs(TsWorksheet& ASheet, const TsFormula& AForm
         break;
       }
       case enkFunction:
-        if (n.Identifier == nullptr || IsVolatileName(n.Identifier->GetName())) isVolatile = true;
+        if (IsVolatileFunction(n.Identifier)) isVolatile = true;
         break;
       default:
         // Constants and operators read nothing; a kind added after them

@@ -41,6 +41,8 @@ TsWorksheet* TsWorkbook::AddWorksheet(const std::string& AName, bool ReplaceDupl
     FWorksheetNameIndexValid = true;
   }
 
+  // A range over sheets by position may reach the new one.
+  if (!IsReading()) InvalidateDependencies();
   if (NotificationsEnabled() && OnAddWorksheet) OnAddWorksheet(this, result);
   if (FActiveWorksheet == nullptr) SelectWorksheet(result);
   return result;
@@ -125,6 +127,7 @@ void TsWorkbook::RemoveAllWorksheets() {
   FTables.Clear();
   FWorksheets.clear();
   ClearWorksheetNameIndex();
+  InvalidateDependencies();
   if (NotificationsEnabled() && OnRemoveWorksheet) OnRemoveWorksheet(this, -1);
 }
 
@@ -140,6 +143,8 @@ std::unique_ptr<TsWorksheet> TsWorkbook::DetachWorksheet(int AIndex) {
   std::unique_ptr<TsWorksheet> sheet = std::move(*pos);
   FWorksheets.erase(pos);
   ClearWorksheetNameIndex();
+  // References name sheets by position: every later sheet moved.
+  InvalidateDependencies();
   if (FActiveWorksheet == sheet.get()) {
     // The next visible sheet, else the one before.
     FActiveWorksheet = nullptr;
@@ -163,6 +168,7 @@ TsWorksheet* TsWorkbook::InsertWorksheet(int AIndex, std::unique_ptr<TsWorksheet
   result->SetWorkbook(this);
   FWorksheets.insert(FWorksheets.begin() + AIndex, std::move(ASheet));
   ClearWorksheetNameIndex();
+  InvalidateDependencies();
   if (NotificationsEnabled() && OnAddWorksheet) OnAddWorksheet(this, result);
   return result;
 }
@@ -178,6 +184,7 @@ void TsWorkbook::MoveWorksheet(int AFromIndex, int AToIndex) {
   TsWorksheet* moved = sheet.get();
   FWorksheets.insert(FWorksheets.begin() + AToIndex, std::move(sheet));
   ClearWorksheetNameIndex();
+  InvalidateDependencies();
   ChangedWorksheet(moved);
 }
 
