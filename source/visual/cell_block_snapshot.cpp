@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/workbook.h"
+#include "model/workbook_lock.h"
 #include "model/worksheet.h"
 
 namespace tabulon {
@@ -42,17 +43,12 @@ std::vector<TsCellRange> TouchingMerges(const TsWorksheet& ASheet,
 class TBulkChange {
  public:
   TBulkChange(TsWorksheet& ASheet, uint32_t ARow, uint32_t ACol)
-      : FSheet(ASheet), FBook(ASheet.GetWorkbook()), FRow(ARow), FCol(ACol) {
-    if (FBook != nullptr) {
-      FBook->DisableNotifications();
-      FBook->LockCalc();
-    }
-  }
+      : FSheet(ASheet),
+        FLock(ASheet.GetWorkbook(), {wcNotifications, wcCalc}),
+        FRow(ARow),
+        FCol(ACol) {}
   ~TBulkChange() {
-    if (FBook != nullptr) {
-      FBook->UnlockCalc();
-      FBook->EnableNotifications();
-    }
+    FLock.Release();
     FSheet.ChangedCell(FRow, FCol);
   }
   TBulkChange(const TBulkChange&) = delete;
@@ -60,7 +56,7 @@ class TBulkChange {
 
  private:
   TsWorksheet& FSheet;
-  TsWorkbook* FBook;
+  TsWorkbookLock FLock;
   uint32_t FRow, FCol;
 };
 

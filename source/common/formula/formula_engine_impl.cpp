@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "formula/calc_dependencies.h"
 #include "formula/calc_engine.h"
 #include "formula/expression_errors.h"
 #include "formula/expression_parser.h"
@@ -27,6 +28,26 @@ class TsUnparsedFormula : public TsSpreadsheetParser {
       : TsSpreadsheetParser(ASheet), Reason(std::move(AReason)) {}
   std::string Reason;
 };
+
+// The graph of a sheet's workbook when it has one.
+TsCalcDependencies* DependenciesOf(TsWorkbook* ABook) {
+  return ABook == nullptr ? nullptr
+                          : dynamic_cast<TsCalcDependencies*>(ABook->GetFormulaEngineState());
+}
+
+// Stores a compiled formula at (ARow, ACol) of ASheet in place of what was
+// there, keeping the dependency graph current.
+TsFormula* PutFormula(TsWorksheet& ASheet, uint32_t ARow, uint32_t ACol,
+                      std::unique_ptr<TsSpreadsheetParser> AParser) {
+  TsCalcDependencies* deps = nullptr;
+  if (TsWorkbook* book = ASheet.GetWorkbook()) deps = &TsCalcDependencies::Of(*book);
+  if (deps != nullptr)
+    if (const TsFormula* old = ASheet.Formulas.FindFormula(ARow, ACol))
+      deps->FormulaRemoved(ASheet, *old);
+  TsFormula* f = ASheet.Formulas.AddFormula(ARow, ACol, std::string(), std::move(AParser));
+  if (deps != nullptr) deps->FormulaAdded(ASheet, *f);
+  return f;
+}
 
 // Copy mode of a parser, cleared on every exit.
 class TsCopyModeScope {
@@ -69,7 +90,7 @@ class TsSpreadsheetFormulaEngine : public TsFormulaEngine {
       return;
     }
     bool links = parser->Has3DLinks();
-    ASheet.Formulas.AddFormula(ACell.Row, ACell.Col, std::string(), std::move(parser));
+    PutFormula(ASheet, ACell.Row, ACell.Col, std::move(parser));
     if (links)
       ACell.Flags += cf3dFormula;
     else
@@ -116,8 +137,7 @@ class TsSpreadsheetFormulaEngine : public TsFormulaEngine {
         parser->SetRPNFormula(rpn);
       }
     }
-    TsFormula* entry =
-        ATarget.Formulas.AddFormula(AToCell.Row, AToCell.Col, std::string(), std::move(parser));
+    TsFormula* entry = PutFormula(ATarget, AToCell.Row, AToCell.Col, std::move(parser));
     ATarget.UseFormulaInCell(&AToCell, entry);
   }
 
@@ -174,6 +194,33 @@ class TsSpreadsheetFormulaEngine : public TsFormulaEngine {
   std::string ParseProblem(const TsFormula& AFormula) override {
     const auto* unparsed = dynamic_cast<const TsUnparsedFormula*>(AFormula.Parser.get());
     return unparsed != nullptr ? unparsed->Reason : std::string();
+  }
+
+  void Recalculate(TsWorkbook& AWorkbook) override { RecalcWorkbookFormulas(AWorkbook); }
+
+  void CellChanged(TsWorksheet& ASheet, uint32_t ARow, uint32_t ACol) override {
+    if (TsCalcDependencies* deps = DependenciesOf(ASheet.GetWorkbook()))
+      deps->CellChanged(ASheet, ARow, ACol);
+  }
+
+  void RangeChanged(TsWorksheet& ASheet, uint32_t ARow1, uint32_t ACol1, uint32_t ARow2,
+                    uint32_t ACol2) override {
+    if (TsCalcDependencies* deps = DependenciesOf(ASheet.GetWorkbook()))
+      deps->RangeChanged(ASheet, ARow1, ACol1, ARow2, ACol2);
+  }
+
+  void FormulaRemoved(TsWorksheet& ASheet, const TsFormula& AFormula) override {
+    if (TsCalcDependencies* deps = DependenciesOf(ASheet.GetWorkbook()))
+      deps->FormulaRemoved(ASheet, AFormula);
+  }
+
+  void InvalidateDependencies(TsWorkbook& AWorkbook) override {
+    if (TsCalcDependencies* deps = DependenciesOf(&AWorkbook)) deps->Invalidate();
+  }
+
+  void BuildDependencies(TsWorkbook& AWorkbook) override {
+    TsCalcDependencies& deps = TsCalcDependencies::Of(AWorkbook);
+    if (!deps.Valid()) deps.Rebuild();
   }
 
   void RebuildFormulas(TsWorkbook& AWorkbook) override {

@@ -16,6 +16,13 @@ namespace tabulon {
 class TsWorksheet;
 class TsWorkbook;
 
+// What the engine keeps per workbook (its dependency graph); owned by the
+// workbook, opaque to the model.
+class TsFormulaEngineState {
+ public:
+  virtual ~TsFormulaEngineState() = default;
+};
+
 class TsFormulaEngine {
  public:
   virtual ~TsFormulaEngine() = default;
@@ -71,6 +78,23 @@ class TsFormulaEngine {
     (void)AIndex;
     (void)ACount;
   }
+  // ---- Calculating what changed (an engine without a dependency graph
+  // recalculates everything) ----
+  // Calculates the formulas that depend on what changed since the last
+  // calculation, and the volatile ones.
+  virtual void Recalculate(TsWorkbook& AWorkbook) { CalcFormulas(AWorkbook); }
+  // The value of a cell changed (raised by TsWorksheet::ChangedCell).
+  virtual void CellChanged(TsWorksheet& /*ASheet*/, uint32_t /*ARow*/, uint32_t /*ACol*/) {}
+  // Every cell of the block may have changed (a sort moved them).
+  virtual void RangeChanged(TsWorksheet& /*ASheet*/, uint32_t /*ARow1*/, uint32_t /*ACol1*/,
+                            uint32_t /*ARow2*/, uint32_t /*ACol2*/) {}
+  // AFormula is about to leave its sheet's container.
+  virtual void FormulaRemoved(TsWorksheet& /*ASheet*/, const TsFormula& /*AFormula*/) {}
+  // Formulas moved or their references changed wholesale: what depends on
+  // what is found again before the next calculation.
+  virtual void InvalidateDependencies(TsWorkbook& /*AWorkbook*/) {}
+  // A file was read into the workbook: its formulas are indexed now.
+  virtual void BuildDependencies(TsWorkbook& /*AWorkbook*/) {}
 };
 
 // Installs the engine (not owned; it must outlive every workbook). nullptr
