@@ -287,7 +287,6 @@ void TsSpreadsheetWindow::UpdateTitle() {
   QString title = Q(DocumentName(FSource));
   if (FSource.Modified()) title += " *";
   setWindowTitle(title + " - " + QCoreApplication::applicationName());
-  setWindowModified(FSource.Modified());
 }
 
 // ---- Following the source ---------------------------------------------------------
