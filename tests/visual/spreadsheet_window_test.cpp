@@ -146,7 +146,7 @@ TEST_F(WindowTest, TypingRecalculatesAndUndoRedoGoBack) {
   EXPECT_EQ(Text(0, 1), "10");
   EXPECT_EQ(Text(3, 1), "60");
   EXPECT_FALSE(Window->windowTitle().contains('*'));
-  QTest::keySequence(Window.get(), QKeySequence::Redo);
+  QTest::keyClick(Window->Grid(), Qt::Key_Y, Qt::ControlModifier);
   QCoreApplication::processEvents();
   EXPECT_EQ(Text(3, 1), "61");
 }

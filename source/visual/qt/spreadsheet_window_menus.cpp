@@ -132,6 +132,10 @@ void TsSpreadsheetWindow::BuildMenus() {
     FGrid->CancelEdit();
     FSource.Redo();
   });
+  // Spreadsheet users also redo with Ctrl+Y, whatever the platform's key.
+  QList<QKeySequence> redoKeys = QKeySequence::keyBindings(K::Redo);
+  if (!redoKeys.contains(K("Ctrl+Y"))) redoKeys.append(K("Ctrl+Y"));
+  Action("Redo")->setShortcuts(redoKeys);
   edit->addSeparator();
   AddAction(edit, "Cut", K::Cut, [this] { FGrid->CutToClipboard(); });
   AddAction(edit, "Copy", K::Copy, [this] { FGrid->CopyToClipboard(); });
