@@ -123,6 +123,38 @@ class TsSheetMoveCommand : public TsUndoCommand {
   int FFrom, FTo;
 };
 
+// Rows or columns inserted or deleted. The command keeps the cells of a
+// deleted band and every formula of the workbook whose text the change
+// altered (references that moved or broke), so that undoing a deletion
+// brings back the band and the formulas as they were.
+class TsRowColStructureCommand : public TsUndoCommand {
+ public:
+  // Makes the change on ASheet and returns the command that records it.
+  static std::unique_ptr<TsRowColStructureCommand> Run(std::string AText, TsWorksheet& ASheet,
+                                                       bool AIsRow, bool AInsert, uint32_t AFirst,
+                                                       uint32_t ACount);
+  void Undo(TsWorkbook& AWorkbook) override;
+  void Redo(TsWorkbook& AWorkbook) override;
+  size_t MemorySize() const override;
+
+  // A formula as it stood before the change, at its position then.
+  struct TFormulaText {
+    int Sheet;
+    uint32_t Row, Col;
+    std::string Text;
+  };
+
+ private:
+  TsRowColStructureCommand(std::string AText, int ASheet, bool AIsRow, bool AInsert,
+                           uint32_t AFirst, uint32_t ACount);
+  void Apply(TsWorkbook& AWorkbook, bool AInsert);
+  int FSheet;
+  bool FIsRow, FInsert;
+  uint32_t FFirst, FCount;
+  TsCellBlockSnapshot FBand;
+  std::vector<TFormulaText> FFormulas;
+};
+
 // The sheet at AIndex; raises ETabulon when the workbook has no such sheet.
 TsWorksheet& SheetAt(TsWorkbook& AWorkbook, int AIndex);
 

@@ -1,6 +1,7 @@
 #include "sheet_editing.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <vector>
 
 #include "model/workbook.h"
@@ -248,6 +249,11 @@ void SortRange(TsWorksheet& ASheet, const TsCellRange& ARange, bool ADescending)
 
 namespace {
 
+uint32_t RecordIndex(const TRow& ARec) { return ARec.Row; }
+uint32_t RecordIndex(const TCol& ARec) { return ARec.Col; }
+void SetRecordIndex(TRow& ARec, uint32_t AIndex) { ARec.Row = AIndex; }
+void SetRecordIndex(TCol& ARec, uint32_t AIndex) { ARec.Col = AIndex; }
+
 void ShiftContainers(TsWorksheet& ASheet, bool AIsRow, uint32_t AIndex, bool AInsert) {
   auto shift = [&](auto& AContainer) {
     if (AInsert)
@@ -262,10 +268,37 @@ void ShiftContainers(TsWorksheet& ASheet, bool AIsRow, uint32_t AIndex, bool AIn
   shift(ASheet.MergedCells);
 }
 
+// Row heights (column widths) and their formats travel with their rows.
+template <class TRecords>
+void ShiftRecords(TRecords& ARecords, uint32_t AIndex, uint32_t ACount, bool AInsert,
+                  uint32_t ALimit) {
+  using TRec = std::remove_pointer_t<decltype(ARecords.First())>;
+  std::vector<TRec> moved;
+  for (const TRec* rec : ARecords) {
+    const uint32_t index = RecordIndex(*rec);
+    if (index >= AIndex) moved.push_back(*rec);
+  }
+  for (const TRec& rec : moved) ARecords.Remove(RecordIndex(rec));
+  for (TRec rec : moved) {
+    uint32_t index = RecordIndex(rec);
+    if (!AInsert && index < AIndex + ACount) continue;  // deleted with its row
+    const uint64_t target = AInsert ? uint64_t{index} + ACount : index - ACount;
+    if (target >= ALimit) continue;
+    TRec* added = ARecords.Add(static_cast<uint32_t>(target));
+    index = static_cast<uint32_t>(target);
+    *added = rec;
+    SetRecordIndex(*added, index);
+  }
+}
+
 void Structural(TsWorksheet& ASheet, bool AIsRow, uint32_t AIndex, uint32_t ACount, bool AInsert) {
   TsWorkbook* book = ASheet.GetWorkbook();
   if (book != nullptr) book->LockCalc();
   for (uint32_t i = 0; i < ACount; ++i) ShiftContainers(ASheet, AIsRow, AIndex, AInsert);
+  if (AIsRow)
+    ShiftRecords(ASheet.Rows, AIndex, ACount, AInsert, MAX_SHEET_ROW_COUNT);
+  else
+    ShiftRecords(ASheet.Cols, AIndex, ACount, AInsert, MAX_SHEET_COL_COUNT);
   // The cells know their own position.
   for (TCell* cell : ASheet.Cells.GetEnumerator()) cell->Worksheet = &ASheet;
   if (book != nullptr) book->UnlockCalc();

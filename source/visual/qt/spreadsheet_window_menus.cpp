@@ -26,39 +26,6 @@ void SpanOf(const TsCellRangeArray& ARanges, bool AIsRow, uint32_t& AFirst, uint
   ACount = (AIsRow ? r.Row2 - r.Row1 : r.Col2 - r.Col1) + 1;
 }
 
-// Rows or columns inserted (or deleted): undone by the opposite operation,
-// with the deleted band's cells kept for the way back.
-class TsRowColStructureCommand : public TsUndoCommand {
- public:
-  TsRowColStructureCommand(std::string AText, int ASheet, bool AIsRow, bool AInsert,
-                           uint32_t AFirst, uint32_t ACount, TsCellBlockSnapshot ABand)
-      : TsUndoCommand(std::move(AText)),
-        FSheet(ASheet),
-        FIsRow(AIsRow),
-        FInsert(AInsert),
-        FFirst(AFirst),
-        FCount(ACount),
-        FBand(std::move(ABand)) {}
-  void Undo(TsWorkbook& AWorkbook) override { Apply(AWorkbook, !FInsert); }
-  void Redo(TsWorkbook& AWorkbook) override { Apply(AWorkbook, FInsert); }
-  size_t MemorySize() const override { return TsUndoCommand::MemorySize() + FBand.MemorySize(); }
-
- private:
-  void Apply(TsWorkbook& AWorkbook, bool AInsert) {
-    TsWorksheet& sheet = SheetAt(AWorkbook, FSheet);
-    if (AInsert) {
-      InsertRowsOrCols(sheet, FIsRow, FFirst, FCount);
-      if (!FInsert) FBand.Restore(sheet);  // a deletion taken back
-    } else {
-      DeleteRowsOrCols(sheet, FIsRow, FFirst, FCount);
-    }
-  }
-  int FSheet;
-  bool FIsRow, FInsert;
-  uint32_t FFirst, FCount;
-  TsCellBlockSnapshot FBand;
-};
-
 }  // namespace
 
 QAction* TsSpreadsheetWindow::AddAction(QMenu* AMenu, const QString& AName,
@@ -500,18 +467,9 @@ void TsSpreadsheetWindow::InsertRowsOrCols(bool AIsRow, bool AInsert) {
   SpanOf(ranges, AIsRow, first, count);
   if (count > 100000) throw ETabulon("Too many rows or columns for one step.");
   FGrid->CancelEdit();
-  const TsCellRange band = AIsRow
-                               ? TsCellRange{first, 0, first + count - 1, MAX_SHEET_COL_COUNT - 1}
-                               : TsCellRange{0, first, MAX_SHEET_ROW_COUNT - 1, first + count - 1};
-  TsCellBlockSnapshot kept = AInsert ? TsCellBlockSnapshot() : TsCellBlockSnapshot(*sheet, {band});
-  if (AInsert)
-    tabulon::InsertRowsOrCols(*sheet, AIsRow, first, count);
-  else
-    DeleteRowsOrCols(*sheet, AIsRow, first, count);
   const char* text = AIsRow ? (AInsert ? "Insert Rows" : "Delete Rows")
                             : (AInsert ? "Insert Columns" : "Delete Columns");
-  FSource.RecordCommand(std::make_unique<TsRowColStructureCommand>(
-      text, book->GetWorksheetIndex(sheet), AIsRow, AInsert, first, count, std::move(kept)));
+  FSource.RecordCommand(TsRowColStructureCommand::Run(text, *sheet, AIsRow, AInsert, first, count));
   FSource.NotifyListeners({lniWorksheet});
 }
 
