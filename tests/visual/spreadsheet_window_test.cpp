@@ -236,7 +236,11 @@ TEST_F(WindowTest, EveryKindOfChangeIsUndone) {
                          {"Insert Columns", {0, 0, 0, 0}},
                          {"Delete Columns", {0, 1, 0, 1}},
                          {"Insert Cells, Shift Down", {0, 1, 0, 1}},
-                         {"Delete Cells, Shift Left", {0, 0, 0, 0}}};
+                         {"Delete Cells, Shift Left", {0, 0, 0, 0}},
+                         {"Hide Rows", {1, 0, 2, 0}},
+                         {"Hide Columns", {0, 1, 0, 1}},
+                         {"Italic", {0, 1, 0, 1}},
+                         {"Underline", {0, 1, 0, 1}}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Action);
     const std::string a1 = Text(0, 0), b1 = Text(0, 1), b2 = Text(1, 1), b4 = Text(3, 1);
@@ -251,8 +255,22 @@ TEST_F(WindowTest, EveryKindOfChangeIsUndone) {
     EXPECT_EQ(Text(3, 1), b4);
     EXPECT_EQ(Sheet()->ReadCellFormat(Sheet()->FindCell(0, 1)).FontIndex, f.FontIndex);
     EXPECT_EQ(Sheet()->ReadCellFormat(Sheet()->FindCell(0, 1)).Border, f.Border);
+    const TRow* row = Sheet()->FindRow(1);
+    const TCol* col = Sheet()->FindCol(1);
+    EXPECT_FALSE(row != nullptr && row->Options.Contains(croHidden));
+    EXPECT_FALSE(col != nullptr && col->Options.Contains(croHidden));
     EXPECT_FALSE(Window->Source().Modified());
   }
+  // Sizes typed into the dialog, undone as well.
+  Window->Grid()->SelectSheetRange(TsCellRange{0, 0, 1, 0});
+  Answers.Texts = {"30", "wide"};
+  const float height = Sheet()->GetRowHeight(1, suPoints);
+  Trigger("Row Height...");
+  EXPECT_NEAR(Sheet()->GetRowHeight(1, suPoints), 30, 0.01);
+  Trigger("Column Width...");  // not a number: an error, no change
+  EXPECT_FALSE(Answers.Errors.empty());
+  Trigger("Undo");
+  EXPECT_NEAR(Sheet()->GetRowHeight(1, suPoints), height, 0.01);
 }
 
 TEST_F(WindowTest, CopyPasteAndFindReplace) {

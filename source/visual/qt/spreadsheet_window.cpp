@@ -9,6 +9,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
@@ -387,6 +388,7 @@ void TsSpreadsheetWindow::BuildFormulaBar() {
   connect(FNameBox, &QLineEdit::returnPressed, this,
           [this] { Run([this] { GoTo(FNameBox->text().trimmed().toStdString()); }); });
   connect(FContentLine, &QLineEdit::textEdited, this, [this] { FContentEdited = true; });
+  FContentLine->installEventFilter(this);
   connect(FContentLine, &QLineEdit::returnPressed, this,
           [this] { Run([this] { CommitContentLine(); }); });
 }
@@ -411,6 +413,17 @@ void TsSpreadsheetWindow::UpdateFormulaBar() {
     FContentLine->setReadOnly(!CanEditCellAt(*sheet, row, col));
     FContentEdited = false;
   }
+}
+
+bool TsSpreadsheetWindow::eventFilter(QObject* AWatched, QEvent* AEvent) {
+  if (AWatched == FContentLine && AEvent->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(AEvent)->key() == Qt::Key_Escape) {
+    FContentEdited = false;
+    RunGuarded([this] { UpdateFormulaBar(); }, nullptr);
+    FGrid->setFocus();
+    return true;
+  }
+  return QMainWindow::eventFilter(AWatched, AEvent);
 }
 
 void TsSpreadsheetWindow::CommitContentLine() {

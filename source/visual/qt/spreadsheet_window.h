@@ -85,6 +85,10 @@ class TsSpreadsheetWindow : public QMainWindow, public IsSpreadsheetControl {
   void ShiftCellsCommand(bool AInsert, bool ARight);
   void Recalculate();
   void Sort(bool ADescending);
+  // Sizes and visibility of the selected rows (AIsRow) or columns; a size
+  // in points (rows) or characters (columns).
+  void SetRowColSize(bool AIsRow, float ASize);
+  void SetRowColHidden(bool AIsRow, bool AHidden);
   // An external hyperlink: http, https and mailto open after the user
   // agrees; every other target is only shown.
   void FollowExternalLink(const std::string& ATarget);
@@ -101,6 +105,8 @@ class TsSpreadsheetWindow : public QMainWindow, public IsSpreadsheetControl {
   void dragEnterEvent(QDragEnterEvent* AEvent) override;
   void dropEvent(QDropEvent* AEvent) override;
   void resizeEvent(QResizeEvent* AEvent) override;
+  // Escape in the content line gives back the cell's text.
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
  private:
   void BuildMenus();

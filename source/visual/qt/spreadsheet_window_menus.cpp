@@ -4,6 +4,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QUrl>
+#include <algorithm>
+#include <cstdlib>
 
 #include "editing_commands.h"
 #include "inspector_window.h"
@@ -18,6 +20,14 @@
 namespace tabulon {
 
 namespace {
+
+float SizeOf(const std::string& AText) {
+  char* end = nullptr;
+  const float v = std::strtof(AText.c_str(), &end);
+  if (end == AText.c_str() || *end != '\0')
+    throw ETabulon(FormatMsg("\"%s\" is no number.", AText));
+  return v;
+}
 
 // Whole rows (columns) of a selection: the rows of its first range.
 void SpanOf(const TsCellRangeArray& ARanges, bool AIsRow, uint32_t& AFirst, uint32_t& ACount) {
@@ -252,6 +262,19 @@ void TsSpreadsheetWindow::BuildMenus() {
       SetFontColor(S, R, color);
     });
   });
+  format->addSeparator();
+  AddAction(format, "Row Height...", K(), [this] {
+    std::string text = "15";
+    if (FDialogs->AskText("Row height in points:", text)) SetRowColSize(true, SizeOf(text));
+  });
+  AddAction(format, "Column Width...", K(), [this] {
+    std::string text = "10";
+    if (FDialogs->AskText("Column width in characters:", text)) SetRowColSize(false, SizeOf(text));
+  });
+  AddAction(format, "Hide Rows", K(), [this] { SetRowColHidden(true, true); });
+  AddAction(format, "Unhide Rows", K(), [this] { SetRowColHidden(true, false); });
+  AddAction(format, "Hide Columns", K(), [this] { SetRowColHidden(false, true); });
+  AddAction(format, "Unhide Columns", K(), [this] { SetRowColHidden(false, false); });
   QMenu* borders = format->addMenu("Borders");
   const std::pair<const char*, TsBorderKind> kinds[] = {
       {"All Borders", bkAll}, {"Outside Borders", bkOutline}, {"No Borders", bkNone}};
@@ -470,6 +493,65 @@ void TsSpreadsheetWindow::InsertRowsOrCols(bool AIsRow, bool AInsert) {
   const char* text = AIsRow ? (AInsert ? "Insert Rows" : "Delete Rows")
                             : (AInsert ? "Insert Columns" : "Delete Columns");
   FSource.RecordCommand(TsRowColStructureCommand::Run(text, *sheet, AIsRow, AInsert, first, count));
+  FSource.NotifyListeners({lniWorksheet});
+}
+
+namespace {
+
+// The rows (columns) of the selection, at most a bounded number of them.
+std::vector<uint32_t> SelectedIndexes(const TsCellRangeArray& ARanges, bool AIsRow) {
+  std::vector<uint32_t> result;
+  for (const TsCellRange& r : ARanges) {
+    const uint32_t first = AIsRow ? r.Row1 : r.Col1, last = AIsRow ? r.Row2 : r.Col2;
+    if (uint64_t{last} - first + result.size() > 100000)
+      throw ETabulon("Too many rows or columns for one step.");
+    for (uint32_t i = first; i <= last; ++i)
+      if (std::find(result.begin(), result.end(), i) == result.end()) result.push_back(i);
+  }
+  return result;
+}
+
+}  // namespace
+
+void TsSpreadsheetWindow::SetRowColSize(bool AIsRow, float ASize) {
+  TsWorksheet* sheet = FSource.Worksheet();
+  if (sheet == nullptr) return;
+  if (!(ASize >= 0 && ASize <= 1000)) throw ETabulon("The size must lie between 0 and 1000.");
+  const std::vector<uint32_t> indexes = SelectedIndexes(SelectionRanges(), AIsRow);
+  auto before = TsColRowRecordsCommand::Capture(*sheet, !AIsRow, indexes);
+  for (uint32_t i : indexes) {
+    if (AIsRow)
+      sheet->WriteRowHeight(i, ASize, suPoints);
+    else
+      sheet->WriteColWidth(i, ASize, suChars);
+  }
+  FSource.RecordCommand(std::make_unique<TsColRowRecordsCommand>(
+      AIsRow ? "Row Height" : "Column Width", FSource.Workbook()->GetWorksheetIndex(sheet), !AIsRow,
+      std::move(before), TsColRowRecordsCommand::Capture(*sheet, !AIsRow, indexes)));
+  FSource.NotifyListeners({lniWorksheet});
+}
+
+void TsSpreadsheetWindow::SetRowColHidden(bool AIsRow, bool AHidden) {
+  TsWorksheet* sheet = FSource.Worksheet();
+  if (sheet == nullptr) return;
+  const std::vector<uint32_t> indexes = SelectedIndexes(SelectionRanges(), AIsRow);
+  auto before = TsColRowRecordsCommand::Capture(*sheet, !AIsRow, indexes);
+  for (uint32_t i : indexes) {
+    if (AIsRow) {
+      TRow* row = sheet->GetRow(i);
+      row->Options.Set(croHidden, AHidden);
+      sheet->ChangedRow(i);
+    } else {
+      TCol* col = sheet->GetCol(i);
+      col->Options.Set(croHidden, AHidden);
+      sheet->ChangedCol(i);
+    }
+  }
+  FSource.RecordCommand(std::make_unique<TsColRowRecordsCommand>(
+      AHidden ? (AIsRow ? "Hide Rows" : "Hide Columns")
+              : (AIsRow ? "Unhide Rows" : "Unhide Columns"),
+      FSource.Workbook()->GetWorksheetIndex(sheet), !AIsRow, std::move(before),
+      TsColRowRecordsCommand::Capture(*sheet, !AIsRow, indexes)));
   FSource.NotifyListeners({lniWorksheet});
 }
 
