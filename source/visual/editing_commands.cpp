@@ -167,21 +167,44 @@ void TsSheetLookCommand::Redo(TsWorkbook& AWorkbook) {
 }
 
 TsSheetPresenceCommand::TsSheetPresenceCommand(std::string AText, int ASheetIndex, bool AAdded,
-                                               std::unique_ptr<TsWorksheet> ADetached)
+                                               std::unique_ptr<TsWorksheet> ADetached,
+                                               std::vector<TsDefinedName> ANames,
+                                               std::vector<TsTableDef> ATables)
     : TsUndoCommand(std::move(AText)),
       FSheetIndex(ASheetIndex),
       FAdded(AAdded),
-      FDetached(std::move(ADetached)) {}
+      FDetached(std::move(ADetached)),
+      FNames(std::move(ANames)),
+      FTables(std::move(ATables)) {}
+
+std::unique_ptr<TsSheetPresenceCommand> TsSheetPresenceCommand::DeleteSheet(std::string AText,
+                                                                            TsWorkbook& AWorkbook,
+                                                                            int AIndex) {
+  auto cmd = std::make_unique<TsSheetPresenceCommand>(std::move(AText), AIndex, false);
+  cmd->Detach(AWorkbook);
+  return cmd;
+}
 
 TsSheetPresenceCommand::~TsSheetPresenceCommand() = default;
 
 void TsSheetPresenceCommand::Insert(TsWorkbook& AWorkbook) {
   if (!FDetached) return;
   TsWorksheet* sheet = AWorkbook.InsertWorksheet(FSheetIndex, std::move(FDetached));
+  for (const TsDefinedName& name : FNames) AWorkbook.GetDefinedNames().Add(name);
+  for (const TsTableDef& table : FTables) AWorkbook.GetTables().Add(table);
+  FNames.clear();
+  FTables.clear();
   AWorkbook.SelectWorksheet(sheet);
 }
 
 void TsSheetPresenceCommand::Detach(TsWorkbook& AWorkbook) {
+  const TsWorksheet* sheet = &SheetAt(AWorkbook, FSheetIndex);
+  FNames.clear();
+  FTables.clear();
+  for (const TsDefinedName& name : AWorkbook.GetDefinedNames())
+    if (name.Scope == sheet) FNames.push_back(name);
+  for (const TsTableDef& table : AWorkbook.GetTables())
+    if (table.Sheet == sheet) FTables.push_back(table);
   FDetached = AWorkbook.DetachWorksheet(FSheetIndex);
 }
 

@@ -13,6 +13,8 @@
 
 #include "cell_block_snapshot.h"
 #include "core/core_types.h"
+#include "model/defined_names.h"
+#include "model/table_defs.h"
 #include "undo_history.h"
 
 namespace tabulon {
@@ -97,9 +99,16 @@ class TsSheetLookCommand : public TsUndoCommand {
 // the command can bring it back.
 class TsSheetPresenceCommand : public TsUndoCommand {
  public:
-  // For a deletion, ADetached is the sheet taken out of the workbook.
+  // For a deletion, ADetached is the sheet taken out of the workbook, with
+  // the names and tables scoped to it.
   TsSheetPresenceCommand(std::string AText, int ASheetIndex, bool AAdded,
-                         std::unique_ptr<TsWorksheet> ADetached = nullptr);
+                         std::unique_ptr<TsWorksheet> ADetached = nullptr,
+                         std::vector<TsDefinedName> ANames = {},
+                         std::vector<TsTableDef> ATables = {});
+  // Takes the sheet at AIndex out of AWorkbook and returns the command that
+  // records the deletion.
+  static std::unique_ptr<TsSheetPresenceCommand> DeleteSheet(std::string AText,
+                                                             TsWorkbook& AWorkbook, int AIndex);
   ~TsSheetPresenceCommand() override;
   void Undo(TsWorkbook& AWorkbook) override;
   void Redo(TsWorkbook& AWorkbook) override;
@@ -111,6 +120,9 @@ class TsSheetPresenceCommand : public TsUndoCommand {
   int FSheetIndex;
   bool FAdded;
   std::unique_ptr<TsWorksheet> FDetached;
+  // The sheet's own names and tables, which leave the workbook with it.
+  std::vector<TsDefinedName> FNames;
+  std::vector<TsTableDef> FTables;
 };
 
 class TsSheetMoveCommand : public TsUndoCommand {

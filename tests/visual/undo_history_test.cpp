@@ -138,13 +138,18 @@ TEST_F(UndoTest, SheetOperationsAreUndone) {
   TsWorksheet* second = book->AddWorksheet("Data");
   second->WriteNumber(0, 0, 7);
   Source.RecordCommand(std::make_unique<TsSheetPresenceCommand>("Insert Sheet", 1, true));
-  // Deleting keeps the sheet itself.
-  auto detached = book->DetachWorksheet(1);
-  Source.RecordCommand(
-      std::make_unique<TsSheetPresenceCommand>("Delete Sheet", 1, false, std::move(detached)));
+  // Deleting keeps the sheet itself, with its own names.
+  TsDefinedName local;
+  local.Name = "Rate";
+  local.RefersTo = "Data!$A$1";
+  local.Scope = second;
+  book->GetDefinedNames().Add(local);
+  Source.RecordCommand(TsSheetPresenceCommand::DeleteSheet("Delete Sheet", *book, 1));
   EXPECT_EQ(book->GetWorksheetCount(), 1);
+  EXPECT_EQ(book->GetDefinedNames().Count(), 0);
   ASSERT_TRUE(Source.Undo());
   ASSERT_EQ(book->GetWorksheetCount(), 2);
+  ASSERT_NE(book->GetDefinedNames().Resolve("Rate", second), nullptr);
   EXPECT_EQ(book->GetWorksheetByIndex(1)->ReadAsText(0, 0), "7");
   EXPECT_EQ(Source.Worksheet(), book->GetWorksheetByIndex(1));
 

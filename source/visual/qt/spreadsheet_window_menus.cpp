@@ -362,9 +362,7 @@ void TsSpreadsheetWindow::DeleteSheet() {
   if (!FDialogs->Confirm("Delete the sheet \"" + sheet->Name + "\"?")) return;
   const int index = book->GetWorksheetIndex(sheet);
   FGrid->CancelEdit();
-  std::unique_ptr<TsWorksheet> detached = book->DetachWorksheet(index);
-  FSource.RecordCommand(
-      std::make_unique<TsSheetPresenceCommand>("Delete Sheet", index, false, std::move(detached)));
+  FSource.RecordCommand(TsSheetPresenceCommand::DeleteSheet("Delete Sheet", *book, index));
   UpdateTabs();
 }
 
