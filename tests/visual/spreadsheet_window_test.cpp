@@ -5,10 +5,12 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QImage>
+#include <QMimeData>
 #include <QSettings>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <deque>
 #include <string>
 
@@ -177,6 +179,56 @@ TEST_F(WindowTest, FormulaBarShowsAndEditsTheActiveCell) {
   QTest::keyClick(box, Qt::Key_Return);
   EXPECT_EQ(Sheet()->Name, "Other");
   EXPECT_EQ(Text(0, 0), "60");
+}
+
+TEST_F(WindowTest, NameBoxTakesDefinedNamesAndTheContentLineFollowsTyping) {
+  TsDefinedName name;
+  name.Name = "Costs";
+  name.RefersTo = "Data!$B$1:$B$3";
+  Window->Source().Workbook()->GetDefinedNames().Add(name);
+  Window->GoTo("costs");
+  const TsCellRangeArray sel = Sheet()->GetSelection();
+  ASSERT_EQ(sel.size(), 1u);
+  EXPECT_EQ(sel[0], (TsCellRange{0, 1, 2, 1}));
+  EXPECT_EQ(Window->NameBox()->text(), "B1:B3");
+  EXPECT_THROW(Window->GoTo("nowhere"), ETabulon);  // no cell, no name: the selection stays
+  EXPECT_EQ(Sheet()->GetSelection()[0], (TsCellRange{0, 1, 2, 1}));
+  // What the user types into the cell shows in the content line.
+  QTest::keyClicks(Window->Grid(), "=");
+  ASSERT_NE(Window->Grid()->Editor(), nullptr);
+  QTest::keyClicks(Window->Grid()->Editor(), "B2+1");
+  EXPECT_EQ(Window->ContentLine()->text(), "=B2+1");
+  QTest::keyClick(Window->Grid()->Editor(), Qt::Key_Escape);
+}
+
+TEST_F(WindowTest, FreezePanesAtTheActiveCellAndBack) {
+  Window->Grid()->SelectSheetRange(TsCellRange{2, 1, 2, 1});
+  Trigger("Freeze Panes");
+  EXPECT_EQ(Window->Grid()->FrozenRows(), 2);
+  EXPECT_EQ(Window->Grid()->FrozenCols(), 1);
+  Trigger("Freeze Panes");
+  EXPECT_EQ(Window->Grid()->FrozenRows(), 0);
+  Trigger("Headers");
+  EXPECT_FALSE(Window->Grid()->ShowHeaders());
+  Trigger("Grid Lines");
+  EXPECT_FALSE(Window->Grid()->ShowGridLines());
+}
+
+TEST_F(WindowTest, ADroppedFileOpens) {
+  TsWorkbook book;
+  book.AddWorksheet("Dropped")->WriteText(0, 0, "here");
+  const std::string other = Dir.filePath("dropped.xlsx").toStdString();
+  book.WriteToFile(other, sfOOXML, true);
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(other))});
+  // Entering first, as a drag does: the drop goes where the drag entered.
+  QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(Window.get(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(Window.get(), &drop);
+  EXPECT_EQ(Sheet()->Name, "Dropped");
+  EXPECT_TRUE(Window->windowTitle().startsWith("dropped.xlsx"));
 }
 
 TEST_F(WindowTest, StatusBarSumsTheSelection) {

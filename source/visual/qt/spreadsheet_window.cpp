@@ -133,6 +133,9 @@ TsSpreadsheetWindow::TsSpreadsheetWindow(IUserDialogs* ADialogs, QWidget* AParen
 
   BuildStatusBar();
   BuildMenus();
+  connect(FGrid, &TsWorksheetGrid::editorTextEdited, this, [this](const QString& AText) {
+    if (!FContentLine->hasFocus()) FContentLine->setText(AText);
+  });
   connect(FGrid, &TsDrawGrid::selectionChanged, this, [this] {
     UpdateFormulaBar();
     UpdateStatus();

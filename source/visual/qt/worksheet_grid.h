@@ -228,6 +228,12 @@ class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
   void ClearCopiedRanges();
 
   // ---- IsSpreadsheetControl ---------------------------------------------
+ signals:
+  // The user changed the text of the open cell editor (a formula bar
+  // follows it).
+  void editorTextEdited(const QString& AText);
+
+ public:
   void ListenerNotification(TsNotificationItems AChangedItems,
                             const TsNotificationData* AData = nullptr) override;
   void RemoveWorkbookSource() override;

@@ -28,8 +28,10 @@ void TsWorksheetGrid::SetEditorLineMode(TsEditorLineMode AMode) {
   // Kept when the mode returns to single line; freed with the viewport.
   FMultilineStringEditor = new TsMultilineStringCellEditor(this, viewport());
   FMultilineStringEditor->installEventFilter(this);
-  connect(FMultilineStringEditor, &TsMultilineStringCellEditor::userChanged, this,
-          [this] { FEditing = true; });
+  connect(FMultilineStringEditor, &TsMultilineStringCellEditor::userChanged, this, [this] {
+    FEditing = true;
+    emit editorTextEdited(FMultilineStringEditor->toPlainText());
+  });
 }
 
 QString TsWorksheetGrid::EditorText() const {
@@ -124,7 +126,10 @@ bool TsWorksheetGrid::ShowCellEditor(const QString& ATypedText) {
     FCellEditor->setObjectName("CellEditor");
     FCellEditor->setFrame(false);
     FCellEditor->installEventFilter(this);
-    connect(FCellEditor, &QLineEdit::textEdited, this, [this] { FEditing = true; });
+    connect(FCellEditor, &QLineEdit::textEdited, this, [this](const QString& AText) {
+      FEditing = true;
+      emit editorTextEdited(AText);
+    });
   }
   FCellEditor->setText(text);
   SetEditor(FCellEditor);
