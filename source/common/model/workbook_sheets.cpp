@@ -129,6 +129,8 @@ void TsWorkbook::RemoveAllWorksheets() {
   FActiveWorksheet = nullptr;
   FDefinedNames.Clear();
   FTables.Clear();
+  FKeptPackage.ForgetSheets();
+  FExternalLinks.Clear();
   FWorksheets.clear();
   ClearWorksheetNameIndex();
   if (NotificationsEnabled() && OnRemoveWorksheet) OnRemoveWorksheet(this, -1);
