@@ -16,6 +16,16 @@ namespace tabulon {
 class TsWorksheet;
 class TsWorkbook;
 
+// A plain value a formula evaluated to.
+enum TsFormulaValueKind : uint8_t { fvkEmpty, fvkNumber, fvkText, fvkBoolean, fvkError };
+struct TsFormulaValue {
+  TsFormulaValueKind Kind = fvkEmpty;
+  double Number = 0.0;
+  std::string Text;
+  bool Boolean = false;
+  TsErrorValue Error = errOK;
+};
+
 class TsFormulaEngine {
  public:
   virtual ~TsFormulaEngine() = default;
@@ -40,6 +50,16 @@ class TsFormulaEngine {
   virtual void CalcFormulas(TsWorkbook& AWorkbook) = 0;
   // Replaces every formula text by the print of its compiled form.
   virtual void RebuildFormulas(TsWorkbook& AWorkbook) = 0;
+  // Evaluates AFormula (no leading "="), written for the cell (AAnchorRow,
+  // AAnchorCol) of ASheet, as if written for (ARow, ACol): relative
+  // references move with the cell, as in conditional formats. Stores
+  // nothing. False when the text is no formula or the engine cannot
+  // evaluate it.
+  virtual bool EvaluateFormulaAt(TsWorksheet& /*ASheet*/, const std::string& /*AFormula*/,
+                                 uint32_t /*AAnchorRow*/, uint32_t /*AAnchorCol*/,
+                                 uint32_t /*ARow*/, uint32_t /*ACol*/, TsFormulaValue& /*AValue*/) {
+    return false;
+  }
 };
 
 // Installs the engine (not owned; it must outlive every workbook). nullptr
