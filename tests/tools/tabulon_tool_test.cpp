@@ -120,7 +120,7 @@ class TabulonTool : public ::testing::Test {
 const char* const kDataDisplayed =
     "Name,Value,Date,Flag\n"
     "alpha,1.50,2024-03-01,TRUE\n"
-    "\"be,ta\",0.333333333333333,2024-03-01 13:45,FALSE\n"
+    "\"be,ta\",0.333333333,2024-03-01 13:45,FALSE\n"
     "#DIV/0!,after,12:00:00,13%\n";
 
 TEST_F(TabulonTool, CatPrintsTheDisplayedText) {
@@ -554,4 +554,54 @@ TEST_F(TabulonTool, InspectPrintsTheInspectorLines) {
     EXPECT_EQ(r.Status, 0) << r.Err;
     for (const char* line : c.Lines) EXPECT_THAT(r.Out, HasSubstr(line)) << args.size();
   }
+}
+
+namespace {
+
+// Fields of one CSV line as the tool writes them (quotes doubled inside
+// quoted fields; no line breaks in these fixtures).
+std::vector<std::string> CsvFields(const std::string& ALine) {
+  std::vector<std::string> out(1);
+  bool quoted = false;
+  for (size_t i = 0; i < ALine.size(); ++i) {
+    const char c = ALine[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < ALine.size() && ALine[i + 1] == '"') {
+        out.back() += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        out.back() += c;
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      out.emplace_back();
+    } else {
+      out.back() += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+// Display text as users meet it: values under number formats in a file,
+// printed by cat, against the text a mainstream application shows (the
+// fixture's third column, from tests/fixtures/display/make_display_families.py).
+TEST(TabulonToolDisplay, CatShowsWhatSpreadsheetApplicationsShow) {
+  const Result r =
+      RunTool({"cat", std::string(TABULON_FIXTURES_DIR) + "/display/display_families.xlsx"});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  std::istringstream in(r.Out);
+  std::string line;
+  int cases = 0;
+  while (std::getline(in, line)) {
+    const std::vector<std::string> f = CsvFields(line);
+    ASSERT_EQ(f.size(), 3u) << line;
+    EXPECT_EQ(f[0], f[2]) << "format " << f[1];
+    ++cases;
+  }
+  EXPECT_GE(cases, 25);
 }

@@ -255,6 +255,11 @@ TsArgValue ScalarValue(const TsExpressionResult& AArg) {
       }
       return CellValue(sheet->FindCell(row, col));
     }
+    case rtArray:
+      // An array where one value is wanted stands for its first item.
+      if (AArg.ResArray && !AArg.ResArray->Items.empty())
+        return ScalarValue(AArg.ResArray->Items[0]);
+      return ErrorValue(errWrongType);
     default:
       break;
   }

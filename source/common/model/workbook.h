@@ -134,6 +134,17 @@ class TsWorkbook : public TsBasicWorkbook {
   TsWorksheet* GetActiveWorksheet() const { return FActiveWorksheet; }
   void SelectWorksheet(TsWorksheet* AWorksheet);
   void RemoveAllWorksheets();
+  // Takes the sheet at AIndex out of the workbook and hands it to the caller
+  // (who may put it back with InsertWorksheet); a neighbour becomes active,
+  // then OnRemoveWorksheet reports the index. Raises ETabulon for an index
+  // out of range and for the last visible sheet.
+  std::unique_ptr<TsWorksheet> DetachWorksheet(int AIndex);
+  void RemoveWorksheet(int AIndex);
+  // Puts a sheet made for this workbook at AIndex (clamped to the list);
+  // raises ETabulon when its name is taken. Raises OnAddWorksheet.
+  TsWorksheet* InsertWorksheet(int AIndex, std::unique_ptr<TsWorksheet> ASheet);
+  // Moves a sheet in the list; raises OnChangeWorksheet.
+  void MoveWorksheet(int AFromIndex, int AToIndex);
   void ChangedWorksheet(TsWorksheet* AWorksheet);
   // TsWorksheet::SetName tells the workbook that a name changed.
   void WorksheetRenamed() { ClearWorksheetNameIndex(); }

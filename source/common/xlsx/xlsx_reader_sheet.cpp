@@ -24,6 +24,7 @@
 #include "xlsx/xlsx_reader_sheet_extras.h"
 #include "xlsx/xlsx_reader_styles.h"
 #include "xlsx/xlsx_tables.h"
+#include "xlsx/xlsx_xml_markup.h"
 #include "xlsx/xlsx_xml_pull_parser.h"
 
 namespace tabulon {
@@ -397,7 +398,8 @@ class TSheetDataReader {
     ANextCol = col + 1;
 
     // Style and type (copied: the parser's views end at the next event).
-    bool hasStyle = FParser.FindAttr("s", v);
+    // s="" is style 0, as if it were not there.
+    bool hasStyle = FParser.FindAttr("s", v) && !v.empty();
     int64_t xf = 0;
     if (hasStyle) {
       auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), xf);
@@ -478,7 +480,8 @@ class TSheetDataReader {
                   bool hasStyle, int64_t xf, int32_t fmt, bool hasInline) {
     std::string_view t(type);
     if (!hasType || t == "n") {
-      if (FValue.empty() && !hasType) {
+      // No value, with or without t="n": a blank of the cell's style.
+      if (FValue.empty()) {
         FSheet.WriteBlank(cell, true);
       } else {
         double num;
@@ -508,8 +511,10 @@ class TSheetDataReader {
       }
     } else if (t == "s") {
       uint64_t idx;
-      if (!ParseUInt(FValue, idx)) {
-        LogCell("Error readind cell %s: Failure to extract SST index from value \"%s\"", row, col,
+      if (FValue.empty()) {
+        FSheet.WriteBlank(cell, true);  // a string cell without value holds nothing
+      } else if (!ParseUInt(FValue, idx)) {
+        LogCell("Error reading cell %s: Failure to extract SST index from value \"%s\"", row, col,
                 FValue);
       } else {
         if (idx >= FCtx.SharedStrings.size())
@@ -649,6 +654,7 @@ bool ReadWorksheetPart(TsOOXMLReadContext& AContext, TsWorksheet& AWorksheet,
   TsXmlPullParser parser(
       [&stream](char* ABuffer, size_t ACount) { return stream->Read(ABuffer, ACount); },
       ASheetPartName);
+  parser.SetWarningSink(AContext.Package->OnWarning);
   parser.SetCapture(true);
 
   std::string rootName;
@@ -670,6 +676,7 @@ bool ReadWorksheetPart(TsOOXMLReadContext& AContext, TsWorksheet& AWorksheet,
       {
         pugi::xml_document head;
         ParseDoc(AContext, cap + "</" + rootName + ">", head);
+        ResolveAlternateContent(head.document_element());
         ReadHead(AContext, AWorksheet, head.document_element(), pendingCols);
       }
       parser.SetCapture(false);
@@ -690,6 +697,9 @@ bool ReadWorksheetPart(TsOOXMLReadContext& AContext, TsWorksheet& AWorksheet,
   pugi::xml_document rest;
   ParseDoc(AContext, parser.Capture(), rest);
   std::string().swap(parser.Capture());
+  CheckRootNamespace(rest.document_element(), ASheetPartName, kNsSheetRoot,
+                     AContext.Package->OnWarning);
+  ResolveAlternateContent(rest.document_element());
   if (!sheetDataDone) {
     ReadHead(AContext, AWorksheet, rest.document_element(), pendingCols);
     FlushPendingCols(AWorksheet, pendingCols);

@@ -59,8 +59,10 @@ void ReadSheetList(TsOOXMLReadContext& AContext, const pugi::xml_node& ANode,
     auto found = sd.ID.empty() ? relById.end() : relById.find(sd.ID);
     if (found != relById.end()) {
       const TsOOXMLRelationship& rel = *found->second;
-      // Chart and dialog sheets have no cells.
-      if (EndsWith(rel.Type, "/worksheet")) {
+      // Chart sheets have no cells; macro and dialog sheets are laid out
+      // like worksheets.
+      if (EndsWith(rel.Type, "/worksheet") || EndsWith(rel.Type, "/dialogsheet") ||
+          EndsWith(rel.Type, "/xlMacrosheet") || EndsWith(rel.Type, "/xlIntlMacrosheet")) {
         if (!rel.IsExternal()) sd.PartName = rel.PartName;
         // A worksheet elsewhere than in the package cannot be read.
         if (sd.PartName.empty())
@@ -182,6 +184,9 @@ void ReadDefinedNames(TsOOXMLReadContext& AContext, const pugi::xml_document& AW
         continue;
       }
       for (const std::string& raw : SplitList(GetNodeValue(n))) {
+        // A print area whose cells were deleted ("#REF!") prints nothing:
+        // there is no range to keep, and nothing is wrong with the file.
+        if (raw.find("#REF!") != std::string::npos) continue;
         std::string item = AfterSheet(WithoutApostrophes(raw));
         size_t colon = item.find(':');
         std::string first = colon == std::string::npos ? item : item.substr(0, colon);

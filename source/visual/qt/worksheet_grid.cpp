@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "editing_commands.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
 #include "numfmt/number_format_types.h"
@@ -678,15 +679,23 @@ void TsWorksheetGrid::HeaderSized(bool AIsColumn, int32_t AIndex) {
   TsWorksheet* sheet = Worksheet();
   if (sheet == nullptr || FZoomLock > 0 || AIndex < HeaderCount()) return;
   const TsSizeUnits units = Workbook()->Units;
+  const uint32_t index = AIsColumn ? GetWorksheetCol(AIndex) : GetWorksheetRow(AIndex);
+  auto before = TsColRowRecordsCommand::Capture(*sheet, AIsColumn, {index});
   if (AIsColumn) {
     if (ColWidth(AIndex) == static_cast<int>(Round(ZoomFactor() * SheetDefaultColWidth()))) return;
     const float w = CalcWorksheetColWidth(ColWidth(AIndex));
-    sheet->WriteColWidth(GetWorksheetCol(AIndex), w, units, cwtCustom);
+    sheet->WriteColWidth(index, w, units, cwtCustom);
   } else {
     const float h = CalcWorksheetRowHeight(RowHeight(AIndex));
     if (std::fabs(h - sheet->ReadDefaultRowHeight(units)) < 0.1f) return;
-    sheet->WriteRowHeight(GetWorksheetRow(AIndex), h, units, rhtCustom);
+    sheet->WriteRowHeight(index, h, units, rhtCustom);
   }
+  // Sizes that come back from the sheet write what it holds: no user change.
+  auto after = TsColRowRecordsCommand::Capture(*sheet, AIsColumn, {index});
+  if (TsColRowRecordsCommand::SameRecords(before, after)) return;
+  GetWorkbookSource()->RecordCommand(std::make_unique<TsColRowRecordsCommand>(
+      AIsColumn ? "Column Width" : "Row Height", Workbook()->GetWorksheetIndex(sheet), AIsColumn,
+      std::move(before), std::move(after)));
 }
 
 void TsWorksheetGrid::HeaderSizing(bool, int32_t, int) {
