@@ -4,8 +4,8 @@
 #include <charconv>
 #include <cstring>
 #include <memory>
-#include <set>
 #include <pugixml.hpp>
+#include <set>
 
 #include "core/streams.h"
 #include "model/format_registry.h"

@@ -490,7 +490,8 @@ void TsSpreadOOXMLWriter::WriteWorksheet(TsWorksheet& ASheet, TsXmlWriter& AXml,
     const TsColor tab = ASheet.GetTabColor();
     const bool fit = ASheet.PageLayout.Options.Contains(poFitPages);
     pr.Raw("<sheetPr>");
-    if (tab != scNotDefined) WriteColorElement(pr, "tabColor", tab);
+    if (tab != scNotDefined)
+      WriteColorElement(pr, "tabColor", tab, &FWorkbook->GetKeptPackage().ColorSources());
     if (fit) pr.Raw("<pageSetUpPr fitToPage=\"1\"/>");
     pr.Raw("</sheetPr>");
     keptOut.Before("sheetPr");
