@@ -35,6 +35,8 @@ struct TOptions {
   bool Strict = false;             // --strict: any warning of the reader fails
   std::optional<char> Delimiter;   // --delimiter C
   std::string Format;              // --format NAME: the reader to use
+  bool AskPassword = false;        // --password: ask for the password of an encrypted file
+  std::string PasswordFile;        // --password-file FILE: its first line is the password
   std::string Cell;                // --cell A1 (inspect)
   std::string Mode;                // --mode NAME (inspect)
   bool Help = false;

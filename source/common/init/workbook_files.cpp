@@ -34,11 +34,11 @@ TsSpreadFormatID ReadWorkbookFile(TsWorkbook& AWorkbook, const std::string& AFil
   TsSpreadFormatID id =
       AFormatID == sfidUnknown ? TsWorkbook::GetReadFormatOfFile(AFileName) : AFormatID;
   if (id == sfidUnknown) {
-    AWorkbook.ReadFromFile(AFileName);
+    AWorkbook.ReadFromFile(AFileName, AOptions.Password);
     return AWorkbook.FileFormatID;
   }
   std::unique_ptr<TsBasicSpreadReader> reader = CreateReaderWithOptions(&AWorkbook, id, AOptions);
-  AWorkbook.ReadFromFile(AFileName, *reader, id);
+  AWorkbook.ReadFromFile(AFileName, *reader, id, AOptions.Password);
   return id;
 }
 

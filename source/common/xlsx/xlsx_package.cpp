@@ -309,9 +309,10 @@ std::vector<TsOOXMLRelationship> TsXlsxPackage::ReadRelationships(
     if (!IsValidUTF8(rel.Target)) {
       rel.Target = SanitizeUTF8(rel.Target);
       if (OnWarning)
-        OnWarning(FormatMsg("Part \"%s\": invalid UTF-8 in the target of relationship \"%s\" "
-                            "replaced with U+FFFD.",
-                            relsPart, rel.Id));
+        OnWarning(
+            FormatMsg("Part \"%s\": invalid UTF-8 in the target of relationship \"%s\" "
+                      "replaced with U+FFFD.",
+                      relsPart, rel.Id));
     }
     if (!rel.IsExternal()) rel.PartName = ResolvePartName(ASourcePartName, rel.Target);
     // A part related to itself would be read again and again by a reader

@@ -4,14 +4,16 @@
 #include <charconv>
 #include <cstring>
 #include <memory>
-#include <set>
 #include <pugixml.hpp>
+#include <set>
 
 #include "core/streams.h"
 #include "model/format_registry.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
 #include "utils/string_utils.h"
+#include "xlsx/cfb_reader.h"
+#include "xlsx/xlsx_encryption.h"
 #include "xlsx/xlsx_package.h"
 #include "xlsx/xlsx_reader_shared_strings.h"
 #include "xlsx/xlsx_reader_sheet.h"
@@ -160,21 +162,43 @@ TsSpreadOOXMLReader::TsSpreadOOXMLReader(TsWorkbook* AWorkbook, const TXLSXSetti
 
 TsSpreadOOXMLReader::~TsSpreadOOXMLReader() = default;
 
-bool TsSpreadOOXMLReader::CheckFileFormat(TStream* AStream) { return HasZipHeader(AStream); }
+bool TsSpreadOOXMLReader::CheckFileFormat(TStream* AStream) {
+  if (HasZipHeader(AStream)) return true;
+  // An encrypted workbook is a compound file around the package.
+  if (AStream == nullptr) return false;
+  const int64_t pos = AStream->GetPosition();
+  char head[8] = {0};
+  AStream->SetPosition(0);
+  const bool compound =
+      AStream->Read(head, 8) == 8 && HasCompoundFileSignature(std::string_view(head, 8));
+  bool encrypted = false;
+  if (compound) {
+    AStream->SetPosition(0);
+    encrypted = IsEncryptedPackage(AStream->ReadAll());
+  }
+  AStream->SetPosition(pos);
+  return encrypted;
+}
 
 void TsSpreadOOXMLReader::AddBuiltinNumFormats() {
   if (FContext && FContext->Workbook) tabulon::AddBuiltinNumFormats(*FContext);
 }
 
-void TsSpreadOOXMLReader::ReadFromStream(TStream* AStream, const std::string& /*APassword*/,
+void TsSpreadOOXMLReader::ReadFromStream(TStream* AStream, const std::string& APassword,
                                          TsStreamParams /*AParams*/) {
   TsXlsxPackage pkg;
   AStream->SetPosition(0);
   // A memory stream (the usual case) is read in place; others are copied.
-  if (auto* ms = dynamic_cast<TMemoryStream*>(AStream))
+  // An encrypted workbook is decrypted into memory first.
+  auto* ms = dynamic_cast<TMemoryStream*>(AStream);
+  std::string copy = ms ? std::string() : AStream->ReadAll();
+  std::string_view data = ms ? std::string_view(ms->Data()) : std::string_view(copy);
+  if (HasCompoundFileSignature(data))
+    pkg.OpenMemory(DecryptPackage(data, APassword));
+  else if (ms)
     pkg.OpenBuffer(ms->Memory(), ms->Data().size());
   else
-    pkg.OpenMemory(AStream->ReadAll());
+    pkg.OpenMemory(std::move(copy));
   FContext->Package = &pkg;
   FContext->VirtualMode = FIsVirtualMode;
   FContext->VirtualCell = &FVirtualCell;
