@@ -42,7 +42,7 @@ const char* const kMainHelp =
 
 const char* const kCatHelp =
     "Usage: tabulon cat FILE [--sheet NAME|NUMBER] [--tsv] [--values] [--calc]\n"
-    "                        [--delimiter C] [--format NAME] [--strict]\n"
+    "                        [--delimiter C] [--format NAME] [--strict] [--password]\n"
     "\n"
     "Prints a sheet's cells as CSV on standard output, one field for every cell\n"
     "position from A1 to the last occupied row and column. Only that sheet is\n"
@@ -63,11 +63,15 @@ const char* const kCatHelp =
     "  --format NAME        read FILE with this format's reader: a format name\n"
     "                       (ooxml, csv) or an extension (xlsx, csv, txt)\n"
     "                       (default: from the file's header, then its extension)\n"
-    "  --strict             exit with status 1 when the reader logged a warning\n";
+    "  --strict             exit with status 1 when the reader logged a warning\n"
+    "  --password           ask for the password of an encrypted workbook (on the\n"
+    "                       terminal without echo, else the first line of standard\n"
+    "                       input); it is never taken from the command line\n"
+    "  --password-file FILE the password is the first line of FILE\n";
 
 const char* const kConvertHelp =
     "Usage: tabulon convert IN OUT [--sheet NAME|NUMBER] [--delimiter C] [--format NAME]\n"
-    "                              [--strict]\n"
+    "                              [--strict] [--password]\n"
     "\n"
     "Converts IN (format from its header, then its extension) into the format\n"
     "named by OUT's extension. OUT is replaced when it exists. A CSV output holds\n"
@@ -80,10 +84,14 @@ const char* const kConvertHelp =
     "  --format NAME        read IN with this format's reader: a format name\n"
     "                       (ooxml, csv) or an extension (xlsx, csv, txt)\n"
     "                       (default: from the file's header, then its extension)\n"
-    "  --strict             exit with status 1 when the reader logged a warning\n";
+    "  --strict             exit with status 1 when the reader logged a warning\n"
+    "  --password           ask for the password of an encrypted workbook (on the\n"
+    "                       terminal without echo, else the first line of standard\n"
+    "                       input); it is never taken from the command line\n"
+    "  --password-file FILE the password is the first line of FILE\n";
 
 const char* const kInfoHelp =
-    "Usage: tabulon info FILE [--delimiter C] [--format NAME] [--strict]\n"
+    "Usage: tabulon info FILE [--delimiter C] [--format NAME] [--strict] [--password]\n"
     "\n"
     "Lists the file's format, its sheets with their used ranges, cell and formula\n"
     "counts, the number of formulas that failed to parse, and the messages the\n"
@@ -93,7 +101,11 @@ const char* const kInfoHelp =
     "  --format NAME        read FILE with this format's reader: a format name\n"
     "                       (ooxml, csv) or an extension (xlsx, csv, txt)\n"
     "                       (default: from the file's header, then its extension)\n"
-    "  --strict             exit with status 1 when the reader logged a warning\n";
+    "  --strict             exit with status 1 when the reader logged a warning\n"
+    "  --password           ask for the password of an encrypted workbook (on the\n"
+    "                       terminal without echo, else the first line of standard\n"
+    "                       input); it is never taken from the command line\n"
+    "  --password-file FILE the password is the first line of FILE\n";
 
 const char* const kInspectHelp =
     "Usage: tabulon inspect FILE [--sheet NAME|NUMBER] [--cell A1]\n"

@@ -62,6 +62,10 @@ void ReadOOXMLPackage(TsOOXMLReadContext& AContext) {
       throw ETabulonReader(FormatMsg("Defective internal structure of %s file.", "xlsx") +
                            FormatMsg(" The workbook part \"%s\" is missing.", wbPart));
   }
+  if (!pkg.HasPart("[Content_Types].xml"))
+    pkg.OnWarning(
+        "The package has no part \"[Content_Types].xml\" (the types of its parts); "
+        "read without it.");
   AContext.PartName = RelsPartNameOf(wbPart);
   std::vector<TsOOXMLRelationship> wbRels = pkg.ReadRelationships(wbPart);
 
@@ -165,17 +169,10 @@ TsSpreadOOXMLReader::~TsSpreadOOXMLReader() = default;
 bool TsSpreadOOXMLReader::CheckFileFormat(TStream* AStream) {
   if (HasZipHeader(AStream)) return true;
   // An encrypted workbook is a compound file around the package.
-  if (AStream == nullptr) return false;
+  if (!HasCompoundFileHeader(AStream)) return false;
   const int64_t pos = AStream->GetPosition();
-  char head[8] = {0};
   AStream->SetPosition(0);
-  const bool compound =
-      AStream->Read(head, 8) == 8 && HasCompoundFileSignature(std::string_view(head, 8));
-  bool encrypted = false;
-  if (compound) {
-    AStream->SetPosition(0);
-    encrypted = IsEncryptedPackage(AStream->ReadAll());
-  }
+  const bool encrypted = IsEncryptedPackage(AStream->ReadAll());
   AStream->SetPosition(pos);
   return encrypted;
 }
