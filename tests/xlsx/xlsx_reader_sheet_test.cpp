@@ -116,12 +116,13 @@ TEST(XlsxReaderSheet, NumbersByFormat) {
   auto cell = [&](uint32_t c) { return ws->FindCell(0, c); };
   EXPECT_EQ(cell(0)->ContentType, cctDateTime);
   EXPECT_EQ(cell(0)->DateTimeValue, 44197);
-  EXPECT_EQ(cell(1)->DateTimeValue, 60);  // 28 February 1900
+  EXPECT_EQ(cell(1)->DateTimeValue, 59);  // 28 February 1900: serials are values
   EXPECT_EQ(cell(2)->DateTimeValue, 61);  // 1 March 1900
   EXPECT_EQ(cell(3)->ContentType, cctDateTime);
   EXPECT_EQ(cell(3)->DateTimeValue, 1.5);  // time interval: not converted
-  EXPECT_EQ(cell(4)->ContentType, cctUTF8String);
-  EXPECT_EQ(cell(4)->UTF8StringValue, "12");
+  // A number stays a number whatever its format, text ("@") too.
+  EXPECT_EQ(cell(4)->ContentType, cctNumber);
+  EXPECT_EQ(cell(4)->NumberValue, 12);
   EXPECT_EQ(cell(5)->ContentType, cctNumber);
   EXPECT_EQ(cell(6)->DateTimeValue, 0.25);
   const TsCellFormat* f = wb->GetPointerToCellFormat(cell(5)->FormatIndex);
