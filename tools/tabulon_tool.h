@@ -59,6 +59,15 @@ void LoadWorkbook(tabulon::TsWorkbook& AWorkbook, const std::string& AFileName,
 // EXIT_FILE_ERROR when --strict is given and there was any, else EXIT_OK.
 int ReportReaderLog(const tabulon::TsWorkbook& AWorkbook, const TOptions& AOptions);
 
+// Writes what the writer logged (the log is cleared when writing starts) to
+// standard error as warnings; they never change the exit status.
+void ReportWriterLog(const tabulon::TsWorkbook& AWorkbook);
+
+// Raises std::runtime_error when AOutput is the file AInput (any spelling,
+// a symbolic or hard link: the same device and inode): writing it would
+// destroy the input before it is read.
+void RefuseSameFile(const std::string& AInput, const std::string& AOutput);
+
 // The sheet named (exact name first, then 1-based number) or the first one.
 // Raises EUsage when there is no such sheet, std::runtime_error when the
 // file holds none.

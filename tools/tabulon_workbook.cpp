@@ -182,6 +182,20 @@ int ReportReaderLog(const TsWorkbook& AWorkbook, const TOptions& AOptions) {
   return EXIT_OK;
 }
 
+void ReportWriterLog(const TsWorkbook& AWorkbook) {
+  for (const std::string& line : AWorkbook.Log)
+    std::fprintf(stderr, "tabulon: warning: %s\n", line.c_str());
+}
+
+void RefuseSameFile(const std::string& AInput, const std::string& AOutput) {
+  struct stat in {
+  }, out{};
+  if (AInput == "-" || stat(AInput.c_str(), &in) != 0 || stat(AOutput.c_str(), &out) != 0) return;
+  if (in.st_dev == out.st_dev && in.st_ino == out.st_ino)
+    throw std::runtime_error("\"" + AOutput + "\" is the input file \"" + AInput +
+                             "\": writing it would destroy what is read");
+}
+
 int SelectSheetIndex(const TsWorkbook& AWorkbook, const std::string& ASheet) {
   const int count = AWorkbook.GetWorksheetCount();
   if (count == 0) throw std::runtime_error("the file holds no sheet");
