@@ -410,6 +410,10 @@ inline void RoundTripXlsxPackage(std::string APackage) {
   try {
     first.WriteToStream(&written, sfidOOXML);
   } catch (const ETabulon& e) {
+    // A workbook beyond what the format holds (a sheet name longer than 31
+    // characters, which other readers accept) is refused by name; any other
+    // failure to write what was read is a fault.
+    if (std::string_view(e.what()).rfind("File cannot be written because", 0) == 0) return;
     FuzzCheck(false, e.what(), before);
   }
   TsWorkbook second;
