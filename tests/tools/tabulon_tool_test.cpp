@@ -668,3 +668,17 @@ TEST_F(TabulonTool, AnEncryptedWorkbookSaysSoAndOpensWithItsPassword) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TabulonTool, ABinaryContainerIsNotReadAsText) {
+  const fs::path in = FDir / "legacy.dat";
+  std::ofstream(in, std::ios::binary)
+      << std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) << std::string(1024, '\0');
+  Result r = RunTool({"cat", in.string()});
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_NE(r.Err.find("binary compound file"), std::string::npos) << r.Err;
+  EXPECT_EQ(r.Out, "");
+}
+
+}  // namespace
