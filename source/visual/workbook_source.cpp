@@ -4,6 +4,7 @@
 
 #include "init/workbook_files.h"
 #include "model/workbook.h"
+#include "model/workbook_lock.h"
 #include "model/worksheet.h"
 #include "user_messages.h"
 #include "xlsx/xlsx_encryption.h"
@@ -277,11 +278,7 @@ void TsWorkbookSource::InternalLoadFromWorkbook(std::unique_ptr<TsWorkbook> AWor
                                                 int32_t ASheetIndex) {
   TsWorkbook* book = AWorkbook.get();
   {
-    book->DisableNotifications();
-    struct Reenable {
-      TsWorkbook* B;
-      ~Reenable() { B->EnableNotifications(); }
-    } reenable{book};
+    TsWorkbookLock quiet(book, {wcNotifications});
     InternalCreateNewWorkbook(std::move(AWorkbook));
     WorkbookOpenedHandler();
     if (ASheetIndex < 0) {
