@@ -35,6 +35,31 @@ std::string FoldedPartName(std::string AName) {
   return LowerCase(AName);
 }
 
+// What is wrong with the end record of an archive whose directory the
+// archive library refuses, in words; empty when the record looks sound. The
+// end record is the last "PK\5\6" within the final 64 KiB (its comment).
+std::string CentralDirectoryFault(const char* AData, size_t ASize) {
+  if (ASize < 22) return "";
+  const size_t lowest = ASize > 65557 ? ASize - 65557 : 0;
+  for (size_t p = ASize - 22 + 1; p-- > lowest;) {
+    if (std::memcmp(AData + p, "PK\x05\x06", 4) != 0) continue;
+    auto u32 = [&](size_t AOff) {
+      const auto* b = reinterpret_cast<const unsigned char*>(AData + p + AOff);
+      return static_cast<uint64_t>(b[0]) | (static_cast<uint64_t>(b[1]) << 8) |
+             (static_cast<uint64_t>(b[2]) << 16) | (static_cast<uint64_t>(b[3]) << 24);
+    };
+    const uint64_t size = u32(12), offset = u32(16);
+    if (size == 0xFFFFFFFF || offset == 0xFFFFFFFF) return "";  // a 64-bit archive
+    if (offset + size > p)
+      return FormatMsg(
+          "its central directory (%s bytes at offset %s) lies beyond the end of the file "
+          "(%s bytes): the file is damaged or cut short",
+          std::to_string(size), std::to_string(offset), std::to_string(ASize));
+    return "";
+  }
+  return "";
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -106,7 +131,8 @@ void TsXlsxPackage::OpenBuffer(const char* AData, size_t ASize) {
                            std::memcmp(AData, "PK\x03\x04", 4) == 0;
     std::string msg = truncated
                           ? std::string("the file is truncated (its central directory is missing)")
-                          : std::string(zip_error_strerror(&err));
+                          : CentralDirectoryFault(AData, ASize);
+    if (msg.empty()) msg = zip_error_strerror(&err);
     zip_error_fini(&err);
     RaiseZip("", msg);
   }
