@@ -16,7 +16,7 @@ namespace tabulon {
 namespace {
 
 TsWorksheet* SheetOf(const TCell* ACell) {
-  return ACell == nullptr ? nullptr : dynamic_cast<TsWorksheet*>(ACell->Worksheet);
+  return ACell == nullptr ? nullptr : dynamic_cast<TsWorksheet*>(ACell->Worksheet.Get());
 }
 
 // Raises the workbook's notification lock for the lifetime of the object.
@@ -114,7 +114,7 @@ TCell* TsWorksheet::AddCellUnmarked(uint32_t ARow, uint32_t ACol) {
   return cell;
 }
 
-TCell* TsWorksheet::FindNextCellInCol(uint32_t ARow, uint32_t ACol) const {
+const TCell* TsWorksheet::FindNextCellInCol(uint32_t ARow, uint32_t ACol) const {
   if (ARow >= ENUM_TO_END) return nullptr;
   auto e = Cells.GetColEnumerator(ACol, ARow + 1);
   return e.MoveNext() ? e.Current() : nullptr;
@@ -502,13 +502,15 @@ void TsWorksheet::CopyCell(const TCell* AFromCell, TCell* AToCell) {
     // Rich-text runs refer to fonts of the source workbook.
     if (AToCell->ContentType == cctUTF8String && !AToCell->RichTextParams.empty() &&
         srcBook != nullptr && FWorkbook != nullptr && srcBook != FWorkbook) {
-      for (TsRichTextParam& run : AToCell->RichTextParams) {
+      TsRichTextParams runs = AToCell->RichTextParams;
+      for (TsRichTextParam& run : runs) {
         const TsFont* font = srcBook->GetFont(run.FontIndex);
         run.FontIndex = font == nullptr
                             ? DEFAULT_FONTINDEX
                             : FWorkbook->FindOrAddFont(font->FontName, font->Size, font->Style,
                                                        font->Color, font->Position);
       }
+      AToCell->RichTextParams = std::move(runs);
     }
   }
   ChangedCell(row, col);
