@@ -128,6 +128,9 @@ class TsWorksheet : public TsBasicWorksheet {
   // The text is taken by value: a caller that passes a temporary (a reader
   // with a long field) hands it over without a copy.
   void WriteText(TCell* ACell, std::string AText, const TsRichTextParams& ARichTextParams = {});
+  // Text and runs of a handle shared with other cells (a file's shared
+  // string): the cell holds the same block, no copy.
+  void WriteSharedText(TCell* ACell, const TsCellTextHandle& AText);
   void WriteBlank(TCell* ACell, bool KeepFormula = false);
   // Position forms: GetCell, then the above; return the cell.
   TCell* WriteNumber(uint32_t ARow, uint32_t ACol, double ANumber);

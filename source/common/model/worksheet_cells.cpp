@@ -138,11 +138,7 @@ uint32_t TsWorksheet::GetFirstRowIndex(bool AForceCalculation) {
 
 uint32_t TsWorksheet::GetFirstColIndex(bool AForceCalculation) {
   if (!AForceCalculation && FFirstColIndex != UNASSIGNED_ROW_COL_INDEX) return FFirstColIndex;
-  uint32_t result = UNASSIGNED_ROW_COL_INDEX;
-  for (const TCell* cell : Cells.GetEnumerator()) {
-    result = std::min(result, cell->Col);
-    if (result == 0) break;
-  }
+  uint32_t result = Cells.GetFirstCol();
   if (const TCol* col = Cols.First()) result = std::min(result, col->Col);
   FFirstColIndex = result;
   return result;
@@ -164,16 +160,9 @@ uint32_t TsWorksheet::GetLastColIndex(bool AForceCalculation) {
   return result;
 }
 
-uint32_t TsWorksheet::GetLastOccupiedRowIndex() const {
-  const TCell* cell = Cells.GetLastCell();
-  return cell == nullptr ? 0 : cell->Row;
-}
+uint32_t TsWorksheet::GetLastOccupiedRowIndex() const { return Cells.GetLastRow(); }
 
-uint32_t TsWorksheet::GetLastOccupiedColIndex() const {
-  uint32_t result = 0;
-  for (const TCell* cell : Cells.GetEnumerator()) result = std::max(result, cell->Col);
-  return result;
-}
+uint32_t TsWorksheet::GetLastOccupiedColIndex() const { return Cells.GetLastCol(); }
 
 void TsWorksheet::UpdateCaches() {
   GetFirstRowIndex(true);
@@ -242,6 +231,18 @@ void TsWorksheet::WriteText(TCell* ACell, std::string AText,
   } else {
     ACell->ContentType = cctEmpty;
   }
+  ChangedCell(ACell->Row, ACell->Col);
+}
+
+void TsWorksheet::WriteSharedText(TCell* ACell, const TsCellTextHandle& AText) {
+  if (ACell == nullptr) return;
+  if (AText.Text().empty()) {
+    WriteText(ACell, std::string(), AText.Runs());
+    return;
+  }
+  DeleteFormula(ACell);
+  ACell->Text().Share(AText);
+  ACell->ContentType = cctUTF8String;
   ChangedCell(ACell->Row, ACell->Col);
 }
 

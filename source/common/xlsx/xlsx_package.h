@@ -17,6 +17,8 @@ class xml_document;
 
 struct zip;
 struct zip_file;
+struct zip_source;
+struct zip_error;
 
 namespace tabulon {
 
@@ -78,7 +80,7 @@ class TsXlsxPackage {
   // Opens the archive in a buffer that the caller keeps alive and unchanged
   // for the package's life (no copy).
   void OpenBuffer(const char* AData, size_t ASize);
-  // Opens the archive of a file (read into memory).
+  // Opens the archive of a file (read from the file as needed).
   void OpenFile(const std::string& AFileName);
 
   // True when the package has an entry of that name (exact, else ignoring
@@ -111,6 +113,9 @@ class TsXlsxPackage {
 
  private:
   uint64_t Cap(uint64_t ADefault) const;
+  // Opens the archive of a libzip source (taken over; AError filled by its
+  // creation). AHasLocalHeader: the data starts like a zip file.
+  void OpenSource(zip_source* ASource, zip_error& AError, bool AHasLocalHeader);
   std::string FData;
   zip* FArchive = nullptr;
   uint64_t FMaxPartSizeOverride = 0;

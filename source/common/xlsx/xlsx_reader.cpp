@@ -159,7 +159,19 @@ void TsSpreadOOXMLReader::ReadFromStream(TStream* AStream, const std::string& /*
     pkg.OpenBuffer(ms->Memory(), ms->Data().size());
   else
     pkg.OpenMemory(AStream->ReadAll());
-  FContext->Package = &pkg;
+  ReadPackage(pkg);
+}
+
+void TsSpreadOOXMLReader::ReadFromFile(const std::string& AFileName,
+                                       const std::string& /*APassword*/,
+                                       TsStreamParams /*AParams*/) {
+  TsXlsxPackage pkg;
+  pkg.OpenFile(AFileName);
+  ReadPackage(pkg);
+}
+
+void TsSpreadOOXMLReader::ReadPackage(TsXlsxPackage& APackage) {
+  FContext->Package = &APackage;
   FContext->VirtualMode = FIsVirtualMode;
   FContext->VirtualCell = &FVirtualCell;
   try {

@@ -514,8 +514,14 @@ class TSheetDataReader {
         if (idx >= FCtx.SharedStrings.size())
           RaisePartError(FCtx, FormatMsg("shared string index %s out of range in cell %s",
                                          std::to_string(idx), GetCellString(row, col)));
-        const TsSharedString& ss = FCtx.SharedStrings[idx];
-        FSheet.WriteText(cell, ss.Text, ss.RichTextParams);
+        if (FCtx.SharedTexts.size() != FCtx.SharedStrings.size())
+          FCtx.SharedTexts.resize(FCtx.SharedStrings.size());
+        TsCellTextHandle& text = FCtx.SharedTexts[idx];
+        if (text.Text().empty()) {
+          const TsSharedString& ss = FCtx.SharedStrings[idx];
+          text.Assign(ss.Text, ss.RichTextParams);
+        }
+        FSheet.WriteSharedText(cell, text);
       }
     } else if (t == "inlineStr") {
       if (hasInline) {
