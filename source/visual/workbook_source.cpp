@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/workbook.h"
+#include "model/workbook_lock.h"
 #include "model/worksheet.h"
 #include "user_messages.h"
 
@@ -183,6 +184,8 @@ void TsWorkbookSource::WorksheetRemovedHandler(int AIndex) {
     FHookedSheet = nullptr;  // freed with its events
     if (count == 0)
       next = nullptr;
+    else if (FWorkbook->GetWorksheetIndex(FWorkbook->GetActiveWorksheet()) >= 0)
+      next = FWorkbook->GetActiveWorksheet();  // the workbook chose a visible one
     else
       next = FWorkbook->GetWorksheetByIndex(AIndex >= 0 && AIndex < count ? AIndex : count - 1);
   } else if (AIndex == -1) {
@@ -226,6 +229,7 @@ void TsWorkbookSource::InternalCreateNewWorkbook(std::unique_ptr<TsWorkbook> AWo
   FWorksheet = nullptr;
   FHookedSheet = nullptr;
   FWorkbook = AWorkbook ? std::move(AWorkbook) : std::make_unique<TsWorkbook>();
+  FHistory.Clear();
   HookWorkbook(FWorkbook.get());
   FWorkbook->Options = FOptions;
 }
@@ -264,11 +268,7 @@ void TsWorkbookSource::InternalLoadFromWorkbook(std::unique_ptr<TsWorkbook> AWor
                                                 int32_t ASheetIndex) {
   TsWorkbook* book = AWorkbook.get();
   {
-    book->DisableNotifications();
-    struct Reenable {
-      TsWorkbook* B;
-      ~Reenable() { B->EnableNotifications(); }
-    } reenable{book};
+    TsWorkbookLock quiet(book, {wcNotifications});
     InternalCreateNewWorkbook(std::move(AWorkbook));
     WorkbookOpenedHandler();
     if (ASheetIndex < 0) {

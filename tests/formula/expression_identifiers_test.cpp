@@ -9,7 +9,8 @@ namespace {
 
 TEST(BuiltinRegistry, HoldsTheStandardFunctionsInOrder) {
   TsBuiltInExpressionManager& m = BuiltinIdentifiers();
-  ASSERT_EQ(m.Count(), 99);
+  // The original 99 come first, in their order; the rest follow.
+  ASSERT_GE(m.Count(), 99);
   EXPECT_EQ(m.Item(0)->GetName(), "ABS");
   EXPECT_EQ(m.Item(98)->GetName(), "ROW");
   TsBuiltinExprIdentifierDef* sum = m.FindIdentifier("sum");

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "formula/builtins_callbacks.h"
+#include "formula/builtins_math_support.h"
 #include "formula/builtins_support.h"
 
 namespace tabulon {
@@ -42,25 +43,6 @@ bool TwoNumbers(const TsExprParameterArray& Args, double& A, double& B, TsErrorV
 }
 
 bool TrigDomain(double x) { return std::fabs(x) < TRIG_LIMIT; }
-
-// x / s as a whole number when it is one up to the last few bits, so that
-// CEILING(0.3, 0.1) is 0.3 and not 0.4.
-double SnapQuotient(double AQuotient) {
-  const double r = std::round(AQuotient);
-  if (std::fabs(AQuotient - r) <= 1e-12 * std::max(1.0, std::fabs(AQuotient))) return r;
-  return AQuotient;
-}
-
-// AValue rounded to 15 significant digits: the value as the applications
-// show it, free of the binary representation's last bits.
-double AsDisplayed(double AValue) {
-  if (!std::isfinite(AValue) || AValue == 0) return AValue;
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.15g", AValue);
-  return std::strtod(buf, nullptr);
-}
-
-double Pow10(int ADigits) { return std::pow(10.0, ADigits); }
 
 }  // namespace
 
@@ -301,27 +283,7 @@ void fpsROUND(TsExpressionResult& Result, const TsExprParameterArray& Args) {
     Result = ErrorResult(err);
     return;
   }
-  d = std::trunc(d);
-  if (d > 15 || !std::isfinite(x)) {
-    Result = FloatResult(x);
-    return;
-  }
-  if (d < -308) {
-    Result = FloatResult(0);
-    return;
-  }
-  const int digits = static_cast<int>(d);
-  double r;
-  if (digits >= 0) {
-    const double scale = Pow10(digits);
-    const double v = AsDisplayed(x * scale);
-    r = std::round(v) / scale;
-  } else {
-    const double scale = Pow10(-digits);
-    const double v = AsDisplayed(x / scale);
-    r = std::round(v) * scale;
-  }
-  Result = FloatResult(AsDisplayed(r));
+  Result = FloatResult(RoundToDigits(x, d, rdNearest));
 }
 
 }  // namespace tabulon

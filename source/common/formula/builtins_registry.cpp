@@ -1,118 +1,416 @@
-// Registration of the standard built-in functions: category, name, result
+// The one table of the standard built-in functions: category, name, result
 // type letter, parameter letters (lower case optional, a final "+" repeats
-// the last one), function code and callback.
+// the last one), function code, callback and whether the function is
+// volatile. The order is the registration order; the first 99 rows are the
+// original set and keep their places.
 #include "formula/builtins.h"
 #include "formula/builtins_callbacks.h"
 
 namespace tabulon {
 
+namespace {
+
+struct TsBuiltinRow {
+  TsBuiltInExprCategory Category;
+  const char* Name;
+  char ResultType;
+  const char* ParamTypes;
+  int32_t ExcelCode;
+  TsExprFunctionCallBack Callback;
+  bool Volatile = false;
+};
+
+constexpr bool VOLATILE = true;
+
+// clang-format off
+const TsBuiltinRow STD_BUILTINS[] = {
+    {bcMath, "ABS", 'F', "F", 24, fpsABS},
+    {bcMath, "ACOS", 'F', "F", 99, fpsACOS},
+    {bcMath, "ACOSH", 'F', "F", 233, fpsACOSH},
+    {bcMath, "ASIN", 'F', "F", 98, fpsASIN},
+    {bcMath, "ASINH", 'F', "F", 232, fpsASINH},
+    {bcMath, "ATAN", 'F', "F", 18, fpsATAN},
+    {bcMath, "ATANH", 'F', "F", 234, fpsATANH},
+    {bcMath, "CEILING", 'F', "FF", 288, fpsCEILING},
+    {bcMath, "COS", 'F', "F", 16, fpsCOS},
+    {bcMath, "COSH", 'F', "F", 230, fpsCOSH},
+    {bcMath, "DEGREES", 'F', "F", 343, fpsDEGREES},
+    {bcMath, "EVEN", 'I', "F", 279, fpsEVEN},
+    {bcMath, "EXP", 'F', "F", 21, fpsEXP},
+    {bcMath, "FACT", 'F', "I", 184, fpsFACT},
+    {bcMath, "FLOOR", 'F', "FF", 285, fpsFLOOR},
+    {bcMath, "INT", 'I', "F", 25, fpsINT},
+    {bcMath, "LN", 'F', "F", 22, fpsLN},
+    {bcMath, "LOG", 'F', "Ff", 109, fpsLOG},
+    {bcMath, "LOG10", 'F', "F", 23, fpsLOG10},
+    {bcMath, "MOD", 'I', "II", 39, fpsMOD},
+    {bcMath, "ODD", 'I', "F", 298, fpsODD},
+    {bcMath, "PI", 'F', "", 19, fpsPI},
+    {bcMath, "POWER", 'F', "FF", 337, fpsPOWER},
+    {bcMath, "RADIANS", 'F', "F", 342, fpsRADIANS},
+    {bcMath, "RAND", 'F', "", 63, fpsRAND, VOLATILE},
+    {bcMath, "ROUND", 'F', "FF", 27, fpsROUND},
+    {bcMath, "SIGN", 'F', "F", 26, fpsSIGN},
+    {bcMath, "SIN", 'F', "F", 15, fpsSIN},
+    {bcMath, "SINH", 'F', "F", 229, fpsSINH},
+    {bcMath, "SQRT", 'F', "F", 20, fpsSQRT},
+    {bcMath, "TAN", 'F', "F", 17, fpsTAN},
+    {bcMath, "TANH", 'F', "F", 231, fpsTANH},
+    {bcDateTime, "DATE", 'D', "III", 65, fpsDATE},
+    {bcDateTime, "DATEDIF", 'F', "DDS", 351, fpsDATEDIF},
+    {bcDateTime, "DATEVALUE", 'D', "S", 140, fpsDATEVALUE},
+    {bcDateTime, "DAY", 'I', "?", 67, fpsDAY},
+    {bcDateTime, "HOUR", 'I', "?", 71, fpsHOUR},
+    {bcDateTime, "MINUTE", 'I', "?", 72, fpsMINUTE},
+    {bcDateTime, "MONTH", 'I', "?", 68, fpsMONTH},
+    {bcDateTime, "NOW", 'D', "", 74, fpsNOW, VOLATILE},
+    {bcDateTime, "SECOND", 'I', "?", 73, fpsSECOND},
+    {bcDateTime, "TIME", 'D', "III", 66, fpsTIME},
+    {bcDateTime, "TIMEVALUE", 'D', "S", 141, fpsTIMEVALUE},
+    {bcDateTime, "TODAY", 'D', "", 221, fpsTODAY, VOLATILE},
+    {bcDateTime, "WEEKDAY", 'I', "?i", 70, fpsWEEKDAY},
+    {bcDateTime, "YEAR", 'I', "?", 69, fpsYEAR},
+    {bcStrings, "CHAR", 'S', "I", 111, fpsCHAR},
+    {bcStrings, "CODE", 'I', "S", 121, fpsCODE},
+    {bcStrings, "CONCATENATE", 'S', "S+", 336, fpsCONCATENATE},
+    {bcStrings, "EXACT", 'B', "SS", 117, fpsEXACT},
+    {bcStrings, "LEFT", 'S', "Si", 115, fpsLEFT},
+    {bcStrings, "LEN", 'I', "S", 32, fpsLEN},
+    {bcStrings, "LOWER", 'S', "S", 112, fpsLOWER},
+    {bcStrings, "MID", 'S', "SII", 31, fpsMID},
+    {bcStrings, "REPLACE", 'S', "SIIS", 119, fpsREPLACE},
+    {bcStrings, "REPT", 'S', "SI", 30, fpsREPT},
+    {bcStrings, "RIGHT", 'S', "Si", 116, fpsRIGHT},
+    {bcStrings, "SUBSTITUTE", 'S', "SSSi", 120, fpsSUBSTITUTE},
+    {bcStrings, "TEXT", 'S', "?S", 48, fpsTEXT},
+    {bcStrings, "TRIM", 'S', "S", 118, fpsTRIM},
+    {bcStrings, "UPPER", 'S', "S", 113, fpsUPPER},
+    {bcStrings, "VALUE", 'F', "S", 33, fpsVALUE},
+    {bcLogical, "AND", 'B', "B+", 36, fpsAND},
+    {bcLogical, "FALSE", 'B', "", 35, fpsFALSE},
+    {bcLogical, "IF", 'B', "B?+", 1, fpsIF},
+    {bcLogical, "NOT", 'B', "B", 38, fpsNOT},
+    {bcLogical, "OR", 'B', "B+", 37, fpsOR},
+    {bcLogical, "TRUE", 'B', "", 34, fpsTRUE},
+    {bcStatistics, "AVEDEV", 'F', "F+", 269, fpsAVEDEV},
+    {bcStatistics, "AVERAGE", 'F', "F+", 5, fpsAVERAGE},
+    {bcStatistics, "AVERAGEIF", 'F', "R?r", -1, fpsAVERAGEIF},
+    {bcStatistics, "COUNT", 'I', "?+", 0, fpsCOUNT},
+    {bcStatistics, "COUNTA", 'I', "?+", 169, fpsCOUNTA},
+    {bcStatistics, "COUNTBLANK", 'I', "R", 347, fpsCOUNTBLANK},
+    {bcStatistics, "COUNTIF", 'I', "R?", 346, fpsCOUNTIF},
+    {bcStatistics, "MAX", 'F', "F+", 7, fpsMAX},
+    {bcStatistics, "MIN", 'F', "F+", 6, fpsMIN},
+    {bcStatistics, "PRODUCT", 'F', "F+", 183, fpsPRODUCT},
+    {bcStatistics, "STDEV", 'F', "F+", 12, fpsSTDEV},
+    {bcStatistics, "STDEVP", 'F', "F+", 193, fpsSTDEVP},
+    {bcStatistics, "SUM", 'F', "F+", 4, fpsSUM},
+    {bcStatistics, "SUMIF", 'F', "R?r", 345, fpsSUMIF},
+    {bcStatistics, "SUMSQ", 'F', "F+", 321, fpsSUMSQ},
+    {bcStatistics, "VAR", 'F', "F+", 46, fpsVAR},
+    {bcStatistics, "VARP", 'F', "F+", 194, fpsVARP},
+    {bcInfo, "ERROR.TYPE", 'I', "?", 261, fpsERRORTYPE},
+    {bcInfo, "ISBLANK", 'B', "?", 129, fpsISBLANK},
+    {bcInfo, "ISERR", 'B', "?", 126, fpsISERR},
+    {bcInfo, "ISERROR", 'B', "?", 3, fpsISERROR},
+    {bcInfo, "ISLOGICAL", 'B', "?", 198, fpsISLOGICAL},
+    {bcInfo, "ISNA", 'B', "?", 2, fpsISNA},
+    {bcInfo, "ISNONTEXT", 'B', "?", 190, fpsISNONTEXT},
+    {bcInfo, "ISNUMBER", 'B', "?", 128, fpsISNUMBER},
+    {bcInfo, "ISREF", 'B', "?", 105, fpsISREF},
+    {bcInfo, "ISTEXT", 'B', "?", 127, fpsISTEXT},
+    {bcLookup, "COLUMN", 'I', "r", 9, fpsCOLUMN},
+    {bcLookup, "HYPERLINK", 'S', "Ss", 359, fpsHYPERLINK},
+    {bcLookup, "MATCH", 'I', "SRi", 64, fpsMATCH},
+    {bcLookup, "ROW", 'I', "r", 8, fpsROW},
+    {bcLookup, "VLOOKUP", '?', "?RIb", 102, fpsVLOOKUP},
+    {bcLookup, "HLOOKUP", '?', "?RIb", 101, fpsHLOOKUP},
+    {bcLookup, "LOOKUP", '?', "?Rr", 28, fpsLOOKUP},
+    {bcLookup, "XLOOKUP", '?', "?RRsii", -1, fpsXLOOKUP},
+    {bcLookup, "XMATCH", 'I', "?Rii", -1, fpsXMATCH},
+    {bcLookup, "INDEX", '?', "Riii", 29, fpsINDEX},
+    {bcLookup, "CHOOSE", '?', "I?+", 100, fpsCHOOSE},
+    {bcLookup, "OFFSET", '?', "RIIii", 78, fpsOFFSET, VOLATILE},
+    {bcLookup, "INDIRECT", '?', "Sb", 148, fpsINDIRECT, VOLATILE},
+    {bcLookup, "ADDRESS", 'S', "IIibs", 219, fpsADDRESS},
+    {bcLookup, "AREAS", 'I', "R", 75, fpsAREAS},
+    {bcLookup, "ROWS", 'I', "R", 76, fpsROWS},
+    {bcLookup, "COLUMNS", 'I', "R", 77, fpsCOLUMNS},
+    {bcLookup, "FORMULATEXT", 'S', "R", -1, fpsFORMULATEXT},
+    {bcInfo, "ISFORMULA", 'B', "R", -1, fpsISFORMULA},
+    {bcInfo, "SHEET", 'I', "r", -1, fpsSHEET},
+    {bcInfo, "SHEETS", 'I', "r", -1, fpsSHEETS},
+    {bcLookup, "TRANSPOSE", '?', "R", 83, fpsTRANSPOSE},
+    {bcLookup, "FILTER", '?', "RRs", -1, fpsFILTER},
+    {bcLookup, "SORT", '?', "Riib", -1, fpsSORT},
+    {bcLookup, "SORTBY", '?', "RRir+", -1, fpsSORTBY},
+    {bcLookup, "UNIQUE", '?', "Rbb", -1, fpsUNIQUE},
+    {bcMath, "SEQUENCE", '?', "Iiff", -1, fpsSEQUENCE},
+    {bcMath, "RANDARRAY", '?', "iiffb", -1, fpsRANDARRAY, VOLATILE},
+    {bcLogical, "IFERROR", '?', "??", 480, fpsIFERROR},
+    {bcLogical, "IFNA", '?', "??", -1, fpsIFNA},
+    {bcLogical, "IFS", '?', "B?+", -1, fpsIFS},
+    {bcLogical, "SWITCH", '?', "???+", -1, fpsSWITCH},
+    {bcLogical, "XOR", 'B', "B+", -1, fpsXOR},
+    {bcStatistics, "COUNTIFS", 'I', "R?+", -1, fpsCOUNTIFS},
+    {bcMath, "SUMIFS", 'F', "RR?+", -1, fpsSUMIFS},
+    {bcStatistics, "AVERAGEIFS", 'F', "RR?+", -1, fpsAVERAGEIFS},
+    {bcStatistics, "MAXIFS", 'F', "RR?+", -1, fpsMAXIFS},
+    {bcStatistics, "MINIFS", 'F', "RR?+", -1, fpsMINIFS},
+    {bcStatistics, "MEDIAN", 'F', "F+", 227, fpsMEDIAN},
+    {bcStatistics, "MODE", 'F', "F+", 330, fpsMODE},
+    {bcStatistics, "MODE.SNGL", 'F', "F+", -1, fpsMODE},
+    {bcStatistics, "MODE.MULT", '?', "F+", -1, fpsMODE_MULT},
+    {bcStatistics, "LARGE", 'F', "RF", 325, fpsLARGE},
+    {bcStatistics, "SMALL", 'F', "RF", 326, fpsSMALL},
+    {bcStatistics, "RANK", 'I', "FRi", 216, fpsRANK},
+    {bcStatistics, "RANK.EQ", 'I', "FRi", -1, fpsRANK},
+    {bcStatistics, "RANK.AVG", 'F', "FRi", -1, fpsRANK_AVG},
+    {bcStatistics, "PERCENTILE", 'F', "RF", 328, fpsPERCENTILE},
+    {bcStatistics, "PERCENTILE.INC", 'F', "RF", -1, fpsPERCENTILE},
+    {bcStatistics, "PERCENTILE.EXC", 'F', "RF", -1, fpsPERCENTILE_EXC},
+    {bcStatistics, "QUARTILE", 'F', "RF", 327, fpsQUARTILE},
+    {bcStatistics, "QUARTILE.INC", 'F', "RF", -1, fpsQUARTILE},
+    {bcStatistics, "QUARTILE.EXC", 'F', "RF", -1, fpsQUARTILE_EXC},
+    {bcStatistics, "PERCENTRANK", 'F', "RFi", 329, fpsPERCENTRANK},
+    {bcStatistics, "PERCENTRANK.INC", 'F', "RFi", -1, fpsPERCENTRANK},
+    {bcStatistics, "PERCENTRANK.EXC", 'F', "RFi", -1, fpsPERCENTRANK_EXC},
+    {bcStatistics, "STDEV.S", 'F', "F+", -1, fpsSTDEV},
+    {bcStatistics, "STDEV.P", 'F', "F+", -1, fpsSTDEVP},
+    {bcStatistics, "VAR.S", 'F', "F+", -1, fpsVAR},
+    {bcStatistics, "VAR.P", 'F', "F+", -1, fpsVARP},
+    {bcStatistics, "STDEVA", 'F', "F+", 366, fpsSTDEVA},
+    {bcStatistics, "STDEVPA", 'F', "F+", 364, fpsSTDEVPA},
+    {bcStatistics, "VARA", 'F', "F+", 367, fpsVARA},
+    {bcStatistics, "VARPA", 'F', "F+", 365, fpsVARPA},
+    {bcStatistics, "MAXA", 'F', "F+", 362, fpsMAXA},
+    {bcStatistics, "MINA", 'F', "F+", 363, fpsMINA},
+    {bcStatistics, "AVERAGEA", 'F', "F+", 361, fpsAVERAGEA},
+    {bcStatistics, "GEOMEAN", 'F', "F+", 319, fpsGEOMEAN},
+    {bcStatistics, "HARMEAN", 'F', "F+", 320, fpsHARMEAN},
+    {bcStatistics, "TRIMMEAN", 'F', "RF", 331, fpsTRIMMEAN},
+    {bcStatistics, "DEVSQ", 'F', "F+", 318, fpsDEVSQ},
+    {bcStatistics, "KURT", 'F', "F+", 322, fpsKURT},
+    {bcStatistics, "SKEW", 'F', "F+", 323, fpsSKEW},
+    {bcStatistics, "SKEW.P", 'F', "F+", -1, fpsSKEW_P},
+    {bcStatistics, "STANDARDIZE", 'F', "FFF", 297, fpsSTANDARDIZE},
+    {bcStatistics, "FISHER", 'F', "F", 283, fpsFISHER},
+    {bcStatistics, "FISHERINV", 'F', "F", 284, fpsFISHERINV},
+    {bcStatistics, "CORREL", 'F', "RR", 307, fpsCORREL},
+    {bcStatistics, "PEARSON", 'F', "RR", 312, fpsCORREL},
+    {bcStatistics, "RSQ", 'F', "RR", 313, fpsRSQ},
+    {bcStatistics, "COVAR", 'F', "RR", 308, fpsCOVAR},
+    {bcStatistics, "COVARIANCE.P", 'F', "RR", -1, fpsCOVAR},
+    {bcStatistics, "COVARIANCE.S", 'F', "RR", -1, fpsCOVARIANCE_S},
+    {bcStatistics, "SLOPE", 'F', "RR", 315, fpsSLOPE},
+    {bcStatistics, "INTERCEPT", 'F', "RR", 311, fpsINTERCEPT},
+    {bcStatistics, "STEYX", 'F', "RR", 314, fpsSTEYX},
+    {bcStatistics, "FORECAST", 'F', "FRR", 309, fpsFORECAST},
+    {bcStatistics, "FORECAST.LINEAR", 'F', "FRR", -1, fpsFORECAST},
+    {bcStatistics, "TREND", '?', "Rrrb", 50, fpsTREND},
+    {bcStatistics, "GROWTH", '?', "Rrrb", 52, fpsGROWTH},
+    {bcStatistics, "LINEST", '?', "Rrbb", 49, fpsLINEST},
+    {bcStatistics, "LOGEST", '?', "Rrbb", 51, fpsLOGEST},
+    {bcStatistics, "FREQUENCY", '?', "RR", 252, fpsFREQUENCY},
+    {bcMath, "MROUND", 'F', "FF", -1, fpsMROUND},
+    {bcMath, "ROUNDUP", 'F', "FF", 213, fpsROUNDUP},
+    {bcMath, "ROUNDDOWN", 'F', "FF", 212, fpsROUNDDOWN},
+    {bcMath, "TRUNC", 'F', "Ff", 197, fpsTRUNC},
+    {bcMath, "QUOTIENT", 'F', "FF", -1, fpsQUOTIENT},
+    {bcMath, "GCD", 'F', "F+", -1, fpsGCD},
+    {bcMath, "LCM", 'F', "F+", -1, fpsLCM},
+    {bcMath, "COMBIN", 'F', "FF", 276, fpsCOMBIN},
+    {bcMath, "COMBINA", 'F', "FF", -1, fpsCOMBINA},
+    {bcMath, "PERMUT", 'F', "FF", 299, fpsPERMUT},
+    {bcMath, "PERMUTATIONA", 'F', "FF", -1, fpsPERMUTATIONA},
+    {bcMath, "FACTDOUBLE", 'F', "F", -1, fpsFACTDOUBLE},
+    {bcMath, "MULTINOMIAL", 'F', "F+", -1, fpsMULTINOMIAL},
+    {bcMath, "SERIESSUM", 'F', "FFFR", -1, fpsSERIESSUM},
+    {bcMath, "SQRTPI", 'F', "F", -1, fpsSQRTPI},
+    {bcMath, "CEILING.MATH", 'F', "fff", -1, fpsCEILING_MATH},
+    {bcMath, "CEILING.PRECISE", 'F', "Ff", -1, fpsCEILING_PRECISE},
+    {bcMath, "ISO.CEILING", 'F', "Ff", -1, fpsCEILING_PRECISE},
+    {bcMath, "FLOOR.MATH", 'F', "fff", -1, fpsFLOOR_MATH},
+    {bcMath, "FLOOR.PRECISE", 'F', "Ff", -1, fpsFLOOR_PRECISE},
+    {bcMath, "BASE", 'S', "FFf", -1, fpsBASE},
+    {bcMath, "DECIMAL", 'F', "SF", -1, fpsDECIMAL},
+    {bcMath, "ROMAN", 'S', "Ff", 354, fpsROMAN},
+    {bcMath, "ARABIC", 'F', "S", -1, fpsARABIC},
+    {bcMath, "RANDBETWEEN", 'F', "FF", -1, fpsRANDBETWEEN, VOLATILE},
+    {bcMath, "ATAN2", 'F', "FF", 97, fpsATAN2},
+    {bcMath, "ACOT", 'F', "F", -1, fpsACOT},
+    {bcMath, "ACOTH", 'F', "F", -1, fpsACOTH},
+    {bcMath, "COT", 'F', "F", -1, fpsCOT},
+    {bcMath, "COTH", 'F', "F", -1, fpsCOTH},
+    {bcMath, "CSC", 'F', "F", -1, fpsCSC},
+    {bcMath, "CSCH", 'F', "F", -1, fpsCSCH},
+    {bcMath, "SEC", 'F', "F", -1, fpsSEC},
+    {bcMath, "SECH", 'F', "F", -1, fpsSECH},
+    {bcMath, "SUMPRODUCT", 'F', "R+", 228, fpsSUMPRODUCT},
+    {bcMath, "SUMX2MY2", 'F', "RR", 304, fpsSUMX2MY2},
+    {bcMath, "SUMX2PY2", 'F', "RR", 305, fpsSUMX2PY2},
+    {bcMath, "SUMXMY2", 'F', "RR", 303, fpsSUMXMY2},
+    {bcMath, "MMULT", '?', "RR", 165, fpsMMULT},
+    {bcMath, "MDETERM", 'F', "R", 163, fpsMDETERM},
+    {bcMath, "MINVERSE", '?', "R", 164, fpsMINVERSE},
+    {bcMath, "MUNIT", '?', "I", -1, fpsMUNIT},
+    {bcMath, "SUBTOTAL", 'F', "IR+", 344, fpsSUBTOTAL},
+    {bcMath, "AGGREGATE", 'F', "IiR+", -1, fpsAGGREGATE},
+    {bcStrings, "FIND", 'I', "SSi", 124, fpsFIND},
+    {bcStrings, "FINDB", 'I', "SSi", 205, fpsFIND},
+    {bcStrings, "SEARCH", 'I', "SSi", 82, fpsSEARCH},
+    {bcStrings, "SEARCHB", 'I', "SSi", 206, fpsSEARCH},
+    {bcStrings, "CONCAT", 'S', "S+", -1, fpsCONCAT},
+    {bcStrings, "TEXTJOIN", 'S', "SBS+", -1, fpsTEXTJOIN},
+    {bcStrings, "PROPER", 'S', "S", 114, fpsPROPER},
+    {bcStrings, "CLEAN", 'S', "S", 162, fpsCLEAN},
+    {bcStrings, "DOLLAR", 'S', "Ff", 13, fpsDOLLAR},
+    {bcStrings, "FIXED", 'S', "Ffb", 14, fpsFIXED},
+    {bcStrings, "NUMBERVALUE", 'F', "Sss", -1, fpsNUMBERVALUE},
+    {bcStrings, "UNICHAR", 'S', "I", -1, fpsUNICHAR},
+    {bcStrings, "UNICODE", 'I', "S", -1, fpsUNICODE},
+    {bcStrings, "TEXTBEFORE", '?', "SSiiis", -1, fpsTEXTBEFORE},
+    {bcStrings, "TEXTAFTER", '?', "SSiiis", -1, fpsTEXTAFTER},
+    {bcStrings, "TEXTSPLIT", '?', "SSsbis", -1, fpsTEXTSPLIT},
+    {bcStrings, "VALUETOTEXT", 'S', "?i", -1, fpsVALUETOTEXT},
+    {bcStrings, "ARRAYTOTEXT", 'S', "Ri", -1, fpsARRAYTOTEXT},
+    {bcStrings, "T", 'S', "?", 130, fpsT},
+    {bcInfo, "N", 'F', "?", 131, fpsN},
+    {bcStrings, "LENB", 'I', "S", 211, fpsLEN},
+    {bcStrings, "LEFTB", 'S', "Si", 208, fpsLEFT},
+    {bcStrings, "RIGHTB", 'S', "Si", 209, fpsRIGHT},
+    {bcStrings, "MIDB", 'S', "SII", 210, fpsMID},
+    {bcStrings, "REPLACEB", 'S', "SIIS", 207, fpsREPLACE},
+    {bcDateTime, "EDATE", 'F', "FF", -1, fpsEDATE},
+    {bcDateTime, "EOMONTH", 'F', "FF", -1, fpsEOMONTH},
+    {bcDateTime, "DAYS", 'F', "FF", -1, fpsDAYS},
+    {bcDateTime, "DAYS360", 'F', "FFb", 220, fpsDAYS360},
+    {bcDateTime, "YEARFRAC", 'F', "FFi", -1, fpsYEARFRAC},
+    {bcDateTime, "WEEKNUM", 'I', "Fi", -1, fpsWEEKNUM},
+    {bcDateTime, "ISOWEEKNUM", 'I', "F", -1, fpsISOWEEKNUM},
+    {bcDateTime, "NETWORKDAYS", 'F', "FFr", -1, fpsNETWORKDAYS},
+    {bcDateTime, "NETWORKDAYS.INTL", 'F', "FFsr", -1, fpsNETWORKDAYS_INTL},
+    {bcDateTime, "WORKDAY", 'F', "FFr", -1, fpsWORKDAY},
+    {bcDateTime, "WORKDAY.INTL", 'F', "FFsr", -1, fpsWORKDAY_INTL},
+    {bcFinancial, "PV", 'F', "FFFff", 56, fpsPV},
+    {bcFinancial, "FV", 'F', "FFFff", 57, fpsFV},
+    {bcFinancial, "PMT", 'F', "FFFff", 59, fpsPMT},
+    {bcFinancial, "IPMT", 'F', "FFFFff", 167, fpsIPMT},
+    {bcFinancial, "PPMT", 'F', "FFFFff", 168, fpsPPMT},
+    {bcFinancial, "NPER", 'F', "FFFff", 58, fpsNPER},
+    {bcFinancial, "RATE", 'F', "FFFfff", 60, fpsRATE},
+    {bcFinancial, "NPV", 'F', "FF+", 11, fpsNPV},
+    {bcFinancial, "XNPV", 'F', "FRR", -1, fpsXNPV},
+    {bcFinancial, "IRR", 'F', "Rf", 62, fpsIRR},
+    {bcFinancial, "XIRR", 'F', "RRf", -1, fpsXIRR},
+    {bcFinancial, "MIRR", 'F', "RFF", 61, fpsMIRR},
+    {bcFinancial, "CUMIPMT", 'F', "FFFFFF", -1, fpsCUMIPMT},
+    {bcFinancial, "CUMPRINC", 'F', "FFFFFF", -1, fpsCUMPRINC},
+    {bcFinancial, "ISPMT", 'F', "FFFF", 350, fpsISPMT},
+    {bcFinancial, "SLN", 'F', "FFF", 142, fpsSLN},
+    {bcFinancial, "SYD", 'F', "FFFF", 143, fpsSYD},
+    {bcFinancial, "DB", 'F', "FFFFf", 247, fpsDB},
+    {bcFinancial, "DDB", 'F', "FFFFf", 144, fpsDDB},
+    {bcFinancial, "VDB", 'F', "FFFFFfb", 222, fpsVDB},
+    {bcFinancial, "EFFECT", 'F', "FF", -1, fpsEFFECT},
+    {bcFinancial, "NOMINAL", 'F', "FF", -1, fpsNOMINAL},
+    {bcFinancial, "PDURATION", 'F', "FFF", -1, fpsPDURATION},
+    {bcFinancial, "RRI", 'F', "FFF", -1, fpsRRI},
+    {bcFinancial, "FVSCHEDULE", 'F', "FR", -1, fpsFVSCHEDULE},
+    {bcFinancial, "DOLLARDE", 'F', "FF", -1, fpsDOLLARDE},
+    {bcFinancial, "DOLLARFR", 'F', "FF", -1, fpsDOLLARFR},
+    {bcFinancial, "TBILLEQ", 'F', "FFF", -1, fpsTBILLEQ},
+    {bcFinancial, "TBILLPRICE", 'F', "FFF", -1, fpsTBILLPRICE},
+    {bcFinancial, "TBILLYIELD", 'F', "FFF", -1, fpsTBILLYIELD},
+    {bcFinancial, "DISC", 'F', "FFFFi", -1, fpsDISC},
+    {bcFinancial, "INTRATE", 'F', "FFFFi", -1, fpsINTRATE},
+    {bcFinancial, "RECEIVED", 'F', "FFFFi", -1, fpsRECEIVED},
+    {bcFinancial, "PRICEDISC", 'F', "FFFFi", -1, fpsPRICEDISC},
+    {bcFinancial, "YIELDDISC", 'F', "FFFFi", -1, fpsYIELDDISC},
+    {bcFinancial, "ACCRINT", 'F', "FFFFFIib", -1, fpsACCRINT},
+    {bcFinancial, "ACCRINTM", 'F', "FFFfi", -1, fpsACCRINTM},
+    {bcFinancial, "PRICEMAT", 'F', "FFFFFi", -1, fpsPRICEMAT},
+    {bcFinancial, "YIELDMAT", 'F', "FFFFFi", -1, fpsYIELDMAT},
+    {bcFinancial, "PRICE", 'F', "FFFFFIi", -1, fpsPRICE},
+    {bcFinancial, "YIELD", 'F', "FFFFFIi", -1, fpsYIELD},
+    {bcFinancial, "DURATION", 'F', "FFFFIi", -1, fpsDURATION},
+    {bcFinancial, "MDURATION", 'F', "FFFFIi", -1, fpsMDURATION},
+    {bcFinancial, "COUPDAYBS", 'F', "FFIi", -1, fpsCOUPDAYBS},
+    {bcFinancial, "COUPDAYS", 'F', "FFIi", -1, fpsCOUPDAYS},
+    {bcFinancial, "COUPDAYSNC", 'F', "FFIi", -1, fpsCOUPDAYSNC},
+    {bcFinancial, "COUPNCD", 'F', "FFIi", -1, fpsCOUPNCD},
+    {bcFinancial, "COUPNUM", 'F', "FFIi", -1, fpsCOUPNUM},
+    {bcFinancial, "COUPPCD", 'F', "FFIi", -1, fpsCOUPPCD},
+    {bcInfo, "ISEVEN", 'B', "?", -1, fpsISEVEN},
+    {bcInfo, "ISODD", 'B', "?", -1, fpsISODD},
+    {bcInfo, "NA", '?', "", 10, fpsNA},
+    {bcInfo, "TYPE", 'I', "?", 86, fpsTYPE},
+    {bcInfo, "CELL", '?', "Sr", 125, fpsCELL, VOLATILE},
+    {bcInfo, "INFO", 'S', "S", 244, fpsINFO, VOLATILE},
+    {bcEngineering, "BIN2DEC", 'F', "?", -1, fpsBIN2DEC},
+    {bcEngineering, "BIN2HEX", 'S', "?i", -1, fpsBIN2HEX},
+    {bcEngineering, "BIN2OCT", 'S', "?i", -1, fpsBIN2OCT},
+    {bcEngineering, "OCT2BIN", 'S', "?i", -1, fpsOCT2BIN},
+    {bcEngineering, "OCT2DEC", 'F', "?", -1, fpsOCT2DEC},
+    {bcEngineering, "OCT2HEX", 'S', "?i", -1, fpsOCT2HEX},
+    {bcEngineering, "HEX2BIN", 'S', "?i", -1, fpsHEX2BIN},
+    {bcEngineering, "HEX2DEC", 'F', "?", -1, fpsHEX2DEC},
+    {bcEngineering, "HEX2OCT", 'S', "?i", -1, fpsHEX2OCT},
+    {bcEngineering, "DEC2BIN", 'S', "?i", -1, fpsDEC2BIN},
+    {bcEngineering, "DEC2OCT", 'S', "?i", -1, fpsDEC2OCT},
+    {bcEngineering, "DEC2HEX", 'S', "?i", -1, fpsDEC2HEX},
+    {bcEngineering, "DELTA", 'F', "Ff", -1, fpsDELTA},
+    {bcEngineering, "GESTEP", 'F', "Ff", -1, fpsGESTEP},
+    {bcEngineering, "BITAND", 'F', "FF", -1, fpsBITAND},
+    {bcEngineering, "BITOR", 'F', "FF", -1, fpsBITOR},
+    {bcEngineering, "BITXOR", 'F', "FF", -1, fpsBITXOR},
+    {bcEngineering, "BITLSHIFT", 'F', "FF", -1, fpsBITLSHIFT},
+    {bcEngineering, "BITRSHIFT", 'F', "FF", -1, fpsBITRSHIFT},
+    {bcEngineering, "ERF", 'F', "Ff", -1, fpsERF},
+    {bcEngineering, "ERF.PRECISE", 'F', "F", -1, fpsERF_PRECISE},
+    {bcEngineering, "ERFC", 'F', "F", -1, fpsERFC},
+    {bcEngineering, "ERFC.PRECISE", 'F', "F", -1, fpsERFC},
+    {bcEngineering, "BESSELI", 'F', "FF", -1, fpsBESSELI},
+    {bcEngineering, "BESSELJ", 'F', "FF", -1, fpsBESSELJ},
+    {bcEngineering, "BESSELK", 'F', "FF", -1, fpsBESSELK},
+    {bcEngineering, "BESSELY", 'F', "FF", -1, fpsBESSELY},
+    {bcEngineering, "COMPLEX", 'S', "FFs", -1, fpsCOMPLEX},
+    {bcEngineering, "IMABS", 'F', "?", -1, fpsIMABS},
+    {bcEngineering, "IMREAL", 'F', "?", -1, fpsIMREAL},
+    {bcEngineering, "IMAGINARY", 'F', "?", -1, fpsIMAGINARY},
+    {bcEngineering, "IMARGUMENT", 'F', "?", -1, fpsIMARGUMENT},
+    {bcEngineering, "IMCONJUGATE", 'S', "?", -1, fpsIMCONJUGATE},
+    {bcEngineering, "IMCOS", 'S', "?", -1, fpsIMCOS},
+    {bcEngineering, "IMCOSH", 'S', "?", -1, fpsIMCOSH},
+    {bcEngineering, "IMSIN", 'S', "?", -1, fpsIMSIN},
+    {bcEngineering, "IMSINH", 'S', "?", -1, fpsIMSINH},
+    {bcEngineering, "IMTAN", 'S', "?", -1, fpsIMTAN},
+    {bcEngineering, "IMCOT", 'S', "?", -1, fpsIMCOT},
+    {bcEngineering, "IMSEC", 'S', "?", -1, fpsIMSEC},
+    {bcEngineering, "IMSECH", 'S', "?", -1, fpsIMSECH},
+    {bcEngineering, "IMCSC", 'S', "?", -1, fpsIMCSC},
+    {bcEngineering, "IMCSCH", 'S', "?", -1, fpsIMCSCH},
+    {bcEngineering, "IMEXP", 'S', "?", -1, fpsIMEXP},
+    {bcEngineering, "IMLN", 'S', "?", -1, fpsIMLN},
+    {bcEngineering, "IMLOG10", 'S', "?", -1, fpsIMLOG10},
+    {bcEngineering, "IMLOG2", 'S', "?", -1, fpsIMLOG2},
+    {bcEngineering, "IMSQRT", 'S', "?", -1, fpsIMSQRT},
+    {bcEngineering, "IMPOWER", 'S', "?F", -1, fpsIMPOWER},
+    {bcEngineering, "IMDIV", 'S', "??", -1, fpsIMDIV},
+    {bcEngineering, "IMSUB", 'S', "??", -1, fpsIMSUB},
+    {bcEngineering, "IMSUM", 'S', "?+", -1, fpsIMSUM},
+    {bcEngineering, "IMPRODUCT", 'S', "?+", -1, fpsIMPRODUCT},
+};
+// clang-format on
+
+}  // namespace
+
 void RegisterStdBuiltins(TsBuiltInExpressionManager& AManager) {
-  // bcMath
-  AManager.AddFunction(bcMath, "ABS", 'F', "F", 24, fpsABS);
-  AManager.AddFunction(bcMath, "ACOS", 'F', "F", 99, fpsACOS);
-  AManager.AddFunction(bcMath, "ACOSH", 'F', "F", 233, fpsACOSH);
-  AManager.AddFunction(bcMath, "ASIN", 'F', "F", 98, fpsASIN);
-  AManager.AddFunction(bcMath, "ASINH", 'F', "F", 232, fpsASINH);
-  AManager.AddFunction(bcMath, "ATAN", 'F', "F", 18, fpsATAN);
-  AManager.AddFunction(bcMath, "ATANH", 'F', "F", 234, fpsATANH);
-  AManager.AddFunction(bcMath, "CEILING", 'F', "FF", 288, fpsCEILING);
-  AManager.AddFunction(bcMath, "COS", 'F', "F", 16, fpsCOS);
-  AManager.AddFunction(bcMath, "COSH", 'F', "F", 230, fpsCOSH);
-  AManager.AddFunction(bcMath, "DEGREES", 'F', "F", 343, fpsDEGREES);
-  AManager.AddFunction(bcMath, "EVEN", 'I', "F", 279, fpsEVEN);
-  AManager.AddFunction(bcMath, "EXP", 'F', "F", 21, fpsEXP);
-  AManager.AddFunction(bcMath, "FACT", 'F', "I", 184, fpsFACT);
-  AManager.AddFunction(bcMath, "FLOOR", 'F', "FF", 285, fpsFLOOR);
-  AManager.AddFunction(bcMath, "INT", 'I', "F", 25, fpsINT);
-  AManager.AddFunction(bcMath, "LN", 'F', "F", 22, fpsLN);
-  AManager.AddFunction(bcMath, "LOG", 'F', "Ff", 109, fpsLOG);
-  AManager.AddFunction(bcMath, "LOG10", 'F', "F", 23, fpsLOG10);
-  AManager.AddFunction(bcMath, "MOD", 'I', "II", 39, fpsMOD);
-  AManager.AddFunction(bcMath, "ODD", 'I', "F", 298, fpsODD);
-  AManager.AddFunction(bcMath, "PI", 'F', "", 19, fpsPI);
-  AManager.AddFunction(bcMath, "POWER", 'F', "FF", 337, fpsPOWER);
-  AManager.AddFunction(bcMath, "RADIANS", 'F', "F", 342, fpsRADIANS);
-  AManager.AddFunction(bcMath, "RAND", 'F', "", 63, fpsRAND);
-  AManager.AddFunction(bcMath, "ROUND", 'F', "FF", 27, fpsROUND);
-  AManager.AddFunction(bcMath, "SIGN", 'F', "F", 26, fpsSIGN);
-  AManager.AddFunction(bcMath, "SIN", 'F', "F", 15, fpsSIN);
-  AManager.AddFunction(bcMath, "SINH", 'F', "F", 229, fpsSINH);
-  AManager.AddFunction(bcMath, "SQRT", 'F', "F", 20, fpsSQRT);
-  AManager.AddFunction(bcMath, "TAN", 'F', "F", 17, fpsTAN);
-  AManager.AddFunction(bcMath, "TANH", 'F', "F", 231, fpsTANH);
-  // bcDateTime
-  AManager.AddFunction(bcDateTime, "DATE", 'D', "III", 65, fpsDATE);
-  AManager.AddFunction(bcDateTime, "DATEDIF", 'F', "DDS", 351, fpsDATEDIF);
-  AManager.AddFunction(bcDateTime, "DATEVALUE", 'D', "S", 140, fpsDATEVALUE);
-  AManager.AddFunction(bcDateTime, "DAY", 'I', "?", 67, fpsDAY);
-  AManager.AddFunction(bcDateTime, "HOUR", 'I', "?", 71, fpsHOUR);
-  AManager.AddFunction(bcDateTime, "MINUTE", 'I', "?", 72, fpsMINUTE);
-  AManager.AddFunction(bcDateTime, "MONTH", 'I', "?", 68, fpsMONTH);
-  AManager.AddFunction(bcDateTime, "NOW", 'D', "", 74, fpsNOW);
-  AManager.AddFunction(bcDateTime, "SECOND", 'I', "?", 73, fpsSECOND);
-  AManager.AddFunction(bcDateTime, "TIME", 'D', "III", 66, fpsTIME);
-  AManager.AddFunction(bcDateTime, "TIMEVALUE", 'D', "S", 141, fpsTIMEVALUE);
-  AManager.AddFunction(bcDateTime, "TODAY", 'D', "", 221, fpsTODAY);
-  AManager.AddFunction(bcDateTime, "WEEKDAY", 'I', "?i", 70, fpsWEEKDAY);
-  AManager.AddFunction(bcDateTime, "YEAR", 'I', "?", 69, fpsYEAR);
-  // bcStrings
-  AManager.AddFunction(bcStrings, "CHAR", 'S', "I", 111, fpsCHAR);
-  AManager.AddFunction(bcStrings, "CODE", 'I', "S", 121, fpsCODE);
-  AManager.AddFunction(bcStrings, "CONCATENATE", 'S', "S+", 336, fpsCONCATENATE);
-  AManager.AddFunction(bcStrings, "EXACT", 'B', "SS", 117, fpsEXACT);
-  AManager.AddFunction(bcStrings, "LEFT", 'S', "Si", 115, fpsLEFT);
-  AManager.AddFunction(bcStrings, "LEN", 'I', "S", 32, fpsLEN);
-  AManager.AddFunction(bcStrings, "LOWER", 'S', "S", 112, fpsLOWER);
-  AManager.AddFunction(bcStrings, "MID", 'S', "SII", 31, fpsMID);
-  AManager.AddFunction(bcStrings, "REPLACE", 'S', "SIIS", 119, fpsREPLACE);
-  AManager.AddFunction(bcStrings, "REPT", 'S', "SI", 30, fpsREPT);
-  AManager.AddFunction(bcStrings, "RIGHT", 'S', "Si", 116, fpsRIGHT);
-  AManager.AddFunction(bcStrings, "SUBSTITUTE", 'S', "SSSi", 120, fpsSUBSTITUTE);
-  AManager.AddFunction(bcStrings, "TEXT", 'S', "?S", 48, fpsTEXT);
-  AManager.AddFunction(bcStrings, "TRIM", 'S', "S", 118, fpsTRIM);
-  AManager.AddFunction(bcStrings, "UPPER", 'S', "S", 113, fpsUPPER);
-  AManager.AddFunction(bcStrings, "VALUE", 'F', "S", 33, fpsVALUE);
-  // bcLogical
-  AManager.AddFunction(bcLogical, "AND", 'B', "B+", 36, fpsAND);
-  AManager.AddFunction(bcLogical, "FALSE", 'B', "", 35, fpsFALSE);
-  AManager.AddFunction(bcLogical, "IF", 'B', "B?+", 1, fpsIF);
-  AManager.AddFunction(bcLogical, "NOT", 'B', "B", 38, fpsNOT);
-  AManager.AddFunction(bcLogical, "OR", 'B', "B+", 37, fpsOR);
-  AManager.AddFunction(bcLogical, "TRUE", 'B', "", 34, fpsTRUE);
-  // bcStatistics
-  AManager.AddFunction(bcStatistics, "AVEDEV", 'F', "F+", 269, fpsAVEDEV);
-  AManager.AddFunction(bcStatistics, "AVERAGE", 'F', "F+", 5, fpsAVERAGE);
-  AManager.AddFunction(bcStatistics, "AVERAGEIF", 'F', "R?r", -1, fpsAVERAGEIF);
-  AManager.AddFunction(bcStatistics, "COUNT", 'I', "?+", 0, fpsCOUNT);
-  AManager.AddFunction(bcStatistics, "COUNTA", 'I', "?+", 169, fpsCOUNTA);
-  AManager.AddFunction(bcStatistics, "COUNTBLANK", 'I', "R", 347, fpsCOUNTBLANK);
-  AManager.AddFunction(bcStatistics, "COUNTIF", 'I', "R?", 346, fpsCOUNTIF);
-  AManager.AddFunction(bcStatistics, "MAX", 'F', "F+", 7, fpsMAX);
-  AManager.AddFunction(bcStatistics, "MIN", 'F', "F+", 6, fpsMIN);
-  AManager.AddFunction(bcStatistics, "PRODUCT", 'F', "F+", 183, fpsPRODUCT);
-  AManager.AddFunction(bcStatistics, "STDEV", 'F', "F+", 12, fpsSTDEV);
-  AManager.AddFunction(bcStatistics, "STDEVP", 'F', "F+", 193, fpsSTDEVP);
-  AManager.AddFunction(bcStatistics, "SUM", 'F', "F+", 4, fpsSUM);
-  AManager.AddFunction(bcStatistics, "SUMIF", 'F', "R?r", 345, fpsSUMIF);
-  AManager.AddFunction(bcStatistics, "SUMSQ", 'F', "F+", 321, fpsSUMSQ);
-  AManager.AddFunction(bcStatistics, "VAR", 'F', "F+", 46, fpsVAR);
-  AManager.AddFunction(bcStatistics, "VARP", 'F', "F+", 194, fpsVARP);
-  // bcInfo
-  AManager.AddFunction(bcInfo, "ERROR.TYPE", 'I', "?", 261, fpsERRORTYPE);
-  AManager.AddFunction(bcInfo, "ISBLANK", 'B', "?", 129, fpsISBLANK);
-  AManager.AddFunction(bcInfo, "ISERR", 'B', "?", 126, fpsISERR);
-  AManager.AddFunction(bcInfo, "ISERROR", 'B', "?", 3, fpsISERROR);
-  AManager.AddFunction(bcInfo, "ISLOGICAL", 'B', "?", 198, fpsISLOGICAL);
-  AManager.AddFunction(bcInfo, "ISNA", 'B', "?", 2, fpsISNA);
-  AManager.AddFunction(bcInfo, "ISNONTEXT", 'B', "?", 190, fpsISNONTEXT);
-  AManager.AddFunction(bcInfo, "ISNUMBER", 'B', "?", 128, fpsISNUMBER);
-  AManager.AddFunction(bcInfo, "ISREF", 'B', "?", 105, fpsISREF);
-  AManager.AddFunction(bcInfo, "ISTEXT", 'B', "?", 127, fpsISTEXT);
-  // bcLookup
-  AManager.AddFunction(bcLookup, "COLUMN", 'I', "r", 9, fpsCOLUMN);
-  AManager.AddFunction(bcLookup, "HYPERLINK", 'S', "Ss", 359, fpsHYPERLINK);
-  AManager.AddFunction(bcLookup, "MATCH", 'I', "SRi", 64, fpsMATCH);
-  AManager.AddFunction(bcLookup, "ROW", 'I', "r", 8, fpsROW);
+  for (const TsBuiltinRow& row : STD_BUILTINS)
+    AManager
+        .AddFunction(row.Category, row.Name, row.ResultType, row.ParamTypes, row.ExcelCode,
+                     row.Callback)
+        ->Volatile = row.Volatile;
 }
 
 }  // namespace tabulon

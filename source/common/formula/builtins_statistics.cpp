@@ -7,6 +7,8 @@
 #include <optional>
 
 #include "formula/builtins_callbacks.h"
+#include "formula/builtins_criteria.h"
+#include "formula/builtins_statistics_support.h"
 #include "formula/builtins_support.h"
 #include "formula/expression_conversions.h"
 #include "model/worksheet.h"
@@ -18,148 +20,13 @@ namespace {
 
 bool Collect(const TsExprParameterArray& Args, TsExprFloatArray& AValues,
              TsExpressionResult& Result) {
-  TsErrorValue err = errOK;
-  ArgsToFloatArray(Args, AValues, err);
-  if (err != errOK) {
-    Result = ErrorResult(err);
-    return false;
-  }
-  return true;
-}
-
-double Mean(const TsExprFloatArray& V) {
-  return std::accumulate(V.begin(), V.end(), 0.0) / static_cast<double>(V.size());
-}
-
-// Sum of squared deviations from the mean.
-double SquaredDeviations(const TsExprFloatArray& V) {
-  const double m = Mean(V);
-  double s = 0;
-  for (double x : V) s += (x - m) * (x - m);
-  return s;
+  return CollectOrFail(Args, 0, SIZE_MAX, cmNumbers, AValues, Result);
 }
 
 template <class F>
 void Over(TsExpressionResult& Result, const TsExprParameterArray& Args, F AFunc) {
   TsExprFloatArray v;
   if (Collect(Args, v, Result)) Result = AFunc(v);
-}
-
-// ---- COUNTIF, SUMIF, AVERAGEIF ---------------------------------------------
-
-// A criterion: an operator and a value that is a number, a text (maybe with
-// wildcards), a boolean, an error or nothing.
-struct TsCriterion {
-  TsCompareOperation Op = coEqual;
-  TsArgValue Value;
-  std::optional<TsTextPattern> Pattern;  // for a text value
-};
-
-TsCriterion MakeCriterion(const TsArgValue& AValue) {
-  TsCriterion c;
-  if (AValue.Kind != vkString) {
-    c.Value = AValue;
-    return c;
-  }
-  std::string s = AValue.Text;
-  static const std::pair<const char*, TsCompareOperation> ops[] = {
-      {"<=", coLessEqual}, {">=", coGreaterEqual}, {"<>", coNotEqual},
-      {"<", coLess},       {">", coGreater},       {"=", coEqual}};
-  for (const auto& [prefix, op] : ops) {
-    if (s.rfind(prefix, 0) == 0) {
-      c.Op = op;
-      s = s.substr(std::char_traits<char>::length(prefix));
-      break;
-    }
-  }
-  double n;
-  if (s.empty()) {
-    c.Value = TsArgValue{};
-  } else if (TextToNumber(s, n)) {
-    c.Value = NumberValue(n);
-  } else if (SameText(s, STR_TRUE) || SameText(s, STR_FALSE)) {
-    c.Value.Kind = vkBoolean;
-    c.Value.Boolean = SameText(s, STR_TRUE);
-  } else if (const TsErrorValue e = ErrorValueFromStr(s); e != errOK) {
-    c.Value = ErrorValue(e);
-  } else {
-    c.Value.Kind = vkString;
-    c.Value.Text = s;
-    c.Pattern.emplace(s);
-  }
-  return c;
-}
-
-bool Compare(TsCompareOperation AOp, int ACmp) {
-  switch (AOp) {
-    case coEqual:
-      return ACmp == 0;
-    case coNotEqual:
-      return ACmp != 0;
-    case coLess:
-      return ACmp < 0;
-    case coGreater:
-      return ACmp > 0;
-    case coLessEqual:
-      return ACmp <= 0;
-    case coGreaterEqual:
-      return ACmp >= 0;
-    default:
-      return false;
-  }
-}
-
-// Whether a cell value meets the criterion. Values of another kind never
-// meet "=" or an ordering and always meet "<>".
-bool Meets(const TsCriterion& C, const TsArgValue& V) {
-  const TsArgValue& W = C.Value;
-  const bool blank = V.Kind == vkEmpty || (V.Kind == vkString && V.Text.empty());
-  if (W.Kind == vkEmpty) {
-    // "" and "=" find blanks; "<>" finds everything else.
-    if (C.Op == coEqual) return blank;
-    if (C.Op == coNotEqual) return !blank;
-    return false;
-  }
-  bool sameKind = false;
-  int cmp = 0;
-  switch (W.Kind) {
-    case vkNumber: {
-      double n;
-      if (V.Kind == vkNumber) {
-        sameKind = true;
-        n = V.Number;
-      } else if (V.Kind == vkString && C.Op == coEqual && TextToNumber(V.Text, n)) {
-        // "=7" also finds the text 7.
-        sameKind = true;
-      } else {
-        break;
-      }
-      cmp = n < W.Number ? -1 : (n > W.Number ? 1 : 0);
-      break;
-    }
-    case vkString:
-      if (V.Kind != vkString) break;
-      sameKind = true;
-      if ((C.Op == coEqual || C.Op == coNotEqual) && C.Pattern->HasWildcards())
-        cmp = C.Pattern->Matches(V.Text) ? 0 : 1;
-      else
-        cmp = C.Pattern->Compare(V.Text);
-      break;
-    case vkBoolean:
-      if (V.Kind != vkBoolean) break;
-      sameKind = true;
-      cmp = V.Boolean == W.Boolean ? 0 : (V.Boolean ? 1 : -1);
-      break;
-    case vkError:
-      if (V.Kind != vkError) break;
-      sameKind = true;
-      cmp = V.Error == W.Error ? 0 : 1;
-      break;
-    default:
-      break;
-  }
-  if (!sameKind) return C.Op == coNotEqual;
-  return Compare(C.Op, cmp);
 }
 
 enum TsIfMode : uint8_t { imCount, imSum, imAverage };
@@ -286,14 +153,14 @@ void fpsPRODUCT(TsExpressionResult& Result, const TsExprParameterArray& Args) {
 
 void fpsAVERAGE(TsExpressionResult& Result, const TsExprParameterArray& Args) {
   Over(Result, Args, [](const TsExprFloatArray& v) {
-    return v.empty() ? ErrorResult(errDivideByZero) : FloatResult(Mean(v));
+    return v.empty() ? ErrorResult(errDivideByZero) : FloatResult(MeanOf(v));
   });
 }
 
 void fpsAVEDEV(TsExpressionResult& Result, const TsExprParameterArray& Args) {
   Over(Result, Args, [](const TsExprFloatArray& v) {
     if (v.empty()) return ErrorResult(errOverflow);
-    const double m = Mean(v);
+    const double m = MeanOf(v);
     double s = 0;
     for (double x : v) s += std::fabs(x - m);
     return FloatResult(s / static_cast<double>(v.size()));
@@ -316,28 +183,28 @@ void fpsMIN(TsExpressionResult& Result, const TsExprParameterArray& Args) {
 void fpsSTDEV(TsExpressionResult& Result, const TsExprParameterArray& Args) {
   Over(Result, Args, [](const TsExprFloatArray& v) {
     if (v.size() < 2) return ErrorResult(errDivideByZero);
-    return FloatResult(std::sqrt(SquaredDeviations(v) / static_cast<double>(v.size() - 1)));
+    return FloatResult(std::sqrt(SquaredDeviationsOf(v) / static_cast<double>(v.size() - 1)));
   });
 }
 
 void fpsVAR(TsExpressionResult& Result, const TsExprParameterArray& Args) {
   Over(Result, Args, [](const TsExprFloatArray& v) {
     if (v.size() < 2) return ErrorResult(errDivideByZero);
-    return FloatResult(SquaredDeviations(v) / static_cast<double>(v.size() - 1));
+    return FloatResult(SquaredDeviationsOf(v) / static_cast<double>(v.size() - 1));
   });
 }
 
 void fpsSTDEVP(TsExpressionResult& Result, const TsExprParameterArray& Args) {
   Over(Result, Args, [](const TsExprFloatArray& v) {
     if (v.empty()) return ErrorResult(errDivideByZero);
-    return FloatResult(std::sqrt(SquaredDeviations(v) / static_cast<double>(v.size())));
+    return FloatResult(std::sqrt(SquaredDeviationsOf(v) / static_cast<double>(v.size())));
   });
 }
 
 void fpsVARP(TsExpressionResult& Result, const TsExprParameterArray& Args) {
   Over(Result, Args, [](const TsExprFloatArray& v) {
     if (v.empty()) return ErrorResult(errDivideByZero);
-    return FloatResult(SquaredDeviations(v) / static_cast<double>(v.size()));
+    return FloatResult(SquaredDeviationsOf(v) / static_cast<double>(v.size()));
   });
 }
 

@@ -28,11 +28,15 @@ enum TsBuiltInExprCategory : uint8_t {
   bcDateTime,
   bcLookup,
   bcInfo,
-  bcUser
+  bcUser,
+  bcFinancial,
+  bcEngineering,
+  bcDatabase
 };
 using TsBuiltInExprCategories = TSet<TsBuiltInExprCategory>;
-inline constexpr TsBuiltInExprCategories AllBuiltins{bcMath,     bcStatistics, bcStrings, bcLogical,
-                                                     bcDateTime, bcLookup,     bcInfo,    bcUser};
+inline constexpr TsBuiltInExprCategories AllBuiltins{
+    bcMath, bcStatistics, bcStrings,   bcLogical,     bcDateTime, bcLookup,
+    bcInfo, bcUser,       bcFinancial, bcEngineering, bcDatabase};
 
 using TsExprFunctionEvent =
     std::function<void(TsExpressionResult& Result, const TsExprParameterArray& Args)>;
@@ -81,7 +85,13 @@ class TsExprIdentifierDef {
 
 class TsBuiltinExprIdentifierDef : public TsExprIdentifierDef {
  public:
+  // A volatile function (NOW, RAND, OFFSET, ...) can give another result
+  // without any of its inputs changing: formulas calling it are calculated
+  // on every recalculation.
+  bool IsVolatile() const { return Volatile; }
+
   TsBuiltInExprCategory Category = bcUser;
+  bool Volatile = false;
 };
 
 // An ordered collection of definitions with a name index. Generation()

@@ -16,8 +16,8 @@
 #pragma once
 
 #include <QFont>
-#include <QMenu>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPen>
 #include <QPointer>
 #include <QTimer>
@@ -139,6 +139,11 @@ class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
   float CalcWorksheetColWidth(int APixels) const;
   float CalcWorksheetRowHeight(int APixels) const;
   int ToPixels(double ALength) const;
+  // The maximum digit width of the workbook's default font in pixels: the
+  // unit of column widths.
+  int DigitWidth() const;
+  // The sheet's default column width in pixels at zoom 100 %.
+  int SheetDefaultColWidth() const;
   int GetFixedColWidth();
 
   // Titles of headers, or the cell's display text (trimmed to the cell when
@@ -208,7 +213,27 @@ class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
   // commands enabled as the sheet allows (worksheet_grid_menu.cpp).
   QMenu* CreateContextMenu(QWidget* AParent);
 
+  // ---- Selection (worksheet_grid_navigation.cpp) ---------------------------
+  // Ctrl+A and a click on the corner: every cell of the sheet.
+  void SelectAll();
+  // Ctrl+End: the last cell that holds something.
+  void GoToLastUsedCell();
+  // Selects a range of the sheet (the name box, find) and scrolls to it.
+  void SelectSheetRange(const TsCellRange& ARange);
+  // The grid's selection into the sheet's, in sheet coordinates.
+  void WriteSelectionToSheet();
+  // The dashed frame around the cells last copied or cut; gone after an
+  // edit, a paste of a cut, Escape or another sheet.
+  const TsCellRangeArray& CopiedRanges() const { return FCopiedRanges; }
+  void ClearCopiedRanges();
+
   // ---- IsSpreadsheetControl ---------------------------------------------
+ signals:
+  // The user changed the text of the open cell editor (a formula bar
+  // follows it).
+  void editorTextEdited(const QString& AText);
+
+ public:
   void ListenerNotification(TsNotificationItems AChangedItems,
                             const TsNotificationData* AData = nullptr) override;
   void RemoveWorkbookSource() override;
@@ -243,6 +268,7 @@ class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
 
  private:
   void StoreFrozenPanes();
+  void DrawCopyMarquee(QPainter& APainter);
   struct TPane;
   struct TCellStyle;
   void AdaptToZoomFactor();
@@ -255,7 +281,6 @@ class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
                           int32_t AGridRow);
   bool IsEmptyAt(uint32_t ASheetRow, uint32_t ASheetCol) const;
   bool CanOverflow(const TCell* ACell) const;
-  void WriteSelectionToSheet();
   bool HandleEditorKey(QKeyEvent* AEvent);
   bool HandleMultilineEditorKey(QKeyEvent* AEvent);
   bool CommitAndMove(int ADCol, int ADRow);
@@ -348,6 +373,9 @@ class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
   bool FHyperlinkPending = false;
   uint32_t FHyperlinkRow = 0;
   uint32_t FHyperlinkCol = 0;
+  // What the marquee frames, on FCopiedSheet.
+  TsCellRangeArray FCopiedRanges;
+  const TsWorksheet* FCopiedSheet = nullptr;
 };
 
 }  // namespace tabulon
