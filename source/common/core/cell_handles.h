@@ -12,6 +12,7 @@
 #include <atomic>
 #include <compare>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -114,6 +115,7 @@ class TsCellTextRef : public TsCellTextHandle {
   bool empty() const { return Text().empty(); }
   size_t size() const { return Text().size(); }
   size_t length() const { return Text().size(); }
+  size_t capacity() const { return Text().capacity(); }
   const char* c_str() const { return Text().c_str(); }
   const char* data() const { return Text().data(); }
   char operator[](size_t AIndex) const { return Text()[AIndex]; }
@@ -131,6 +133,9 @@ class TsCellTextRef : public TsCellTextHandle {
   friend bool operator==(const TsCellTextRef& A, const char* B) { return A.Text() == B; }
   friend bool operator==(const TsCellTextRef& A, const TsCellTextRef& B) {
     return A.SameData(B) || A.Text() == B.Text();
+  }
+  friend std::ostream& operator<<(std::ostream& AStream, const TsCellTextRef& AText) {
+    return AStream << AText.Text();
   }
   friend std::string operator+(const TsCellTextRef& A, std::string_view B) {
     return A.Text() + std::string(B);

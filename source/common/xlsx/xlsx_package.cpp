@@ -9,6 +9,7 @@
 #include <pugixml.hpp>
 
 #include "core/core_types.h"
+#include "core/read_ahead.h"
 #include "utils/string_utils.h"
 
 namespace tabulon {
@@ -48,10 +49,24 @@ TsXlsxPartStream::TsXlsxPartStream(zip_file* AFile, std::string APartName, uint6
       FCompressedSize(ACompressedSize) {}
 
 TsXlsxPartStream::~TsXlsxPartStream() {
+  FAhead.reset();  // the second thread stops before the file closes
   if (FFile) zip_fclose(FFile);
 }
 
+void TsXlsxPartStream::StartReadAhead(uint64_t AMinCompressedSize) {
+  if (FAhead || !FFile || FCompressedSize < AMinCompressedSize) return;
+  FAhead = std::make_unique<TsReadAhead>(
+      [this](char* ABuffer, size_t ACount) { return ReadDirect(ABuffer, ACount); });
+}
+
+void TsXlsxPartStream::FinishReadAhead() { FAhead.reset(); }
+
 size_t TsXlsxPartStream::Read(char* ABuffer, size_t ACount) {
+  if (FAhead) return FAhead->Read(ABuffer, ACount);
+  return ReadDirect(ABuffer, ACount);
+}
+
+size_t TsXlsxPartStream::ReadDirect(char* ABuffer, size_t ACount) {
   if (!FFile || ACount == 0) return 0;
   zip_int64_t n = zip_fread(FFile, ABuffer, ACount);
   if (n < 0) RaiseZip(FPartName, zip_error_strerror(zip_file_get_error(FFile)));

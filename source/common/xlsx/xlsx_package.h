@@ -24,6 +24,8 @@ struct zip_error;
 
 namespace tabulon {
 
+class TsReadAhead;
+
 // Largest inflated size of a part that is read into memory (DOM parts).
 inline constexpr uint64_t OOXML_MAX_XML_PART_SIZE = 512ull << 20;
 // Largest inflated size of a part that is read as a stream (sheet parts).
@@ -57,9 +59,15 @@ class TsXlsxPartStream {
   // an archive error or when the part grows beyond its cap.
   size_t Read(char* ABuffer, size_t ACount);
   const std::string& PartName() const { return FPartName; }
+  // From now on the part is inflated on a second thread ahead of Read, when
+  // its compressed size is at least AMinCompressedSize. Until the end is
+  // read or FinishReadAhead is called, nothing else may use the package.
+  void StartReadAhead(uint64_t AMinCompressedSize);
+  void FinishReadAhead();
 
  private:
   friend class TsXlsxPackage;
+  size_t ReadDirect(char* ABuffer, size_t ACount);
   TsXlsxPartStream(zip_file* AFile, std::string APartName, uint64_t AMaxSize,
                    uint64_t ACompressedSize);
   zip_file* FFile;
@@ -67,6 +75,7 @@ class TsXlsxPartStream {
   uint64_t FMaxSize;
   uint64_t FCompressedSize;
   uint64_t FTotal = 0;
+  std::unique_ptr<TsReadAhead> FAhead;
 };
 
 class TsXlsxPackage {

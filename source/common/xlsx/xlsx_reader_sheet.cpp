@@ -738,10 +738,15 @@ class TSheetDataReader {
 
 }  // namespace
 
+// Below this compressed size a second thread would cost more than it saves.
+constexpr uint64_t kReadAheadMinCompressedSize = 256 * 1024;
+
 bool ReadWorksheetPart(TsOOXMLReadContext& AContext, TsWorksheet& AWorksheet,
                        const std::string& ASheetPartName) {
   auto stream = AContext.Package->OpenPartStream(ASheetPartName);
   if (!stream) return false;
+  // A large part inflates on a second thread while its cells are parsed.
+  stream->StartReadAhead(kReadAheadMinCompressedSize);
   AContext.PartName = ASheetPartName;
   AContext.XfValueKind.clear();  // formats are per workbook; kinds too (cheap to rebuild)
 
@@ -786,6 +791,8 @@ bool ReadWorksheetPart(TsOOXMLReadContext& AContext, TsWorksheet& AWorksheet,
     }
     parser.SkipElement();  // captured whole
   }
+
+  stream->FinishReadAhead();  // the package is used again below
 
   // The part without its cells: everything else.
   pugi::xml_document rest;
