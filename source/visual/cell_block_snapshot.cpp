@@ -21,7 +21,7 @@ template <class TProc>
 void ForEachCell(const TsWorksheet& ASheet, const TsCellRangeArray& ARanges, TProc AProc) {
   for (size_t i = 0; i < ARanges.size(); ++i) {
     const TsCellRange& r = ARanges[i];
-    for (TCell* cell : ASheet.Cells.GetRangeEnumerator(r.Row1, r.Col1, r.Row2, r.Col2)) {
+    for (const TCell* cell : ASheet.Cells.GetRangeEnumerator(r.Row1, r.Col1, r.Row2, r.Col2)) {
       // A cell of an earlier range was seen already.
       bool seen = false;
       for (size_t j = 0; j < i && !seen; ++j) seen = RangeHasCell(ARanges[j], cell->Row, cell->Col);

@@ -99,7 +99,7 @@ class TsSpreadsheetFormulaEngine : public TsFormulaEngine {
   }
 
   void CopyFormula(TsWorksheet& ATarget, const TCell& AFromCell, TCell& AToCell) override {
-    auto* srcSheet = dynamic_cast<TsWorksheet*>(AFromCell.Worksheet);
+    auto* srcSheet = dynamic_cast<TsWorksheet*>(AFromCell.Worksheet.Get());
     if (srcSheet == nullptr) return;
     TsFormula* source = srcSheet->Formulas.FindFormula(&AFromCell);
     if (source == nullptr) return;
