@@ -104,7 +104,7 @@ const char* const kElementWiseFunctions[] = {
     "DAY",  "MONTH",     "YEAR",      "HOUR",     "MINUTE", "SECOND",  "WEEKDAY", "VALUE"};
 
 bool IsElementWise(const TsExprIdentifierDef& ADef) {
-  bool scalar = true;
+  bool scalar = !ADef.VariableArgumentCount;
   for (char c : ADef.GetParameterTypes())
     if (std::string_view("FISBDfisbd").find(c) == std::string_view::npos) scalar = false;
   if (scalar) return true;
@@ -337,7 +337,8 @@ class TsEvaluator {
       if (a.ResultType == rtError) return a;
       items.insert(items.end(), a.ResArray->Items.begin(), a.ResArray->Items.end());
     }
-    return ArrayResult(1, static_cast<uint32_t>(items.size()), std::move(items));
+    const auto count = static_cast<uint32_t>(items.size());
+    return ArrayResult(1, count, std::move(items));
   }
 
   // "A1#": the range the array formula anchored in A1 fills.

@@ -192,6 +192,37 @@ class TsSpreadsheetFormulaEngine : public TsFormulaEngine {
     return true;
   }
 
+  void ShiftReferences(TsWorkbook& AWorkbook, TsWorksheet& ASheet, bool AColumns, uint32_t AIndex,
+                       int64_t ACount) override {
+    const TsLineMove move{AColumns, AIndex, ACount,
+                          AColumns ? MAX_SHEET_COL_COUNT : MAX_SHEET_ROW_COUNT};
+    const int32_t index = AWorkbook.GetWorksheetIndex(&ASheet);
+    for (int i = 0; i < AWorkbook.GetWorksheetCount(); ++i) {
+      TsWorksheet* sheet = AWorkbook.GetWorksheetByIndex(i);
+      for (TsFormula* f : sheet->Formulas.GetEnumerator()) {
+        TsExpressionParser* parser = ParserOf(*f);
+        if (parser == nullptr || !parser->HasTree()) continue;
+        if (parser->MoveReferences(index, sheet == &ASheet, move) && !f->Text.empty())
+          f->Text = parser->GetExpression(fdExcelA1);
+      }
+    }
+    // Names keep their text: it is parsed, moved and printed again. Names
+    // of the workbook name their sheets; a sheet's own names may leave it out.
+    TsDefinedNames& names = AWorkbook.GetDefinedNames();
+    for (int i = 0; i < names.Count(); ++i) {
+      TsDefinedName& name = names.Item(i);
+      TsWorksheet* scope = name.Scope != nullptr ? name.Scope : AWorkbook.GetWorksheetByIndex(0);
+      TsSpreadsheetParser parser(scope);
+      try {
+        parser.CompileExpression(fdExcelA1, name.RefersTo);
+      } catch (const std::exception&) {
+        continue;
+      }
+      if (parser.HasTree() && parser.MoveReferences(index, name.Scope == &ASheet, move))
+        name.RefersTo = parser.GetExpression(fdExcelA1);
+    }
+  }
+
   std::string ParseProblem(const TsFormula& AFormula) override {
     const auto* unparsed = dynamic_cast<const TsUnparsedFormula*>(AFormula.Parser.get());
     return unparsed != nullptr ? unparsed->Reason : std::string();

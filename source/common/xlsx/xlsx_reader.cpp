@@ -17,6 +17,7 @@
 #include "xlsx/xlsx_encryption.h"
 #include "xlsx/xlsx_kept.h"
 #include "xlsx/xlsx_package.h"
+#include "xlsx/xlsx_reader_external_links.h"
 #include "xlsx/xlsx_reader_shared_strings.h"
 #include "xlsx/xlsx_reader_sheet.h"
 #include "xlsx/xlsx_reader_styles.h"
@@ -91,6 +92,7 @@ void ReadOOXMLPackage(TsOOXMLReadContext& AContext) {
   CheckRootNamespace(wbDoc.document_element(), wbPart, kNsSpreadsheetML, pkg.OnWarning);
   ReadWorkbookPart(AContext, wbDoc, wbPart);
   ReadDefinedNameList(AContext, wbDoc);
+  ReadExternalLinks(AContext, wbDoc, wbRels);
   KeepPackageParts(AContext, wbPart, wbRels);
   if (!AContext.VirtualMode)
     KeepElements(kpkWorkbook, wbDoc.document_element(), wb.GetKeptPackage().WorkbookElements());
