@@ -471,6 +471,18 @@ const TsBuiltinRow STD_BUILTINS[] = {
     {bcStatistics, "CHISQ.TEST", 'F', "RR", -1, fpsCHISQ_TEST},
     {bcStatistics, "CHITEST", 'F', "RR", 306, fpsCHISQ_TEST},
     {bcStatistics, "PROB", 'F', "RRFf", 317, fpsPROB},
+    {bcDatabase, "DAVERAGE", 'F', "R?R", 42, fpsDAVERAGE},
+    {bcDatabase, "DCOUNT", 'I', "RsR", 40, fpsDCOUNT},
+    {bcDatabase, "DCOUNTA", 'I', "RsR", 199, fpsDCOUNTA},
+    {bcDatabase, "DGET", '?', "R?R", 235, fpsDGET},
+    {bcDatabase, "DMAX", 'F', "R?R", 44, fpsDMAX},
+    {bcDatabase, "DMIN", 'F', "R?R", 43, fpsDMIN},
+    {bcDatabase, "DPRODUCT", 'F', "R?R", 189, fpsDPRODUCT},
+    {bcDatabase, "DSTDEV", 'F', "R?R", 45, fpsDSTDEV},
+    {bcDatabase, "DSTDEVP", 'F', "R?R", 195, fpsDSTDEVP},
+    {bcDatabase, "DSUM", 'F', "R?R", 41, fpsDSUM},
+    {bcDatabase, "DVAR", 'F', "R?R", 47, fpsDVAR},
+    {bcDatabase, "DVARP", 'F', "R?R", 196, fpsDVARP},
 };
 // clang-format on
 
