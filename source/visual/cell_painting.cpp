@@ -147,7 +147,9 @@ bool IsNumeric(const TCell* ACell) {
 TsHorAlignment ResolveHorAlignment(TsHorAlignment AAlign, const TCell* ACell, bool ARightToLeft) {
   if (AAlign != haDefault) return AAlign;
   if (IsNumeric(ACell)) return ARightToLeft ? haLeft : haRight;
-  if (ACell != nullptr && ACell->ContentType == cctBool) return haCenter;
+  // Booleans and error values stand in the middle, as spreadsheets show them.
+  if (ACell != nullptr && (ACell->ContentType == cctBool || ACell->ContentType == cctError))
+    return haCenter;
   return ARightToLeft ? haRight : haLeft;
 }
 
@@ -180,52 +182,20 @@ TsColor SectionTextColor(const TCell* ACell, const TsNumFormatParams* AParams) {
   return ResolveColor(sec.Color);
 }
 
-namespace {
-
-std::string WithLocale(std::string AText, const TFormatSettings& AFs) {
-  // printf writes '.' and no grouping; the locale's separator replaces it.
-  if (AFs.DecimalSeparator != '.')
-    std::replace(AText.begin(), AText.end(), '.', AFs.DecimalSeparator);
-  return AText;
-}
-
-std::string ExpText(double AValue, int ADigits, const TFormatSettings& AFs) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*E", ADigits, AValue);
-  // Two-digit exponent, signed only when negative ("E05", "E-12"), as the
-  // code "0.00E-00" shows it.
-  std::string s = buf;
-  const size_t e = s.find('E');
-  std::string mant = s.substr(0, e);
-  int exp = std::atoi(s.c_str() + e + 1);
-  char eb[16];
-  std::snprintf(eb, sizeof eb, exp < 0 ? "E-%02d" : "E%02d", exp < 0 ? -exp : exp);
-  return WithLocale(mant, AFs) + eb;
-}
-
-}  // namespace
-
 std::string TrimToCell(const std::string& AText, const TCell* ACell, bool AGeneralFormat,
                        int AAvailable, const TFormatSettings& AFormatSettings,
                        const std::function<int(const std::string&)>& AMeasure) {
   if (AText.empty() || ACell == nullptr || ACell->ContentType == cctUTF8String) return AText;
-  if (AMeasure(AText) <= AAvailable) return AText;
-  if (AGeneralFormat && ACell->ContentType == cctNumber && std::isfinite(ACell->NumberValue)) {
-    const double v = ACell->NumberValue;
-    const size_t dec = AText.find(AFormatSettings.DecimalSeparator);
-    const bool isExp = AText.find_first_of("Ee") != std::string::npos;
-    if (dec != std::string::npos && !isExp) {
-      const int d = static_cast<int>(AText.size() - dec - 1);
-      for (int n = d - 1; n >= 0; --n) {
-        char buf[400];
-        std::snprintf(buf, sizeof buf, "%.*f", n, v);
-        std::string s = WithLocale(buf, AFormatSettings);
-        if (AMeasure(s) <= AAvailable) return s;
-      }
-    }
-    for (int n = 12; n >= 0; --n) {
-      std::string s = ExpText(v, n, AFormatSettings);
-      if (AMeasure(s) <= AAvailable) return s;
+  // A value that a date format cannot show fills the cell with "#".
+  const bool hashes = AText.find_first_not_of('#') == std::string::npos;
+  if (!hashes && AMeasure(AText) <= AAvailable) return AText;
+  if (!hashes && AGeneralFormat && ACell->ContentType == cctNumber &&
+      std::isfinite(ACell->NumberValue)) {
+    // General shortens the number to the characters that fit: fewer
+    // decimals, then scientific notation.
+    for (int w = static_cast<int>(AText.size()) - 1; w >= 1; --w) {
+      std::string s = GeneralFormatFloatInWidth(ACell->NumberValue, AFormatSettings, w);
+      if (static_cast<int>(s.size()) <= w && AMeasure(s) <= AAvailable) return s;
     }
   }
   // A row of "#" one short of filling the room, never fewer than one.

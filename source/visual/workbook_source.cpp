@@ -183,6 +183,8 @@ void TsWorkbookSource::WorksheetRemovedHandler(int AIndex) {
     FHookedSheet = nullptr;  // freed with its events
     if (count == 0)
       next = nullptr;
+    else if (FWorkbook->GetWorksheetIndex(FWorkbook->GetActiveWorksheet()) >= 0)
+      next = FWorkbook->GetActiveWorksheet();  // the workbook chose a visible one
     else
       next = FWorkbook->GetWorksheetByIndex(AIndex >= 0 && AIndex < count ? AIndex : count - 1);
   } else if (AIndex == -1) {
@@ -226,6 +228,7 @@ void TsWorkbookSource::InternalCreateNewWorkbook(std::unique_ptr<TsWorkbook> AWo
   FWorksheet = nullptr;
   FHookedSheet = nullptr;
   FWorkbook = AWorkbook ? std::move(AWorkbook) : std::make_unique<TsWorkbook>();
+  FHistory.Clear();
   HookWorkbook(FWorkbook.get());
   FWorkbook->Options = FOptions;
 }

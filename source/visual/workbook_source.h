@@ -14,6 +14,7 @@
 #include "core/core_types.h"
 #include "core/enum_set.h"
 #include "model/format_registry.h"
+#include "undo_history.h"
 
 namespace tabulon {
 
@@ -124,6 +125,29 @@ class TsWorkbookSource {
   // columns, counted from the paste origin (also for each tile).
   bool PasteCellsFromClipboard(TsCopyOperation AOperation, bool ATransposed = false);
 
+  // ---- Undo and saving (workbook_source_undo.cpp) ------------------------
+  // The changes made since the workbook was created or loaded; cleared by
+  // both. Modified() is true while the history stands away from the state
+  // last saved, loaded or created.
+  TsUndoHistory& History() { return FHistory; }
+  bool Modified() const { return !FHistory.IsClean(); }
+  // Runs AChange (true when it changed something) on the selected sheet and
+  // records the cells of ARanges before and after it, with the selection,
+  // as one undo step named AText. ARanges must hold every cell AChange may
+  // touch; only existing cells are kept.
+  bool RecordCellChange(const std::string& AText, const TsCellRangeArray& ARanges,
+                        const std::function<bool()>& AChange);
+  // Adds a command whose change has been made.
+  void RecordCommand(std::unique_ptr<TsUndoCommand> ACommand);
+  // Errors of a command that no longer fits are shown; false then, or when
+  // there is nothing to undo or redo.
+  bool Undo();
+  bool Redo();
+  // Writes the workbook through the format's writer (which replaces an
+  // existing file only once the new one is complete) and marks the state
+  // saved. Errors pass to the caller; the workbook stays modified then.
+  void SaveToSpreadsheetFile(const std::string& AFileName, TsSpreadFormatID AFormatID);
+
  private:
   void InternalCreateNewWorkbook(std::unique_ptr<TsWorkbook> AWorkbook);
   void InternalLoadFromWorkbook(std::unique_ptr<TsWorkbook> AWorkbook, int32_t ASheetIndex);
@@ -142,6 +166,7 @@ class TsWorkbookSource {
   std::string FFileName;
   TsSpreadFormatID FFileFormatID = -1;
   TsWorkbookOptions FOptions;
+  TsUndoHistory FHistory;
 };
 
 }  // namespace tabulon

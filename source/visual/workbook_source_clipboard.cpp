@@ -180,9 +180,11 @@ bool TsWorkbookSource::CutCellsToClipboard() {
   if (FWorksheet == nullptr || FWorksheet->IsProtected()) return false;
   if (!CopyCellsToClipboard()) return false;
   const TsCellRangeArray selection = FWorksheet->GetSelection();
-  FWorksheet->DeleteSelection();
-  FWorksheet->SetSelection(selection);
-  return true;
+  return RecordCellChange("Cut", selection, [&] {
+    FWorksheet->DeleteSelection();
+    FWorksheet->SetSelection(selection);
+    return true;
+  });
 }
 
 bool TsWorkbookSource::PasteCellsFromClipboard(TsCopyOperation AOperation, bool ATransposed) {
@@ -214,11 +216,25 @@ bool TsWorkbookSource::PasteCellsFromClipboard(TsCopyOperation AOperation, bool 
   const bool atActiveCell =
       selection.empty() || (selection.size() == 1 && selection[0].Row1 == selection[0].Row2 &&
                             selection[0].Col1 == selection[0].Col2);
-  if (atActiveCell)
-    PasteAtActiveCell(*source, *FWorksheet, AOperation, ATransposed);
-  else
-    PasteTiled(*source, *FWorksheet, AOperation, ATransposed);
-  return true;
+  // What the paste may write: the block placed at the active cell, or the
+  // selection it is tiled over.
+  TsCellRangeArray touched = selection;
+  if (atActiveCell) {
+    const TPlacement place{OrZero(source->ActiveCellRow), OrZero(source->ActiveCellCol),
+                           OrZero(FWorksheet->ActiveCellRow), OrZero(FWorksheet->ActiveCellCol),
+                           ATransposed};
+    touched = {place.Range(TsCellRange{source->GetFirstRowIndex(true),
+                                       source->GetFirstColIndex(true),
+                                       source->GetLastRowIndex(true),
+                                       source->GetLastColIndex(true)})};
+  }
+  return RecordCellChange(AOperation == coCopyCell ? "Paste" : "Paste Special", touched, [&] {
+    if (atActiveCell)
+      PasteAtActiveCell(*source, *FWorksheet, AOperation, ATransposed);
+    else
+      PasteTiled(*source, *FWorksheet, AOperation, ATransposed);
+    return true;
+  });
 }
 
 }  // namespace tabulon

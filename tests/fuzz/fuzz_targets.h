@@ -122,12 +122,26 @@ inline void FuzzCellReferences(const uint8_t* AData, size_t ASize) {
 // ---- Number formats -------------------------------------------------------
 
 inline const std::vector<double>& FormatterValues() {
-  static const std::vector<double> values = {
-      0.0, -1.5, 1e300, -1e300, 45000.75, 0.5, 1e-300, -1e-300, 1234567.891, 2958465.999999,
-      -2958466.0, 9.2233720368547758e18, -9.2233720368547758e18, 1e15, 0.9999999999,
-      std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest(),
-      std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::infinity(),
-      -std::numeric_limits<double>::infinity()};
+  static const std::vector<double> values = {0.0,
+                                             -1.5,
+                                             1e300,
+                                             -1e300,
+                                             45000.75,
+                                             0.5,
+                                             1e-300,
+                                             -1e-300,
+                                             1234567.891,
+                                             2958465.999999,
+                                             -2958466.0,
+                                             9.2233720368547758e18,
+                                             -9.2233720368547758e18,
+                                             1e15,
+                                             0.9999999999,
+                                             std::numeric_limits<double>::max(),
+                                             std::numeric_limits<double>::lowest(),
+                                             std::numeric_limits<double>::denorm_min(),
+                                             std::numeric_limits<double>::infinity(),
+                                             -std::numeric_limits<double>::infinity()};
   return values;
 }
 
@@ -353,6 +367,68 @@ inline bool ZipParts(std::string_view AText, std::string& APackage) {
 inline void FuzzXlsxParts(const uint8_t* AData, size_t ASize) {
   std::string package;
   if (ZipParts(AsText(AData, ASize), package)) ReadXlsxPackage(std::move(package));
+}
+
+// What a reader made of a package, as text: sheet names and every cell's
+// position, shown value and formula. Two reads of equal content print alike.
+inline std::string DescribeWorkbook(TsWorkbook& ABook) {
+  std::string out;
+  for (int i = 0; i < ABook.GetWorksheetCount(); ++i) {
+    TsWorksheet* sheet = ABook.GetWorksheetByIndex(i);
+    out += "sheet " + sheet->GetName() + "\n";
+    for (TCell* cell : sheet->Cells.GetEnumerator()) {
+      out += std::to_string(cell->Row) + "," + std::to_string(cell->Col) + " " +
+             sheet->ReadAsText(cell) + " =" + sheet->ReadFormula(cell) + "\n";
+    }
+  }
+  return out;
+}
+
+// Reads a package, writes it, reads the result: whatever read once must write,
+// and the second read must show the same sheets and cells as the first.
+inline void RoundTripXlsxPackage(std::string APackage) {
+  static bool registered = (RegisterXlsxFormat(), true);
+  (void)registered;
+  TsWorkbook first;
+  first.FormatSettings = EnglishFormatSettings();
+  {
+    TMemoryStream stream(std::move(APackage));
+    try {
+      first.ReadFromStream(&stream, sfidOOXML);
+    } catch (const ETabulon&) {
+      return;
+    }
+  }
+  size_t cells = 0;
+  for (int i = 0; i < first.GetWorksheetCount(); ++i)
+    cells += first.GetWorksheetByIndex(i)->Cells.Count();
+  if (cells > 20000) return;  // keeps one execution short
+  std::string before = DescribeWorkbook(first);
+  TMemoryStream written;
+  try {
+    first.WriteToStream(&written, sfidOOXML);
+  } catch (const ETabulon& e) {
+    FuzzCheck(false, e.what(), before);
+  }
+  TsWorkbook second;
+  second.FormatSettings = EnglishFormatSettings();
+  TMemoryStream again(written.Data());
+  try {
+    second.ReadFromStream(&again, sfidOOXML);
+  } catch (const ETabulon& e) {
+    FuzzCheck(false, e.what(), before);
+  }
+  std::string after = DescribeWorkbook(second);
+  if (before != after) {
+    std::fprintf(stderr, "first read:\n%s\nsecond read:\n%s\n", before.c_str(), after.c_str());
+    FuzzCheck(false, "a written workbook reads back as read", before);
+  }
+}
+
+// The parts format of FuzzXlsxParts, through the read-write-read round trip.
+inline void FuzzXlsxRoundTrip(const uint8_t* AData, size_t ASize) {
+  std::string package;
+  if (ZipParts(AsText(AData, ASize), package)) RoundTripXlsxPackage(std::move(package));
 }
 
 }  // namespace tabulon::fuzz

@@ -31,6 +31,7 @@ const TTarget kTargets[] = {
     {"csv", FuzzCsv},
     {"xlsx_parts", FuzzXlsxParts},
     {"xlsx_zip", FuzzXlsxZip},
+    {"xlsx_round_trip", FuzzXlsxRoundTrip},
     {"formula", FuzzFormula},
 };
 

@@ -53,7 +53,8 @@ TEST(GeneralFormatFloat, FifteenDigitsFixedOrScientific) {
 TEST(ConvertFloatToStr, WithoutFormatIsGeneral) {
   const TFormatSettings& fs = EnglishFormatSettings();
   EXPECT_EQ(ConvertFloatToStr(-1.5, nullptr, fs), "-1.5");
-  EXPECT_EQ(ConvertFloatToStr(1E-7, nullptr, fs), "1E-7");
+  EXPECT_EQ(ConvertFloatToStr(1E-7, nullptr, fs), "0.0000001");
+  EXPECT_EQ(ConvertFloatToStr(1E-10, nullptr, fs), "1E-10");
   EXPECT_EQ(ConvertFloatToStr(std::numeric_limits<double>::quiet_NaN(), nullptr, fs), "");
   EXPECT_EQ(Show(std::numeric_limits<double>::quiet_NaN(), "0.00"), "");
 }
@@ -160,22 +161,27 @@ TEST(ConvertFloatToStr, Fractions) {
       {2.5, "# ?/?", "2 1/2"},
       {0.5, "# ?/?", " 1/2"},
       {-5.25, "# ?/?", "-5 1/4"},
-      {0.3, "# ?/?", " 2/7"},  // the closest fraction, not the convergent 1/3
-      {3.14159, "# ?\?/??", "3 14/99"},
+      {0.3, "# ?/?", " 1/3"},  // the last convergent that fits, not the closest 2/7
+      {3.14159, "# ?\?/??", "3  1/7 "},
+      {12.3, "# ?/?", "12 1/3"},
+      {-123.456, "# ?\?/??", "-123 26/57"},
+      {1234.567, "# ?\?\?/???", "1234  55/97 "},
+      {1, "# ?/8", "1    "},
+      {1, "# ?\?/100", "1       "},
       {5.25, "# ?\?/??", "5  1/4 "},  // numerator right-, denominator left-aligned
       {0.999, "# ?/?", "1    "},      // rounds up to a whole number
       {0.3, "?/16", "5/16"},
       {0, "?/?", "0/1"},
-      {12.0625, "?/?", "109/9"},
+      {12.0625, "?/?", "12/1"},
       {0.5, "# #/#", "1/2"},
       {5, "# #/#", "5"},
       {1234.5678, "#,##0 ?/?", "1,234 4/7"},
       {0.3, "# ?\?/16", "  5/16"},
-      {0, "# ?\?/16", "0    "},
+      {0, "# ?\?/16", "0      "},  // the blank fraction keeps its width
       {1e100, "# ?/?",
        "10000000000000000000000000000000000000000000000000000000000000000000000"
        "000000000000000000000000000000    "},
-      {1e100, "?/?", "1E100"},  // no numerator that large: General
+      {1e100, "?/?", "1E+100"},  // no numerator that large: General
   };
   CHECK_TABLE(cases);
 }
@@ -183,8 +189,8 @@ TEST(ConvertFloatToStr, Fractions) {
 TEST(FloatToFraction, ClosestFractionAndRange) {
   int64_t n = 0, d = 0;
   FloatToFraction(0.3, 10, n, d);
-  EXPECT_EQ(n, 2);
-  EXPECT_EQ(d, 7);
+  EXPECT_EQ(n, 1);
+  EXPECT_EQ(d, 3);
   FloatToFraction(-0.75, 100, n, d);
   EXPECT_EQ(n, -3);
   EXPECT_EQ(d, 4);
@@ -211,18 +217,21 @@ TEST(ConvertFloatToStr, Dates) {
       {45000, "dddd, mmmm d, yyyy", "Wednesday, March 15, 2023"},
       {45000, "ddd", "Wed"},
       {45000, "mmmmm", "M"},
-      {45000, "yyy", ""},
       {45000.75, "m/d/yyyy", "3/15/2023"},  // the date part is not rounded
       {61, "m/d/yyyy", "3/1/1900"},
-      {1, "m/d/yyyy", "12/31/1899"},
+      {1, "m/d/yyyy", "1/1/1900"},
+      {60, "m/d/yyyy", "2/29/1900"},
+      {1, "ddd", "Sun"},
       {2958465, "m/d/yyyy", "12/31/9999"},
       {45000.9999999, "m/d/yyyy h:mm", "3/16/2023 0:00"},  // carries into the next day
-      {-5, "m/d/yyyy", "-5"},                              // negative values are no dates
+      {45000, "yyy", "2023"},                              // three letters: the full year
+      {0.5, "s:m", "0:0"},                                 // "m" after seconds is minutes
+      {-5, "m/d/yyyy", "###########"},                     // negative values are no dates
       {-0.25, "h:mm", "18:00"},  // a time of day counts from the midnight before
-      {-0.25, "m/d/yyyy h:mm", "-0.25"},
-      {3e6, "m/d/yyyy", "3000000"},  // beyond the year 9999
-      {1e300, "yyyy", "1E300"},
-      {0.9999999999, "m/d/yyyy", "12/31/1899"},  // rounded to the millisecond first
+      {-0.25, "m/d/yyyy h:mm", "###########"},
+      {3e6, "m/d/yyyy", "###########"},  // beyond the year 9999
+      {1e300, "yyyy", "###########"},
+      {0.9999999999, "m/d/yyyy", "1/1/1900"},  // rounded to the millisecond first
       {36526.5, "[$-F800]dddd, mmmm dd, yyyy", "Saturday, January 1, 2000"},  // system long date
       {45000, "[$-409]mmmm d, yyyy;@", "March 15, 2023"},
   };
@@ -273,7 +282,7 @@ TEST(ConvertFloatToStr, ElapsedTimes) {
       {-0.25, "[hh]:mm:ss", "-06:00:00"},
       {25.0000001, "[ss]", "2160000"},
       {-1.5, "[h]:mm;[Red]-[h]:mm", "-36:00"},  // the negative section writes its own sign
-      {1e300, "[h]:mm", "1E300"},
+      {1e300, "[h]:mm", "1E+300"},
   };
   CHECK_TABLE(cases);
 }
@@ -295,11 +304,20 @@ TEST(ConvertFloatToStr, DecimalsAcrossLiteralsAndBarePoints) {
 
 TEST(ConvertFloatToStr, ImproperFractions) {
   const TCase cases[] = {
-      {12.3456789, "#?" "?/??", "1000/81"},
-      {12.3456789, "#0#00?" "?/??", "01000/81"},
+      {12.3456789,
+       "#?"
+       "?/??",
+       "1000/81"},
+      {12.3456789,
+       "#0#00?"
+       "?/??",
+       "01000/81"},
       {1.5, "0?/?", "03/2"},
       {0.5, "#?/?", "1/2"},
-      {12.3456789, "# ?" "?/??", "12 28/81"},  // a space makes it mixed
+      {12.3456789,
+       "# ?"
+       "?/??",
+       "12 28/81"},  // a space makes it mixed
   };
   CHECK_TABLE(cases);
 }
@@ -320,10 +338,10 @@ TEST(ConvertFloatToStr, ConditionSectionsKeepTheMinus) {
 
 TEST(ConvertFloatToStr, TwelveHourMarkers) {
   const TCase cases[] = {
-      {0.75, "h:mm am/pm", "6:00 PM"},    {0.25, "hh:mm:ss am/pm", "06:00:00 AM"},
-      {0.75, "h:mm a/p", "6:00 p"},       {0.75, "h:mm A/P", "6:00 P"},
-      {0.75, "h AM/P", "18 A0/P"},  // a literal "A", a minute, "/" and "P" on a 24-hour clock
-      {0.75, "h:mm am/p", "18:00 a12/p"},  // "m" after minutes is the month
+      {0.75, "h:mm am/pm", "6:00 PM"},   {0.25, "hh:mm:ss am/pm", "06:00:00 AM"},
+      {0.75, "h:mm a/p", "6:00 p"},      {0.75, "h:mm A/P", "6:00 P"},
+      {0.75, "h AM/P", "18 A0/P"},        // a literal "A", a minute, "/" and "P" on a 24-hour clock
+      {0.75, "h:mm am/p", "18:00 a1/p"},  // "m" after minutes is the month (1900-01-00)
   };
   CHECK_TABLE(cases);
 }

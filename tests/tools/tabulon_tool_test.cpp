@@ -120,7 +120,7 @@ class TabulonTool : public ::testing::Test {
 const char* const kDataDisplayed =
     "Name,Value,Date,Flag\n"
     "alpha,1.50,2024-03-01,TRUE\n"
-    "\"be,ta\",0.333333333333333,2024-03-01 13:45,FALSE\n"
+    "\"be,ta\",0.333333333,2024-03-01 13:45,FALSE\n"
     "#DIV/0!,after,12:00:00,13%\n";
 
 TEST_F(TabulonTool, CatPrintsTheDisplayedText) {
@@ -234,9 +234,12 @@ TEST_F(TabulonTool, CatCalcReplacesTheStoredResults) {
 TEST_F(TabulonTool, InfoCountsFormulasAndTheOnesThatFailed) {
   Result r = RunTool({"info", Fixture("formulas_handmade.xlsx")});
   EXPECT_EQ(r.Status, 0) << r.Err;
-  EXPECT_THAT(r.Out, HasSubstr("1\tData\tA1:F3\t13 cells\t7 formulas\n"));
-  EXPECT_THAT(r.Out, HasSubstr("Formulas: 7, 2 failed to parse\n"));
-  EXPECT_THAT(r.Out, HasSubstr("Formula error in cell \"Data!E1\""));
+  // The two that do not parse are kept (with their cached results) and
+  // counted by reason.
+  EXPECT_THAT(r.Out, HasSubstr("1\tData\tA1:F3\t13 cells\t9 formulas\n"));
+  EXPECT_THAT(r.Out, HasSubstr("Formulas: 9, 2 failed to parse\n"));
+  EXPECT_THAT(r.Out, HasSubstr("  1\tUnexpected end of expression\n"));
+  EXPECT_THAT(r.Out, HasSubstr("Formula kept unparsed in cell \"Data!E1\""));
 }
 
 TEST_F(TabulonTool, Help) {
@@ -553,5 +556,72 @@ TEST_F(TabulonTool, InspectPrintsTheInspectorLines) {
     Result r = RunTool(args);
     EXPECT_EQ(r.Status, 0) << r.Err;
     for (const char* line : c.Lines) EXPECT_THAT(r.Out, HasSubstr(line)) << args.size();
+  }
+}
+
+namespace {
+
+// Fields of one CSV line as the tool writes them (quotes doubled inside
+// quoted fields; no line breaks in these fixtures).
+std::vector<std::string> CsvFields(const std::string& ALine) {
+  std::vector<std::string> out(1);
+  bool quoted = false;
+  for (size_t i = 0; i < ALine.size(); ++i) {
+    const char c = ALine[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < ALine.size() && ALine[i + 1] == '"') {
+        out.back() += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        out.back() += c;
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      out.emplace_back();
+    } else {
+      out.back() += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+// The rows of fields that cat prints for one sheet of the display fixture.
+std::vector<std::vector<std::string>> CatDisplayFixture(const std::vector<std::string>& AArgs) {
+  std::vector<std::string> args{"cat"};
+  args.insert(args.end(), AArgs.begin(), AArgs.end());
+  args.push_back(std::string(TABULON_FIXTURES_DIR) + "/display/display_families.xlsx");
+  const Result r = RunTool(args);
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream in(r.Out);
+  std::string line;
+  while (std::getline(in, line)) rows.push_back(CsvFields(line));
+  return rows;
+}
+
+// Display text as users meet it: values under number formats in a file,
+// printed by cat, against the text a mainstream application shows (the
+// fixture's third column, from tests/fixtures/display/make_display_families.py).
+TEST(TabulonToolDisplay, CatShowsWhatSpreadsheetApplicationsShow) {
+  const auto rows = CatDisplayFixture({});
+  EXPECT_GE(rows.size(), 25u);
+  for (const auto& f : rows) {
+    ASSERT_EQ(f.size(), 3u);
+    EXPECT_EQ(f[0], f[2]) << "format " << f[1];
+  }
+}
+
+// TEXT() shows values as cells do, calculated by cat --calc.
+TEST(TabulonToolDisplay, TextFunctionGoesThroughTheSameEngine) {
+  const auto rows = CatDisplayFixture({"--calc", "--sheet", "text"});
+  EXPECT_GE(rows.size(), 7u);
+  for (const auto& f : rows) {
+    ASSERT_EQ(f.size(), 2u);
+    EXPECT_EQ(f[0], f[1]);
   }
 }

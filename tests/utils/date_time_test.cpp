@@ -11,9 +11,10 @@ TEST(DateTime, EncodesAndDecodesAroundTheEpoch) {
   struct {
     int y, m, d;
     double serial;
-  } cases[] = {{1899, 12, 30, 0},  {1899, 12, 31, 1},      {1900, 1, 1, 2},
-               {1899, 12, 29, -1}, {2000, 2, 29, 36585},   {2024, 12, 31, 45657},
-               {1, 1, 1, -693593}, {9999, 12, 31, 2958465}};
+  } cases[] = {{1900, 1, 1, 1},        {1900, 2, 28, 59},     {1900, 2, 29, 60},
+               {1900, 3, 1, 61},       {1899, 12, 30, -1},    {1899, 12, 29, -2},
+               {2000, 2, 29, 36585},   {2024, 12, 31, 45657}, {1, 1, 1, -693594},
+               {9999, 12, 31, 2958465}};
   for (auto& c : cases) {
     TDateTime v = -1e9;
     ASSERT_TRUE(TryEncodeDate(c.y, c.m, c.d, v)) << c.y << "-" << c.m << "-" << c.d;
@@ -25,8 +26,15 @@ TEST(DateTime, EncodesAndDecodesAroundTheEpoch) {
     EXPECT_EQ(m, c.m);
     EXPECT_EQ(d, c.d);
   }
+  // Day 0 is the 1900 system's "0 January 1900", the day that 31 December
+  // 1899 encodes to.
+  int32_t y;
+  int m, d;
+  ASSERT_TRUE(DecodeDate(0, y, m, d));
+  EXPECT_EQ(y * 10000 + m * 100 + d, 19000100);
+  EXPECT_DOUBLE_EQ(EncodeDate(1899, 12, 31), 0);
   TDateTime v;
-  EXPECT_FALSE(TryEncodeDate(1900, 2, 29, v));
+  EXPECT_FALSE(TryEncodeDate(1901, 2, 29, v));
   EXPECT_FALSE(TryEncodeDate(0, 1, 1, v));
   EXPECT_FALSE(TryEncodeDate(2020, 13, 1, v));
 }
@@ -40,10 +48,10 @@ TEST(DateTime, TimesRoundToMillisecondsAndCarry) {
   int32_t y;
   int m, d;
   ASSERT_TRUE(DecodeDateTime(1.9999999999, y, m, d, h, n, s, ms));
-  EXPECT_EQ(d, 1);  // 31.12.1899 23:59:59.99999 rounds to 1.1.1900 00:00
+  EXPECT_EQ(d, 2);  // 1.1.1900 23:59:59.99999 rounds to 2.1.1900 00:00
   EXPECT_EQ(h, 0);
   ASSERT_TRUE(DecodeDateTime(-1.25, y, m, d, h, n, s, ms));
-  EXPECT_EQ(d, 29);
+  EXPECT_EQ(d, 30);
   EXPECT_EQ(h, 6);
   EXPECT_DOUBLE_EQ(ComposeDateTime(-1, 0.25), -1.25);
   TDateTime t = 0;
@@ -57,11 +65,14 @@ TEST(DateTime, RejectsValuesOutsideTheCalendar) {
   int32_t y;
   int m, d;
   for (double v : {std::numeric_limits<double>::quiet_NaN(),
-                   std::numeric_limits<double>::infinity(), 1e300, -1e300, 2958466.0, -693594.5})
+                   std::numeric_limits<double>::infinity(), 1e300, -1e300, 2958466.0, -693595.5})
     EXPECT_FALSE(DecodeDate(v, y, m, d)) << v;
   EXPECT_EQ(DayOfWeek(1e300), 0);
   EXPECT_EQ(DayOfWeek(EncodeDate(2026, 12, 15)), 3);  // a Tuesday
-  EXPECT_EQ(DayOfWeek(0), 7);                         // 30.12.1899 was a Saturday
+  EXPECT_EQ(DayOfWeek(0), 7);                         // the day before day 1, a Sunday
+  EXPECT_EQ(DayOfWeek(1), 1);
+  EXPECT_EQ(DayOfWeek(60), 4);  // 29.2.1900 counts: the days run on without a gap
+  EXPECT_EQ(DayOfWeek(61), 5);  // 1.3.1900 was a Thursday
 }
 
 TEST(DateTime, CivilCalendarOnWholeDays) {
@@ -93,10 +104,11 @@ TEST(DateTime, ISOText) {
       {EncodeTime(12, 0, 0, 0), "12:00:00"},
       {EncodeTime(0, 0, 1, 250), "00:00:01.250"},
       {0, "00:00:00"},
-      {0.99999999999, "1899-12-31"},   // rounds to midnight of the next day
-      {-1.25, "1899-12-29T06:00:00"},  // the time counts forward before 1899-12-30
+      {0.99999999999, "1900-01-01"},  // rounds to midnight of the next day
+      {60, "1900-02-29"},
+      {-1.25, "1899-12-30T06:00:00"},  // the time counts forward before day 0
       {1e300, "1e+300"},
-      {-693594.5, "-693594.5"},
+      {-693595.5, "-693595.5"},
   };
   for (const Case& c : cases) EXPECT_EQ(DateTimeToISOText(c.Value), c.Text) << c.Value;
   double back = 0;
@@ -104,6 +116,8 @@ TEST(DateTime, ISOText) {
   EXPECT_DOUBLE_EQ(back, cases[1].Value);
   EXPECT_FALSE(TryISODateTimeToDateTime("2023-02-29", back));
   EXPECT_TRUE(TryISODateTimeToDateTime("2024-02-29", back));
+  ASSERT_TRUE(TryISODateTimeToDateTime("1900-02-29", back));
+  EXPECT_DOUBLE_EQ(back, 60);
 }
 
 }  // namespace

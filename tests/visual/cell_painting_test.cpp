@@ -92,6 +92,9 @@ TEST(CellPainting, DefaultAlignmentByValueType) {
   EXPECT_EQ(ResolveHorAlignment(haDefault, &text, false), haLeft);
   EXPECT_EQ(ResolveHorAlignment(haDefault, &text, true), haRight);
   EXPECT_EQ(ResolveHorAlignment(haDefault, &boolean, false), haCenter);
+  TCell error;
+  error.ContentType = cctError;
+  EXPECT_EQ(ResolveHorAlignment(haDefault, &error, false), haCenter);  // "#DIV/0!" centred
   EXPECT_EQ(ResolveHorAlignment(haCenter, &number, false), haCenter);
   EXPECT_EQ(ResolveVertAlignment(vaDefault), vaBottom);
 }
@@ -145,7 +148,9 @@ TEST(CellPainting, TrimmingNumbersToTheCell) {
         << c.Available;
   }
   n.NumberValue = 123456789012.0;
-  EXPECT_EQ(TrimToCell("123456789012", &n, true, 63, fs, Measure), "1.2346E11");
+  EXPECT_EQ(TrimToCell("1.23457E+11", &n, true, 63, fs, Measure), "1.235E+11");
+  // A value that a date format cannot show fills the room with "#".
+  EXPECT_EQ(TrimToCell("###########", &n, false, 50, fs, Measure), "######");
   TCell t;
   t.ContentType = cctUTF8String;
   EXPECT_EQ(TrimToCell("a long text", &t, true, 5, fs, Measure), "a long text");

@@ -116,12 +116,13 @@ TEST(XlsxReaderSheet, NumbersByFormat) {
   auto cell = [&](uint32_t c) { return ws->FindCell(0, c); };
   EXPECT_EQ(cell(0)->ContentType, cctDateTime);
   EXPECT_EQ(cell(0)->DateTimeValue, 44197);
-  EXPECT_EQ(cell(1)->DateTimeValue, 60);  // 28 February 1900
+  EXPECT_EQ(cell(1)->DateTimeValue, 59);  // 28 February 1900: serials are values
   EXPECT_EQ(cell(2)->DateTimeValue, 61);  // 1 March 1900
   EXPECT_EQ(cell(3)->ContentType, cctDateTime);
   EXPECT_EQ(cell(3)->DateTimeValue, 1.5);  // time interval: not converted
-  EXPECT_EQ(cell(4)->ContentType, cctUTF8String);
-  EXPECT_EQ(cell(4)->UTF8StringValue, "12");
+  // A number stays a number whatever its format, text ("@") too.
+  EXPECT_EQ(cell(4)->ContentType, cctNumber);
+  EXPECT_EQ(cell(4)->NumberValue, 12);
   EXPECT_EQ(cell(5)->ContentType, cctNumber);
   EXPECT_EQ(cell(6)->DateTimeValue, 0.25);
   const TsCellFormat* f = wb->GetPointerToCellFormat(cell(5)->FormatIndex);
@@ -183,10 +184,10 @@ TEST(XlsxReaderSheet, LoggedCellProblems) {
   auto wb =
       Read(OneSheet("<row r=\"7\"><c r=\"B7\" t=\"n\"><v></v></c><c r=\"C7\" t=\"s\"><v>x</v></c>"
                     "<c r=\"D7\"><v>1,5</v></c></row>"));
-  ASSERT_EQ(wb->Log.size(), 3u);
-  EXPECT_EQ(wb->Log[0], "Error reading cell B7: Failure to convert \"\" to number.");
-  EXPECT_EQ(wb->Log[1], "Error readind cell C7: Failure to extract SST index from value \"x\"");
-  EXPECT_EQ(wb->Log[2], "Error reading cell D7: Failure to convert \"1,5\" to number.");
+  // A typed cell without value (B7) is a valid blank: nothing to say.
+  ASSERT_EQ(wb->Log.size(), 2u);
+  EXPECT_EQ(wb->Log[0], "Error reading cell C7: Failure to extract SST index from value \"x\"");
+  EXPECT_EQ(wb->Log[1], "Error reading cell D7: Failure to convert \"1,5\" to number.");
   EXPECT_EQ(wb->GetWorksheetByIndex(0)->FindCell(6, 1)->ContentType, cctEmpty);
   // A value that is no number is kept as an error value, not dropped.
   const TCell* d7 = wb->GetWorksheetByIndex(0)->FindCell(6, 3);

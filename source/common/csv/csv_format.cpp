@@ -292,8 +292,14 @@ void TsCSVWriter::WriteFormula(TStream* AStream, uint32_t, uint32_t, TCell* ACel
   WriteCellValue(AStream, ACell);
 }
 
-void TsCSVWriter::WriteLabel(TStream*, uint32_t, uint32_t, const std::string& AValue, TCell*) {
-  AppendField(AValue);
+void TsCSVWriter::WriteLabel(TStream*, uint32_t, uint32_t, const std::string& AValue,
+                             TCell* ACell) {
+  // Shown text: a text section of the cell's format applies ("@@", a fourth
+  // section); values are the text itself.
+  if (FParams.WriteValues || ACell == nullptr || FWorksheet == nullptr)
+    AppendField(AValue);
+  else
+    AppendField(FWorksheet->ReadAsText(ACell, FFormatSettings));
 }
 
 void TsCSVWriter::WriteNumber(TStream*, uint32_t, uint32_t, double AValue, TCell* ACell) {

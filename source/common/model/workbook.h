@@ -14,7 +14,9 @@
 #include "core/cell_containers.h"
 #include "core/core_types.h"
 #include "model/defined_names.h"
+#include "model/external_links.h"
 #include "model/format_registry.h"
+#include "model/kept_parts.h"
 #include "model/table_defs.h"
 
 namespace tabulon {
@@ -134,6 +136,17 @@ class TsWorkbook : public TsBasicWorkbook {
   TsWorksheet* GetActiveWorksheet() const { return FActiveWorksheet; }
   void SelectWorksheet(TsWorksheet* AWorksheet);
   void RemoveAllWorksheets();
+  // Takes the sheet at AIndex out of the workbook and hands it to the caller
+  // (who may put it back with InsertWorksheet); a neighbour becomes active,
+  // then OnRemoveWorksheet reports the index. Raises ETabulon for an index
+  // out of range and for the last visible sheet.
+  std::unique_ptr<TsWorksheet> DetachWorksheet(int AIndex);
+  void RemoveWorksheet(int AIndex);
+  // Puts a sheet made for this workbook at AIndex (clamped to the list);
+  // raises ETabulon when its name is taken. Raises OnAddWorksheet.
+  TsWorksheet* InsertWorksheet(int AIndex, std::unique_ptr<TsWorksheet> ASheet);
+  // Moves a sheet in the list; raises OnChangeWorksheet.
+  void MoveWorksheet(int AFromIndex, int AToIndex);
   void ChangedWorksheet(TsWorksheet* AWorksheet);
   // TsWorksheet::SetName tells the workbook that a name changed.
   void WorksheetRenamed() { ClearWorksheetNameIndex(); }
@@ -221,6 +234,13 @@ class TsWorkbook : public TsBasicWorkbook {
   const TsDefinedNames& GetDefinedNames() const { return FDefinedNames; }
   TsTableList& GetTables() { return FTables; }
   const TsTableList& GetTables() const { return FTables; }
+  // What the file read held beyond the model, for the writer of its format
+  // (kept_parts.h).
+  TsKeptPackage& GetKeptPackage() { return FKeptPackage; }
+  const TsKeptPackage& GetKeptPackage() const { return FKeptPackage; }
+  // Other workbooks the formulas refer to, with their cached values.
+  TsExternalLinks& GetExternalLinks() { return FExternalLinks; }
+  const TsExternalLinks& GetExternalLinks() const { return FExternalLinks; }
 
   // ---- Lengths ----
   double ConvertUnits(double AValue, TsSizeUnits AFromUnits, TsSizeUnits AToUnits) const;
@@ -276,6 +296,8 @@ class TsWorkbook : public TsBasicWorkbook {
   std::vector<std::unique_ptr<TsEmbeddedObj>> FEmbeddedObjList;
   TsDefinedNames FDefinedNames;
   TsTableList FTables;
+  TsKeptPackage FKeptPackage;
+  TsExternalLinks FExternalLinks;
 };
 
 }  // namespace tabulon

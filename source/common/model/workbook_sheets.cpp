@@ -1,5 +1,6 @@
 // The workbook's worksheet list: adding, naming, finding, selecting and
 // removing sheets, and the workbook-level change notification.
+#include <algorithm>
 #include <string_view>
 
 #include "model/workbook.h"
@@ -128,9 +129,64 @@ void TsWorkbook::RemoveAllWorksheets() {
   FActiveWorksheet = nullptr;
   FDefinedNames.Clear();
   FTables.Clear();
+  FKeptPackage.ForgetSheets();
+  FExternalLinks.Clear();
   FWorksheets.clear();
   ClearWorksheetNameIndex();
   if (NotificationsEnabled() && OnRemoveWorksheet) OnRemoveWorksheet(this, -1);
+}
+
+std::unique_ptr<TsWorksheet> TsWorkbook::DetachWorksheet(int AIndex) {
+  if (AIndex < 0 || AIndex >= GetWorksheetCount())
+    throw ETabulon(FormatMsg("Worksheet index %d out of range.", AIndex));
+  int visible = 0;
+  for (const auto& sheet : FWorksheets)
+    if (!sheet->Options.Contains(soHidden)) ++visible;
+  const auto pos = FWorksheets.begin() + AIndex;
+  if (visible <= 1 && !(*pos)->Options.Contains(soHidden))
+    throw ETabulon("A workbook must contain at least one visible worksheet.");
+  std::unique_ptr<TsWorksheet> sheet = std::move(*pos);
+  FWorksheets.erase(pos);
+  ClearWorksheetNameIndex();
+  if (FActiveWorksheet == sheet.get()) {
+    // The next visible sheet, else the one before.
+    FActiveWorksheet = nullptr;
+    for (int i = AIndex; i < GetWorksheetCount() && FActiveWorksheet == nullptr; ++i)
+      if (!FWorksheets[i]->Options.Contains(soHidden)) FActiveWorksheet = FWorksheets[i].get();
+    for (int i = AIndex - 1; i >= 0 && FActiveWorksheet == nullptr; --i)
+      if (!FWorksheets[i]->Options.Contains(soHidden)) FActiveWorksheet = FWorksheets[i].get();
+  }
+  if (NotificationsEnabled() && OnRemoveWorksheet) OnRemoveWorksheet(this, AIndex);
+  return sheet;
+}
+
+void TsWorkbook::RemoveWorksheet(int AIndex) { DetachWorksheet(AIndex); }
+
+TsWorksheet* TsWorkbook::InsertWorksheet(int AIndex, std::unique_ptr<TsWorksheet> ASheet) {
+  if (!ASheet) return nullptr;
+  if (GetWorksheetByName(ASheet->Name) != nullptr)
+    throw ETabulon(FormatMsg("Duplicate worksheet \"%s\".", ASheet->Name));
+  AIndex = std::clamp(AIndex, 0, GetWorksheetCount());
+  TsWorksheet* result = ASheet.get();
+  result->SetWorkbook(this);
+  FWorksheets.insert(FWorksheets.begin() + AIndex, std::move(ASheet));
+  ClearWorksheetNameIndex();
+  if (NotificationsEnabled() && OnAddWorksheet) OnAddWorksheet(this, result);
+  return result;
+}
+
+void TsWorkbook::MoveWorksheet(int AFromIndex, int AToIndex) {
+  const int count = GetWorksheetCount();
+  if (AFromIndex < 0 || AFromIndex >= count || AToIndex < 0 || AToIndex >= count)
+    throw ETabulon(FormatMsg("Worksheet index %d out of range.",
+                             AFromIndex < 0 || AFromIndex >= count ? AFromIndex : AToIndex));
+  if (AFromIndex == AToIndex) return;
+  std::unique_ptr<TsWorksheet> sheet = std::move(FWorksheets[AFromIndex]);
+  FWorksheets.erase(FWorksheets.begin() + AFromIndex);
+  TsWorksheet* moved = sheet.get();
+  FWorksheets.insert(FWorksheets.begin() + AToIndex, std::move(sheet));
+  ClearWorksheetNameIndex();
+  ChangedWorksheet(moved);
 }
 
 void TsWorkbook::ChangedWorksheet(TsWorksheet* AWorksheet) {

@@ -113,8 +113,12 @@ void TsWorksheet::Protect(bool AEnable) {
 
 void TsWorksheet::SetName(const std::string& AName) {
   if (AName == Name || FWorkbook == nullptr) return;
+  const std::string oldName = Name;
   Name = AName;
   FWorkbook->WorksheetRenamed();
+  // Defined names that refer to the sheet follow it.
+  if (FWorkbook->GetReadWriteFlag() != rwfRead)
+    FWorkbook->GetDefinedNames().RenameSheetReferences(oldName, AName);
   if (FWorkbook->GetReadWriteFlag() != rwfNormal) return;
   // Formulas that name this sheet print the new name.
   if (!FWorkbook->IsRebuildFormulaLocked()) FWorkbook->RebuildFormulas();

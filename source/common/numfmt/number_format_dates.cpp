@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "numfmt/number_format_digits.h"
+#include "numfmt/number_format_formatter.h"
 #include "numfmt/number_format_render.h"
 #include "utils/date_time.h"
 #include "utils/string_utils.h"
@@ -48,10 +49,8 @@ struct TJapaneseEra {
   const char* Name;
 };
 constexpr TJapaneseEra kJapaneseEras[] = {
-    {{2019, 5, 1}, "R", "\u4EE4", "\u4EE4\u548C"},
-    {{1989, 1, 8}, "H", "\u5E73", "\u5E73\u6210"},
-    {{1926, 12, 25}, "S", "\u662D", "\u662D\u548C"},
-    {{1912, 7, 30}, "T", "\u5927", "\u5927\u6B63"},
+    {{2019, 5, 1}, "R", "\u4EE4", "\u4EE4\u548C"},   {{1989, 1, 8}, "H", "\u5E73", "\u5E73\u6210"},
+    {{1926, 12, 25}, "S", "\u662D", "\u662D\u548C"}, {{1912, 7, 30}, "T", "\u5927", "\u5927\u6B63"},
     {{1868, 1, 1}, "M", "\u660E", "\u660E\u6CBB"},
 };
 
@@ -76,9 +75,9 @@ void DaysToHijri(int64_t ADays, int& AYear, int& AMonth, int& ADay) {
   AYear = static_cast<int>(30 * n + j - 30);
 }
 
-const char* const kHijriMonthNames[12] = {"Muharram", "Safar",   "Rabia I",   "Rabia II",
-                                          "Jumada I", "Jumada II", "Rajab",   "Shaaban",
-                                          "Ramadan",  "Shawwal", "Thul-Qeda", "Thul-Hijja"};
+const char* const kHijriMonthNames[12] = {"Muharram", "Safar",     "Rabia I",   "Rabia II",
+                                          "Jumada I", "Jumada II", "Rajab",     "Shaaban",
+                                          "Ramadan",  "Shawwal",   "Thul-Qeda", "Thul-Hijja"};
 
 }  // namespace
 
@@ -88,7 +87,9 @@ bool RenderDateTimeSection(const TsNumFormatSection& S, double AValue, bool ASho
   int msDigits = 0;
   for (const auto& e : S.Elements) {
     switch (e.Token) {
-      case nftHour: case nftMinute: case nftSecond:
+      case nftHour:
+      case nftMinute:
+      case nftSecond:
         hasTime = true;
         if (e.IntValue < 0) elapsed = true;
         break;
@@ -99,7 +100,11 @@ bool RenderDateTimeSection(const TsNumFormatSection& S, double AValue, bool ASho
       case nftAMPM:
         hasTime = true;
         break;
-      case nftYear: case nftMonth: case nftDay: case nftMonthMinute: case nftEraYear:
+      case nftYear:
+      case nftMonth:
+      case nftDay:
+      case nftMonthMinute:
+      case nftEraYear:
         hasDate = true;
         break;
       default:
@@ -110,10 +115,16 @@ bool RenderDateTimeSection(const TsNumFormatSection& S, double AValue, bool ASho
   // the midnight before (-0.25 is 18:00); elapsed times keep their sign.
   double v = std::fabs(AValue);
   if (AValue < 0 && !elapsed) {
-    if (hasDate) return false;
+    if (hasDate) {
+      AOut = NOT_A_DATE_TEXT;
+      return true;
+    }
     v = AValue - std::floor(AValue);
   }
-  if (hasDate && v >= 2958466.0) return false;  // beyond 31 December 9999
+  if (hasDate && v >= 2958466.0) {  // beyond 31 December 9999
+    AOut = NOT_A_DATE_TEXT;
+    return true;
+  }
   if (v * 86400.0 * 1000.0 > 9.0e15) return false;
 
   // Round once, to the smallest unit shown (seconds, or the digits of the
@@ -125,8 +136,7 @@ bool RenderDateTimeSection(const TsNumFormatSection& S, double AValue, bool ASho
   if (hasTime)
     total = static_cast<int64_t>(std::round(v * static_cast<double>(unitsPerDay)));
   else  // the day only, after rounding to the millisecond (0.9999999999 is the next day)
-    total = static_cast<int64_t>(std::floor(std::round(v * 86400000.0) / 86400000.0)) *
-            unitsPerDay;
+    total = static_cast<int64_t>(std::floor(std::round(v * 86400000.0) / 86400000.0)) * unitsPerDay;
   int64_t days = total / unitsPerDay;
   int64_t rem = total % unitsPerDay;
   int64_t sub = rem % unitsPerSec;
@@ -135,13 +145,14 @@ bool RenderDateTimeSection(const TsNumFormatSection& S, double AValue, bool ASho
   int64_t totalSeconds = total / unitsPerSec;
 
   int year = 0, month = 0, day = 0;
-  CivilDateFromDays(days, year, month, day);
+  SerialDateFromDays(days, year, month, day);
   // "B2" counts years, months and days in the Hijri calendar.
   bool hijri = false;
   for (const auto& e : S.Elements)
     if (e.Token == nftCalendar) hijri = e.TextValue == "B2";
   const int gregorianYear = year, gregorianMonth = month, gregorianDay = day;
-  if (hijri && days > 0) DaysToHijri(days, year, month, day);
+  // The Hijri calendar runs on the plain day count (day 0 is 31 December 1899).
+  if (hijri && days >= 0) DaysToHijri(days >= 61 ? days : days + 1, year, month, day);
   int weekday = static_cast<int>((days % 7 + 6) % 7);  // 30 Dec 1899 was a Saturday
 
   std::string out;
@@ -152,17 +163,21 @@ bool RenderDateTimeSection(const TsNumFormatSection& S, double AValue, bool ASho
     const int an = n < 0 ? -n : n;
     switch (e.Token) {
       case nftYear:
-        if (n == 1 || n == 2) out += TwoDigits(year % 100);
-        else if (n == 4) out += std::to_string(year);
+        if (n == 1 || n == 2)
+          out += TwoDigits(year % 100);
+        else if (n >= 3)  // "yyy" is the year in full
+          out += std::to_string(year);
         break;
       case nftEraYear:
         if (e.TextValue[0] == 'b') {  // Buddhist year
-          if (n <= 2) out += TwoDigits((gregorianYear + 543) % 100);
-          else out += std::to_string(gregorianYear + 543);
+          if (n <= 2)
+            out += TwoDigits((gregorianYear + 543) % 100);
+          else
+            out += std::to_string(gregorianYear + 543);
         } else if (e.TextValue[0] == 'g') {  // era name: none outside Japanese locales
-          const TJapaneseEra* era =
-              IsJapaneseLocale(S) ? JapaneseEra(gregorianYear, gregorianMonth, gregorianDay)
-                                  : nullptr;
+          const TJapaneseEra* era = IsJapaneseLocale(S)
+                                        ? JapaneseEra(gregorianYear, gregorianMonth, gregorianDay)
+                                        : nullptr;
           if (era != nullptr) out += n == 1 ? era->Initial : n == 2 ? era->Short : era->Name;
         } else if (IsJapaneseLocale(S)) {
           const TJapaneseEra* era = JapaneseEra(gregorianYear, gregorianMonth, gregorianDay);
@@ -172,27 +187,39 @@ bool RenderDateTimeSection(const TsNumFormatSection& S, double AValue, bool ASho
           out += std::to_string(year);
         }
         break;
-      case nftMonth: case nftMonthMinute:
+      case nftMonth:
+      case nftMonthMinute:
         if (hijri && n >= 3) {
           out += kHijriMonthNames[month - 1];
           break;
         }
-        if (n == 1) out += std::to_string(month);
-        else if (n == 2) out += TwoDigits(month);
-        else if (n == 3) out += FS.ShortMonthNames[month - 1];
-        else if (n == 4) out += FS.LongMonthNames[month - 1];
-        else if (n == 5) out += FirstChar(FS.LongMonthNames[month - 1]);
+        if (n == 1)
+          out += std::to_string(month);
+        else if (n == 2)
+          out += TwoDigits(month);
+        else if (n == 3)
+          out += FS.ShortMonthNames[month - 1];
+        else if (n == 4)
+          out += FS.LongMonthNames[month - 1];
+        else if (n == 5)
+          out += FirstChar(FS.LongMonthNames[month - 1]);
         break;
       case nftDay:
-        if (n == 1) out += std::to_string(day);
-        else if (n == 2) out += TwoDigits(day);
-        else if (n == 3) out += FS.ShortDayNames[weekday];
-        else if (n >= 4) out += FS.LongDayNames[weekday];
+        if (n == 1)
+          out += std::to_string(day);
+        else if (n == 2)
+          out += TwoDigits(day);
+        else if (n == 3)
+          out += FS.ShortDayNames[weekday];
+        else if (n >= 4)
+          out += FS.LongDayNames[weekday];
         break;
       case nftHour: {
         int64_t h = hour;
-        if (n < 0) h = days * 24 + hour;
-        else if (e.TextValue == "AM") h = hour % 12 == 0 ? 12 : hour % 12;
+        if (n < 0)
+          h = days * 24 + hour;
+        else if (e.TextValue == "AM")
+          h = hour % 12 == 0 ? 12 : hour % 12;
         out += an >= 2 ? TwoDigits(h) : std::to_string(h);
         break;
       }
@@ -228,7 +255,7 @@ bool RenderDateTimeSection(const TsNumFormatSection& S, double AValue, bool ASho
         break;
       }
       case nftGeneral:
-        out += GeneralFormatFloat(AValue, FS);
+        out += GeneralFormatFloatInWidth(AValue, FS);
         break;
       default:
         if (LiteralText(e, FS, lit)) out += lit;

@@ -1,5 +1,6 @@
 #include "numfmt/number_format_digits.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -66,8 +67,10 @@ bool SplitFixed(double AValue, int ADecimals, std::string& AIntPart, std::string
   if (keep == 0) {
     // Only the rounding digit is left: 0.5 and above round up to one unit
     // of the last decimal.
-    if (digits[0] >= '5') digits = "1", keep = 1, ++exp;
-    else return true;
+    if (digits[0] >= '5')
+      digits = "1", keep = 1, ++exp;
+    else
+      return true;
   } else if (RoundDigits(digits, keep)) {
     ++exp;
     ++keep;
@@ -138,6 +141,80 @@ std::string GeneralFormatFloat(double AValue, const TFormatSettings& AFormatSett
   out += 'E';
   out += std::to_string(exp);
   return out;
+}
+
+namespace {
+
+// Significant digits of a fixed-notation text (leading zeros and the point
+// do not count).
+int SignificantDigits(const std::string& AIntPart, const std::string& AFracPart) {
+  std::string all = AIntPart == "0" ? AFracPart : AIntPart + AFracPart;
+  size_t nz = all.find_first_not_of('0');
+  return nz == std::string::npos ? 0 : static_cast<int>(all.size() - nz);
+}
+
+}  // namespace
+
+std::string GeneralFormatFloatInWidth(double AValue, const TFormatSettings& AFormatSettings,
+                                      int AWidth) {
+  if (std::isnan(AValue)) return "";
+  if (std::isinf(AValue)) return "#NUM!";
+  if (AValue == 0) return "0";
+  const std::string sign = AValue < 0 ? "-" : "";
+  const int budget = std::max(1, AWidth - static_cast<int>(sign.size()));
+  const char dec = AFormatSettings.DecimalSeparator;
+  const double v = std::fabs(AValue);
+  std::string digits;
+  int exp;
+  SplitScientific(v, kPrecision, digits, exp);
+  digits = StripZeros(digits);
+  // Scientific notation: up to six significant digits, fewer when the text
+  // would not fit, a signed exponent of at least two digits.
+  const int wanted = std::min(static_cast<int>(digits.size()), kGeneralMantissaDigits);
+  std::string sciText;
+  int sciDigits = 0;
+  for (int m = wanted; m >= 1; --m) {
+    std::string d;
+    int e;
+    SplitScientific(v, m, d, e);
+    d = StripZeros(d);
+    if (d.empty()) d = "0";
+    std::string t = d.substr(0, 1);
+    if (d.size() > 1) {
+      t += dec;
+      t += d.substr(1);
+    }
+    const int ae = e < 0 ? -e : e;
+    t += e < 0 ? "E-" : "E+";
+    if (ae < 10) t += '0';
+    t += std::to_string(ae);
+    sciText = t;
+    if (static_cast<int>(t.size()) <= budget) {
+      sciDigits = static_cast<int>(d.size());
+      break;
+    }
+  }
+  // Fixed notation as long as the integer digits fit and the decimals that
+  // fit show as many significant digits as scientific notation does.
+  if (exp < budget) {
+    const int intLen = exp >= 0 ? exp + 1 : 1;
+    const int decimals = std::max(0, budget - intLen - 1);
+    std::string ip, fp;
+    SplitFixed(v, decimals, ip, fp);
+    fp = StripZeros(fp);
+    const int len = static_cast<int>(ip.size() + (fp.empty() ? 0 : fp.size() + 1));
+    const int shown = SignificantDigits(ip, fp);
+    if (len <= budget && shown >= 1 && shown >= sciDigits) {
+      std::string out = sign + ip;
+      if (!fp.empty()) {
+        out += dec;
+        out += fp;
+      }
+      return out;
+    }
+  }
+  const std::string& text = sciText;
+  return sign + text;
 }
 
 bool HasNonZeroDigit(const std::string& AText) {

@@ -115,6 +115,12 @@ using namespace numfmt_detail;
 
 namespace {
 
+bool HasToken(const TsNumFormatSection& S, TsNumFormatToken t) {
+  for (const auto& e : S.Elements)
+    if (e.Token == t) return true;
+  return false;
+}
+
 bool IsIntToken(TsNumFormatToken t) { return INT_TOKENS.Contains(t) || t == nftIntTh; }
 
 bool IsTextSection(const TsNumFormatSection& S) {
@@ -154,7 +160,8 @@ int ChooseSection(double AValue, const TsNumFormatParams& AParams, bool& AShowMi
       idx = 1;
     else if (AValue == 0 && n >= 3)
       idx = 2;
-    AShowMinus = idx == 0 && AValue < 0;
+    // General shows the number with its sign, also in the negative section.
+    AShowMinus = AValue < 0 && (idx == 0 || HasToken(S[idx], nftGeneral));
     return idx;
   }
   // Conditions choose as spreadsheet programs do: the first section whose
@@ -186,12 +193,6 @@ bool IsDateTimeSection(const TsNumFormatSection& S) {
   if (S.Kind.Contains(nfkDate) || S.Kind.Contains(nfkTime)) return true;
   for (const auto& e : S.Elements)
     if (DATETIME_TOKENS.Contains(e.Token)) return true;
-  return false;
-}
-
-bool HasToken(const TsNumFormatSection& S, TsNumFormatToken t) {
-  for (const auto& e : S.Elements)
-    if (e.Token == t) return true;
   return false;
 }
 
@@ -376,7 +377,7 @@ std::string RenderExponent(const TsNumFormatSection& S, double v, bool showMinus
     }
     if (DECS_TOKENS.Contains(el.Token) || el.Token == nftThSep || el.Token == nftFactor) continue;
     if (el.Token == nftGeneral) {
-      out += GeneralFormatFloat(v, FS);
+      out += GeneralFormatFloatInWidth(v, FS);
       continue;
     }
     if (LiteralText(el, FS, lit)) out += lit;
@@ -450,7 +451,7 @@ std::string RenderPlain(const TsNumFormatSection& S, double v, bool showMinus,
         continue;
       case nftGeneral:
         if (showMinus && v != 0) out += '-';
-        out += GeneralFormatFloat(v, FS);
+        out += GeneralFormatFloatInWidth(v, FS);
         continue;
       default:
         break;
@@ -468,13 +469,18 @@ std::string RenderPlain(const TsNumFormatSection& S, double v, bool showMinus,
 
 std::string RenderNumberSection(const TsNumFormatSection& S, double v, bool showMinus,
                                 const TFormatSettings& FS) {
-  if (S.Kind.Contains(nfkPercent) || HasToken(S, nftPercent)) v *= 100;
+  // Every percent sign scales by 100 ("0.00%%" shows 0.5 as "5000.00%%").
+  int percents = 0;
+  for (const auto& e : S.Elements)
+    if (e.Token == nftPercent) ++percents;
+  if (percents == 0 && S.Kind.Contains(nfkPercent)) percents = 1;
+  for (int i = 0; i < percents && i < 8; ++i) v *= 100;
   if (S.Kind.Contains(nfkHasFactor) && S.Factor != 0)
     v *= S.Factor;
   else
     for (const auto& e : S.Elements)
       if (e.Token == nftFactor && e.FloatValue != 0) v *= e.FloatValue;
-  if (!std::isfinite(v)) return GeneralFormatFloat(v, FS);
+  if (!std::isfinite(v)) return GeneralFormatFloatInWidth(v, FS);
   std::string out;
   if (HasToken(S, nftFracSymbol) && RenderFractionSection(S, v, showMinus, FS, out)) return out;
   const auto& E = S.Elements;
@@ -543,10 +549,10 @@ std::string ConvertFloatToStr(double AValue, const TsNumFormatParams* AParams,
                               const TFormatSettings& AFormatSettings) {
   if (std::isnan(AValue)) return "";
   if (AParams == nullptr || !AParams->IsValid() || !std::isfinite(AValue))
-    return GeneralFormatFloat(AValue, AFormatSettings);
+    return GeneralFormatFloatInWidth(AValue, AFormatSettings);
   bool showMinus = false;
   int idx = ChooseSection(AValue, *AParams, showMinus);
-  if (idx < 0) return GeneralFormatFloat(AValue, AFormatSettings);
+  if (idx < 0) return GeneralFormatFloatInWidth(AValue, AFormatSettings);
   const TsNumFormatSection& S = AParams->Sections[idx];
   if (S.Elements.empty()) return "";
   // A text section ("@") shows numbers as General.
@@ -554,16 +560,16 @@ std::string ConvertFloatToStr(double AValue, const TsNumFormatParams* AParams,
     bool onlyText = true;
     for (const auto& e : S.Elements)
       if (IsIntToken(e.Token) || DECS_TOKENS.Contains(e.Token)) onlyText = false;
-    if (onlyText) return GeneralFormatFloat(AValue, AFormatSettings);
+    if (onlyText) return GeneralFormatFloatInWidth(AValue, AFormatSettings);
   }
   if (IsDateTimeSection(S)) {
     std::string out;
     if (const TsNumFormatSection* sys = SystemLongDateSection(S, AFormatSettings)) {
       if (RenderDateTimeSection(*sys, AValue, showMinus, AFormatSettings, out)) return out;
-      return GeneralFormatFloat(AValue, AFormatSettings);
+      return GeneralFormatFloatInWidth(AValue, AFormatSettings);
     }
     if (RenderDateTimeSection(S, AValue, showMinus, AFormatSettings, out)) return out;
-    return GeneralFormatFloat(AValue, AFormatSettings);
+    return GeneralFormatFloatInWidth(AValue, AFormatSettings);
   }
   return RenderNumberSection(S, std::fabs(AValue), showMinus, AFormatSettings);
 }

@@ -11,6 +11,10 @@
 
 namespace tabulon {
 
+// What a date format shows for a value that is no date (negative, beyond the
+// year 9999): a row of "#" that a grid widens or narrows to fill the cell.
+inline constexpr const char* NOT_A_DATE_TEXT = "###########";
+
 // The display text of AValue. Without a format, or with a format the parser
 // did not fully understand, the value is shown as General. NaN gives "".
 std::string ConvertFloatToStr(double AValue, const TsNumFormatParams* AParams,

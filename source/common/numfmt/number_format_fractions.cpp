@@ -17,30 +17,32 @@ namespace {
 
 constexpr double kRangeLimit = 9.223372036854776E18;
 
-// The fraction closest to x >= 0 whose denominator is at most AMaxDen (ties
-// go to the smaller denominator): the continued fraction of x, with the last
-// step replaced by the best semiconvergent that still fits.
+// The fraction of x >= 0 that spreadsheets show for a denominator of at
+// most AMaxDen: the last convergent of the continued fraction of x whose
+// denominator fits (not the nearest fraction: 0.3 with one digit is 1/3, not
+// 2/7). The expansion stops once a convergent equals x to the precision a
+// double holds of it.
 void BestRational(double x, int64_t AMaxDen, int64_t& P, int64_t& Q) {
   if (AMaxDen < 1) AMaxDen = 1;
   int64_t p0 = 0, q0 = 1, p1 = 1, q1 = 0;
   double y = x;
+  const double tolerance = 5e-15 * (x > 1 ? x : 1);
   for (int iter = 0; iter < 64; ++iter) {
     double af = std::floor(y);
+    // A remainder a hair below 1 is the next whole quotient that rounding
+    // of the earlier steps took away (0.567 ends in 10, not 9 and 1).
+    if (y - af > 1 - 1e-9) af += 1;
     if (af > 1e15) break;
     int64_t a = static_cast<int64_t>(af);
     // q2 = q0 + a * q1 without overflow.
-    if (q1 != 0 && a > (AMaxDen - q0) / q1) {
-      int64_t t = (AMaxDen - q0) / q1;
-      int64_t ps = p0 + t * p1, qs = q0 + t * q1;
-      double es = std::fabs(static_cast<double>(ps) / qs - x);
-      double e1 = std::fabs(static_cast<double>(p1) / q1 - x);
-      if (es < e1) { p1 = ps; q1 = qs; }
-      break;
-    }
+    if (q1 != 0 && a > (AMaxDen - q0) / q1) break;
     int64_t p2 = p0 + a * p1, q2 = q0 + a * q1;
-    p0 = p1; q0 = q1; p1 = p2; q1 = q2;
+    p0 = p1;
+    q0 = q1;
+    p1 = p2;
+    q1 = q2;
     double frac = y - af;
-    if (frac < 1e-9 || std::fabs(static_cast<double>(p1) / q1 - x) < 1e-15 * (x > 1 ? x : 1))
+    if (frac < 1e-9 || std::fabs(static_cast<double>(p1) / static_cast<double>(q1) - x) < tolerance)
       break;
     y = 1.0 / frac;
   }
@@ -49,7 +51,6 @@ void BestRational(double x, int64_t AMaxDen, int64_t& P, int64_t& Q) {
 }
 
 bool IsIntTok(TsNumFormatToken t) { return INT_TOKENS.Contains(t) || t == nftIntTh; }
-
 
 bool AllSpaces(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
 
@@ -78,7 +79,10 @@ bool RenderFractionSection(const TsNumFormatSection& S, double v, bool AShowMinu
   const int n = static_cast<int>(E.size());
   int slash = -1;
   for (int i = 0; i < n; ++i)
-    if (E[i].Token == nftFracSymbol) { slash = i; break; }
+    if (E[i].Token == nftFracSymbol) {
+      slash = i;
+      break;
+    }
   if (slash < 0) return false;
   // Numerator run: the placeholders before the slash (texts may stand between).
   int numEnd = slash - 1;
@@ -120,8 +124,10 @@ bool RenderFractionSection(const TsNumFormatSection& S, double v, bool AShowMinu
   for (int i = numBegin; i <= numEnd; ++i) numSlots += SlotChars(E[i]);
   int64_t fixedDen = 0;
   for (int i = denBegin; i <= denEnd; ++i) {
-    if (E[i].Token == nftFracDenom) fixedDen = E[i].IntValue;
-    else denSlots += SlotChars(E[i]);
+    if (E[i].Token == nftFracDenom)
+      fixedDen = E[i].IntValue;
+    else
+      denSlots += SlotChars(E[i]);
   }
   int digits = static_cast<int>(denSlots.size());
   if (digits > 9) digits = 9;
@@ -144,7 +150,7 @@ bool RenderFractionSection(const TsNumFormatSection& S, double v, bool AShowMinu
     double maxD = fixedDen > 0 ? static_cast<double>(fixedDen) : static_cast<double>(maxDen);
     if (v * maxD >= 1e15) {
       // No numerator that large is meaningful: show the value as General.
-      AOut = GeneralFormatFloat(AShowMinus ? -v : v, FS);
+      AOut = GeneralFormatFloatInWidth(AShowMinus ? -v : v, FS);
       return true;
     }
   }
@@ -193,10 +199,9 @@ bool RenderFractionSection(const TsNumFormatSection& S, double v, bool AShowMinu
     if (numText.empty()) {
       dropFraction = true;
     } else if (AllSpaces(numText)) {
-      // Blank the fraction so that the column stays aligned (a fixed
-      // denominator takes no room of its own).
-      std::string all = sep + numText + beforeSlash + "/" + afterSlash +
-                        (fixedDen > 0 ? std::string() : denText);
+      // Blank the whole fraction, a fixed denominator included, so that
+      // the column stays aligned.
+      std::string all = sep + numText + beforeSlash + "/" + afterSlash + denText;
       fracText = std::string(static_cast<size_t>(UTF8Length(all)), ' ');
       sep.clear();
     }
@@ -207,8 +212,10 @@ bool RenderFractionSection(const TsNumFormatSection& S, double v, bool AShowMinu
   // An empty whole part keeps its separator before "?" placeholders
   // (" 1/2", aligned with "1 1/2"), as spreadsheets show; "#/#" closes up.
   if (mixed && wholeText.empty()) {
-    if (dropFraction || AllSpaces(fracText)) wholeText = "0";
-    else if (numSlots.find_first_not_of('#') == std::string::npos) sep.clear();
+    if (dropFraction || AllSpaces(fracText))
+      wholeText = "0";
+    else if (numSlots.find_first_not_of('#') == std::string::npos)
+      sep.clear();
   }
 
   bool nonZero = HasNonZeroDigit(wholeDigits) || num != 0;

@@ -10,9 +10,10 @@
 namespace tabulon::numfmt_detail {
 
 // Renders a section that shows a date or a time. AValue keeps its sign;
-// AShowMinus asks for a leading minus on elapsed times. Returns false when the
-// value cannot be shown as a date (negative dates, years beyond 9999), so
-// that the caller falls back to General.
+// AShowMinus asks for a leading minus on elapsed times. A value that is no
+// date (negative, beyond the year 9999) shows NOT_A_DATE_TEXT. Returns false
+// when the value is too large for a time, so that the caller falls back to
+// General.
 bool RenderDateTimeSection(const TsNumFormatSection& ASection, double AValue, bool AShowMinus,
                            const TFormatSettings& AFormatSettings, std::string& AOut);
 

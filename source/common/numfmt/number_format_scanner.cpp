@@ -66,6 +66,15 @@ void TsNumFormatScanner::MarkTwelveHourSections() {
   }
 }
 
+bool TsNumFormatScanner::FollowsTimeOfDay() {
+  bool time = false;
+  for (const TsNumFormatElement& e : Elements()) {
+    if (e.Token == nftHour || e.Token == nftMinute || e.Token == nftSecond) time = true;
+    if (INT_TOKENS.Contains(e.Token) || DECS_TOKENS.Contains(e.Token)) return false;
+  }
+  return time;
+}
+
 void TsNumFormatScanner::ScanFormat() {
   while (!AtEnd() && Ok()) {
     const char c = Cur();
@@ -78,8 +87,9 @@ void TsNumFormatScanner::ScanFormat() {
         ScanQuotedText();
         break;
       case '.':
-        // Fractions of a second after an elapsed-time bracket ("[ss].00").
-        if (!Elements().empty() && Elements().back().Token == nftSecond)
+        // Fractions of a second after a time, also after literal text and
+        // without seconds shown ("[ss].00", "hh .00").
+        if (FollowsTimeOfDay() && Peek() == '0')
           ScanDateTime();
         else
           ScanNumber();

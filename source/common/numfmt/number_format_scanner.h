@@ -82,6 +82,9 @@ class TsNumFormatScanner {
   }
 
   void ScanFormat();
+  // The section so far shows a time of day and no number: a "." followed by
+  // "0" starts fractions of a second.
+  bool FollowsTimeOfDay();
   void ScanNumber();
   void ScanIntegerPattern();
   void ScanCommas();

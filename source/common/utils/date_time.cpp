@@ -87,12 +87,11 @@ int DaysInMonth(int32_t AYear, int AMonth) {
 }
 
 bool TryEncodeDate(int32_t AYear, int AMonth, int ADay, TDateTime& AValue) {
+  const bool phantomLeapDay = AYear == 1900 && AMonth == 2 && ADay == 29;
   if (AYear < 1 || AYear > 9999 || AMonth < 1 || AMonth > 12 || ADay < 1 ||
-      ADay > DaysInMonth(AYear, AMonth))
+      (ADay > DaysInMonth(AYear, AMonth) && !phantomLeapDay))
     return false;
-  AValue = static_cast<double>(
-      DaysFromCivil(AYear, static_cast<unsigned>(AMonth), static_cast<unsigned>(ADay)) +
-      kEpochOffset);
+  AValue = static_cast<double>(SerialDaysFromDate(AYear, AMonth, ADay));
   return true;
 }
 
@@ -140,7 +139,7 @@ bool DecodeDateTime(TDateTime AValue, int32_t& AYear, int& AMonth, int& ADay, in
   }
   int32_t y;
   int m, d;
-  CivilDateFromDays(days, y, m, d);
+  SerialDateFromDays(days, y, m, d);
   if (y < 1 || y > 9999) return false;
   AYear = y;
   AMonth = m;
@@ -182,20 +181,42 @@ void CivilDateFromDays(int64_t ADays, int32_t& AYear, int& AMonth, int& ADay) {
 
 int DayOfWeek(TDateTime AValue) {
   int32_t y;
-  int m, d;
-  if (!DecodeDate(AValue, y, m, d)) return 0;
-  int64_t days = DaysFromCivil(y, static_cast<unsigned>(m), static_cast<unsigned>(d));
-  // 1 January 1970 was a Thursday (5 with Sunday = 1).
-  int64_t w = (days + 4) % 7;  // 0 = Sunday
+  int m, d, h, n, sec, ms;
+  if (!DecodeDateTime(AValue, y, m, d, h, n, sec, ms)) return 0;
+  // The days run on without a gap: day 1 is a Sunday, day 7 a Saturday.
+  const int64_t days = static_cast<int64_t>(SerialDaysFromDate(y, m, d));
+  int64_t w = days % 7;  // 0 = Saturday
   if (w < 0) w += 7;
-  return static_cast<int>(w) + 1;
+  return w == 0 ? 7 : static_cast<int>(w);
+}
+
+void SerialDateFromDays(int64_t ADays, int32_t& AYear, int& AMonth, int& ADay) {
+  if (ADays >= 61) {
+    CivilDateFromDays(ADays, AYear, AMonth, ADay);
+  } else if (ADays == 60) {
+    AYear = 1900;
+    AMonth = 2;
+    ADay = 29;
+  } else if (ADays == 0) {
+    AYear = 1900;
+    AMonth = 1;
+    ADay = 0;
+  } else {
+    CivilDateFromDays(ADays + 1, AYear, AMonth, ADay);
+  }
+}
+
+int64_t SerialDaysFromDate(int64_t AYear, int AMonth, int ADay) {
+  if (AYear == 1900 && AMonth == 2 && ADay == 29) return 60;
+  const int64_t days = CivilDateToDays(AYear, AMonth, ADay);
+  return days >= 61 ? days : days - 1;
 }
 
 std::string DateTimeToISOText(TDateTime AValue) {
   int32_t y;
   int m, d, h, n, s, ms;
   if (!DecodeDateTime(AValue, y, m, d, h, n, s, ms)) return ShortestFloatText(AValue);
-  const bool timeOnly = AValue >= 0 && y == 1899 && m == 12 && d == 30;
+  const bool timeOnly = AValue >= 0 && y == 1900 && m == 1 && d == 0;
   char buf[64];
   std::string out;
   if (!timeOnly) {
@@ -228,8 +249,8 @@ bool TryISODateTimeToDateTime(std::string_view AText, double& AValue) {
   if (!ReadDigits(AText, 2, m) || AText.empty() || AText[0] != '-') return false;
   AText.remove_prefix(1);
   if (!ReadDigits(AText, 2, d)) return false;
-  if (d < 1 || d > DaysInMonth(y, m)) return false;
-  double value = static_cast<double>(CivilDateToDays(y, m, d));
+  if (d < 1 || (d > DaysInMonth(y, m) && !(y == 1900 && m == 2 && d == 29))) return false;
+  double value = static_cast<double>(SerialDaysFromDate(y, m, d));
   if (!AText.empty()) {
     if (AText[0] != 'T' && AText[0] != 't' && AText[0] != ' ') return false;
     AText.remove_prefix(1);

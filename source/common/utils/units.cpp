@@ -1,5 +1,6 @@
 #include "utils/units.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <limits>
@@ -97,6 +98,31 @@ double ConvertUnits(double AValue, TsSizeUnits AFromUnits, TsSizeUnits AToUnits,
     default:
       throw ETabulon("Unit not supported.");
   }
+}
+
+int32_t ColWidthCharsToPixels(double AWidth, int32_t AMaxDigitWidth) {
+  if (!std::isfinite(AWidth) || AWidth <= 0) return 0;
+  const double mdw = std::max<int32_t>(AMaxDigitWidth, 1);
+  const double px = std::trunc((256.0 * AWidth + std::trunc(128.0 / mdw)) / 256.0 * mdw);
+  return static_cast<int32_t>(std::min(px, 1.0e7));
+}
+
+double PixelsToColWidthChars(int32_t APixels, int32_t AMaxDigitWidth) {
+  if (APixels <= 0) return 0.0;
+  const double mdw = std::max<int32_t>(AMaxDigitWidth, 1);
+  // Characters of text in the cell (two decimals), then the width with the
+  // padding of 5 pixels, in 1/256 of a character.
+  const double chars = std::trunc((APixels - 5) / mdw * 100.0 + 0.5) / 100.0;
+  double w = std::trunc((chars * mdw + 5.0) / mdw * 256.0) / 256.0;
+  // Truncations may land one pixel short; step up by 1/256 until exact.
+  for (int i = 0; i < 512 && ColWidthCharsToPixels(w, AMaxDigitWidth) < APixels; ++i)
+    w += 1.0 / 256.0;
+  return std::max(w, 0.0);
+}
+
+int32_t DefaultColWidthPixels(int32_t AMaxDigitWidth) {
+  const int32_t mdw = std::max<int32_t>(AMaxDigitWidth, 1);
+  return (8 * mdw + 5 + 7) / 8 * 8;
 }
 
 }  // namespace tabulon

@@ -42,4 +42,18 @@ double HTMLLengthStrToPts(const std::string& AValue, const std::string& ADefault
 double ConvertUnits(double AValue, TsSizeUnits AFromUnits, TsSizeUnits AToUnits,
                     double ADefaultFontSize);
 
+// Column widths as spreadsheet files store them: a width in characters of
+// the maximum digit width (AMaxDigitWidth pixels, of the workbook's default
+// font at the screen's resolution) that includes the cell's padding. Pixels
+// are trunc(((256 w + trunc(128 / mdw)) / 256) x mdw); a width of 24.71 with
+// a digit width of 7 is 173 pixels. Negative or non-finite widths give 0.
+int32_t ColWidthCharsToPixels(double AWidth, int32_t AMaxDigitWidth);
+// The stored width (a multiple of 1/256) that gives APixels back.
+double PixelsToColWidthChars(int32_t APixels, int32_t AMaxDigitWidth);
+// The default width a sheet shows when its file gives none: 8.43 characters
+// of text plus the padding, the width of 8 digits plus 5 pixels of padding
+// rounded up to a multiple of 8 pixels (64 for a digit width of 7).
+inline constexpr double DEFAULT_COL_WIDTH_CHARS = 8.43;
+int32_t DefaultColWidthPixels(int32_t AMaxDigitWidth);
+
 }  // namespace tabulon

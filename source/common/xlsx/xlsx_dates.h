@@ -12,13 +12,12 @@ inline constexpr double DATEMODE_1900_BASE = 1;
 inline constexpr double DATEMODE_1904_BASE = 1462;
 
 // A file serial to a date-time value. Values in [0, 1) are times and stay as
-// they are. In the 1900 system the file counts a 29 February 1900 that never
-// existed: serials below 60 are one day later in the model than a plain
-// offset (serial 1 = 1 January 1900 = value 2), serial 60 (the phantom day)
-// becomes 28 February 1900 (value 60), from 61 (1 March 1900) on the serial
-// is the value. In the 1904 system the value is serial + 1462.
+// they are. In the 1900 system the serial is the value (date-time values
+// count days as that system does, its 29 February 1900 included, so
+// durations and early dates keep their number); in the 1904 system the value
+// is serial + 1462.
 double ConvertExcelDateTimeToDateTime(double AExcelDateNum, TDateMode ADateMode);
-// The inverse, for writers: values below 61 are one day earlier as serials.
+// The inverse, for writers.
 double ConvertDateTimeToExcelDateTime(double ADateTime, TDateMode ADateMode);
 
 }  // namespace tabulon

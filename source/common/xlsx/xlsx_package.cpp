@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -23,6 +24,15 @@ namespace {
 const char* LocalName(const char* AName) {
   const char* colon = std::strrchr(AName, ':');
   return colon ? colon + 1 : AName;
+}
+
+// The name of an entry as it is looked up when no entry has the exact name:
+// letter case ignored, and "\\" taken for "/" (some writers put Windows
+// paths into the archive: "xl\\workbook.xml").
+std::string FoldedPartName(std::string AName) {
+  for (char& c : AName)
+    if (c == '\\') c = '/';
+  return LowerCase(AName);
 }
 
 }  // namespace
@@ -114,6 +124,15 @@ int64_t TsXlsxPackage::EntryCount() const {
   return FArchive ? zip_get_num_entries(FArchive, 0) : 0;
 }
 
+std::vector<std::string> TsXlsxPackage::PartNames() const {
+  std::vector<std::string> names;
+  const int64_t count = EntryCount();
+  for (int64_t i = 0; i < count; ++i)
+    if (const char* name = zip_get_name(FArchive, static_cast<zip_uint64_t>(i), 0))
+      names.emplace_back(name);
+  return names;
+}
+
 uint64_t TsXlsxPackage::Cap(uint64_t ADefault) const {
   return FMaxPartSizeOverride ? FMaxPartSizeOverride : ADefault;
 }
@@ -130,10 +149,10 @@ int64_t TsXlsxPackage::PartIndex(const std::string& APartName) const {
     const zip_int64_t count = zip_get_num_entries(FArchive, 0);
     for (zip_int64_t i = 0; i < count; ++i)
       if (const char* name = zip_get_name(FArchive, static_cast<zip_uint64_t>(i), 0))
-        FFoldedNames.try_emplace(LowerCase(name), i);
+        FFoldedNames.try_emplace(FoldedPartName(name), i);
     FFoldedNamesBuilt = true;
   }
-  auto it = FFoldedNames.find(LowerCase(APartName));
+  auto it = FFoldedNames.find(FoldedPartName(APartName));
   return it == FFoldedNames.end() ? -1 : it->second;
 }
 
@@ -161,7 +180,10 @@ std::unique_ptr<TsXlsxPartStream> TsXlsxPackage::OpenPartStream(const std::strin
   if ((st.valid & ZIP_STAT_SIZE) && st.size > OOXML_RATIO_FREE_SIZE &&
       st.size / OOXML_MAX_INFLATE_RATIO > comp)
     RaiseZip(APartName, "inflated size out of proportion to the compressed size");
-  if ((st.valid & ZIP_STAT_COMP_METHOD) && !zip_compression_method_supported(st.comp_method, 0))
+  // Spreadsheet packages are stored or deflated; whatever else the archive
+  // library might inflate (bzip2, xz, zstd), other readers refuse.
+  if ((st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method != ZIP_CM_STORE &&
+      st.comp_method != ZIP_CM_DEFLATE)
     RaiseZip(APartName, FormatMsg("unsupported compression method %s",
                                   std::to_string(static_cast<int>(st.comp_method))));
   zip_file_t* f = zip_fopen_index(FArchive, idx, 0);
@@ -196,7 +218,8 @@ namespace {
 // is held to the same rules: a character reference to NUL, to a surrogate or
 // beyond U+10FFFF (the DOM parser would write it as a truncating NUL or as
 // invalid UTF-8), and a document type with an internal subset.
-void CheckXmlText(const std::string& AData, const std::string& APartName) {
+void CheckXmlText(const std::string& AData, const std::string& APartName,
+                  const TsXmlWarningSink& AWarn) {
   auto raise = [&](const std::string& AWhat) {
     throw ETabulonReader(FormatMsg("Malformed XML in part \"%s\": %s", APartName, AWhat));
   };
@@ -222,6 +245,30 @@ void CheckXmlText(const std::string& AData, const std::string& APartName) {
     if (!ok || cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
       raise("invalid character reference \"&#" + ent + ";\"");
   }
+  // A reference to an entity that XML does not predefine (no document type
+  // may define one here) is kept as text by the parser: said once.
+  if (AWarn) {
+    const bool hasCData = AData.find("<![CDATA[") != std::string::npos;
+    for (size_t i = AData.find('&'); i != std::string::npos; i = AData.find('&', i + 1)) {
+      if (AData.compare(i, 2, "&#") == 0) continue;
+      if (hasCData) {
+        const size_t cdata = AData.rfind("<![CDATA[", i);
+        if (cdata != std::string::npos && AData.find("]]>", cdata) > i) continue;
+      }
+      size_t end = i + 1;
+      while (end < AData.size() && end - i < 64 &&
+             (std::isalnum(static_cast<unsigned char>(AData[end])) || AData[end] == '_' ||
+              AData[end] == '-' || AData[end] == '.' || AData[end] == ':'))
+        ++end;
+      const std::string name = AData.substr(i + 1, end - i - 1);
+      if (end < AData.size() && AData[end] == ';' &&
+          (name == "amp" || name == "lt" || name == "gt" || name == "quot" || name == "apos"))
+        continue;
+      AWarn(FormatMsg("Part \"%s\": undefined entity \"&%s;\" at offset %s, kept as text.",
+                      APartName, name, std::to_string(i)));
+      break;
+    }
+  }
   const size_t doctype = AData.find("<!DOCTYPE");
   if (doctype != std::string::npos) {
     const size_t gt = AData.find('>', doctype);
@@ -236,7 +283,7 @@ void CheckXmlText(const std::string& AData, const std::string& APartName) {
 bool TsXlsxPackage::LoadXmlPart(const std::string& APartName, pugi::xml_document& ADoc) const {
   std::string data;
   if (!ExtractPart(APartName, data)) return false;
-  CheckXmlText(data, APartName);
+  CheckXmlText(data, APartName, OnWarning);
   // Whitespace-only text is kept where it is an element's only content (a
   // shared string " "), and dropped between elements.
   pugi::xml_parse_result res = ADoc.load_buffer(data.data(), data.size(),
@@ -246,6 +293,8 @@ bool TsXlsxPackage::LoadXmlPart(const std::string& APartName, pugi::xml_document
                                    std::string(res.description()), std::to_string(res.offset)));
   if (!ADoc.document_element())
     throw ETabulonReader(FormatMsg("Malformed XML in part \"%s\": no root element", APartName));
+  CheckXmlNames(ADoc.document_element(), APartName, OnWarning);
+  ResolveAlternateContent(ADoc.document_element());
   return true;
 }
 
@@ -253,7 +302,9 @@ std::vector<TsOOXMLRelationship> TsXlsxPackage::ReadRelationships(
     const std::string& ASourcePartName) const {
   std::vector<TsOOXMLRelationship> result;
   pugi::xml_document doc;
-  if (!LoadXmlPart(RelsPartNameOf(ASourcePartName), doc)) return result;
+  const std::string relsPart = RelsPartNameOf(ASourcePartName);
+  if (!LoadXmlPart(relsPart, doc)) return result;
+  CheckRootNamespace(doc.document_element(), relsPart, kNsRelationships, OnWarning);
   for (pugi::xml_node n = doc.document_element().first_child(); n; n = n.next_sibling()) {
     if (n.type() != pugi::node_element || std::strcmp(LocalName(n.name()), "Relationship") != 0)
       continue;
@@ -262,7 +313,27 @@ std::vector<TsOOXMLRelationship> TsXlsxPackage::ReadRelationships(
     rel.Type = n.attribute("Type").value();
     rel.Target = n.attribute("Target").value();
     rel.TargetMode = n.attribute("TargetMode").value();
+    // A target is text of the workbook (a hyperlink shows it): invalid
+    // UTF-8 is replaced here, as everywhere else the reader takes text.
+    if (!IsValidUTF8(rel.Target)) {
+      rel.Target = SanitizeUTF8(rel.Target);
+      if (OnWarning)
+        OnWarning(FormatMsg("Part \"%s\": invalid UTF-8 in the target of relationship \"%s\" "
+                            "replaced with U+FFFD.",
+                            relsPart, rel.Id));
+    }
     if (!rel.IsExternal()) rel.PartName = ResolvePartName(ASourcePartName, rel.Target);
+    // A part related to itself would be read again and again by a reader
+    // that follows relationships: the relationship is dropped.
+    if (!rel.PartName.empty() && !ASourcePartName.empty() && PartIndex(rel.PartName) >= 0 &&
+        PartIndex(rel.PartName) == PartIndex(ASourcePartName)) {
+      if (OnWarning)
+        OnWarning(
+            FormatMsg("Part \"%s\": relationship \"%s\" points back to the part itself; "
+                      "ignored.",
+                      relsPart, rel.Id));
+      continue;
+    }
     result.push_back(std::move(rel));
   }
   return result;

@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "xlsx/xlsx_xml_markup.h"
+
 namespace pugi {
 class xml_document;
 }
@@ -94,17 +96,25 @@ class TsXlsxPackage {
   // Opens a part for reading in pieces; nullptr when there is no such part.
   std::unique_ptr<TsXlsxPartStream> OpenPartStream(
       const std::string& APartName, uint64_t AMaxSize = OOXML_MAX_STREAM_PART_SIZE) const;
-  // Extracts and parses an XML part (whitespace kept, names literal).
-  // False when the part is absent; malformed XML raises ETabulonReader naming
-  // the part.
+  // Extracts and parses an XML part (whitespace kept, names literal,
+  // markup-compatibility blocks resolved). False when the part is absent;
+  // malformed XML raises ETabulonReader naming the part; what a
+  // namespace-aware parser would refuse goes to OnWarning.
   bool LoadXmlPart(const std::string& APartName, pugi::xml_document& ADoc) const;
 
   // The relationships of a part, read from its relationship part
   // ("xl/_rels/workbook.xml.rels" for "xl/workbook.xml"); empty when there is
   // none. Internal targets are resolved into PartName.
   std::vector<TsOOXMLRelationship> ReadRelationships(const std::string& ASourcePartName) const;
+  // The names of the entries, in archive order (directories included).
+  std::vector<std::string> PartNames() const;
   // Number of entries (for tests and diagnostics).
   int64_t EntryCount() const;
+
+  // Receives what is wrong with a part that is read all the same (undeclared
+  // prefixes, undefined entities, duplicate attributes, relationship
+  // cycles); the reader puts it into the workbook's log.
+  TsXmlWarningSink OnWarning;
 
   // Set a lower cap for every extraction (tests); 0 = the defaults.
   void SetMaxPartSize(uint64_t AMaxSize) { FMaxPartSizeOverride = AMaxSize; }

@@ -3,6 +3,8 @@
 
 #include <charconv>
 #include <cstring>
+#include <memory>
+#include <set>
 #include <pugixml.hpp>
 
 #include "core/streams.h"
@@ -10,12 +12,14 @@
 #include "model/workbook.h"
 #include "model/worksheet.h"
 #include "utils/string_utils.h"
+#include "xlsx/xlsx_kept.h"
 #include "xlsx/xlsx_package.h"
 #include "xlsx/xlsx_reader_shared_strings.h"
 #include "xlsx/xlsx_reader_sheet.h"
 #include "xlsx/xlsx_reader_styles.h"
 #include "xlsx/xlsx_reader_theme.h"
 #include "xlsx/xlsx_reader_workbook.h"
+#include "xlsx/xlsx_xml_markup.h"
 
 namespace tabulon {
 
@@ -41,6 +45,11 @@ std::string FindRelatedPart(const TsXlsxPackage& APackage,
 void ReadOOXMLPackage(TsOOXMLReadContext& AContext) {
   TsXlsxPackage& pkg = *AContext.Package;
   TsWorkbook& wb = *AContext.Workbook;
+  // Parts read twice (the workbook's relationships) say what is wrong once.
+  auto said = std::make_shared<std::set<std::string>>();
+  pkg.OnWarning = [&wb, said](const std::string& AMsg) {
+    if (said->insert(AMsg).second) wb.AddErrorMsg(AMsg);
+  };
 
   // The workbook part, as the package relationships name it.
   std::string wbPart =
@@ -60,7 +69,10 @@ void ReadOOXMLPackage(TsOOXMLReadContext& AContext) {
     std::string part = FindRelatedPart(pkg, wbRels, "/theme", "xl/theme/theme1.xml");
     pugi::xml_document doc;
     AContext.PartName = part;
-    if (pkg.LoadXmlPart(part, doc)) ReadThemeColors(AContext, doc);
+    if (pkg.LoadXmlPart(part, doc)) {
+      CheckRootNamespace(doc.document_element(), part, kNsDrawingML, pkg.OnWarning);
+      ReadThemeColors(AContext, doc);
+    }
   }
 
   // 2. Workbook: date mode, protection, sheets, active sheet.
@@ -69,15 +81,23 @@ void ReadOOXMLPackage(TsOOXMLReadContext& AContext) {
   if (!pkg.LoadXmlPart(wbPart, wbDoc))
     throw ETabulonReader(FormatMsg("Defective internal structure of %s file.", "xlsx") +
                          FormatMsg(" The workbook part \"%s\" is missing.", wbPart));
+  CheckRootNamespace(wbDoc.document_element(), wbPart, kNsSpreadsheetML, pkg.OnWarning);
   ReadWorkbookPart(AContext, wbDoc, wbPart);
+  ReadDefinedNameList(AContext, wbDoc);
+  KeepPackageParts(AContext, wbPart, wbRels);
+  if (!AContext.VirtualMode)
+    KeepElements(kpkWorkbook, wbDoc.document_element(), wb.GetKeptPackage().WorkbookElements());
 
   // 3. Styles (also without a styles part: the palette is needed anyway).
   {
     std::string part = FindRelatedPart(pkg, wbRels, "/styles", "xl/styles.xml");
     pugi::xml_document doc;
     AContext.PartName = part;
-    pkg.LoadXmlPart(part, doc);
+    if (pkg.LoadXmlPart(part, doc))
+      CheckRootNamespace(doc.document_element(), part, kNsSpreadsheetML, pkg.OnWarning);
     ReadStyles(AContext, doc);
+    if (!AContext.VirtualMode)
+      KeepElements(kpkStyles, doc.document_element(), wb.GetKeptPackage().StylesElements());
   }
 
   // 4. Shared strings.
@@ -85,7 +105,10 @@ void ReadOOXMLPackage(TsOOXMLReadContext& AContext) {
     std::string part = FindRelatedPart(pkg, wbRels, "/sharedStrings", "xl/sharedStrings.xml");
     pugi::xml_document doc;
     AContext.PartName = part;
-    if (pkg.LoadXmlPart(part, doc)) ReadSharedStrings(AContext, doc);
+    if (pkg.LoadXmlPart(part, doc)) {
+      CheckRootNamespace(doc.document_element(), part, kNsSpreadsheetML, pkg.OnWarning);
+      ReadSharedStrings(AContext, doc);
+    }
   }
 
   // 5. Worksheets: every one, or the one chosen (a name that matches no

@@ -81,18 +81,19 @@ void AddBuiltinBiffFormats(std::map<int32_t, std::string>& AList,
       code = fixed[i];
     } else {
       switch (i) {
-        // 37 to 40 pad only the right end of positive numbers.
+        // 37 to 40 as the file format lists them: a space after whole
+        // positive numbers, none after those with decimals.
         case 37:
-          code = "#,##0_);(#,##0)";
+          code = "#,##0 ;(#,##0)";
           break;
         case 38:
-          code = "#,##0_);[Red](#,##0)";
+          code = "#,##0 ;[Red](#,##0)";
           break;
         case 39:
-          code = "#,##0.00_);(#,##0.00)";
+          code = "#,##0.00;(#,##0.00)";
           break;
         case 40:
-          code = "#,##0.00_);[Red](#,##0.00)";
+          code = "#,##0.00;[Red](#,##0.00)";
           break;
         // The accounting formats: 41 and 43 without, 42 and 44 with the
         // currency symbol (the order the files' application uses).

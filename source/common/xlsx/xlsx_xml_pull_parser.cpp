@@ -55,7 +55,9 @@ bool TsXmlPullParser::Fill() {
     FPos = 0;
   }
   if (FLen == FBuf.size()) {
-    if (FBuf.size() >= MAX_TOKEN) Raise("token too long");
+    if (FBuf.size() >= MAX_TOKEN)
+      Raise(FormatMsg("a tag or text longer than %s MB%s", std::to_string(MAX_TOKEN >> 20),
+                      FDepth > 0 ? " inside <" + FStack[FDepth] + ">" : std::string()));
     FBuf.resize(FBuf.size() * 2);
   }
   size_t n = FSource(FBuf.data() + FLen, FBuf.size() - FLen);
@@ -212,6 +214,7 @@ void TsXmlPullParser::ParseStartTag(size_t ATagLen) {
     FAttrs.push_back({name, value});
     p = ve + 1;
   }
+  if (FOnWarning) CheckNames();
   if (FDepth == 0) {
     if (FSeenRoot) Raise("more than one root element");
     FSeenRoot = true;
@@ -222,6 +225,41 @@ void TsXmlPullParser::ParseStartTag(size_t ATagLen) {
     FStack.resize(FStack.size() * 2);
   }
   FStack[FDepth].assign(FName);
+}
+
+void TsXmlPullParser::CheckNames() {
+  // Declarations of elements that have ended are no longer in scope.
+  while (!FPrefixes.empty() && FPrefixes.back().second > FDepth) FPrefixes.pop_back();
+  for (const TAttr& a : FAttrs)
+    if (a.Name.substr(0, 6) == "xmlns:") FPrefixes.emplace_back(a.Name.substr(6), FDepth + 1);
+  auto declared = [this](std::string_view AName) {
+    const size_t colon = AName.find(':');
+    if (colon == std::string_view::npos) return true;
+    const std::string_view prefix = AName.substr(0, colon);
+    if (prefix == "xml" || prefix == "xmlns") return true;
+    for (auto it = FPrefixes.rbegin(); it != FPrefixes.rend(); ++it)
+      if (it->first == prefix) return true;
+    return false;
+  };
+  if (!FReportedPrefix) {
+    std::string_view bad = declared(FName) ? std::string_view() : FName;
+    for (size_t i = 0; i < FAttrs.size() && bad.empty(); ++i)
+      if (!declared(FAttrs[i].Name)) bad = FAttrs[i].Name;
+    if (!bad.empty()) {
+      FReportedPrefix = true;
+      FOnWarning(FormatMsg("Part \"%s\": undeclared namespace prefix \"%s\" in element <%s>.",
+                           FPartName, std::string(bad.substr(0, bad.find(':'))),
+                           std::string(FName)));
+    }
+  }
+  if (!FReportedDuplicate)
+    for (size_t i = 0; i < FAttrs.size(); ++i)
+      for (size_t j = i + 1; j < FAttrs.size(); ++j)
+        if (FAttrs[i].Name == FAttrs[j].Name && !FReportedDuplicate) {
+          FReportedDuplicate = true;
+          FOnWarning(FormatMsg("Part \"%s\": attribute \"%s\" given twice in element <%s>.",
+                               FPartName, std::string(FAttrs[i].Name), std::string(FName)));
+        }
 }
 
 void TsXmlPullParser::ParseEndTag(size_t ATagLen) {

@@ -66,6 +66,13 @@ class TsXmlPullParser {
   void SetCapture(bool AOn) { FCapturing = AOn; }
   std::string& Capture() { return FCapture; }
 
+  // Receives, once per kind, what a namespace-aware parser would refuse but
+  // this one reads all the same: an undeclared prefix, an attribute given
+  // twice. Nothing is checked without a sink.
+  void SetWarningSink(std::function<void(const std::string&)> ASink) {
+    FOnWarning = std::move(ASink);
+  }
+
   [[noreturn]] void Raise(const std::string& AWhat) const;
   const std::string& PartName() const { return FPartName; }
 
@@ -108,6 +115,11 @@ class TsXmlPullParser {
   std::deque<std::string> FAttrStore;
   std::string_view FText;
   std::string FTextStore;
+
+  void CheckNames();
+  std::function<void(const std::string&)> FOnWarning;
+  std::vector<std::pair<std::string, int>> FPrefixes;  // declared prefix, depth
+  bool FReportedPrefix = false, FReportedDuplicate = false;
 
   bool FCapturing = false;
   std::string FCapture;

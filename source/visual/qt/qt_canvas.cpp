@@ -1,6 +1,7 @@
 #include "qt_canvas.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 #include "utils/string_utils.h"
@@ -31,11 +32,38 @@ QString ResolveFontFamily(const std::string& AName) {
   return QString::fromStdString(AName);
 }
 
+namespace {
+
+// The kind of face a font name stands for, so that a font that is not
+// installed is replaced by one of the same kind.
+QFont::StyleHint FontKind(const std::string& AName) {
+  const std::string n = LowerCase(AName);
+  static const char* const kMono[] = {"mono",     "courier",        "consolas",
+                                      "menlo",    "lucida console", "fixedsys",
+                                      "terminal", "typewriter",     "code"};
+  static const char* const kSerif[] = {
+      "serif",   "times",    "georgia",     "cambria", "garamond", "palatino",     "book antiqua",
+      "bookman", "century",  "baskerville", "bodoni",  "didot",    "constantia",   "minion",
+      "caslon",  "rockwell", "perpetua",    "goudy",   "caladea",  "mincho",       "batang",
+      "song",    "ming",     "cochin",      "charter", "utopia",   "cambria math", "sylfaen"};
+  for (const char* k : kMono)
+    if (n.find(k) != std::string::npos) return QFont::Monospace;
+  if (n.find("sans") != std::string::npos) return QFont::SansSerif;
+  for (const char* k : kSerif)
+    if (n.find(k) != std::string::npos) return QFont::Serif;
+  return QFont::SansSerif;
+}
+
+}  // namespace
+
 QFont MakeQFont(const TsCanvasFont& AFont, int APixelsPerInch) {
   QFont f(ResolveFontFamily(AFont.Name));
-  // Calibri and Cambria fall back to the Liberation fonts when the stand-ins
-  // are missing, rather than to whatever the system picks.
-  f.setFamilies({ResolveFontFamily(AFont.Name), QStringLiteral("Liberation Sans")});
+  // A family that is not installed falls back through the platform's font
+  // matching to a face of the same kind (Georgia to a serif face).
+  const QFont::StyleHint kind = FontKind(AFont.Name);
+  f.setStyleHint(kind, QFont::PreferMatch);
+  if (kind == QFont::SansSerif)
+    f.setFamilies({ResolveFontFamily(AFont.Name), QStringLiteral("Liberation Sans")});
   const double px = AFont.Size * APixelsPerInch / 72.0;
   f.setPixelSize(std::max(1, static_cast<int>(std::lround(px))));
   f.setBold(AFont.Style.Contains(fssBold));
@@ -44,6 +72,34 @@ QFont MakeQFont(const TsCanvasFont& AFont, int APixelsPerInch) {
   f.setStrikeOut(AFont.Style.Contains(fssStrikeOut));
   f.setKerning(false);
   return f;
+}
+
+int MaxDigitWidth(const TsCanvasFont& AFont, int APixelsPerInch) {
+  struct TEntry {
+    std::string Name;
+    double Size;
+    int Ppi;
+    int Width;
+  };
+  static std::vector<TEntry> cache;
+  for (const TEntry& e : cache)
+    if (e.Name == AFont.Name && e.Size == AFont.Size && e.Ppi == APixelsPerInch) return e.Width;
+  // Measured on a large unhinted face and scaled down: the width of a digit
+  // at the exact pixel size, not the advance a hinted small face happens to
+  // get, which is what column widths in files are counted in.
+  TsCanvasFont plain = AFont;
+  plain.Style = TsFontStyles{};
+  QFont f = MakeQFont(plain, 72);
+  f.setPixelSize(1000);
+  f.setHintingPreference(QFont::PreferNoHinting);
+  const QFontMetricsF fm(f);
+  double widest = 0;
+  for (char d = '0'; d <= '9'; ++d) widest = std::max(widest, fm.horizontalAdvance(QChar(d)));
+  const double px = (AFont.Size > 0 ? AFont.Size : DEFAULT_FONTSIZE) * APixelsPerInch / 72.0;
+  const int w = std::max(1, static_cast<int>(std::floor(widest / 1000.0 * px + 1e-6)));
+  if (cache.size() > 32) cache.clear();
+  cache.push_back({AFont.Name, AFont.Size, APixelsPerInch, w});
+  return w;
 }
 
 TsQtCanvas::TsQtCanvas(QPainter* APainter, int APixelsPerInch)

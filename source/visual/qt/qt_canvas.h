@@ -25,6 +25,9 @@ QString ResolveFontFamily(const std::string& AName);
 // The QFont of a canvas font at APixelsPerInch (sizes rounded to whole pixels,
 // at least 1).
 QFont MakeQFont(const TsCanvasFont& AFont, int APixelsPerInch);
+// The maximum digit width in whole pixels of the font at APixelsPerInch (the
+// unit column widths are counted in; 7 for Calibri 11 at 96 dpi).
+int MaxDigitWidth(const TsCanvasFont& AFont, int APixelsPerInch);
 // A TsColor RGB value as a QColor.
 inline QColor ToQColor(TsColor AColor) {
   return QColor(static_cast<int>(AColor & 0xFF), static_cast<int>((AColor >> 8) & 0xFF),

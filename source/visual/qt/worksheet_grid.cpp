@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "editing_commands.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
 #include "numfmt/number_format_types.h"
@@ -165,10 +166,20 @@ int ClampPixels(double AValue) {
 }
 }  // namespace
 
+int TsWorksheetGrid::DigitWidth() const {
+  const TsWorkbook* book = Workbook();
+  const TsFont* font = book != nullptr ? book->GetDefaultFont() : nullptr;
+  TsCanvasFont f;
+  if (font != nullptr) f = Convert_sFont_to_Font(*font);
+  return MaxDigitWidth(f, FPixelsPerInch);
+}
+
+// Widths are counted in digits of the workbook's default font, with the
+// cell's padding included, as spreadsheet files store them.
 int TsWorksheetGrid::CalcColWidthFromSheet(float AWidth) const {
   const TsWorkbook* book = Workbook();
   if (book == nullptr) return 0;
-  return ClampPixels(book->ConvertUnits(AWidth, book->Units, suPoints) / 72.0 * FPixelsPerInch);
+  return ColWidthCharsToPixels(book->ConvertUnits(AWidth, book->Units, suChars), DigitWidth());
 }
 
 int TsWorksheetGrid::CalcRowHeightFromSheet(float AHeight) const {
@@ -188,12 +199,16 @@ float TsWorksheetGrid::CalcRowHeightToSheet(int APixels) const {
 float TsWorksheetGrid::CalcWorksheetColWidth(int APixels) const {
   const TsWorkbook* book = Workbook();
   if (book == nullptr || Worksheet() == nullptr) return 0;
-  return static_cast<float>(book->ConvertUnits(
-      static_cast<double>(APixels) / ZoomFactor() / FPixelsPerInch * 72.0, suPoints, book->Units));
+  const int px = static_cast<int>(Round(APixels / ZoomFactor()));
+  return static_cast<float>(
+      book->ConvertUnits(PixelsToColWidthChars(px, DigitWidth()), suChars, book->Units));
 }
 
 float TsWorksheetGrid::CalcWorksheetRowHeight(int APixels) const {
-  return CalcWorksheetColWidth(APixels);
+  const TsWorkbook* book = Workbook();
+  if (book == nullptr || Worksheet() == nullptr) return 0;
+  return static_cast<float>(book->ConvertUnits(
+      static_cast<double>(APixels) / ZoomFactor() / FPixelsPerInch * 72.0, suPoints, book->Units));
 }
 
 int TsWorksheetGrid::ToPixels(double ALength) const {
@@ -206,8 +221,23 @@ int TsWorksheetGrid::GetDefColWidth() const {
   return static_cast<int>(Round(ZoomFactor() * FDefColWidth100));
 }
 
+// A sheet's default row height is the file's, in points.
 int TsWorksheetGrid::GetDefRowHeight() const {
+  if (const TsWorksheet* sheet = Worksheet()) {
+    const int h = CalcRowHeightFromSheet(sheet->ReadDefaultRowHeight(Workbook()->Units));
+    if (h > 0) return static_cast<int>(Round(ZoomFactor() * h));
+  }
   return static_cast<int>(Round(ZoomFactor() * FDefRowHeight100));
+}
+
+int TsWorksheetGrid::SheetDefaultColWidth() const {
+  const TsWorksheet* sheet = Worksheet();
+  if (sheet == nullptr) return FDefColWidth100;
+  // The width a sheet has when its file names none is a number of digits
+  // rounded up to whole 8-pixel steps, not a stored width.
+  if (std::fabs(sheet->ReadDefaultColWidth(suChars) - DEFAULT_COL_WIDTH_CHARS) < 0.005)
+    return DefaultColWidthPixels(DigitWidth());
+  return CalcColWidthFromSheet(sheet->ReadDefaultColWidth(Workbook()->Units));
 }
 
 void TsWorksheetGrid::SetDefColWidth100(int AWidth) {
@@ -389,9 +419,7 @@ void TsWorksheetGrid::UpdateColWidths(int32_t AStartCol) {
   const int32_t h = HeaderCount();
   // Columns without a record share the default; only records cost work.
   int def = GetDefColWidth();
-  if (sheet != nullptr)
-    def = static_cast<int>(
-        Round(ZoomFactor() * CalcColWidthFromSheet(sheet->ReadDefaultColWidth(Workbook()->Units))));
+  if (sheet != nullptr) def = static_cast<int>(Round(ZoomFactor() * SheetDefaultColWidth()));
   if (AStartCol <= h) {
     FLayout.Cols.ResetSizes();
     FLayout.Cols.SetDefaultSize(def);
@@ -415,10 +443,10 @@ void TsWorksheetGrid::UpdateColWidth(int32_t ACol) {
     if (rec != nullptr && rec->Options.Contains(croHidden)) {
       w = 0;
     } else {
-      const float sheetWidth = rec != nullptr && rec->ColWidthType == cwtCustom
-                                   ? rec->Width
-                                   : sheet->ReadDefaultColWidth(Workbook()->Units);
-      w = static_cast<int>(Round(ZoomFactor() * CalcColWidthFromSheet(sheetWidth)));
+      const int px = rec != nullptr && rec->ColWidthType == cwtCustom
+                         ? CalcColWidthFromSheet(rec->Width)
+                         : SheetDefaultColWidth();
+      w = static_cast<int>(Round(ZoomFactor() * px));
     }
   }
   SetColWidth(ACol, w);
@@ -651,15 +679,23 @@ void TsWorksheetGrid::HeaderSized(bool AIsColumn, int32_t AIndex) {
   TsWorksheet* sheet = Worksheet();
   if (sheet == nullptr || FZoomLock > 0 || AIndex < HeaderCount()) return;
   const TsSizeUnits units = Workbook()->Units;
+  const uint32_t index = AIsColumn ? GetWorksheetCol(AIndex) : GetWorksheetRow(AIndex);
+  auto before = TsColRowRecordsCommand::Capture(*sheet, AIsColumn, {index});
   if (AIsColumn) {
+    if (ColWidth(AIndex) == static_cast<int>(Round(ZoomFactor() * SheetDefaultColWidth()))) return;
     const float w = CalcWorksheetColWidth(ColWidth(AIndex));
-    if (std::fabs(w - sheet->ReadDefaultColWidth(units)) < 0.1f) return;
-    sheet->WriteColWidth(GetWorksheetCol(AIndex), w, units, cwtCustom);
+    sheet->WriteColWidth(index, w, units, cwtCustom);
   } else {
     const float h = CalcWorksheetRowHeight(RowHeight(AIndex));
     if (std::fabs(h - sheet->ReadDefaultRowHeight(units)) < 0.1f) return;
-    sheet->WriteRowHeight(GetWorksheetRow(AIndex), h, units, rhtCustom);
+    sheet->WriteRowHeight(index, h, units, rhtCustom);
   }
+  // Sizes that come back from the sheet write what it holds: no user change.
+  auto after = TsColRowRecordsCommand::Capture(*sheet, AIsColumn, {index});
+  if (TsColRowRecordsCommand::SameRecords(before, after)) return;
+  GetWorkbookSource()->RecordCommand(std::make_unique<TsColRowRecordsCommand>(
+      AIsColumn ? "Column Width" : "Row Height", Workbook()->GetWorksheetIndex(sheet), AIsColumn,
+      std::move(before), std::move(after)));
 }
 
 void TsWorksheetGrid::HeaderSizing(bool, int32_t, int) {

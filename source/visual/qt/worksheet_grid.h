@@ -16,8 +16,8 @@
 #pragma once
 
 #include <QFont>
-#include <QMenu>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPen>
 #include <QPointer>
 #include <QTimer>
@@ -139,6 +139,11 @@ class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
   float CalcWorksheetColWidth(int APixels) const;
   float CalcWorksheetRowHeight(int APixels) const;
   int ToPixels(double ALength) const;
+  // The maximum digit width of the workbook's default font in pixels: the
+  // unit of column widths.
+  int DigitWidth() const;
+  // The sheet's default column width in pixels at zoom 100 %.
+  int SheetDefaultColWidth() const;
   int GetFixedColWidth();
 
   // Titles of headers, or the cell's display text (trimmed to the cell when

@@ -1,6 +1,7 @@
 // TsWorksheetGrid: moving or copying the selection by dragging its border.
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 #include "model/worksheet.h"
 #include "selection_move.h"
@@ -85,7 +86,22 @@ void TsWorksheetGrid::DropSelection(const QPoint& APos, bool ACopy) {
   if (hit.Col < HeaderCount() || hit.Row < HeaderCount()) return;
   const int32_t dc = hit.Col - FDragStartCol, dr = hit.Row - FDragStartRow;
   WriteSelectionToSheet();
-  if (!MoveSelectedCells(*sheet, sheet->GetSelection(), dr, dc, ACopy)) return;
+  // The sources and where they land: what the drop may touch.
+  const TsCellRangeArray sources = sheet->GetSelection();
+  TsCellRangeArray touched = sources;
+  for (const TsCellRange& r : sources) {
+    auto shift = [](uint32_t AIndex, int64_t ADelta, uint32_t ALimit) {
+      return static_cast<uint32_t>(std::clamp<int64_t>(int64_t{AIndex} + ADelta, 0, ALimit - 1));
+    };
+    touched.push_back(TsCellRange{shift(r.Row1, dr, MAX_SHEET_ROW_COUNT),
+                                  shift(r.Col1, dc, MAX_SHEET_COL_COUNT),
+                                  shift(r.Row2, dr, MAX_SHEET_ROW_COUNT),
+                                  shift(r.Col2, dc, MAX_SHEET_COL_COUNT)});
+  }
+  if (!GetWorkbookSource()->RecordCellChange(ACopy ? "Drag Copy" : "Drag Move", touched, [&] {
+        return MoveSelectedCells(*sheet, sources, dr, dc, ACopy);
+      }))
+    return;
   // The selection follows the cells.
   const TsGridRect range = Selection().LastRange();
   const TsGridRect moved =

@@ -7,30 +7,13 @@
 #include <exception>
 #include <string>
 
-#include "formula/expression_parser.h"
+#include "cell_edit_commit.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
-#include "utils/number_text.h"
 #include "worksheet_grid.h"
 
 namespace tabulon {
 
-namespace {
-
-// The merged range's base position stands for every position of the range.
-void ToMergeBase(const TsWorksheet& ASheet, uint32_t& ARow, uint32_t& ACol) {
-  TsCellRange range;
-  if (ASheet.FindMergedRangeAt(ARow, ACol, range)) {
-    ARow = range.Row1;
-    ACol = range.Col1;
-  }
-}
-
-bool IsLocked(const TsWorksheet& ASheet, const TCell* ACell) {
-  return ASheet.IsProtected() && ASheet.ReadCellProtection(ACell).Contains(cpLockCell);
-}
-
-}  // namespace
 
 bool TsWorksheetGrid::EditorMode() const {
   const QWidget* editor = Editor();
@@ -79,15 +62,7 @@ void TsWorksheetGrid::SetEditorCaret(int APosition) {
 bool TsWorksheetGrid::ValidFormula(const std::string& AExpression, std::string& AMessage) {
   AMessage.clear();
   TsWorksheet* sheet = Worksheet();
-  if (sheet == nullptr || AExpression.empty() || AExpression[0] != '=') return true;
-  try {
-    TsSpreadsheetParser parser(sheet);
-    parser.SetExpression(fdLocalized, AExpression);
-  } catch (const std::exception& e) {
-    AMessage = e.what();
-    return false;
-  }
-  return true;
+  return sheet == nullptr || ValidFormulaText(*sheet, AExpression, AMessage);
 }
 
 QRect TsWorksheetGrid::EditorRect() const {
@@ -110,31 +85,12 @@ QRect TsWorksheetGrid::EditorRect() const {
 
 bool TsWorksheetGrid::CanEditCell(uint32_t ASheetRow, uint32_t ASheetCol) const {
   TsWorksheet* sheet = Worksheet();
-  if (sheet == nullptr) return false;
-  ToMergeBase(*sheet, ASheetRow, ASheetCol);
-  return !IsLocked(*sheet, sheet->FindCell(ASheetRow, ASheetCol));
+  return sheet != nullptr && CanEditCellAt(*sheet, ASheetRow, ASheetCol);
 }
 
 std::string TsWorksheetGrid::GetEditText(uint32_t ASheetRow, uint32_t ASheetCol) {
   TsWorksheet* sheet = Worksheet();
-  if (sheet == nullptr) return {};
-  ToMergeBase(*sheet, ASheetRow, ASheetCol);
-  const TCell* cell = sheet->FindCell(ASheetRow, ASheetCol);
-  if (cell == nullptr) return {};
-  if (HasFormula(cell)) {
-    std::string formula = sheet->ReadFormulaAsString(cell, true);
-    if (formula.empty() || formula[0] != '=') formula.insert(0, "=");
-    return formula;
-  }
-  if (cell->ContentType == cctNumber) {
-    // The full value, never the rounded display.
-    std::string text = ShortestFloatText(cell->NumberValue);
-    const char sep = sheet->GetFormatSettings().DecimalSeparator;
-    for (char& ch : text)
-      if (ch == '.') ch = sep;
-    return text;
-  }
-  return sheet->ReadAsText(cell);
+  return sheet == nullptr ? std::string() : CellEditText(*sheet, ASheetRow, ASheetCol);
 }
 
 bool TsWorksheetGrid::ShowCellEditor(const QString& ATypedText) {
@@ -216,28 +172,14 @@ bool TsWorksheetGrid::WriteEditText(const std::string& AText) {
   TsWorksheet* sheet = Worksheet();
   uint32_t row = FEditRow, col = FEditCol;
   ToMergeBase(*sheet, row, col);
-  if (IsLocked(*sheet, sheet->FindCell(row, col))) return true;  // protected meanwhile
-  const bool existed = sheet->FindCell(row, col) != nullptr;
-  TCell* cell = sheet->GetCell(row, col);
-  if (!AText.empty() && AText[0] == '=') {
-    try {
-      // The formula is parsed before anything is stored: an invalid one
-      // leaves the cell as it was.
-      sheet->WriteFormula(cell, AText, true, false);
-    } catch (const std::exception& e) {
-      if (!existed) sheet->DeleteCell(cell);
-      GetWorkbookSource()->DoShowError(e.what());
-      return false;
-    }
-    // Without automatic calculation the new formula still shows its result,
-    // not an empty cell.
-    const TsWorkbook* book = Workbook();
-    if (book != nullptr && !book->Options.Contains(boAutoCalc))
-      if (TsFormula* formula = sheet->Formulas.FindFormula(cell)) sheet->CalcFormula(formula);
-  } else {
-    sheet->WriteCellValueAsString(cell, AText);
-  }
-  return true;
+  TsEditCommit commit;
+  GetWorkbookSource()->RecordCellChange("Typing", {TsCellRange{row, col, row, col}}, [&] {
+    commit = CommitCellText(*sheet, row, col, AText);
+    return commit.Result == ecrWritten;
+  });
+  if (commit.Result != ecrInvalidFormula) return true;  // a locked cell: protected meanwhile
+  GetWorkbookSource()->DoShowError(commit.Message);
+  return false;
 }
 
 bool TsWorksheetGrid::EraseSelectedCells(bool ADeleteCells) {
@@ -248,12 +190,16 @@ bool TsWorksheetGrid::EraseSelectedCells(bool ADeleteCells) {
   if (sheet->IsProtected()) {
     for (const TsCellRange& r : selection)
       for (const TCell* cell : sheet->Cells.GetRangeEnumerator(r.Row1, r.Col1, r.Row2, r.Col2))
-        if (IsLocked(*sheet, cell)) return false;
+        if (IsCellLocked(*sheet, cell)) return false;
   }
-  if (ADeleteCells)
-    sheet->DeleteSelection();
-  else
-    sheet->EraseSelection(true);
+  GetWorkbookSource()->RecordCellChange(ADeleteCells ? "Delete Cells" : "Clear Contents",
+                                        selection, [&] {
+                                          if (ADeleteCells)
+                                            sheet->DeleteSelection();
+                                          else
+                                            sheet->EraseSelection(true);
+                                          return true;
+                                        });
   // Both clear the sheet's selection; the grid still shows it.
   sheet->SetSelection(selection);
   viewport()->update();

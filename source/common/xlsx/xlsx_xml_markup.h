@@ -1,0 +1,57 @@
+// Markup that every XML part of a package may carry around its content:
+// markup-compatibility blocks (mc:AlternateContent), namespace declarations
+// and prefixes. The part readers compare literal element names, so the
+// compatibility blocks are resolved into the tree before they look, and
+// names that a namespace-aware reader would refuse are reported.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace pugi {
+class xml_node;
+}
+
+namespace tabulon {
+
+using TsXmlWarningSink = std::function<void(const std::string&)>;
+
+// The namespaces the readers interpret: a markup-compatibility choice that
+// requires only these is taken.
+bool IsUnderstoodNamespace(std::string_view AURI);
+
+// Replaces every mc:AlternateContent below ARoot by the content of its
+// first mc:Choice whose Requires prefixes all name understood namespaces,
+// else by the content of its mc:Fallback, else by nothing.
+void ResolveAlternateContent(pugi::xml_node ARoot);
+
+// Reports, through AWarn, what makes the tree not namespace-well-formed: an
+// element or attribute prefix that no enclosing element declares, and an
+// attribute given twice on one element. Each kind of fault is reported once
+// per part, naming the part and the first element at fault.
+void CheckXmlNames(pugi::xml_node ARoot, const std::string& APartName,
+                   const TsXmlWarningSink& AWarn);
+
+// Reports a root element whose namespace is not the one the part's kind is
+// written in (AExpected; several may be given, separated by spaces).
+void CheckRootNamespace(pugi::xml_node ARoot, const std::string& APartName,
+                        std::string_view AExpected, const TsXmlWarningSink& AWarn);
+
+// Namespace URIs of the parts' root elements.
+inline constexpr std::string_view kNsSpreadsheetML =
+    "http://schemas.openxmlformats.org/spreadsheetml/2006/main "
+    "http://purl.oclc.org/ooxml/spreadsheetml/main";
+// Worksheets, dialog sheets and chart sheets are in the main namespace; macro
+// sheets have a root of their own.
+inline constexpr std::string_view kNsSheetRoot =
+    "http://schemas.openxmlformats.org/spreadsheetml/2006/main "
+    "http://purl.oclc.org/ooxml/spreadsheetml/main "
+    "http://schemas.microsoft.com/office/excel/2006/main";
+inline constexpr std::string_view kNsRelationships =
+    "http://schemas.openxmlformats.org/package/2006/relationships";
+inline constexpr std::string_view kNsDrawingML =
+    "http://schemas.openxmlformats.org/drawingml/2006/main "
+    "http://purl.oclc.org/ooxml/drawingml/main";
+
+}  // namespace tabulon

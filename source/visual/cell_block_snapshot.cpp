@@ -1,0 +1,134 @@
+#include "cell_block_snapshot.h"
+
+#include <algorithm>
+
+#include "model/workbook.h"
+#include "model/worksheet.h"
+
+namespace tabulon {
+
+namespace {
+
+bool TouchesAnyRange(const TsCellRangeArray& ARanges, const TsCellRange& AMerge) {
+  return std::any_of(ARanges.begin(), ARanges.end(),
+                     [&](const TsCellRange& r) { return RangesIntersect(r, AMerge); });
+}
+
+// Calls AProc once for every existing cell of the ranges.
+template <class TProc>
+void ForEachCell(const TsWorksheet& ASheet, const TsCellRangeArray& ARanges, TProc AProc) {
+  for (size_t i = 0; i < ARanges.size(); ++i) {
+    const TsCellRange& r = ARanges[i];
+    for (TCell* cell : ASheet.Cells.GetRangeEnumerator(r.Row1, r.Col1, r.Row2, r.Col2)) {
+      // A cell of an earlier range was seen already.
+      bool seen = false;
+      for (size_t j = 0; j < i && !seen; ++j) seen = RangeHasCell(ARanges[j], cell->Row, cell->Col);
+      if (!seen) AProc(cell);
+    }
+  }
+}
+
+std::vector<TsCellRange> TouchingMerges(const TsWorksheet& ASheet,
+                                        const TsCellRangeArray& ARanges) {
+  std::vector<TsCellRange> result;
+  if (ASheet.MergedCells.Empty()) return result;
+  for (const TsCellRange* m : ASheet.MergedCells.GetEnumerator())
+    if (TouchesAnyRange(ARanges, *m)) result.push_back(*m);
+  return result;
+}
+
+// Pauses notifications and calculation; at the end one recalculation (when
+// the workbook calculates automatically) and one notification.
+class TBulkChange {
+ public:
+  TBulkChange(TsWorksheet& ASheet, uint32_t ARow, uint32_t ACol)
+      : FSheet(ASheet), FBook(ASheet.GetWorkbook()), FRow(ARow), FCol(ACol) {
+    if (FBook != nullptr) {
+      FBook->DisableNotifications();
+      FBook->LockCalc();
+    }
+  }
+  ~TBulkChange() {
+    if (FBook != nullptr) {
+      FBook->UnlockCalc();
+      FBook->EnableNotifications();
+    }
+    FSheet.ChangedCell(FRow, FCol);
+  }
+  TBulkChange(const TBulkChange&) = delete;
+  TBulkChange& operator=(const TBulkChange&) = delete;
+
+ private:
+  TsWorksheet& FSheet;
+  TsWorkbook* FBook;
+  uint32_t FRow, FCol;
+};
+
+}  // namespace
+
+TsCellBlockSnapshot::TsCellBlockSnapshot(const TsWorksheet& ASheet, const TsCellRangeArray& ARanges)
+    : FRanges(ARanges) {
+  for (TsCellRange& r : FRanges) {
+    if (r.Row1 > r.Row2) std::swap(r.Row1, r.Row2);
+    if (r.Col1 > r.Col2) std::swap(r.Col1, r.Col2);
+  }
+  ForEachCell(ASheet, FRanges, [&](const TCell* ACell) {
+    TKeptCell kept{*ACell, {}, {}, {}, {}};
+    if (HasFormula(ACell)) kept.Formula = ASheet.ReadFormula(ACell);
+    if (TsWorksheet::HasComment(ACell)) kept.Comment = ASheet.ReadComment(ACell);
+    if (const TsHyperlink* link = ASheet.FindHyperlink(ACell)) {
+      kept.LinkTarget = link->Target;
+      kept.LinkTooltip = link->Tooltip;
+    }
+    FCells.push_back(std::move(kept));
+  });
+  FMerges = TouchingMerges(ASheet, FRanges);
+}
+
+void TsCellBlockSnapshot::Restore(TsWorksheet& ASheet) const {
+  if (FRanges.empty()) return;
+  TBulkChange bulk(ASheet, FRanges.front().Row1, FRanges.front().Col1);
+  // Merged ranges that touch the block now go; the kept ones come back.
+  for (const TsCellRange& m : TouchingMerges(ASheet, FRanges)) {
+    ASheet.MergedCells.DeleteRange(m.Row1, m.Col1);
+    for (TCell* cell : ASheet.Cells.GetRangeEnumerator(m.Row1, m.Col1, m.Row2, m.Col2))
+      cell->Flags -= cfMerged;
+  }
+  std::vector<TsCellCoord> existing;
+  ForEachCell(ASheet, FRanges, [&](const TCell* ACell) {
+    existing.push_back({ACell->Row, ACell->Col});
+  });
+  for (const TsCellCoord& p : existing) {
+    ASheet.Formulas.Delete(p.Row, p.Col);
+    ASheet.Comments.DeleteComment(p.Row, p.Col);
+    ASheet.Hyperlinks.DeleteHyperlink(p.Row, p.Col);
+    ASheet.Cells.DeleteCell(p.Row, p.Col);
+  }
+  for (const TKeptCell& kept : FCells) {
+    const uint32_t row = kept.Cell.Row, col = kept.Cell.Col;
+    TCell* cell = ASheet.Cells.AddCell(row, col);
+    if (!kept.Formula.empty()) ASheet.WriteFormula(cell, kept.Formula);
+    if (!kept.Comment.empty()) ASheet.Comments.AddComment(row, col, kept.Comment);
+    if (!kept.LinkTarget.empty())
+      ASheet.Hyperlinks.AddHyperlink(row, col, kept.LinkTarget, kept.LinkTooltip);
+    // Value, format and flags as they were; the formula, comment and link
+    // entries above match the kept flags.
+    TsBasicWorksheet* owner = cell->Worksheet;
+    *cell = kept.Cell;
+    cell->Worksheet = owner;
+    if (kept.Formula.empty()) cell->Flags -= TsCellFlags{cfHasFormula, cf3dFormula};
+  }
+  for (const TsCellRange& m : FMerges) ASheet.MergeCells(m.Row1, m.Col1, m.Row2, m.Col2);
+}
+
+size_t TsCellBlockSnapshot::MemorySize() const {
+  size_t n =
+      sizeof(*this) + FRanges.size() * sizeof(TsCellRange) + FMerges.size() * sizeof(TsCellRange);
+  for (const TKeptCell& c : FCells)
+    n += sizeof(TKeptCell) + c.Cell.UTF8StringValue.capacity() +
+         c.Cell.RichTextParams.size() * sizeof(TsRichTextParam) + c.Formula.capacity() +
+         c.Comment.capacity() + c.LinkTarget.capacity() + c.LinkTooltip.capacity();
+  return n;
+}
+
+}  // namespace tabulon

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Runs libFuzzer targets from a fuzz build, at most JOBS at a time, each for
+# SECONDS of wall time under nice -n 19, so that a shared machine stays usable.
+#   tests/fuzz/run_fuzzers.sh BUILD_DIR SECONDS JOBS target...
+# Each target grows a working corpus in BUILD_DIR/work/<target> (seeded from
+# the committed corpus), logs into BUILD_DIR/logs/<target>.log and leaves
+# crash, timeout and out-of-memory inputs as BUILD_DIR/logs/<target>-*; copy
+# those into tests/fuzz/corpus/<target>/ once fixed.
+set -uo pipefail
+build=$1 seconds=$2 jobs=$3
+shift 3
+here=$(cd "$(dirname "$0")" && pwd)
+mkdir -p "$build/logs" "$build/work"
+run_one() {
+  local t=$1
+  mkdir -p "$build/work/$t"
+  cp -n "$here/corpus/$t/"* "$build/work/$t/" 2>/dev/null || true
+  local start=$(date +%s)
+  nice -n 19 "$build/bin/fuzz_$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+    -max_len=65536 -print_final_stats=1 -artifact_prefix="$build/logs/$t-" \
+    "$build/work/$t" >"$build/logs/$t.log" 2>&1
+  echo "$t exit $? after $(( $(date +%s) - start )) s" >>"$build/logs/summary.txt"
+}
+for t in "$@"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n; done
+  run_one "$t" &
+done
+wait

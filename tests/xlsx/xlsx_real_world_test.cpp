@@ -1,0 +1,207 @@
+// Markup that other producers write and other readers accept: compatibility
+// blocks, Windows paths in the archive, empty attributes and values, macro
+// and dialog sheets. And damaged markup that is read with a warning.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "model/workbook.h"
+#include "model/worksheet.h"
+#include "utils/cell_references.h"
+#include "xlsx_read_package.h"
+
+namespace tabulon {
+namespace {
+
+using namespace tabulon::testing;
+
+std::string Joined(const TsWorkbook& AWb) {
+  std::string s;
+  for (const std::string& l : AWb.Log) s += l + "\n";
+  return s;
+}
+
+TEST(XlsxRealWorld, AlternateContentInStylesTakesTheFallback) {
+  // A font only in a choice that needs an unknown namespace, its fallback
+  // beside it: the fallback is the font with id 1.
+  const std::string styles =
+      std::string("<styleSheet ") + kMainNs +
+      " xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\""
+      " xmlns:x14ac=\"http://schemas.microsoft.com/office/spreadsheetml/2009/9/ac\">"
+      "<fonts count=\"2\"><font><sz val=\"11\"/><name val=\"Calibri\"/></font>"
+      "<mc:AlternateContent><mc:Choice Requires=\"x14ac\"><font><sz val=\"9\"/>"
+      "<name val=\"Choice\"/></font></mc:Choice><mc:Fallback><font><sz val=\"9\"/>"
+      "<name val=\"Fallback\"/></font></mc:Fallback></mc:AlternateContent></fonts>"
+      "<fills count=\"1\"><fill><patternFill patternType=\"none\"/></fill></fills>"
+      "<borders count=\"1\"><border/></borders>"
+      "<cellXfs count=\"2\"><xf fontId=\"0\"/><xf fontId=\"1\" applyFont=\"1\"/></cellXfs>"
+      "</styleSheet>";
+  auto wb = ReadPackage(WorkbookParts(
+      {{"Sheet1", SheetXml("<sheetData><row r=\"1\"><c r=\"A1\" s=\"1\"><v>1</v></c></row>"
+                           "</sheetData>")}},
+      {{"xl/styles.xml", styles}}));
+  EXPECT_TRUE(wb->Log.empty()) << Joined(*wb);
+  const TCell* cell = wb->GetWorksheetByIndex(0)->FindCell(0, 0);
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(wb->GetFont(wb->GetCellFormat(cell->FormatIndex).FontIndex)->FontName, "Fallback");
+}
+
+TEST(XlsxRealWorld, AlternateContentTakesAnUnderstoodChoice) {
+  const std::string sheet = SheetXml(
+      "<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData>"
+      "<mc:AlternateContent xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/"
+      "2006\"><mc:Choice Requires=\"r\"><mergeCells><mergeCell ref=\"A1:B2\"/></mergeCells>"
+      "</mc:Choice><mc:Fallback><mergeCells><mergeCell ref=\"C3:D4\"/></mergeCells>"
+      "</mc:Fallback></mc:AlternateContent>");
+  auto wb = ReadPackage(WorkbookParts({{"Sheet1", sheet}}));
+  TsWorksheet* ws = wb->GetWorksheetByIndex(0);
+  EXPECT_TRUE(ws->IsMerged(ws->FindCell(0, 0)));
+  EXPECT_EQ(ws->FindCell(2, 2), nullptr);
+}
+
+TEST(XlsxRealWorld, BackslashesInEntryNamesAreFolders) {
+  TParts parts;
+  for (auto& p : WorkbookParts({{"Sheet1", SheetXml("<sheetData><row r=\"1\"><c r=\"A1\">"
+                                                    "<v>42</v></c></row></sheetData>")}})) {
+    std::string name = p.first;
+    for (char& c : name)
+      if (c == '/') c = '\\';
+    parts.push_back({name, p.second});
+  }
+  auto wb = ReadPackage(parts);
+  EXPECT_EQ(wb->GetWorksheetByIndex(0)->ReadAsText(0, 0), "42");
+}
+
+TEST(XlsxRealWorld, EmptyAttributesAndValuesReadSilently) {
+  const std::string sheet = SheetXml(
+      "<sheetData><row r=\"1\"><c r=\"A1\" s=\"\"><v>5</v></c>"
+      "<c r=\"C9\" s=\"1\" t=\"n\"></c><c r=\"D1\" t=\"n\"><v></v></c>"
+      "<c r=\"E1\" t=\"s\"><v></v></c><c r=\"F1\" t=\"s\"/></row></sheetData>");
+  auto wb = ReadPackage(WorkbookParts(
+      {{"Sheet1", sheet}},
+      {{"xl/styles.xml", StylesXml("", "<xf numFmtId=\"0\"/><xf numFmtId=\"0\" fontId=\"1\"/>")},
+       {"xl/sharedStrings.xml", SharedStringsXml("<si><t>x</t></si>")}},
+      "",
+      "<definedNames><definedName name=\"_xlnm.Print_Area\" localSheetId=\"0\">"
+      "Sheet1!#REF!</definedName></definedNames>"));
+  EXPECT_TRUE(wb->Log.empty()) << Joined(*wb);
+  TsWorksheet* ws = wb->GetWorksheetByIndex(0);
+  EXPECT_EQ(ws->ReadAsText(0, 0), "5");
+  for (const char* ref : {"C9", "D1", "E1", "F1"}) {
+    uint32_t r, c;
+    ASSERT_TRUE(ParseCellString(ref, r, c));
+    const TCell* cell = ws->FindCell(r, c);
+    ASSERT_NE(cell, nullptr) << ref;
+    EXPECT_EQ(cell->ContentType, cctEmpty) << ref;
+  }
+  EXPECT_EQ(ws->PageLayout.NumPrintRanges(), 0);
+}
+
+TEST(XlsxRealWorld, MacroAndDialogSheetsKeepTheirCells) {
+  TParts parts = WorkbookParts({{"Sheet1", SheetXml("<sheetData/>")}});
+  for (auto& p : parts) {
+    if (p.first == "xl/workbook.xml") {
+      const std::string add =
+          "<sheet name=\"Macro1\" sheetId=\"2\" r:id=\"rId2\"/>"
+          "<sheet name=\"Dialog1\" sheetId=\"3\" r:id=\"rId3\"/>";
+      p.second.insert(p.second.find("</sheets>"), add);
+    } else if (p.first == "xl/_rels/workbook.xml.rels") {
+      const std::string add =
+          "<Relationship Id=\"rId2\" Type=\"http://schemas.microsoft.com/office/2006/"
+          "relationships/xlMacrosheet\" Target=\"macrosheets/sheet1.xml\"/>"
+          "<Relationship Id=\"rId3\" Type=\"" +
+          std::string(kRelNs) + "/dialogsheet\" Target=\"dialogsheets/sheet1.xml\"/>";
+      p.second.insert(p.second.find("</Relationships>"), add);
+    }
+  }
+  parts.push_back({"xl/macrosheets/sheet1.xml",
+                   std::string("<xm:macrosheet ") + kMainNs +
+                       " xmlns:xm=\"http://schemas.microsoft.com/office/excel/2006/main\">"
+                       "<sheetData><row r=\"1\"><c r=\"A1\" t=\"str\"><f>RETURN()</f>"
+                       "<v>ok</v></c></row></sheetData></xm:macrosheet>"});
+  parts.push_back({"xl/dialogsheets/sheet1.xml",
+                   std::string("<dialogsheet ") + kMainNs +
+                       "><sheetData><row r=\"2\"><c r=\"B2\"><v>7</v></c></row></sheetData>"
+                       "</dialogsheet>"});
+  auto wb = ReadPackage(parts);
+  EXPECT_TRUE(wb->Log.empty()) << Joined(*wb);
+  ASSERT_EQ(wb->GetWorksheetCount(), 3);
+  EXPECT_EQ(wb->GetWorksheetByIndex(1)->ReadAsText(0, 0), "ok");
+  EXPECT_EQ(wb->GetWorksheetByIndex(2)->ReadAsText(1, 1), "7");
+}
+
+// Damaged markup: read, with one line in the log that names the part.
+struct TDamage {
+  const char* Name;
+  const char* Part;
+  std::string (*Patch)(std::string);
+  const char* Expected;
+};
+
+std::string Replace(std::string AText, const std::string& AFrom, const std::string& ATo) {
+  const size_t p = AText.find(AFrom);
+  if (p != std::string::npos) AText.replace(p, AFrom.size(), ATo);
+  return AText;
+}
+
+const TDamage kDamages[] = {
+    {"WrongNamespace", "xl/workbook.xml",
+     [](std::string s) {
+       return Replace(s, "spreadsheetml/2006/main\"", "spreadsheetml/2006/wrong\"");
+     },
+     "root element <workbook> is in namespace"},
+    {"UndeclaredPrefix", "xl/worksheets/sheet1.xml",
+     [](std::string s) { return Replace(s, "<row r=\"1\">", "<row r=\"1\" q:x=\"1\">"); },
+     "undeclared namespace prefix \"q\""},
+    {"UndeclaredPrefixInDom", "xl/styles.xml",
+     [](std::string s) { return Replace(s, "<fonts", "<fonts y:z=\"1\""); },
+     "undeclared namespace prefix \"y\""},
+    {"DuplicateAttribute", "xl/worksheets/sheet1.xml",
+     [](std::string s) { return Replace(s, "<c r=\"A1\"", "<c r=\"A1\" r=\"B1\""); },
+     "attribute \"r\" given twice"},
+    {"DuplicateAttributeInDom", "xl/workbook.xml",
+     [](std::string s) { return Replace(s, "sheetId=\"1\"", "sheetId=\"1\" sheetId=\"2\""); },
+     "attribute \"sheetId\" given twice"},
+    {"UndefinedEntity", "xl/sharedStrings.xml",
+     [](std::string s) { return Replace(s, "<t>x</t>", "<t>&nbsp;x</t>"); },
+     "undefined entity \"&nbsp;\""},
+    {"RelationshipCycle", "xl/_rels/workbook.xml.rels",
+     [](std::string s) {
+       return Replace(s, "</Relationships>",
+                      "<Relationship Id=\"rId9\" Type=\"" + std::string(kRelNs) +
+                          "/styles\" Target=\"workbook.xml\"/></Relationships>");
+     },
+     "points back to the part itself"},
+};
+
+class XlsxDamagedMarkup : public ::testing::TestWithParam<TDamage> {};
+
+TEST_P(XlsxDamagedMarkup, IsReadWithAWarningNamingThePart) {
+  TParts parts = WorkbookParts(
+      {{"Sheet1", SheetXml("<sheetData><row r=\"1\"><c r=\"A1\"><v>3</v></c></row></sheetData>")}},
+      {{"xl/styles.xml", StylesXml("", "<xf numFmtId=\"0\"/>")},
+       {"xl/sharedStrings.xml", SharedStringsXml("<si><t>x</t></si>")}});
+  {
+    auto clean = ReadPackage(parts);
+    EXPECT_TRUE(clean->Log.empty()) << Joined(*clean);
+  }
+  bool patched = false;
+  for (auto& p : parts)
+    if (p.first == GetParam().Part) {
+      const std::string before = p.second;
+      p.second = GetParam().Patch(p.second);
+      patched = p.second != before;
+    }
+  ASSERT_TRUE(patched);
+  auto wb = ReadPackage(parts);
+  const std::string log = Joined(*wb);
+  EXPECT_NE(log.find(GetParam().Expected), std::string::npos) << log;
+  EXPECT_NE(log.find(std::string("\"") + GetParam().Part + "\""), std::string::npos) << log;
+  EXPECT_EQ(wb->GetWorksheetByIndex(0)->ReadAsText(0, 0), "3");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, XlsxDamagedMarkup, ::testing::ValuesIn(kDamages),
+                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+
+}  // namespace
+}  // namespace tabulon
