@@ -121,7 +121,9 @@ double BetaI(double x, double a, double b) {
 }
 
 double StudentCdf(double t, double df) {
-  const double tail = 0.5 * BetaI(df / (df + t * t), df / 2, 0.5);
+  // Near 0 the complementary form keeps the digits that 1 - I would lose.
+  const double tail = t * t < df ? 0.5 - 0.5 * BetaI(t * t / (df + t * t), 0.5, df / 2)
+                                 : 0.5 * BetaI(df / (df + t * t), df / 2, 0.5);
   return t >= 0 ? 1 - tail : tail;
 }
 
