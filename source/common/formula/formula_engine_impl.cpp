@@ -3,6 +3,8 @@
 
 #include <memory>
 
+#include "formula/builtins_support.h"
+#include "formula/calc_dependencies.h"
 #include "formula/calc_engine.h"
 #include "formula/expression_errors.h"
 #include "formula/expression_parser.h"
@@ -27,6 +29,26 @@ class TsUnparsedFormula : public TsSpreadsheetParser {
       : TsSpreadsheetParser(ASheet), Reason(std::move(AReason)) {}
   std::string Reason;
 };
+
+// The graph of a sheet's workbook when it has one.
+TsCalcDependencies* DependenciesOf(TsWorkbook* ABook) {
+  return ABook == nullptr ? nullptr
+                          : dynamic_cast<TsCalcDependencies*>(ABook->GetFormulaEngineState());
+}
+
+// Stores a compiled formula at (ARow, ACol) of ASheet in place of what was
+// there, keeping the dependency graph current.
+TsFormula* PutFormula(TsWorksheet& ASheet, uint32_t ARow, uint32_t ACol,
+                      std::unique_ptr<TsSpreadsheetParser> AParser) {
+  TsCalcDependencies* deps = nullptr;
+  if (TsWorkbook* book = ASheet.GetWorkbook()) deps = &TsCalcDependencies::Of(*book);
+  if (deps != nullptr)
+    if (const TsFormula* old = ASheet.Formulas.FindFormula(ARow, ACol))
+      deps->FormulaRemoved(ASheet, *old);
+  TsFormula* f = ASheet.Formulas.AddFormula(ARow, ACol, std::string(), std::move(AParser));
+  if (deps != nullptr) deps->FormulaAdded(ASheet, *f);
+  return f;
+}
 
 // Copy mode of a parser, cleared on every exit.
 class TsCopyModeScope {
@@ -69,7 +91,7 @@ class TsSpreadsheetFormulaEngine : public TsFormulaEngine {
       return;
     }
     bool links = parser->Has3DLinks();
-    ASheet.Formulas.AddFormula(ACell.Row, ACell.Col, std::string(), std::move(parser));
+    PutFormula(ASheet, ACell.Row, ACell.Col, std::move(parser));
     if (links)
       ACell.Flags += cf3dFormula;
     else
@@ -116,8 +138,7 @@ class TsSpreadsheetFormulaEngine : public TsFormulaEngine {
         parser->SetRPNFormula(rpn);
       }
     }
-    TsFormula* entry =
-        ATarget.Formulas.AddFormula(AToCell.Row, AToCell.Col, std::string(), std::move(parser));
+    TsFormula* entry = PutFormula(ATarget, AToCell.Row, AToCell.Col, std::move(parser));
     ATarget.UseFormulaInCell(&AToCell, entry);
   }
 
@@ -176,12 +197,84 @@ class TsSpreadsheetFormulaEngine : public TsFormulaEngine {
     return unparsed != nullptr ? unparsed->Reason : std::string();
   }
 
+  void Recalculate(TsWorkbook& AWorkbook) override { RecalcWorkbookFormulas(AWorkbook); }
+
+  void CellChanged(TsWorksheet& ASheet, uint32_t ARow, uint32_t ACol) override {
+    if (TsCalcDependencies* deps = DependenciesOf(ASheet.GetWorkbook()))
+      deps->CellChanged(ASheet, ARow, ACol);
+  }
+
+  void RangeChanged(TsWorksheet& ASheet, uint32_t ARow1, uint32_t ACol1, uint32_t ARow2,
+                    uint32_t ACol2) override {
+    if (TsCalcDependencies* deps = DependenciesOf(ASheet.GetWorkbook()))
+      deps->RangeChanged(ASheet, ARow1, ACol1, ARow2, ACol2);
+  }
+
+  void FormulaRemoved(TsWorksheet& ASheet, const TsFormula& AFormula) override {
+    if (TsCalcDependencies* deps = DependenciesOf(ASheet.GetWorkbook()))
+      deps->FormulaRemoved(ASheet, AFormula);
+  }
+
+  void InvalidateDependencies(TsWorkbook& AWorkbook) override {
+    if (TsCalcDependencies* deps = DependenciesOf(&AWorkbook)) deps->Invalidate();
+  }
+
+  void BuildDependencies(TsWorkbook& AWorkbook) override {
+    TsCalcDependencies& deps = TsCalcDependencies::Of(AWorkbook);
+    if (!deps.Valid()) deps.Rebuild();
+  }
+
   void RebuildFormulas(TsWorkbook& AWorkbook) override {
     if (AWorkbook.IsRebuildFormulaLocked()) return;
     for (int i = 0; i < AWorkbook.GetWorksheetCount(); ++i)
       for (TsFormula* f : AWorkbook.GetWorksheetByIndex(i)->Formulas.GetEnumerator())
         if (TsExpressionParser* parser = ParserOf(*f))
           if (parser->HasTree()) f->Text = parser->GetExpression(fdExcelA1);
+  }
+
+  bool EvaluateFormulaAt(TsWorksheet& ASheet, const std::string& AFormula, uint32_t AAnchorRow,
+                         uint32_t AAnchorCol, uint32_t ARow, uint32_t ACol,
+                         TsFormulaValue& AValue) override {
+    try {
+      TsSpreadsheetParser source(&ASheet);
+      source.SetExpression(fdExcelA1, AFormula);
+      TsSpreadsheetParser moved(&ASheet);
+      TsExpressionParser* parser = &source;
+      if (ARow != AAnchorRow || ACol != AAnchorCol) {
+        moved.AssignMoved(source, AAnchorRow, AAnchorCol, ARow, ACol);
+        parser = &moved;
+      }
+      TsExpressionResult result;
+      {
+        TsEvalContextScope scope(TsEvalContext{&ASheet, ARow, ACol});
+        parser->Evaluate(result);
+      }
+      const TsArgValue v = ScalarValue(result);
+      AValue = TsFormulaValue{};
+      switch (v.Kind) {
+        case vkNumber:
+          AValue.Kind = fvkNumber;
+          AValue.Number = v.Number;
+          break;
+        case vkString:
+          AValue.Kind = fvkText;
+          AValue.Text = v.Text;
+          break;
+        case vkBoolean:
+          AValue.Kind = fvkBoolean;
+          AValue.Boolean = v.Boolean;
+          break;
+        case vkError:
+          AValue.Kind = fvkError;
+          AValue.Error = v.Error;
+          break;
+        default:
+          break;
+      }
+      return true;
+    } catch (const std::exception&) {
+      return false;
+    }
   }
 };
 

@@ -15,6 +15,7 @@
 #include "model/formula_engine.h"
 #include "model/spread_reader_writer.h"
 #include "model/workbook.h"
+#include "model/workbook_lock.h"
 #include "model/worksheet.h"
 #include "numfmt/number_format_parser.h"
 #include "utils/cell_references.h"
@@ -474,14 +475,10 @@ class TSheetDataReader {
 
     if (hasFormula) StoreFormula(cell, row, col);
     // The cached value must not remove the formula just stored.
-    FWb.LockFormulas();
-    try {
+    {
+      TsWorkbookLock keep(&FWb, {wcDeleteFormula});
       WriteValue(cell, row, col, hasType, type, hasStyle, xf, fmt, hasInline);
-    } catch (...) {
-      FWb.UnlockFormulas();
-      throw;
     }
-    FWb.UnlockFormulas();
     (void)hasValue;
     if (hasFormula && FKeepFormula && !FCtx.VirtualMode) KeepFormula(cell, row, col);
 
