@@ -483,6 +483,18 @@ const TsBuiltinRow STD_BUILTINS[] = {
     {bcDatabase, "DSUM", 'F', "R?R", 41, fpsDSUM},
     {bcDatabase, "DVAR", 'F', "R?R", 47, fpsDVAR},
     {bcDatabase, "DVARP", 'F', "R?R", 196, fpsDVARP},
+    {bcEngineering, "CONVERT", 'F', "FSS", -1, fpsCONVERT},
+    {bcLookup, "HSTACK", '?', "R+", -1, fpsHSTACK},
+    {bcLookup, "VSTACK", '?', "R+", -1, fpsVSTACK},
+    {bcLookup, "TAKE", '?', "Rii", -1, fpsTAKE},
+    {bcLookup, "DROP", '?', "Rii", -1, fpsDROP},
+    {bcLookup, "CHOOSEROWS", '?', "RR+", -1, fpsCHOOSEROWS},
+    {bcLookup, "CHOOSECOLS", '?', "RR+", -1, fpsCHOOSECOLS},
+    {bcLookup, "TOROW", '?', "Rib", -1, fpsTOROW},
+    {bcLookup, "TOCOL", '?', "Rib", -1, fpsTOCOL},
+    {bcLookup, "WRAPROWS", '?', "RIs", -1, fpsWRAPROWS},
+    {bcLookup, "WRAPCOLS", '?', "RIs", -1, fpsWRAPCOLS},
+    {bcLookup, "EXPAND", '?', "Riis", -1, fpsEXPAND},
 };
 // clang-format on
 
