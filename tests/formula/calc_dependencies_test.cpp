@@ -263,7 +263,7 @@ TEST_F(CalcDependencies, RandomChangesGiveTheResultsOfAFullCalculation) {
     TsWorksheet* s = anySheet();
     uint32_t r = pick(0, kRows - 1), c = pick(1, 5);
     std::string what;
-    switch (pick(0, 9)) {
+    switch (pick(0, 11)) {
       case 0:
       case 1:
         what = "number";
@@ -303,6 +303,18 @@ TEST_F(CalcDependencies, RandomChangesGiveTheResultsOfAFullCalculation) {
       case 8:
         what = "move column";
         s->MoveCol(pick(1, 5), pick(1, 5));
+        break;
+      case 9: {
+        what = "sort values";  // no formula moves
+        TsSortParams params;
+        params.Keys.push_back({0, {}});
+        uint32_t a = pick(0, kRows - 1), b = pick(0, kRows - 1);
+        s->Sort(params, std::min(a, b), 0, std::max(a, b), 0);
+        break;
+      }
+      case 10:
+        what = "move sheet";
+        book.MoveWorksheet(0, 1);
         break;
       default: {
         what = "batch";
