@@ -157,6 +157,8 @@ TEST_F(CalcDependencies, AFileReadIsIndexedOnceAndRecalculatesIncrementally) {
   for (uint32_t r = 0; r < 50; ++r)
     sheet->WriteFormula(r, 1, r == 0 ? "A1+1" : "B" + std::to_string(r) + "+1");
   sheet->WriteFormula(0, 2, "SUM(B1:B50)");
+  sheet->WriteFormula(0, 3, "Sheet2!A1*2");  // a sheet read after this one
+  book.GetWorksheetByIndex(1)->WriteNumber(0, 0, 4);
   book.CalcFormulas();
   TMemoryStream stream;
   book.WriteToStream(&stream, sfOOXML);
@@ -165,11 +167,14 @@ TEST_F(CalcDependencies, AFileReadIsIndexedOnceAndRecalculatesIncrementally) {
   read.Options += boAutoCalc;
   read.ReadFromStream(&stream, sfOOXML);
   TsWorksheet* s = read.GetWorksheetByIndex(0);
-  ASSERT_EQ(s->Formulas.Count(), 51u);
+  ASSERT_EQ(s->Formulas.Count(), 52u);
   EXPECT_TRUE(TsCalcDependencies::Of(read).Valid());
   s->WriteNumber(0, 0, 2);
   EXPECT_EQ(TsCalcDependencies::Of(read).LastCalculated(), 51u);
   EXPECT_EQ(s->FindCell(0, 2)->NumberValue, 1325.0 + 50);
+  read.GetWorksheetByIndex(1)->WriteNumber(0, 0, 5);
+  EXPECT_EQ(TsCalcDependencies::Of(read).LastCalculated(), 1u);
+  EXPECT_EQ(s->FindCell(0, 3)->NumberValue, 10);
 }
 
 // ---------------------------------------------------------------------------

@@ -29,8 +29,11 @@ TsCalcDependencies* DependenciesOf(TsWorkbook* ABook) {
 // there, keeping the dependency graph current.
 TsFormula* PutFormula(TsWorksheet& ASheet, uint32_t ARow, uint32_t ACol,
                       std::unique_ptr<TsSpreadsheetParser> AParser) {
+  // A file being read is indexed once at the end, when every sheet that a
+  // reference may name exists.
   TsCalcDependencies* deps = nullptr;
-  if (TsWorkbook* book = ASheet.GetWorkbook()) deps = &TsCalcDependencies::Of(*book);
+  if (TsWorkbook* book = ASheet.GetWorkbook(); book != nullptr && !book->IsReading())
+    deps = &TsCalcDependencies::Of(*book);
   if (deps != nullptr)
     if (const TsFormula* old = ASheet.Formulas.FindFormula(ARow, ACol))
       deps->FormulaRemoved(ASheet, *old);
@@ -167,8 +170,7 @@ class TsSpreadsheetFormulaEngine : public TsFormulaEngine {
   }
 
   void BuildDependencies(TsWorkbook& AWorkbook) override {
-    TsCalcDependencies& deps = TsCalcDependencies::Of(AWorkbook);
-    if (!deps.Valid()) deps.Rebuild();
+    TsCalcDependencies::Of(AWorkbook).Rebuild();
   }
 
   void RebuildFormulas(TsWorkbook& AWorkbook) override {
