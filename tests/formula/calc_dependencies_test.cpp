@@ -114,6 +114,17 @@ TEST_F(CalcDependencies, IndirectAndOffsetSeeEveryChange) {
   sheet->WriteText(0, 3, "A1");
   book.Recalculate();
   EXPECT_EQ(Number(sheet, 1, 1), 4);
+  // The target is a formula calculated later in row order, and what reads
+  // the INDIRECT comes before both.
+  sheet->WriteFormula(0, 5, "B9+1");              // F1
+  sheet->WriteFormula(8, 1, "INDIRECT(\"C9\")");  // B9
+  sheet->WriteFormula(8, 2, "A1*100");            // C9
+  book.CalcFormulas();
+  EXPECT_EQ(Number(sheet, 0, 5), 101);
+  sheet->WriteNumber(0, 0, 3);
+  book.Recalculate();
+  EXPECT_EQ(Number(sheet, 8, 1), 300);
+  EXPECT_EQ(Number(sheet, 0, 5), 301);
 }
 
 TEST_F(CalcDependencies, ACycleGetsTheErrorValueWhenItsInputChanges) {

@@ -424,6 +424,20 @@ void TsCalcDependencies::MarkVolatileDirty() {
   Propagate();
 }
 
+std::unordered_set<const TsFormula*> TsCalcDependencies::LateFormulas() {
+  std::unordered_set<const TsFormula*> result;
+  std::vector<TsDepFormula> work(FVolatile);
+  while (!work.empty()) {
+    TsDepFormula d = work.back();
+    work.pop_back();
+    const TsFormula* f = Resolve(d);
+    if (f == nullptr || !result.insert(f).second) continue;
+    ForEachDependent(FSheets[d.Sheet], d.Row, d.Col,
+                     [&work](const TsDepFormula& AReader) { work.push_back(AReader); });
+  }
+  return result;
+}
+
 std::vector<TsDepFormula> TsCalcDependencies::TakeDirty() {
   std::vector<TsDepFormula> result;
   result.swap(FDirty);

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/cell_containers.h"
@@ -133,6 +134,10 @@ class TsCalcDependencies : public TsFormulaEngineState {
   void ClearDirty();
   bool IsVolatile(const TsWorksheet& ASheet, const TsFormula& AFormula) const;
   const std::vector<TsDepFormula>& Volatile() const { return FVolatile; }
+  // The volatile formulas and every formula that reads one, directly or
+  // through others: calculated after all the others, so that a reference
+  // known only when it runs finds its target calculated.
+  std::unordered_set<const TsFormula*> LateFormulas();
 
   // Formulas the last calculation of the workbook calculated.
   size_t LastCalculated() const { return FLastCalculated; }
