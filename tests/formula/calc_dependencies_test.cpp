@@ -188,6 +188,28 @@ TEST_F(CalcDependencies, AFileReadIsIndexedOnceAndRecalculatesIncrementally) {
   EXPECT_EQ(s->FindCell(0, 3)->NumberValue, 10);
 }
 
+TEST_F(CalcDependencies, ArrayFormulasAndNamesReachTheirReaders) {
+  sheet->WriteNumber(0, 0, 1);
+  sheet->WriteNumber(1, 0, 2);
+  sheet->WriteNumber(2, 0, 3);
+  sheet->WriteFormula(0, 1, "A1:A3*2");  // fills B1:B3
+  GetFormulaEngine()->SetArrayFormula(*sheet->Formulas.FindFormula(0, 1), {0, 1, 2, 1});
+  sheet->WriteFormula(5, 2, "B2+1");  // reads a cell the array fills
+  TsDefinedName data;
+  data.Name = "Data";
+  data.RefersTo = "Sheet1!$A$1:$A$3";
+  book.GetDefinedNames().Add(data);
+  sheet->WriteFormula(6, 2, "SUM(Data)");
+  book.CalcFormulas();
+  EXPECT_EQ(Number(sheet, 5, 2), 5);
+  EXPECT_EQ(Number(sheet, 6, 2), 6);
+  sheet->WriteNumber(1, 0, 10);
+  book.Recalculate();
+  EXPECT_EQ(Number(sheet, 1, 1), 20);
+  EXPECT_EQ(Number(sheet, 5, 2), 21);
+  EXPECT_EQ(Number(sheet, 6, 2), 14);
+}
+
 // ---------------------------------------------------------------------------
 // Random edits, pastes, sorts and moves: after every few steps the
 // incremental results equal a full calculation's.

@@ -188,6 +188,10 @@ class TsCalcDependencies : public TsFormulaEngineState {
   template <class Visit>
   void ForEachDependent(TsWorksheet* ASheet, uint32_t ARow, uint32_t ACol, Visit AVisit);
   void Propagate();
+  // Pushes the readers of any cell of the block for Propagate; false when
+  // the block is too large to look up bucket by bucket.
+  bool PushReaders(TsWorksheet* ASheet, uint32_t ARow1, uint32_t ACol1, uint32_t ARow2,
+                   uint32_t ACol2);
 
   TsWorkbook& FBook;
   bool FBuilt = false;

@@ -13,7 +13,9 @@
 
 #include "formula/calc_dependencies.h"
 #include "formula/expression_errors.h"
+#include "formula/expression_names.h"
 #include "formula/expression_parser.h"
+#include "formula/expression_values.h"
 #include "model/workbook.h"
 #include "model/workbook_lock.h"
 #include "model/worksheet.h"
@@ -122,7 +124,9 @@ class TsCalcMachine {
     }
     TsExpressionParser* parser = ParserOf(*item.Sheet, f);
     if (parser == nullptr) {
-      Finish(top, ErrorResult(errWrongName));
+      // A formula that does not parse keeps the value its file cached.
+      FStack.resize(top);
+      f.CalcState = csCalculated;
       return;
     }
     // Look for the next dependency that still needs calculating.
@@ -130,7 +134,12 @@ class TsCalcMachine {
     size_t pending = FStack.size();
     while (FStack[top].Cursor < nodes.size() && FStack.size() == pending) {
       const TsExprNode& n = nodes[FStack[top].Cursor++];
+      if (IsResolvedReferenceNode(n.Kind)) {
+        if (!VisitNameDependencies(*parser, n, item.Sheet, f)) return;
+        continue;
+      }
       if ((n.Kind != enkCell && n.Kind != enkRange) || n.Error != errOK) continue;
+      if (n.ConstType == rtCell) continue;                     // ROW(B2): the position only
       if (!VisitDependencies(*parser, n, item.Sheet)) return;  // a cycle was resolved
     }
     if (FStack.size() > pending) return;  // dependencies first
@@ -151,15 +160,7 @@ class TsCalcMachine {
     bool cycle = false;
     size_t firstPushed = FStack.size();
     auto visit = [&](TsWorksheet* ASheet, TsFormula* D) {
-      if (D->CalcState == csNotCalculated) {
-        FStack.push_back({ASheet, D, 0, false});
-      } else if (D->CalcState == csCalculating) {
-        FStack.resize(firstPushed);
-        ResolveCycle(ASheet, D);
-        cycle = true;
-        return false;
-      }
-      return true;
+      return Visit(ASheet, D, firstPushed, cycle);
     };
     if (ANode.Kind == enkCell) {
       TsWorksheet* sheet = ANode.Has3DLink ? SheetAt(ANode.Sheet1) : AOwnSheet;
@@ -182,6 +183,39 @@ class TsCalcMachine {
     if (cycle) return false;
     // The first dependency of the range is calculated first.
     std::reverse(FStack.begin() + static_cast<ptrdiff_t>(firstPushed), FStack.end());
+    return true;
+  }
+
+  // The cells a defined name or a structured reference reads.
+  bool VisitNameDependencies(const TsExpressionParser& AParser, const TsExprNode& ANode,
+                             TsWorksheet* AOwnSheet, const TsFormula& AFormula) {
+    FRefs.clear();
+    ReferencesOfNode(AParser, ANode, AFormula.Row, AFormula.Col, FRefs);
+    size_t firstPushed = FStack.size();
+    bool cycle = false;
+    for (const TsNodeReference& ref : FRefs) {
+      TsWorksheet* sheet = ref.Sheet != nullptr ? ref.Sheet : AOwnSheet;
+      if (sheet->Formulas.Empty()) continue;
+      Columns(sheet).ForEachInRange(
+          ref.Range.Row1, ref.Range.Col1, ref.Range.Row2, ref.Range.Col2,
+          [&](TsFormula* D) { return Visit(sheet, D, firstPushed, cycle); });
+      if (cycle) return false;
+    }
+    std::reverse(FStack.begin() + static_cast<ptrdiff_t>(firstPushed), FStack.end());
+    return true;
+  }
+
+  // Pushes the dependency D when it still needs calculating; false (ACycle
+  // set) when D is being calculated, which closes a cycle.
+  bool Visit(TsWorksheet* ASheet, TsFormula* D, size_t AFirstPushed, bool& ACycle) {
+    if (D->CalcState == csNotCalculated) {
+      FStack.push_back({ASheet, D, 0, false});
+    } else if (D->CalcState == csCalculating) {
+      FStack.resize(AFirstPushed);
+      ResolveCycle(ASheet, D);
+      ACycle = true;
+      return false;
+    }
     return true;
   }
 
@@ -217,7 +251,27 @@ class TsCalcMachine {
   void WriteResult(TsWorksheet& ASheet, TsFormula& AFormula, const TsExpressionResult& AResult) {
     TCell* cell = ASheet.GetCell(AFormula.Row, AFormula.Col);
     TsWorkbookLock keep(FBook, {wcDeleteFormula});
-    WriteValue(ASheet, cell, AResult);
+    if (AResult.ResultType == rtArray && AResult.ResArray != nullptr)
+      WriteArray(ASheet, AFormula, AResult);
+    else
+      WriteValue(ASheet, cell, AResult);
+  }
+
+  // An array result fills the range of its array formula (the anchor alone
+  // for other formulas): a single row or column repeats, cells beyond the
+  // array get #N/A, empty items show as 0.
+  static void WriteArray(TsWorksheet& ASheet, TsFormula& AFormula, const TsExpressionResult& R) {
+    const auto* parser = static_cast<const TsExpressionParser*>(AFormula.Parser.get());
+    TsCellRange range{AFormula.Row, AFormula.Col, AFormula.Row, AFormula.Col};
+    if (parser != nullptr && parser->IsArrayFormula()) range = parser->ArrayRange();
+    for (uint32_t r = range.Row1; r <= range.Row2; ++r)
+      for (uint32_t c = range.Col1; c <= range.Col2; ++c) {
+        bool anchor = r == AFormula.Row && c == AFormula.Col;
+        if (!anchor && ASheet.Formulas.FindFormula(r, c) != nullptr) continue;
+        TsExpressionResult v = ArrayItemAt(*R.ResArray, r - range.Row1, c - range.Col1);
+        if (v.ResultType == rtEmpty) v = FloatResult(0.0);
+        WriteValue(ASheet, ASheet.GetCell(r, c), v);
+      }
   }
 
   static void WriteValue(TsWorksheet& ASheet, TCell* ACell, const TsExpressionResult& R) {
@@ -301,6 +355,7 @@ class TsCalcMachine {
   const TsCandidates* FCandidates;
   size_t FCount = 0;
   std::vector<TsWorkItem> FStack;
+  std::vector<TsNodeReference> FRefs;
   std::unordered_map<TsWorksheet*, std::unique_ptr<TsFormulaColumns>> FColumns;
 };
 

@@ -42,6 +42,16 @@ TsFormula* PutFormula(TsWorksheet& ASheet, uint32_t ARow, uint32_t ACol,
   return f;
 }
 
+// A formula of a file that does not parse: no tree, the text as written
+// (TsFormula::Text) and the reason. It keeps its cached value when the
+// workbook is calculated and is written back unchanged.
+class TsUnparsedFormula : public TsSpreadsheetParser {
+ public:
+  TsUnparsedFormula(TsWorksheet* ASheet, std::string AReason)
+      : TsSpreadsheetParser(ASheet), Reason(std::move(AReason)) {}
+  std::string Reason;
+};
+
 // Copy mode of a parser, cleared on every exit.
 class TsCopyModeScope {
  public:
@@ -66,10 +76,22 @@ class TsSpreadsheetFormulaEngine : public TsFormulaEngine {
     auto parser = std::make_unique<TsSpreadsheetParser>(&ASheet);
     // The text is kept nowhere: it is printed from the tree when asked for
     // (ReadFormula), which keeps loading a file's formulas to one parse each.
-    if (R1C1Mode)
-      parser->CompileR1C1Expression(ACell.Row, ACell.Col, AFormula);
-    else
-      parser->CompileExpression(ALocalized ? fdLocalized : fdExcelA1, AFormula);
+    try {
+      if (R1C1Mode)
+        parser->CompileR1C1Expression(ACell.Row, ACell.Col, AFormula);
+      else
+        parser->CompileExpression(ALocalized ? fdLocalized : fdExcelA1, AFormula);
+    } catch (const std::exception& e) {
+      // What a user types must parse; what a file holds is kept as it is.
+      TsWorkbook* book = ASheet.GetWorkbook();
+      if (book == nullptr || book->GetReadWriteFlag() != rwfRead) throw;
+      book->AddErrorMsg("Formula kept unparsed in cell \"%s!%s\": %s", ASheet.Name,
+                        TsWorksheet::CellPosToText(ACell.Row, ACell.Col), std::string(e.what()));
+      ASheet.Formulas.AddFormula(ACell.Row, ACell.Col, AFormula,
+                                 std::make_unique<TsUnparsedFormula>(&ASheet, e.what()));
+      ACell.Flags -= cf3dFormula;
+      return;
+    }
     bool links = parser->Has3DLinks();
     PutFormula(ASheet, ACell.Row, ACell.Col, std::move(parser));
     if (links)
@@ -90,6 +112,8 @@ class TsSpreadsheetFormulaEngine : public TsFormulaEngine {
       temp->SetExpression(fdExcelA1, source->Text);
       srcParser = temp.get();
     }
+    // A formula kept unparsed has no tree to move.
+    if (!srcParser->HasTree()) return;
     auto parser = std::make_unique<TsSpreadsheetParser>(&ATarget);
     TsWorkbook* srcBook = srcSheet->GetWorkbook();
     TsWorkbook* dstBook = ATarget.GetWorkbook();
@@ -98,12 +122,23 @@ class TsSpreadsheetFormulaEngine : public TsFormulaEngine {
       parser->AssignMoved(*srcParser, AFromCell.Row, AFromCell.Col, AToCell.Row, AToCell.Col);
     } else {
       TsRPNFormula rpn;
+      bool viaText = false;
       {
         TsCopyModeScope scope(*srcParser, &AFromCell, &AToCell);
-        rpn = srcParser->GetRPNFormula();
+        try {
+          rpn = srcParser->GetRPNFormula();
+        } catch (const EExprParser&) {
+          viaText = true;  // names, tables, arrays: the moved text is parsed there
+        }
+        if (viaText) {
+          std::string text = srcParser->GetExpression(fdExcelA1);
+          parser->SetExpression(fdExcelA1, text);
+        }
       }
-      if (srcBook != nullptr && dstBook != nullptr) RetargetSheets(rpn, *srcBook, *dstBook);
-      parser->SetRPNFormula(rpn);
+      if (!viaText) {
+        if (srcBook != nullptr && dstBook != nullptr) RetargetSheets(rpn, *srcBook, *dstBook);
+        parser->SetRPNFormula(rpn);
+      }
     }
     TsFormula* entry = PutFormula(ATarget, AToCell.Row, AToCell.Col, std::move(parser));
     ATarget.UseFormulaInCell(&AToCell, entry);
@@ -173,11 +208,29 @@ class TsSpreadsheetFormulaEngine : public TsFormulaEngine {
     TsCalcDependencies::Of(AWorkbook).Rebuild();
   }
 
+  void SetArrayFormula(TsFormula& AFormula, const TsCellRange& ARange) override {
+    if (TsExpressionParser* parser = ParserOf(AFormula))
+      if (parser->HasTree()) parser->SetArrayFormula(ARange);
+  }
+
+  bool GetArrayFormula(const TsFormula& AFormula, TsCellRange& ARange) override {
+    TsExpressionParser* parser = ParserOf(AFormula);
+    if (parser == nullptr || !parser->IsArrayFormula()) return false;
+    ARange = parser->ArrayRange();
+    return true;
+  }
+
+  std::string ParseProblem(const TsFormula& AFormula) override {
+    const auto* unparsed = dynamic_cast<const TsUnparsedFormula*>(AFormula.Parser.get());
+    return unparsed != nullptr ? unparsed->Reason : std::string();
+  }
+
   void RebuildFormulas(TsWorkbook& AWorkbook) override {
     if (AWorkbook.IsRebuildFormulaLocked()) return;
     for (int i = 0; i < AWorkbook.GetWorksheetCount(); ++i)
       for (TsFormula* f : AWorkbook.GetWorksheetByIndex(i)->Formulas.GetEnumerator())
-        if (TsExpressionParser* parser = ParserOf(*f)) f->Text = parser->GetExpression(fdExcelA1);
+        if (TsExpressionParser* parser = ParserOf(*f))
+          if (parser->HasTree()) f->Text = parser->GetExpression(fdExcelA1);
   }
 };
 

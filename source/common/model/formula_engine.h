@@ -48,6 +48,39 @@ class TsFormulaEngine {
   // Replaces every formula text by the print of its compiled form.
   virtual void RebuildFormulas(TsWorkbook& AWorkbook) = 0;
 
+  // Array formulas: the stored formula of the top-left cell of ARange fills
+  // the whole range with its array result.
+  virtual void SetArrayFormula(TsFormula& AFormula, const TsCellRange& ARange) {
+    (void)AFormula;
+    (void)ARange;
+  }
+  // The range an array formula fills; false for other formulas.
+  virtual bool GetArrayFormula(const TsFormula& AFormula, TsCellRange& ARange) {
+    (void)AFormula;
+    (void)ARange;
+    return false;
+  }
+  // Why a formula read from a file could not be parsed (it keeps its text
+  // and cached value and is written back as it was); empty for a parsed one.
+  virtual std::string ParseProblem(const TsFormula& AFormula) {
+    (void)AFormula;
+    return {};
+  }
+  // ACount rows (AColumns: columns) were inserted before AIndex of ASheet
+  // (ACount > 0), or the ones from AIndex on were deleted (ACount < 0):
+  // every formula of the workbook and every defined name moves its
+  // references into ASheet; references to deleted cells become #REF!.
+  // The caller moves the cells and then calls
+  // TsWorkbook::InvalidateDependencies(), as formulas moved.
+  virtual void ShiftReferences(TsWorkbook& AWorkbook, TsWorksheet& ASheet, bool AColumns,
+                               uint32_t AIndex, int64_t ACount) {
+    (void)AWorkbook;
+    (void)ASheet;
+    (void)AColumns;
+    (void)AIndex;
+    (void)ACount;
+  }
+
   // ---- Calculating what changed (an engine without a dependency graph
   // recalculates everything) ----
   // Calculates the formulas that depend on what changed since the last

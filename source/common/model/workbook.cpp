@@ -46,6 +46,8 @@ void TsWorkbook::Clear() {
   RemoveAllEmbeddedObj();
   FDefinedNames.Clear();
   FTables.Clear();
+  FKeptPackage.Clear();
+  FExternalLinks.Clear();
   Protection = {};
   InitCryptoInfo(CryptoInfo);
   Log.clear();

@@ -14,8 +14,10 @@
 #include "core/cell_containers.h"
 #include "core/core_types.h"
 #include "model/defined_names.h"
+#include "model/external_links.h"
 #include "model/format_registry.h"
 #include "model/formula_engine.h"
+#include "model/kept_parts.h"
 #include "model/table_defs.h"
 
 namespace tabulon {
@@ -251,6 +253,13 @@ class TsWorkbook : public TsBasicWorkbook {
   const TsDefinedNames& GetDefinedNames() const { return FDefinedNames; }
   TsTableList& GetTables() { return FTables; }
   const TsTableList& GetTables() const { return FTables; }
+  // What the file read held beyond the model, for the writer of its format
+  // (kept_parts.h).
+  TsKeptPackage& GetKeptPackage() { return FKeptPackage; }
+  const TsKeptPackage& GetKeptPackage() const { return FKeptPackage; }
+  // Other workbooks the formulas refer to, with their cached values.
+  TsExternalLinks& GetExternalLinks() { return FExternalLinks; }
+  const TsExternalLinks& GetExternalLinks() const { return FExternalLinks; }
 
   // ---- Lengths ----
   double ConvertUnits(double AValue, TsSizeUnits AFromUnits, TsSizeUnits AToUnits) const;
@@ -308,6 +317,8 @@ class TsWorkbook : public TsBasicWorkbook {
   std::vector<std::unique_ptr<TsEmbeddedObj>> FEmbeddedObjList;
   TsDefinedNames FDefinedNames;
   TsTableList FTables;
+  TsKeptPackage FKeptPackage;
+  TsExternalLinks FExternalLinks;
   std::unique_ptr<TsFormulaEngineState> FFormulaEngineState;
 };
 

@@ -125,6 +125,8 @@ void TsWorkbook::RemoveAllWorksheets() {
   FActiveWorksheet = nullptr;
   FDefinedNames.Clear();
   FTables.Clear();
+  FKeptPackage.ForgetSheets();
+  FExternalLinks.Clear();
   FWorksheets.clear();
   ClearWorksheetNameIndex();
   InvalidateDependencies();

@@ -110,8 +110,12 @@ void TsWorksheet::Protect(bool AEnable) {
 
 void TsWorksheet::SetName(const std::string& AName) {
   if (AName == Name || FWorkbook == nullptr) return;
+  const std::string oldName = Name;
   Name = AName;
   FWorkbook->WorksheetRenamed();
+  // Defined names that refer to the sheet follow it.
+  if (FWorkbook->GetReadWriteFlag() != rwfRead)
+    FWorkbook->GetDefinedNames().RenameSheetReferences(oldName, AName);
   if (FWorkbook->GetReadWriteFlag() != rwfNormal) return;
   // A reference that named no sheet may name this one now.
   FWorkbook->InvalidateDependencies();
