@@ -517,7 +517,12 @@ class TsFormulaGrammar {
   int32_t ParseIdentifier() {
     bool prefixed = false;  // printed back by name (FileFunctionPrefix)
     const TsExprIdentifierDef* def = LookUp(Sc.Token, prefixed);
-    if (def == nullptr && Sc.CurrentChar() != '(' && IsNameText(Sc.Token)) return NameNode();
+    // A function's name without "(" is a defined name ("Rate*12" where RATE
+    // is a function).
+    const char after = Sc.CurrentChar();
+    if ((def == nullptr || (def->IdentifierType != itVariable && after != ' ')) && after != '(' &&
+        IsNameText(Sc.Token))
+      return NameNode();
     if (def == nullptr) {
       std::string name = Sc.Token;
       for (char& c : name)

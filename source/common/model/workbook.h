@@ -138,8 +138,9 @@ class TsWorkbook : public TsBasicWorkbook {
   void SelectWorksheet(TsWorksheet* AWorksheet);
   void RemoveAllWorksheets();
   // Takes the sheet at AIndex out of the workbook and hands it to the caller
-  // (who may put it back with InsertWorksheet); a neighbour becomes active,
-  // then OnRemoveWorksheet reports the index. Raises ETabulon for an index
+  // (who may put it back with InsertWorksheet); the defined names scoped to
+  // it and its tables go (nothing may point at a sheet outside the list); a
+  // neighbour becomes active, then OnRemoveWorksheet reports the index. Raises ETabulon for an index
   // out of range and for the last visible sheet.
   std::unique_ptr<TsWorksheet> DetachWorksheet(int AIndex);
   void RemoveWorksheet(int AIndex);

@@ -144,6 +144,8 @@ std::unique_ptr<TsWorksheet> TsWorkbook::DetachWorksheet(int AIndex) {
     throw ETabulon("A workbook must contain at least one visible worksheet.");
   std::unique_ptr<TsWorksheet> sheet = std::move(*pos);
   FWorksheets.erase(pos);
+  FDefinedNames.RemoveScope(sheet.get());
+  FTables.RemoveSheet(sheet.get());
   ClearWorksheetNameIndex();
   // References name sheets by position: every later sheet moved.
   InvalidateDependencies();
