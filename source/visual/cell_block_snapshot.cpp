@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/formula_engine.h"
 #include "model/workbook.h"
 #include "model/workbook_lock.h"
 #include "model/worksheet.h"
@@ -95,6 +96,8 @@ void TsCellBlockSnapshot::Restore(TsWorksheet& ASheet) const {
     existing.push_back({ACell->Row, ACell->Col});
   });
   for (const TsCellCoord& p : existing) {
+    // Through the worksheet, so that the formula engine forgets the formula.
+    ASheet.DeleteFormula(ASheet.FindCell(p.Row, p.Col));
     ASheet.Formulas.Delete(p.Row, p.Col);
     ASheet.Comments.DeleteComment(p.Row, p.Col);
     ASheet.Hyperlinks.DeleteHyperlink(p.Row, p.Col);
@@ -115,6 +118,11 @@ void TsCellBlockSnapshot::Restore(TsWorksheet& ASheet) const {
     if (kept.Formula.empty()) cell->Flags -= TsCellFlags{cfHasFormula, cf3dFormula};
   }
   for (const TsCellRange& m : FMerges) ASheet.MergeCells(m.Row1, m.Col1, m.Row2, m.Col2);
+  // Every cell of the block may hold another value now: what reads them is
+  // calculated again.
+  if (TsFormulaEngine* engine = GetFormulaEngine())
+    for (const TsCellRange& r : FRanges)
+      engine->RangeChanged(ASheet, r.Row1, r.Col1, r.Row2, r.Col2);
 }
 
 size_t TsCellBlockSnapshot::MemorySize() const {

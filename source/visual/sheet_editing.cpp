@@ -4,6 +4,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "model/formula_engine.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
 #include "utils/string_utils.h"
@@ -293,8 +294,27 @@ void ShiftRecords(TRecords& ARecords, uint32_t AIndex, uint32_t ACount, bool AIn
 
 void Structural(TsWorksheet& ASheet, bool AIsRow, uint32_t AIndex, uint32_t ACount, bool AInsert) {
   TsWorkbook* book = ASheet.GetWorkbook();
+  TsFormulaEngine* engine = GetFormulaEngine();
   if (book != nullptr) book->LockCalc();
+  if (!AInsert) {
+    // The formulas of the deleted cells leave through the worksheet, so that
+    // the engine forgets them.
+    const uint32_t last = AIndex + ACount - 1;
+    std::vector<TCell*> gone;
+    for (TCell* cell :
+         AIsRow ? ASheet.Cells.GetRangeEnumerator(AIndex, 0, last, MAX_SHEET_COL_COUNT - 1)
+                : ASheet.Cells.GetRangeEnumerator(0, AIndex, MAX_SHEET_ROW_COUNT - 1, last))
+      if (HasFormula(cell)) gone.push_back(cell);
+    for (TCell* cell : gone) ASheet.DeleteFormula(cell);
+  }
   for (uint32_t i = 0; i < ACount; ++i) ShiftContainers(ASheet, AIsRow, AIndex, AInsert);
+  // References of every formula and defined name follow the moved cells;
+  // what depends on what is found again.
+  if (engine != nullptr && book != nullptr) {
+    engine->ShiftReferences(*book, ASheet, !AIsRow, AIndex,
+                            AInsert ? int64_t{ACount} : -int64_t{ACount});
+    book->InvalidateDependencies();
+  }
   if (AIsRow)
     ShiftRecords(ASheet.Rows, AIndex, ACount, AInsert, MAX_SHEET_ROW_COUNT);
   else
