@@ -95,9 +95,11 @@ void TsCellBlockSnapshot::Restore(TsWorksheet& ASheet) const {
   ForEachCell(ASheet, FRanges, [&](const TCell* ACell) {
     existing.push_back({ACell->Row, ACell->Col});
   });
+  TsFormulaEngine* engine = GetFormulaEngine();
   for (const TsCellCoord& p : existing) {
-    // Through the worksheet, so that the formula engine forgets the formula.
-    ASheet.DeleteFormula(ASheet.FindCell(p.Row, p.Col));
+    // The calculation's index of what each formula reads loses the formula.
+    if (const TsFormula* f = ASheet.Formulas.FindFormula(p.Row, p.Col); f && engine)
+      engine->FormulaRemoved(ASheet, *f);
     ASheet.Formulas.Delete(p.Row, p.Col);
     ASheet.Comments.DeleteComment(p.Row, p.Col);
     ASheet.Hyperlinks.DeleteHyperlink(p.Row, p.Col);
@@ -118,9 +120,8 @@ void TsCellBlockSnapshot::Restore(TsWorksheet& ASheet) const {
     if (kept.Formula.empty()) cell->Flags -= TsCellFlags{cfHasFormula, cf3dFormula};
   }
   for (const TsCellRange& m : FMerges) ASheet.MergeCells(m.Row1, m.Col1, m.Row2, m.Col2);
-  // Every cell of the block may hold another value now: what reads them is
-  // calculated again.
-  if (TsFormulaEngine* engine = GetFormulaEngine())
+  // Formulas that read the block calculate again.
+  if (engine != nullptr)
     for (const TsCellRange& r : FRanges)
       engine->RangeChanged(ASheet, r.Row1, r.Col1, r.Row2, r.Col2);
 }
