@@ -251,6 +251,16 @@ TEST_F(WindowTest, SheetTabsSwitchAddRenameMoveHideAndUndo) {
   QTest::keyClick(Window->Grid(), Qt::Key_PageUp, Qt::ControlModifier);
   EXPECT_EQ(Sheet()->Name, "Data");
 
+  // Dragging a tab moves its sheet; the tabs keep their order.
+  Window->SheetTabs()->moveTab(0, 1);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Window->Source().Workbook()->GetWorksheetByIndex(0)->Name, "Other");
+  EXPECT_EQ(Window->SheetIndexOfTab(0), 0);
+  EXPECT_EQ(Window->SheetIndexOfTab(1), 1);
+  Trigger("Undo");
+  EXPECT_EQ(Window->Source().Workbook()->GetWorksheetByIndex(0)->Name, "Data");
+  EXPECT_EQ(Window->SheetTabs()->tabText(0), "Data");
+
   Trigger("Insert Sheet");
   EXPECT_EQ(Window->SheetTabs()->count(), 3);
   EXPECT_EQ(Sheet()->Name, "Sheet4");
