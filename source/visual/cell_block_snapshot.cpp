@@ -71,16 +71,25 @@ TsCellBlockSnapshot::TsCellBlockSnapshot(const TsWorksheet& ASheet, const TsCell
     if (r.Col1 > r.Col2) std::swap(r.Col1, r.Col2);
   }
   ForEachCell(ASheet, FRanges, [&](const TCell* ACell) {
-    TKeptCell kept{*ACell, {}, {}, {}, {}};
-    if (HasFormula(ACell)) kept.Formula = ASheet.ReadFormula(ACell);
-    if (TsWorksheet::HasComment(ACell)) kept.Comment = ASheet.ReadComment(ACell);
-    if (const TsHyperlink* link = ASheet.FindHyperlink(ACell)) {
-      kept.LinkTarget = link->Target;
-      kept.LinkTooltip = link->Tooltip;
+    TKeptCell kept{*ACell, -1};
+    const TsHyperlink* link = ASheet.FindHyperlink(ACell);
+    if (HasFormula(ACell) || TsWorksheet::HasComment(ACell) || link != nullptr) {
+      TKeptExtras extras;
+      if (HasFormula(ACell)) extras.Formula = ASheet.ReadFormula(ACell);
+      if (TsWorksheet::HasComment(ACell)) extras.Comment = ASheet.ReadComment(ACell);
+      if (link != nullptr) {
+        extras.LinkTarget = link->Target;
+        extras.LinkTooltip = link->Tooltip;
+      }
+      kept.Extras = static_cast<int32_t>(FExtras.size());
+      FExtras.push_back(std::move(extras));
     }
     FCells.push_back(std::move(kept));
   });
   FMerges = TouchingMerges(ASheet, FRanges);
+  // Kept for as long as the history holds the step: no spare room.
+  FCells.shrink_to_fit();
+  FExtras.shrink_to_fit();
 }
 
 void TsCellBlockSnapshot::Restore(TsWorksheet& ASheet) const {
@@ -108,16 +117,18 @@ void TsCellBlockSnapshot::Restore(TsWorksheet& ASheet) const {
   for (const TKeptCell& kept : FCells) {
     const uint32_t row = kept.Cell.Row, col = kept.Cell.Col;
     TCell* cell = ASheet.Cells.AddCell(row, col);
-    if (!kept.Formula.empty()) ASheet.WriteFormula(cell, kept.Formula);
-    if (!kept.Comment.empty()) ASheet.Comments.AddComment(row, col, kept.Comment);
-    if (!kept.LinkTarget.empty())
-      ASheet.Hyperlinks.AddHyperlink(row, col, kept.LinkTarget, kept.LinkTooltip);
+    static const TKeptExtras none;
+    const TKeptExtras& extras = kept.Extras < 0 ? none : FExtras[static_cast<size_t>(kept.Extras)];
+    if (!extras.Formula.empty()) ASheet.WriteFormula(cell, extras.Formula);
+    if (!extras.Comment.empty()) ASheet.Comments.AddComment(row, col, extras.Comment);
+    if (!extras.LinkTarget.empty())
+      ASheet.Hyperlinks.AddHyperlink(row, col, extras.LinkTarget, extras.LinkTooltip);
     // Value, format and flags as they were; the formula, comment and link
     // entries above match the kept flags.
     TsBasicWorksheet* owner = cell->Worksheet;
     *cell = kept.Cell;
     cell->Worksheet = owner;
-    if (kept.Formula.empty()) cell->Flags -= TsCellFlags{cfHasFormula, cf3dFormula};
+    if (extras.Formula.empty()) cell->Flags -= TsCellFlags{cfHasFormula, cf3dFormula};
   }
   for (const TsCellRange& m : FMerges) ASheet.MergeCells(m.Row1, m.Col1, m.Row2, m.Col2);
 }
@@ -125,10 +136,16 @@ void TsCellBlockSnapshot::Restore(TsWorksheet& ASheet) const {
 size_t TsCellBlockSnapshot::MemorySize() const {
   size_t n =
       sizeof(*this) + FRanges.size() * sizeof(TsCellRange) + FMerges.size() * sizeof(TsCellRange);
+  // Texts count only when they left the string's own buffer.
+  auto heap = [](const std::string& AText) {
+    return AText.capacity() > std::string().capacity() ? AText.capacity() : 0;
+  };
   for (const TKeptCell& c : FCells)
-    n += sizeof(TKeptCell) + c.Cell.UTF8StringValue.capacity() +
-         c.Cell.RichTextParams.size() * sizeof(TsRichTextParam) + c.Formula.capacity() +
-         c.Comment.capacity() + c.LinkTarget.capacity() + c.LinkTooltip.capacity();
+    n += sizeof(TKeptCell) + heap(c.Cell.UTF8StringValue) +
+         c.Cell.RichTextParams.capacity() * sizeof(TsRichTextParam);
+  for (const TKeptExtras& e : FExtras)
+    n += sizeof(TKeptExtras) + heap(e.Formula) + heap(e.Comment) + heap(e.LinkTarget) +
+         heap(e.LinkTooltip);
   return n;
 }
 
