@@ -29,6 +29,7 @@
 #include "core/core_types.h"
 #include "core/format_settings.h"
 #include "model/conditional_formats.h"
+#include "model/drawings.h"
 #include "model/page_layout.h"
 #include "model/row_col_records.h"
 
@@ -224,8 +225,8 @@ class TsWorksheet : public TsBasicWorksheet {
   // hyperlinks and formulas; only existing cells are visited. Raises
   // ETabulon rsCannotSortMerged, changing nothing, when a merged range lies
   // in the block. One ChangedCell(ARowFrom, AColFrom) at the end.
-  void Sort(const TsSortParams& ASortParams, uint32_t ARowFrom, uint32_t AColFrom,
-            uint32_t ARowTo, uint32_t AColTo);
+  void Sort(const TsSortParams& ASortParams, uint32_t ARowFrom, uint32_t AColFrom, uint32_t ARowTo,
+            uint32_t AColTo);
   // Compares two rows (SortByCols) or two columns by the keys of SortParams,
   // through OnFullCompareCells, else OnCompareCells, else DefaultCompareCells.
   int DoCompareCells(uint32_t AColRow1, uint32_t AColRow2);
@@ -360,6 +361,7 @@ class TsWorksheet : public TsBasicWorksheet {
   TsFormulas Formulas;
   std::vector<TsImage> Images;
   TsConditionalFormats ConditionalFormats;
+  TsDrawings Drawings;
   TsRows Rows;
   TsCols Cols;
   uint32_t ActiveCellRow = UNASSIGNED_ROW_COL_INDEX;
