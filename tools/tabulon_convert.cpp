@@ -52,8 +52,9 @@ int RunConvert(const TOptions& AOptions) {
     throw ETabulonWriter("Cannot write \"" + out + "\": it is a directory");
 
   TsWorkbook workbook;
-  // CSV holds one sheet: only that one is read.
-  LoadWorkbook(workbook, in, AOptions, false, outFormat == sfidCSV);
+  // CSV holds one sheet: only that one is read, as values. Every other
+  // output gets the formulas with their cached results.
+  LoadWorkbook(workbook, in, AOptions, outFormat != sfidCSV, outFormat == sfidCSV);
   if (ReportReaderLog(workbook, AOptions) != EXIT_OK) return EXIT_FILE_ERROR;
 
   TsFileOptions options;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "model/formula_engine.h"
 #include "model/workbook.h"
+#include "model/workbook_lock.h"
 #include "model/worksheet.h"
 
 namespace tabulon {
@@ -42,17 +44,12 @@ std::vector<TsCellRange> TouchingMerges(const TsWorksheet& ASheet,
 class TBulkChange {
  public:
   TBulkChange(TsWorksheet& ASheet, uint32_t ARow, uint32_t ACol)
-      : FSheet(ASheet), FBook(ASheet.GetWorkbook()), FRow(ARow), FCol(ACol) {
-    if (FBook != nullptr) {
-      FBook->DisableNotifications();
-      FBook->LockCalc();
-    }
-  }
+      : FSheet(ASheet),
+        FLock(ASheet.GetWorkbook(), {wcNotifications, wcCalc}),
+        FRow(ARow),
+        FCol(ACol) {}
   ~TBulkChange() {
-    if (FBook != nullptr) {
-      FBook->UnlockCalc();
-      FBook->EnableNotifications();
-    }
+    FLock.Release();
     FSheet.ChangedCell(FRow, FCol);
   }
   TBulkChange(const TBulkChange&) = delete;
@@ -60,7 +57,7 @@ class TBulkChange {
 
  private:
   TsWorksheet& FSheet;
-  TsWorkbook* FBook;
+  TsWorkbookLock FLock;
   uint32_t FRow, FCol;
 };
 
@@ -98,7 +95,11 @@ void TsCellBlockSnapshot::Restore(TsWorksheet& ASheet) const {
   ForEachCell(ASheet, FRanges, [&](const TCell* ACell) {
     existing.push_back({ACell->Row, ACell->Col});
   });
+  TsFormulaEngine* engine = GetFormulaEngine();
   for (const TsCellCoord& p : existing) {
+    // The calculation's index of what each formula reads loses the formula.
+    if (const TsFormula* f = ASheet.Formulas.FindFormula(p.Row, p.Col); f && engine)
+      engine->FormulaRemoved(ASheet, *f);
     ASheet.Formulas.Delete(p.Row, p.Col);
     ASheet.Comments.DeleteComment(p.Row, p.Col);
     ASheet.Hyperlinks.DeleteHyperlink(p.Row, p.Col);
@@ -119,6 +120,10 @@ void TsCellBlockSnapshot::Restore(TsWorksheet& ASheet) const {
     if (kept.Formula.empty()) cell->Flags -= TsCellFlags{cfHasFormula, cf3dFormula};
   }
   for (const TsCellRange& m : FMerges) ASheet.MergeCells(m.Row1, m.Col1, m.Row2, m.Col2);
+  // Formulas that read the block calculate again.
+  if (engine != nullptr)
+    for (const TsCellRange& r : FRanges)
+      engine->RangeChanged(ASheet, r.Row1, r.Col1, r.Row2, r.Col2);
 }
 
 size_t TsCellBlockSnapshot::MemorySize() const {

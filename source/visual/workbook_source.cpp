@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/workbook.h"
+#include "model/workbook_lock.h"
 #include "model/worksheet.h"
 #include "user_messages.h"
 
@@ -267,11 +268,7 @@ void TsWorkbookSource::InternalLoadFromWorkbook(std::unique_ptr<TsWorkbook> AWor
                                                 int32_t ASheetIndex) {
   TsWorkbook* book = AWorkbook.get();
   {
-    book->DisableNotifications();
-    struct Reenable {
-      TsWorkbook* B;
-      ~Reenable() { B->EnableNotifications(); }
-    } reenable{book};
+    TsWorkbookLock quiet(book, {wcNotifications});
     InternalCreateNewWorkbook(std::move(AWorkbook));
     WorkbookOpenedHandler();
     if (ASheetIndex < 0) {

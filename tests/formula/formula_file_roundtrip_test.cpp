@@ -35,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PrefixCase{"_XLFN.average(A1:A2)", "AVERAGE(A1:A2)"},
                       PrefixCase{"_xlfn._xlws.SUM(A:A)", "SUM(A:A)"},
                       PrefixCase{"_xlws.COUNT(1)+1", "COUNT(1)+1"},
-                      PrefixCase{"_xlfn.XLOOKUP(1,A:A,B:B)", "XLOOKUP(1,A:A,B:B)"},
+                      PrefixCase{"_xlfn.XLOOKUP(1,A:A,B:B)", "_xlfn.XLOOKUP(1,A:A,B:B)"},
                       PrefixCase{"_xlfn.NOSUCHFN(1,A:A)", "!Unknown identifier: _XLFN.NOSUCHFN"},
                       PrefixCase{"_xlfn.(1)", "!Unknown identifier: _XLFN."},
                       PrefixCase{"_xlfnSUM(1)", "!Unknown identifier: _XLFNSUM"},
@@ -73,8 +73,10 @@ TEST(FormulaFileRoundTrip, PrefixedAndWholeColumnFormulasSurviveWritingBack) {
       "<row r=\"2\"><c r=\"A2\"><v>2</v></c></row></sheetData>");
   TsWorksheet* ws = wb->GetWorksheetByIndex(0);
   EXPECT_EQ(ws->ReadFormula(ws->FindCell(0, 1)), "SUM(A:A)");
-  // Not understood: no formula, the cached result stays and is logged.
-  EXPECT_FALSE(HasFormula(ws->FindCell(0, 2)));
+  // Not understood: the text is kept as written with its cached result, and
+  // the reason is logged.
+  EXPECT_TRUE(HasFormula(ws->FindCell(0, 2)));
+  EXPECT_EQ(ws->ReadFormula(ws->FindCell(0, 2)), "_xlfn.NOSUCHFN(1,A:A,B:B)");
   EXPECT_EQ(ws->FindCell(0, 2)->NumberValue, 7);
   EXPECT_THAT(wb->Log, ::testing::Contains(::testing::HasSubstr("_XLFN.NOSUCHFN")));
   EXPECT_EQ(ws->ReadFormula(ws->FindCell(0, 3)), "SUM($2:$3)+COUNT(Sheet1!A:A)");
@@ -83,12 +85,13 @@ TEST(FormulaFileRoundTrip, PrefixedAndWholeColumnFormulasSurviveWritingBack) {
   TsWorksheet* bs = back->GetWorksheetByIndex(0);
   EXPECT_EQ(bs->ReadFormula(bs->FindCell(0, 1)), "SUM(A:A)");
   EXPECT_EQ(bs->FindCell(0, 1)->NumberValue, 3);
-  EXPECT_FALSE(HasFormula(bs->FindCell(0, 2)));
+  EXPECT_EQ(bs->ReadFormula(bs->FindCell(0, 2)), "_xlfn.NOSUCHFN(1,A:A,B:B)");
   EXPECT_EQ(bs->FindCell(0, 2)->NumberValue, 7);
   EXPECT_EQ(bs->ReadFormula(bs->FindCell(0, 3)), "SUM($2:$3)+COUNT(Sheet1!A:A)");
   back->CalcFormulas();
   EXPECT_EQ(bs->FindCell(0, 1)->NumberValue, 3);
   EXPECT_EQ(bs->FindCell(0, 3)->NumberValue, 2 + 2);
+  EXPECT_EQ(bs->FindCell(0, 2)->NumberValue, 7);  // still the cached result
 }
 
 }  // namespace

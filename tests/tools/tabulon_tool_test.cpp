@@ -234,9 +234,12 @@ TEST_F(TabulonTool, CatCalcReplacesTheStoredResults) {
 TEST_F(TabulonTool, InfoCountsFormulasAndTheOnesThatFailed) {
   Result r = RunTool({"info", Fixture("formulas_handmade.xlsx")});
   EXPECT_EQ(r.Status, 0) << r.Err;
-  EXPECT_THAT(r.Out, HasSubstr("1\tData\tA1:F3\t13 cells\t7 formulas\n"));
-  EXPECT_THAT(r.Out, HasSubstr("Formulas: 7, 2 failed to parse\n"));
-  EXPECT_THAT(r.Out, HasSubstr("Formula error in cell \"Data!E1\""));
+  // The two that do not parse are kept (with their cached results) and
+  // counted by reason.
+  EXPECT_THAT(r.Out, HasSubstr("1\tData\tA1:F3\t13 cells\t9 formulas\n"));
+  EXPECT_THAT(r.Out, HasSubstr("Formulas: 9, 2 failed to parse\n"));
+  EXPECT_THAT(r.Out, HasSubstr("  1\tUnexpected end of expression\n"));
+  EXPECT_THAT(r.Out, HasSubstr("Formula kept unparsed in cell \"Data!E1\""));
 }
 
 TEST_F(TabulonTool, Help) {
@@ -587,21 +590,38 @@ std::vector<std::string> CsvFields(const std::string& ALine) {
 
 }  // namespace
 
+// The rows of fields that cat prints for one sheet of the display fixture.
+std::vector<std::vector<std::string>> CatDisplayFixture(const std::vector<std::string>& AArgs) {
+  std::vector<std::string> args{"cat"};
+  args.insert(args.end(), AArgs.begin(), AArgs.end());
+  args.push_back(std::string(TABULON_FIXTURES_DIR) + "/display/display_families.xlsx");
+  const Result r = RunTool(args);
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream in(r.Out);
+  std::string line;
+  while (std::getline(in, line)) rows.push_back(CsvFields(line));
+  return rows;
+}
+
 // Display text as users meet it: values under number formats in a file,
 // printed by cat, against the text a mainstream application shows (the
 // fixture's third column, from tests/fixtures/display/make_display_families.py).
 TEST(TabulonToolDisplay, CatShowsWhatSpreadsheetApplicationsShow) {
-  const Result r =
-      RunTool({"cat", std::string(TABULON_FIXTURES_DIR) + "/display/display_families.xlsx"});
-  ASSERT_EQ(r.Status, 0) << r.Err;
-  std::istringstream in(r.Out);
-  std::string line;
-  int cases = 0;
-  while (std::getline(in, line)) {
-    const std::vector<std::string> f = CsvFields(line);
-    ASSERT_EQ(f.size(), 3u) << line;
+  const auto rows = CatDisplayFixture({});
+  EXPECT_GE(rows.size(), 25u);
+  for (const auto& f : rows) {
+    ASSERT_EQ(f.size(), 3u);
     EXPECT_EQ(f[0], f[2]) << "format " << f[1];
-    ++cases;
   }
-  EXPECT_GE(cases, 25);
+}
+
+// TEXT() shows values as cells do, calculated by cat --calc.
+TEST(TabulonToolDisplay, TextFunctionGoesThroughTheSameEngine) {
+  const auto rows = CatDisplayFixture({"--calc", "--sheet", "text"});
+  EXPECT_GE(rows.size(), 7u);
+  for (const auto& f : rows) {
+    ASSERT_EQ(f.size(), 2u);
+    EXPECT_EQ(f[0], f[1]);
+  }
 }

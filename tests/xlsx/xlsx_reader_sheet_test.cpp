@@ -120,8 +120,9 @@ TEST(XlsxReaderSheet, NumbersByFormat) {
   EXPECT_EQ(cell(2)->DateTimeValue, 61);  // 1 March 1900
   EXPECT_EQ(cell(3)->ContentType, cctDateTime);
   EXPECT_EQ(cell(3)->DateTimeValue, 1.5);  // time interval: not converted
-  EXPECT_EQ(cell(4)->ContentType, cctUTF8String);
-  EXPECT_EQ(cell(4)->UTF8StringValue, "12");
+  // A number stays a number whatever its format, text ("@") too.
+  EXPECT_EQ(cell(4)->ContentType, cctNumber);
+  EXPECT_EQ(cell(4)->NumberValue, 12);
   EXPECT_EQ(cell(5)->ContentType, cctNumber);
   EXPECT_EQ(cell(6)->DateTimeValue, 0.25);
   const TsCellFormat* f = wb->GetPointerToCellFormat(cell(5)->FormatIndex);

@@ -47,6 +47,10 @@ class TsDefinedNames {
   // workbook's. nullptr when there is none.
   const TsDefinedName* Resolve(const std::string& AName, const TsWorksheet* ASheet) const;
   void Delete(int AIndex);
+  // A sheet was renamed: references "Old!A1" and "'Old'!A1" in what the
+  // names refer to name the new sheet (letter case of the old name ignored;
+  // text in string literals left alone).
+  void RenameSheetReferences(const std::string& AOldName, const std::string& ANewName);
   // Drops the names scoped to ASheet (the sheet is being removed).
   void RemoveScope(const TsWorksheet* ASheet);
   void Clear() { FItems.clear(); }

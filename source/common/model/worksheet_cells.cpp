@@ -5,6 +5,7 @@
 
 #include "model/formula_engine.h"
 #include "model/workbook.h"
+#include "model/workbook_lock.h"
 #include "model/worksheet.h"
 #include "numfmt/number_format_types.h"
 #include "utils/cell_references.h"
@@ -18,22 +19,6 @@ namespace {
 TsWorksheet* SheetOf(const TCell* ACell) {
   return ACell == nullptr ? nullptr : dynamic_cast<TsWorksheet*>(ACell->Worksheet);
 }
-
-// Raises the workbook's notification lock for the lifetime of the object.
-class TNotificationPause {
- public:
-  explicit TNotificationPause(TsWorkbook* AWorkbook) : FWorkbook(AWorkbook) {
-    if (FWorkbook != nullptr) FWorkbook->DisableNotifications();
-  }
-  ~TNotificationPause() {
-    if (FWorkbook != nullptr) FWorkbook->EnableNotifications();
-  }
-  TNotificationPause(const TNotificationPause&) = delete;
-  TNotificationPause& operator=(const TNotificationPause&) = delete;
-
- private:
-  TsWorkbook* FWorkbook;
-};
 
 const TsCellFormat& FreshFormat() {
   static const TsCellFormat fmt{};
@@ -466,10 +451,12 @@ void TsWorksheet::CopyCell(const TCell* AFromCell, TCell* AToCell) {
   TsWorksheet* srcSheet = SheetOf(AFromCell);
   TsWorkbook* srcBook = srcSheet == nullptr ? nullptr : srcSheet->GetWorkbook();
   {
-    TNotificationPause pause(FWorkbook);
+    TsWorkbookLock pause(FWorkbook, {wcNotifications});
     // The target's own annotations go first: copied flags must not point at
     // entries of the old content (an orphaned formula would later overwrite
     // the pasted value).
+    if (const TsFormula* old = Formulas.FindFormula(row, col))
+      if (TsFormulaEngine* engine = GetFormulaEngine()) engine->FormulaRemoved(*this, *old);
     Formulas.Delete(row, col);
     Comments.DeleteComment(row, col);
     Hyperlinks.DeleteHyperlink(row, col);
@@ -569,6 +556,10 @@ void TsWorksheet::ExchangeCells(uint32_t ARow1, uint32_t ACol1, uint32_t ARow2, 
   Comments.Exchange(ARow1, ACol1, ARow2, ACol2);
   Hyperlinks.Exchange(ARow1, ACol1, ARow2, ACol2);
   Formulas.Exchange(ARow1, ACol1, ARow2, ACol2);
+  // Formulas that moved read other cells now.
+  if (FWorkbook != nullptr && (Formulas.FindFormula(ARow1, ACol1) != nullptr ||
+                               Formulas.FindFormula(ARow2, ACol2) != nullptr))
+    FWorkbook->InvalidateDependencies();
 }
 
 // ---------------------------------------------------------------------------
@@ -576,8 +567,13 @@ void TsWorksheet::ExchangeCells(uint32_t ARow1, uint32_t ACol1, uint32_t ARow2, 
 
 void TsWorksheet::ChangedCell(uint32_t ARow, uint32_t ACol) {
   if (IsReading()) return;
-  if (FWorkbook != nullptr && !FWorkbook->IsCalcLocked() && FWorkbook->Options.Contains(boAutoCalc))
-    FWorkbook->CalcFormulas();
+  // What reads the cell is dirty now; with automatic calculation it is
+  // calculated at once, unless a batch holds the calculation lock.
+  if (FWorkbook != nullptr) {
+    if (TsFormulaEngine* engine = GetFormulaEngine()) engine->CellChanged(*this, ARow, ACol);
+    if (!FWorkbook->IsCalcLocked() && FWorkbook->Options.Contains(boAutoCalc))
+      FWorkbook->Recalculate();
+  }
   if (NotificationsEnabled() && OnChangeCell) OnChangeCell(this, ARow, ACol);
 }
 

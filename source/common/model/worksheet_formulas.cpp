@@ -64,6 +64,9 @@ void TsWorksheet::DeleteFormula(TCell* ACell) {
   if (!HasFormula(ACell)) return;
   // Calculation holds the lock while it writes results into formula cells.
   if (FWorkbook != nullptr && FWorkbook->IsDeleteFormulaLocked()) return;
+  if (TsFormulaEngine* engine = GetFormulaEngine())
+    if (const TsFormula* formula = Formulas.FindFormula(ACell))
+      engine->FormulaRemoved(*this, *formula);
   Formulas.DeleteFormula(ACell);
   ACell->Flags -= TsCellFlags{cfHasFormula, cf3dFormula};
 }

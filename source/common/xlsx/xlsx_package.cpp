@@ -124,6 +124,15 @@ int64_t TsXlsxPackage::EntryCount() const {
   return FArchive ? zip_get_num_entries(FArchive, 0) : 0;
 }
 
+std::vector<std::string> TsXlsxPackage::PartNames() const {
+  std::vector<std::string> names;
+  const int64_t count = EntryCount();
+  for (int64_t i = 0; i < count; ++i)
+    if (const char* name = zip_get_name(FArchive, static_cast<zip_uint64_t>(i), 0))
+      names.emplace_back(name);
+  return names;
+}
+
 uint64_t TsXlsxPackage::Cap(uint64_t ADefault) const {
   return FMaxPartSizeOverride ? FMaxPartSizeOverride : ADefault;
 }

@@ -106,6 +106,8 @@ class TsXlsxPackage {
   // ("xl/_rels/workbook.xml.rels" for "xl/workbook.xml"); empty when there is
   // none. Internal targets are resolved into PartName.
   std::vector<TsOOXMLRelationship> ReadRelationships(const std::string& ASourcePartName) const;
+  // The names of the entries, in archive order (directories included).
+  std::vector<std::string> PartNames() const;
   // Number of entries (for tests and diagnostics).
   int64_t EntryCount() const;
 

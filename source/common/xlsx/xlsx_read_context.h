@@ -43,6 +43,7 @@ struct TSheetData {
   std::string Name;                  // as written in the file
   std::string ID;                    // the "r:id" relationship id
   bool Hidden = false;               // state "hidden" or "veryHidden"
+  std::string State;                 // the "state" attribute as written
   std::string PartName;              // resolved package path of the sheet part; empty = none
   TsWorksheet* Worksheet = nullptr;  // the sheet created for this entry
 };

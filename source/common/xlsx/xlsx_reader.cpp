@@ -12,6 +12,7 @@
 #include "model/workbook.h"
 #include "model/worksheet.h"
 #include "utils/string_utils.h"
+#include "xlsx/xlsx_kept.h"
 #include "xlsx/xlsx_package.h"
 #include "xlsx/xlsx_reader_shared_strings.h"
 #include "xlsx/xlsx_reader_sheet.h"
@@ -82,6 +83,10 @@ void ReadOOXMLPackage(TsOOXMLReadContext& AContext) {
                          FormatMsg(" The workbook part \"%s\" is missing.", wbPart));
   CheckRootNamespace(wbDoc.document_element(), wbPart, kNsSpreadsheetML, pkg.OnWarning);
   ReadWorkbookPart(AContext, wbDoc, wbPart);
+  ReadDefinedNameList(AContext, wbDoc);
+  KeepPackageParts(AContext, wbPart, wbRels);
+  if (!AContext.VirtualMode)
+    KeepElements(kpkWorkbook, wbDoc.document_element(), wb.GetKeptPackage().WorkbookElements());
 
   // 3. Styles (also without a styles part: the palette is needed anyway).
   {
@@ -91,6 +96,8 @@ void ReadOOXMLPackage(TsOOXMLReadContext& AContext) {
     if (pkg.LoadXmlPart(part, doc))
       CheckRootNamespace(doc.document_element(), part, kNsSpreadsheetML, pkg.OnWarning);
     ReadStyles(AContext, doc);
+    if (!AContext.VirtualMode)
+      KeepElements(kpkStyles, doc.document_element(), wb.GetKeptPackage().StylesElements());
   }
 
   // 4. Shared strings.

@@ -10,15 +10,19 @@
 #include <cstring>
 #include <map>
 #include <pugixml.hpp>
+#include <set>
 
+#include "model/formula_engine.h"
 #include "model/spread_reader_writer.h"
 #include "model/workbook.h"
+#include "model/workbook_lock.h"
 #include "model/worksheet.h"
 #include "numfmt/number_format_parser.h"
 #include "utils/cell_references.h"
 #include "utils/rounding.h"
 #include "utils/string_utils.h"
 #include "xlsx/xlsx_dates.h"
+#include "xlsx/xlsx_kept.h"
 #include "xlsx/xlsx_package.h"
 #include "xlsx/xlsx_reader_shared_strings.h"
 #include "xlsx/xlsx_reader_sheet_extras.h"
@@ -26,6 +30,7 @@
 #include "xlsx/xlsx_tables.h"
 #include "xlsx/xlsx_xml_markup.h"
 #include "xlsx/xlsx_xml_pull_parser.h"
+#include "xlsx/xml_writer.h"
 
 namespace tabulon {
 
@@ -160,10 +165,17 @@ void ReadSheetViews(TsOOXMLReadContext& AContext, TsWorksheet& ASheet,
 }
 
 void ReadSheetFormatPr(TsWorksheet& ASheet, const pugi::xml_node& ANode) {
-  if (!ANode) return;
   double v;
-  if (NumberAttr(ANode, "defaultColWidth", v) && PlausibleSize(v))
+  if (ANode && NumberAttr(ANode, "defaultColWidth", v) && PlausibleSize(v)) {
     ASheet.WriteDefaultColWidth(static_cast<float>(v), suChars);
+  } else {
+    // Without one, the width follows from the base width in characters
+    // (8 unless the file says otherwise) and the cell padding: 8.43.
+    double base = 8;
+    if (!ANode || !NumberAttr(ANode, "baseColWidth", base) || !PlausibleSize(base)) base = 8;
+    ASheet.WriteDefaultColWidth(static_cast<float>(base + OOXML_DEFAULT_COL_WIDTH - 8), suChars);
+  }
+  if (!ANode) return;
   if (NumberAttr(ANode, "defaultRowHeight", v) && PlausibleSize(v))
     ASheet.WriteDefaultRowHeight(static_cast<float>(v), suPoints);
 }
@@ -463,15 +475,12 @@ class TSheetDataReader {
 
     if (hasFormula) StoreFormula(cell, row, col);
     // The cached value must not remove the formula just stored.
-    FWb.LockFormulas();
-    try {
+    {
+      TsWorkbookLock keep(&FWb, {wcDeleteFormula});
       WriteValue(cell, row, col, hasType, type, hasStyle, xf, fmt, hasInline);
-    } catch (...) {
-      FWb.UnlockFormulas();
-      throw;
     }
-    FWb.UnlockFormulas();
     (void)hasValue;
+    if (hasFormula && FKeepFormula && !FCtx.VirtualMode) KeepFormula(cell, row, col);
 
     if (FCtx.VirtualMode && FWb.OnReadCellData) FWb.OnReadCellData(&FWb, row, col, cell);
   }
@@ -500,9 +509,6 @@ class TSheetDataReader {
               break;
             case vkTimeInterval:
               FSheet.WriteDateTime(cell, num);
-              break;
-            case vkText:
-              FSheet.WriteText(cell, FValue);
               break;
             default:
               FSheet.WriteNumber(cell, num);
@@ -562,7 +568,17 @@ class TSheetDataReader {
     std::string_view v;
     FFormulaType = FParser.FindAttr("t", v) ? std::string(v) : std::string();
     FFormulaHasRef = FParser.FindAttr("ref", v);
+    FFormulaRef = FFormulaHasRef ? std::string(v) : std::string();
     FFormulaSi = -1;
+    // The element as the file has it, in case the model cannot hold it.
+    FFormulaAttrs.clear();
+    for (size_t i = 0; i < FParser.AttrCount(); ++i) {
+      FFormulaAttrs += ' ';
+      FFormulaAttrs.append(FParser.AttrName(i));
+      FFormulaAttrs += "=\"";
+      FFormulaAttrs += XmlAttrEscape(FParser.AttrValue(i));
+      FFormulaAttrs += '"';
+    }
     if (FParser.FindAttr("si", v)) {
       uint64_t si;
       if (ParseUInt(v, si) && si < (1u << 31)) FFormulaSi = static_cast<int64_t>(si);
@@ -581,15 +597,24 @@ class TSheetDataReader {
   // workbook asks for it); the cell keeps its cached value.
   void StoreFormula(TCell* ACell, uint32_t ARow, uint32_t ACol) {
     if (FCtx.VirtualMode) return;
+    // What the model cannot hold is kept as the file has it: array formulas
+    // and data tables always (the model holds the formula, not its range),
+    // formulas the parser refused, and the cells sharing a refused one.
+    FKeepFormula = FFormulaType == "array" || FFormulaType == "dataTable";
     try {
-      if (FFormulaType != "shared") {
+      if (FFormulaType == "dataTable") {
+        // A what-if table: no formula of its own.
+      } else if (FFormulaType != "shared") {
         if (!FFormulaText.empty()) FSheet.WriteFormula(ACell, FFormulaText);
+        if (FFormulaType == "array" && !FFormulaText.empty()) MarkArrayFormula(ARow, ACol);
       } else if (FFormulaHasRef && !FFormulaText.empty()) {
-        FSheet.WriteFormula(ACell, FFormulaText);
         if (FFormulaSi >= 0) FSharedBases[FFormulaSi] = {ARow, ACol};
+        FSheet.WriteFormula(ACell, FFormulaText);
       } else if (FFormulaSi >= 0) {
         auto it = FSharedBases.find(FFormulaSi);
-        if (it != FSharedBases.end()) {
+        if (FKeptShared.count(FFormulaSi)) {
+          FKeepFormula = true;
+        } else if (it != FSharedBases.end()) {
           TCell* base = FSheet.FindCell(it->second.Row, it->second.Col);
           if (base && HasFormula(base)) FSheet.CopyFormula(base, ACell);
         }
@@ -598,6 +623,64 @@ class TSheetDataReader {
       FWb.AddErrorMsg(std::string(e.what()));
       if (FWb.Options.Contains(boAbortReadOnFormulaError)) throw;
     }
+    // The model logs a formula it cannot parse and stores none.
+    if (!FFormulaText.empty() && FFormulaType != "dataTable" && !HasFormula(ACell) &&
+        !FWb.Options.Contains(boIgnoreFormulas)) {
+      FKeepFormula = true;
+      if (FFormulaType == "shared" && FFormulaSi >= 0) FKeptShared.insert(FFormulaSi);
+    }
+  }
+
+  // Keeps the formula element of a cell whose formula the model does not
+  // hold as the file does, with the cell's content to tell an edit later.
+  void KeepFormula(TCell* ACell, uint32_t ARow, uint32_t ACol) {
+    FKeepFormula = false;
+    TsKeptFormula k;
+    k.Xml = "<f" + FFormulaAttrs;
+    if (FFormulaText.empty()) {
+      k.Xml += "/>";
+    } else {
+      TsXmlWriter text;
+      text.Text(FFormulaText);
+      k.Xml += '>' + text.Data() + "</f>";
+    }
+    if (HasFormula(ACell)) k.ModelFormula = FSheet.ReadFormula(ACell);
+    k.ContentType = ACell->ContentType;
+    switch (ACell->ContentType) {
+      case cctNumber:
+        k.Number = ACell->NumberValue;
+        break;
+      case cctDateTime:
+        k.Number = ACell->DateTimeValue;
+        break;
+      case cctBool:
+        k.Number = ACell->BoolValue ? 1 : 0;
+        break;
+      case cctError:
+        k.Number = static_cast<double>(ACell->ErrorValue);
+        break;
+      case cctUTF8String:
+        k.Text = ACell->UTF8StringValue;
+        break;
+      default:
+        break;
+    }
+    if (!FKeptSheet) FKeptSheet = &FWb.GetKeptPackage().Sheet(&FSheet);
+    FKeptSheet->Formulas[TsKeptSheet::CellKey(ARow, ACol)] = std::move(k);
+  }
+
+  // An array formula fills its range (a single cell without one).
+  void MarkArrayFormula(uint32_t ARow, uint32_t ACol) {
+    TsCellRange range{ARow, ACol, ARow, ACol};
+    if (FFormulaHasRef && !ParseCellRangeString(FFormulaRef, range)) return;
+    if (range.Row2 == UNASSIGNED_ROW_COL_INDEX) {
+      range.Row2 = range.Row1;
+      range.Col2 = range.Col1;
+    }
+    if (range.Row1 != ARow || range.Col1 != ACol || range.Row2 < ARow || range.Col2 < ACol) return;
+    TsFormula* f = FSheet.Formulas.FindFormula(ARow, ACol);
+    if (TsFormulaEngine* engine = GetFormulaEngine(); f != nullptr && engine != nullptr)
+      engine->SetArrayFormula(*f, range);
   }
 
   // The "is" element of an inline string: its raw text goes through the DOM
@@ -632,9 +715,14 @@ class TSheetDataReader {
   const bool FReadFormulas = FWb.Options.Contains(boReadFormulas);
   std::string FFormulaType;
   bool FFormulaHasRef = false;
+  std::string FFormulaRef;
   int64_t FFormulaSi = -1;
   std::string FFormulaText;
+  std::string FFormulaAttrs;
+  bool FKeepFormula = false;
   std::map<int64_t, TsCellCoord> FSharedBases;
+  std::set<int64_t> FKeptShared;  // shared indexes whose base the parser refused
+  TsKeptSheet* FKeptSheet = nullptr;
   uint32_t FNextRow = 0;
   bool FHaveLast = false;
   uint32_t FLastRow = 0, FLastCol = 0;
@@ -705,6 +793,7 @@ bool ReadWorksheetPart(TsOOXMLReadContext& AContext, TsWorksheet& AWorksheet,
     FlushPendingCols(AWorksheet, pendingCols);
   }
   ReadSheetExtras(AContext, AWorksheet, rest.document_element(), ASheetPartName);
+  KeepSheetElements(AContext, AWorksheet, rest.document_element(), ASheetPartName);
   return true;
 }
 

@@ -53,6 +53,7 @@ void ReadSheetList(TsOOXMLReadContext& AContext, const pugi::xml_node& ANode,
     RepairUTF8(AContext, sd.Name, "a sheet name");
     std::string state = GetAttrValue(n, "state");
     sd.Hidden = state == "hidden" || state == "veryHidden";
+    sd.State = state;
     sd.ID = SheetRelId(n);
     // The part of the sheet: through its relationship; by position when the
     // relationship is missing.
@@ -161,6 +162,67 @@ void ReadWorkbookPart(TsOOXMLReadContext& AContext, const pugi::xml_document& AW
   AContext.ActiveSheetIndex = ReadActiveSheet(FindChild(root, "bookViews"));
 }
 
+namespace {
+
+bool IsPrintName(const std::string& AName) {
+  return AName == "_xlnm.Print_Area" || AName == "_xlnm.Print_Titles";
+}
+
+TsDefinedName DefinedNameOf(const pugi::xml_node& ANode, TsWorksheet* AScope) {
+  TsDefinedName d;
+  d.Name = GetAttrValue(ANode, "name");
+  d.RefersTo = GetNodeValue(ANode);
+  d.Scope = AScope;
+  d.Hidden = StrIsTrue(GetAttrValue(ANode, "hidden"));
+  d.Function = StrIsTrue(GetAttrValue(ANode, "function"));
+  d.VbProcedure = StrIsTrue(GetAttrValue(ANode, "vbProcedure"));
+  d.Xlm = StrIsTrue(GetAttrValue(ANode, "xlm"));
+  d.PublishToServer = StrIsTrue(GetAttrValue(ANode, "publishToServer"));
+  d.WorkbookParameter = StrIsTrue(GetAttrValue(ANode, "workbookParameter"));
+  int32_t group;
+  if (TryStrToInt(GetAttrValue(ANode, "functionGroupId"), group) && group >= 0)
+    d.FunctionGroupId = group;
+  d.Comment = GetAttrValue(ANode, "comment");
+  d.Description = GetAttrValue(ANode, "description");
+  d.Help = GetAttrValue(ANode, "help");
+  d.StatusBar = GetAttrValue(ANode, "statusBar");
+  d.CustomMenu = GetAttrValue(ANode, "customMenu");
+  d.ShortcutKey = GetAttrValue(ANode, "shortcutKey");
+  return d;
+}
+
+// The sheet a name is scoped to: nullptr for the workbook; false for a
+// scope that names no sheet.
+bool NameScope(const TsWorkbook& AWorkbook, const pugi::xml_node& ANode, TsWorksheet*& ASheet) {
+  ASheet = nullptr;
+  pugi::xml_attribute local = ANode.attribute("localSheetId");
+  if (!local) return true;
+  int32_t idx;
+  if (!TryStrToInt(local.value(), idx)) return false;
+  ASheet = AWorkbook.GetWorksheetByIndex(idx);
+  return ASheet != nullptr;
+}
+
+}  // namespace
+
+void ReadDefinedNameList(TsOOXMLReadContext& AContext, const pugi::xml_document& AWorkbookDoc) {
+  pugi::xml_node names = FindChild(AWorkbookDoc.document_element(), "definedNames");
+  if (!names) return;
+  TsWorkbook& wb = *AContext.Workbook;
+  for (pugi::xml_node n = names.first_child(); n; n = n.next_sibling()) {
+    if (!IsElement(n, "definedName")) continue;
+    TsWorksheet* sheet;
+    if (!NameScope(wb, n, sheet)) continue;  // ReadDefinedNames reports it
+    TsDefinedName d = DefinedNameOf(n, sheet);
+    // Print ranges and titles go to the page layouts; the list keeps only
+    // those the layouts cannot hold (ReadDefinedNames).
+    if (d.Name.empty() || (sheet && IsPrintName(d.Name))) continue;
+    RepairUTF8(AContext, d.Name, "a defined name");
+    RepairUTF8(AContext, d.RefersTo, "a defined name");
+    wb.GetDefinedNames().Add(d);
+  }
+}
+
 void ReadDefinedNames(TsOOXMLReadContext& AContext, const pugi::xml_document& AWorkbookDoc) {
   pugi::xml_node names = FindChild(AWorkbookDoc.document_element(), "definedNames");
   if (!names) return;
@@ -194,6 +256,9 @@ void ReadDefinedNames(TsOOXMLReadContext& AContext, const pugi::xml_document& AW
         uint32_t r1, c1, r2, c2;
         if (!ParseCorner(first, true, r1, c1) || !ParseCorner(AfterSheet(last), false, r2, c2)) {
           wb.AddErrorMsg("invalid cell range reference in \"definedName\" node");
+          // The layout cannot hold it: the name is kept as it stands.
+          if (sheet->PageLayout.NumPrintRanges() == 0)
+            wb.GetDefinedNames().Add(DefinedNameOf(n, sheet));
           break;
         }
         sheet->PageLayout.AddPrintRange(r1, c1, r2, c2);

@@ -17,6 +17,8 @@ namespace tabulon {
 inline constexpr uint32_t OOXML_MAX_ROW_COUNT = 1048576;
 inline constexpr uint32_t OOXML_MAX_COL_COUNT = 16384;
 inline constexpr int32_t OOXML_FIRST_CUSTOM_NUMFMT_ID = 164;
+// The column width, in characters, of a sheet that does not give one.
+inline constexpr double OOXML_DEFAULT_COL_WIDTH = 8.43;
 
 // A cell position inside the format's limits.
 inline bool IsInOOXMLLimits(uint32_t ARow, uint32_t ACol) {

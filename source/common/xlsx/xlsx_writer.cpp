@@ -9,10 +9,13 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <set>
 
 #include "model/workbook.h"
 #include "model/worksheet.h"
 #include "utils/string_utils.h"
+#include "xlsx/xlsx_package.h"
 #include "xlsx/xlsx_tables.h"
 #include "xlsx/xlsx_writer_package.h"
 #include "xlsx/xml_writer.h"
@@ -30,14 +33,58 @@ constexpr const char* kMacroMainType = "application/vnd.ms-excel.sheet.macroEnab
 constexpr const char* kCTBase = "application/vnd.openxmlformats-officedocument.";
 constexpr const char* rsFileAlreadyExists = "File \"%s\" already exists.";
 
-void Relationship(TsXmlWriter& AXml, const std::string& AId, const std::string& ATarget,
-                  const char* AType) {
-  AXml.Raw("  <Relationship").Attr("Id", AId).Attr("Target", ATarget);
-  AXml.Raw(" Type=\"").Raw(kRelTypeBase).Raw(AType).Raw("\"/>\r\n");
+// One relationship of a relationship part being written.
+struct TRelOut {
+  std::string Id;
+  std::string Type;  // the whole type URI
+  std::string Target;
+  bool External = false;
+};
+
+std::string RelType(const char* AType) { return std::string(kRelTypeBase) + AType; }
+
+// A relationship part from its list.
+std::string RelationshipsPart(const std::vector<TRelOut>& ARels) {
+  TsXmlWriter xml;
+  xml.Raw(XML_HEADER).Raw("<Relationships xmlns=\"").Raw(kRelsNs).Raw("\">\r\n");
+  for (const TRelOut& r : ARels) {
+    xml.Raw("  <Relationship").Attr("Id", r.Id).Attr("Type", r.Type).Attr("Target", r.Target);
+    if (r.External) xml.Raw(" TargetMode=\"External\"");
+    xml.Raw("/>\r\n");
+  }
+  xml.Raw("</Relationships>");
+  return std::move(xml.Data());
 }
 
-void Override(TsXmlWriter& AXml, const std::string& APart, const std::string& AType) {
-  AXml.Raw("  <Override").Attr("PartName", APart).Attr("ContentType", AType).Raw("/>\r\n");
+// The list of content types: defaults by extension, then the parts that
+// name their own.
+std::string ContentTypesPart(const std::map<std::string, std::string>& ADefaults,
+                             const std::vector<std::pair<std::string, std::string>>& AOverrides) {
+  TsXmlWriter xml;
+  xml.Raw(XML_HEADER);
+  xml.Raw("<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">\r\n");
+  for (const auto& [ext, type] : ADefaults)
+    xml.Raw("  <Default").Attr("Extension", ext).Attr("ContentType", type).Raw("/>\r\n");
+  for (const auto& [part, type] : AOverrides)
+    xml.Raw("  <Override").Attr("PartName", "/" + part).Attr("ContentType", type).Raw("/>\r\n");
+  xml.Raw("</Types>");
+  return std::move(xml.Data());
+}
+
+// The relationship written again for a kept one, under a new id: a target
+// inside the package is named from the package root, so it stays right
+// wherever the source part is written.
+TRelOut KeptRelOut(const TsKeptRelationship& ARel, const std::string& AId) {
+  TRelOut r{AId, ARel.Type, ARel.Target, ARel.IsExternal()};
+  if (!r.External && !ARel.PartName.empty()) r.Target = "/" + ARel.PartName;
+  return r;
+}
+
+std::string FileExtensionOf(const std::string& APartName) {
+  const size_t dot = APartName.rfind('.');
+  const size_t slash = APartName.rfind('/');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+  return LowerCase(APartName.substr(dot + 1));
 }
 
 bool SheetHasComments(const TsWorksheet& ASheet) {
@@ -84,6 +131,7 @@ void TsSpreadOOXMLWriter::AddBuiltinNumFormats() {
 
 void TsSpreadOOXMLWriter::Package(TsXlsxPackageWriter& APackage, bool AMacroEnabled) {
   TsWorkbook& wb = *FWorkbook;
+  const TsKeptPackage& kept = wb.GetKeptPackage();
   AddBuiltinNumFormats();
   FSharedStrings = TsXlsxSharedStrings();
   FVirtualTexts.clear();
@@ -91,22 +139,78 @@ void TsSpreadOOXMLWriter::Package(TsXlsxPackageWriter& APackage, bool AMacroEnab
   FVmlDrawingCounter = 1;
   ListAllFills();
   ListAllBorders();
+  const int sheetCount = wb.GetWorksheetCount();
+
+  // The kept parts written again: those the written parts still reach.
+  std::vector<const TsKeptPart*> keptOut;
+  std::set<std::string> taken;
+  std::vector<std::string> pending;
+  auto reach = [&](const TsKeptRelationship& ARel) {
+    if (!ARel.IsExternal() && !ARel.PartName.empty()) pending.push_back(ARel.PartName);
+  };
+  auto keepRel = [&](const TsKeptRelationship& ARel) {
+    // Macros only go into a macro-enabled package.
+    return AMacroEnabled || !EndsWith(ARel.Type, "/vbaProject");
+  };
+  for (const TsKeptRelationship& rel : kept.PackageRelationships()) reach(rel);
+  for (const TsKeptRelationship& rel : kept.WorkbookRelationships())
+    if (keepRel(rel)) reach(rel);
+  for (int i = 0; i < sheetCount; ++i)
+    if (const TsKeptSheet* ks = kept.FindSheet(wb.GetWorksheetByIndex(i))) {
+      if (!ks->IsWorksheet) pending.push_back(ks->PartName);
+      for (const TsKeptRelationship& rel : ks->Relationships) reach(rel);
+    }
+  while (!pending.empty()) {
+    const std::string name = pending.back();
+    pending.pop_back();
+    const TsKeptPart* part = kept.FindPart(name);
+    if (!part || !taken.insert(name).second) continue;
+    keptOut.push_back(part);
+    if (const TsKeptPart* rels = kept.FindPart(RelsPartNameOf(name));
+        rels && taken.insert(rels->Name).second)
+      keptOut.push_back(rels);
+    for (const TsKeptRelationship& rel : part->Relationships) reach(rel);
+  }
+  // Names of parts made here skip the names kept parts hold.
+  auto freeName = [&](const std::string& APrefix, int& ANumber, const char* AExt) {
+    while (taken.count(APrefix + std::to_string(ANumber) + AExt)) ++ANumber;
+    std::string name = APrefix + std::to_string(ANumber) + AExt;
+    taken.insert(name);
+    return name;
+  };
 
   struct TSheetOut {
     std::unique_ptr<TsTempFile> Part;
-    std::string Rels, Comments, Vml;
+    std::string Name, Rels, Comments, Vml, CommentsName, VmlName;
     TSheetRels Links;
   };
-  const int sheetCount = wb.GetWorksheetCount();
   std::vector<TSheetOut> sheets(static_cast<size_t>(sheetCount));
+  int nextSheetNumber = 1, nextCommentsNumber = 1;
   for (int i = 0; i < sheetCount; ++i) {
     TsWorksheet& sheet = *wb.GetWorksheetByIndex(i);
     TSheetOut& out = sheets[static_cast<size_t>(i)];
+    const TsKeptSheet* ks = kept.FindSheet(&sheet);
+    if (ks && !ks->IsWorksheet) continue;  // written back from its kept part
     FCurSheetNum = i;
+    out.Links.Kept = ks;
+    out.Name = freeName("xl/worksheets/sheet", nextSheetNumber, ".xml");
     if (SheetHasComments(sheet)) {
-      out.Links.CommentsPart = i + 1;
-      out.Links.VmlDrawing = FVmlDrawingCounter++;
+      out.CommentsName = freeName("xl/comments", nextCommentsNumber, ".xml");
+      out.VmlName = freeName("xl/drawings/vmlDrawing", FVmlDrawingCounter, ".vml");
+      out.Links.CommentsPart = nextCommentsNumber;
+      out.Links.VmlDrawing = FVmlDrawingCounter;
       out.Links.FirstLinkId = 3;
+    }
+    if (ks) {
+      // Kept relationships get ids after every id the sheet's own may take.
+      int64_t next = out.Links.FirstLinkId + static_cast<int64_t>(sheet.Hyperlinks.Count());
+      for (const TsKeptRelationship& rel : ks->Relationships) {
+        if (out.Links.VmlDrawing > 0 && EndsWith(rel.Type, "/vmlDrawing")) continue;
+        const std::string id = "rId" + std::to_string(next++);
+        out.Links.KeptIds[rel.Id] = id;
+        out.Links.KeptRels.push_back(rel);
+        out.Links.KeptRels.back().Id = id;
+      }
     }
     out.Part = std::make_unique<TsTempFile>();
     {
@@ -116,94 +220,105 @@ void TsSpreadOOXMLWriter::Package(TsXlsxPackageWriter& APackage, bool AMacroEnab
     if (out.Links.VmlDrawing > 0) {
       out.Comments = WriteComments(sheet);
       out.Vml = WriteVmlDrawing(sheet);
+      ++FVmlDrawingCounter;
+      ++nextCommentsNumber;
     }
     out.Rels = WriteSheetRels(out.Links);
   }
 
+  // Relationships of the workbook: sheets, styles, shared strings, then the
+  // kept ones under new ids.
   std::string styles = WriteStyles();
-  std::string workbook = WriteWorkbook();
+  std::vector<TRelOut> wbRels;
+  for (int i = 0; i < sheetCount; ++i) {
+    const TsKeptSheet* ks = kept.FindSheet(wb.GetWorksheetByIndex(i));
+    const std::string id = "rId" + std::to_string(i + 1);
+    if (ks && !ks->IsWorksheet)
+      wbRels.push_back({id, ks->RelType, "/" + ks->PartName, false});
+    else
+      wbRels.push_back(
+          {id, RelType("worksheet"), sheets[static_cast<size_t>(i)].Name.substr(3), false});
+  }
+  wbRels.push_back({"rId" + std::to_string(sheetCount + 1), RelType("styles"), "styles.xml"});
+  TsRelIdMap wbIds;
+  int next = sheetCount + 3;
+  for (const TsKeptRelationship& rel : kept.WorkbookRelationships()) {
+    if (!keepRel(rel)) continue;
+    if (!rel.IsExternal() && !rel.PartName.empty() && !kept.FindPart(rel.PartName)) continue;
+    const std::string id = "rId" + std::to_string(next++);
+    wbIds[rel.Id] = id;
+    wbRels.push_back(KeptRelOut(rel, id));
+  }
+  std::string workbook = WriteWorkbook(wbIds);
   std::string sst;
   if (FSharedStrings.Count() > 0) {
     TsXmlWriter xml;
     FSharedStrings.WritePart(wb, xml);
     sst = std::move(xml.Data());
+    wbRels.push_back(
+        {"rId" + std::to_string(sheetCount + 2), RelType("sharedStrings"), "sharedStrings.xml"});
   }
 
-  // Relationships of the workbook: sheets, styles, shared strings.
-  TsXmlWriter wbRels;
-  wbRels.Raw(XML_HEADER).Raw("<Relationships xmlns=\"").Raw(kRelsNs).Raw("\">\r\n");
-  for (int i = 0; i < sheetCount; ++i)
-    Relationship(wbRels, "rId" + std::to_string(i + 1),
-                 "worksheets/sheet" + std::to_string(i + 1) + ".xml", "worksheet");
-  Relationship(wbRels, "rId" + std::to_string(sheetCount + 1), "styles.xml", "styles");
+  std::vector<TRelOut> rootRels{{"rId1", RelType("officeDocument"), "xl/workbook.xml"}};
+  next = 2;
+  for (const TsKeptRelationship& rel : kept.PackageRelationships())
+    if (rel.IsExternal() || rel.PartName.empty() || taken.count(rel.PartName))
+      rootRels.push_back(KeptRelOut(rel, "rId" + std::to_string(next++)));
+
+  // Content types: of the parts that exist.
+  std::map<std::string, std::string> defaults{
+      {"rels", "application/vnd.openxmlformats-package.relationships+xml"},
+      {"xml", "application/xml"}};
+  if (FVmlDrawingCounter > 1) defaults["vml"] = std::string(kCTBase) + "vmlDrawing";
+  std::vector<std::pair<std::string, std::string>> overrides;
+  std::string mainType = AMacroEnabled ? kMacroMainType : kMainType;
+  if (!kept.WorkbookContentType().empty() &&
+      (kept.WorkbookContentType().find("macroEnabled") != std::string::npos) == AMacroEnabled)
+    mainType = kept.WorkbookContentType();  // a template stays a template
+  overrides.emplace_back("xl/workbook.xml", mainType);
+  for (const TSheetOut& out : sheets)
+    if (!out.Name.empty())
+      overrides.emplace_back(out.Name, std::string(kCTBase) + "spreadsheetml.worksheet+xml");
+  for (const TSheetOut& out : sheets)
+    if (!out.CommentsName.empty())
+      overrides.emplace_back(out.CommentsName, std::string(kCTBase) + "spreadsheetml.comments+xml");
+  overrides.emplace_back("xl/styles.xml", std::string(kCTBase) + "spreadsheetml.styles+xml");
   if (!sst.empty())
-    Relationship(wbRels, "rId" + std::to_string(sheetCount + 2), "sharedStrings.xml",
-                 "sharedStrings");
-  wbRels.Raw("</Relationships>");
+    overrides.emplace_back("xl/sharedStrings.xml",
+                           std::string(kCTBase) + "spreadsheetml.sharedStrings+xml");
+  for (const TsKeptPart* part : keptOut) {
+    if (!part->ContentType.empty()) {
+      overrides.emplace_back(part->Name, part->ContentType);
+      continue;
+    }
+    const std::string ext = FileExtensionOf(part->Name);
+    auto it = kept.Defaults().find(ext);
+    if (!ext.empty() && it != kept.Defaults().end()) defaults.try_emplace(ext, it->second);
+  }
 
-  TsXmlWriter rootRels;
-  rootRels.Raw(XML_HEADER).Raw("<Relationships xmlns=\"").Raw(kRelsNs).Raw("\">\r\n");
-  Relationship(rootRels, "rId1", "xl/workbook.xml", "officeDocument");
-  rootRels.Raw("</Relationships>");
-
-  // Content types: only of the parts that exist.
-  TsXmlWriter types;
-  types.Raw(XML_HEADER);
-  types.Raw("<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">\r\n");
-  types.Raw(
-      "  <Default Extension=\"rels\" "
-      "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>\r\n");
-  types.Raw("  <Default Extension=\"xml\" ContentType=\"application/xml\"/>\r\n");
-  if (FVmlDrawingCounter > 1)
-    types.Raw(
-        "  <Default Extension=\"vml\" "
-        "ContentType=\"application/vnd.openxmlformats-officedocument.vmlDrawing\"/>\r\n");
-  Override(types, "/xl/workbook.xml", AMacroEnabled ? kMacroMainType : kMainType);
-  for (int i = 0; i < sheetCount; ++i)
-    Override(types, "/xl/worksheets/sheet" + std::to_string(i + 1) + ".xml",
-             std::string(kCTBase) + "spreadsheetml.worksheet+xml");
-  for (int i = 0; i < sheetCount; ++i)
-    if (sheets[static_cast<size_t>(i)].Links.CommentsPart > 0)
-      Override(types, "/xl/comments" + std::to_string(i + 1) + ".xml",
-               std::string(kCTBase) + "spreadsheetml.comments+xml");
-  Override(types, "/xl/styles.xml", std::string(kCTBase) + "spreadsheetml.styles+xml");
-  if (!sst.empty())
-    Override(types, "/xl/sharedStrings.xml",
-             std::string(kCTBase) + "spreadsheetml.sharedStrings+xml");
-  types.Raw("</Types>");
-
-  APackage.AddPart("[Content_Types].xml", std::move(types.Data()));
-  APackage.AddPart("_rels/.rels", std::move(rootRels.Data()));
-  APackage.AddPart("xl/_rels/workbook.xml.rels", std::move(wbRels.Data()));
+  APackage.AddPart("[Content_Types].xml", ContentTypesPart(defaults, overrides));
+  APackage.AddPart("_rels/.rels", RelationshipsPart(rootRels));
+  APackage.AddPart("xl/_rels/workbook.xml.rels", RelationshipsPart(wbRels));
   APackage.AddPart("xl/workbook.xml", std::move(workbook));
   APackage.AddPart("xl/styles.xml", std::move(styles));
   if (!sst.empty()) APackage.AddPart("xl/sharedStrings.xml", std::move(sst));
-  for (int i = 0; i < sheetCount; ++i)
-    APackage.AddPart("xl/worksheets/sheet" + std::to_string(i + 1) + ".xml",
-                     std::move(sheets[static_cast<size_t>(i)].Part));
-  for (int i = 0; i < sheetCount; ++i) {
-    TSheetOut& out = sheets[static_cast<size_t>(i)];
-    if (out.Links.CommentsPart > 0)
-      APackage.AddPart("xl/comments" + std::to_string(out.Links.CommentsPart) + ".xml",
-                       std::move(out.Comments));
-  }
-  for (int i = 0; i < sheetCount; ++i) {
-    TSheetOut& out = sheets[static_cast<size_t>(i)];
-    if (!out.Rels.empty())
-      APackage.AddPart("xl/worksheets/_rels/sheet" + std::to_string(i + 1) + ".xml.rels",
-                       std::move(out.Rels));
-  }
-  for (int i = 0; i < sheetCount; ++i) {
-    TSheetOut& out = sheets[static_cast<size_t>(i)];
-    if (out.Links.VmlDrawing > 0)
-      APackage.AddPart("xl/drawings/vmlDrawing" + std::to_string(out.Links.VmlDrawing) + ".vml",
-                       std::move(out.Vml));
-  }
+  for (TSheetOut& out : sheets)
+    if (out.Part) APackage.AddPart(out.Name, std::move(out.Part));
+  for (TSheetOut& out : sheets)
+    if (!out.CommentsName.empty()) APackage.AddPart(out.CommentsName, std::move(out.Comments));
+  for (TSheetOut& out : sheets)
+    if (!out.Rels.empty()) APackage.AddPart(RelsPartNameOf(out.Name), std::move(out.Rels));
+  for (TSheetOut& out : sheets)
+    if (!out.VmlName.empty()) APackage.AddPart(out.VmlName, std::move(out.Vml));
+  for (const TsKeptPart* part : keptOut) APackage.AddPart(part->Name, part->Data);
 }
 
 void TsSpreadOOXMLWriter::WriteToStream(TStream* AStream, TsStreamParams /*AParams*/) {
+  // A stream has no name to tell: a workbook read with macros keeps them.
+  const bool macro =
+      FWorkbook->GetKeptPackage().WorkbookContentType().find("macroEnabled") != std::string::npos;
   TsXlsxPackageWriter pkg;
-  Package(pkg, false);
+  Package(pkg, macro);
   pkg.SaveToStream(AStream);
 }
 

@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "model/kept_parts.h"
 #include "model/spread_reader_writer.h"
+#include "xlsx/xlsx_kept.h"
 #include "xlsx/xlsx_settings.h"
 #include "xlsx/xlsx_tables.h"
 #include "xlsx/xlsx_writer_shared_strings.h"
@@ -73,9 +75,21 @@ class TsSpreadOOXMLWriter : public TsCustomSpreadWriter {
     int32_t VmlDrawing = 0;    // number n of "xl/drawings/vmlDrawingN.vml", 0 = none
     std::vector<std::string> HyperlinkTargets;  // external targets, rId from FirstLinkId
     int32_t FirstLinkId = 1;
+    // What the file held beyond the model (nullptr for a sheet of no file),
+    // the relationships of it that are written again, with their new ids,
+    // and the writer that puts the kept elements in their places.
+    const TsKeptSheet* Kept = nullptr;
+    std::vector<TsKeptRelationship> KeptRels;
+    TsRelIdMap KeptIds;
+    TsKeptElementWriter* KeptWriter = nullptr;
   };
 
   void Package(TsXlsxPackageWriter& APackage, bool AMacroEnabled);
+  // The formula element kept for a cell, when the cell was not edited since
+  // reading (with AModelFormula the formula the model holds now).
+  const TsKeptFormula* KeptFormulaOf(const TCell* ACell, const std::string& AModelFormula) const;
+  double SerialOf(const TCell* ACell, double AValue) const;
+  void WriteFormulaCell(uint32_t ARow, uint32_t ACol, TCell* ACell, const std::string& AElement);
   // styles (xlsx_writer_styles.cpp)
   void ListAllFills();
   void ListAllBorders();
@@ -83,7 +97,8 @@ class TsSpreadOOXMLWriter : public TsCustomSpreadWriter {
   std::string WriteStyles();
   // workbook (xlsx_writer_workbook.cpp)
   int ActiveSheetIndex() const;
-  std::string WriteWorkbook();
+  std::string WriteWorkbook(const TsRelIdMap& AKeptIds);
+  void WriteDefinedNames(TsXmlWriter& AXml);
   // sheets (xlsx_writer_sheet.cpp, xlsx_writer_sheet_extras.cpp)
   void WriteWorksheet(TsWorksheet& ASheet, TsXmlWriter& AXml, TSheetRels& ARels);
   void WriteSheetViews(TsWorksheet& ASheet, TsXmlWriter& AXml);
@@ -112,6 +127,7 @@ class TsSpreadOOXMLWriter : public TsCustomSpreadWriter {
   int32_t FCurSheetNum = 0;
   TsWorksheet* FCurSheet = nullptr;
   TsXmlWriter* FXml = nullptr;
+  const TsKeptSheet* FCurKept = nullptr;
   // Shape-id blocks of note shapes: the next free block of 1024 ids.
   int32_t FNextVmlBlock = 1;
   int32_t FVmlDrawingCounter = 1;

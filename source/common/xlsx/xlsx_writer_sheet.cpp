@@ -6,8 +6,10 @@
 #include <cmath>
 #include <variant>
 
+#include "model/formula_engine.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
+#include "numfmt/number_format_parser.h"
 #include "utils/cell_references.h"
 #include "utils/string_utils.h"
 #include "xlsx/xlsx_dates.h"
@@ -76,8 +78,39 @@ void TsSpreadOOXMLWriter::WriteCellStart(uint32_t ARow, uint32_t ACol, TCell* AC
   if (AType != nullptr) xml.Raw(" t=\"").Raw(AType).Raw('"');
 }
 
+const TsKeptFormula* TsSpreadOOXMLWriter::KeptFormulaOf(const TCell* ACell,
+                                                        const std::string& AModelFormula) const {
+  if (FCurKept == nullptr || FCurKept->Formulas.empty()) return nullptr;
+  auto it = FCurKept->Formulas.find(TsKeptSheet::CellKey(ACell->Row, ACell->Col));
+  if (it == FCurKept->Formulas.end()) return nullptr;
+  const TsKeptFormula& k = it->second;
+  // Written again only while the cell holds what it held after reading.
+  if (k.ContentType != ACell->ContentType || k.ModelFormula != AModelFormula) return nullptr;
+  switch (ACell->ContentType) {
+    case cctNumber:
+      return k.Number == ACell->NumberValue ? &k : nullptr;
+    case cctDateTime:
+      return k.Number == ACell->DateTimeValue ? &k : nullptr;
+    case cctBool:
+      return k.Number == (ACell->BoolValue ? 1 : 0) ? &k : nullptr;
+    case cctError:
+      return k.Number == static_cast<double>(ACell->ErrorValue) ? &k : nullptr;
+    case cctUTF8String:
+      return k.Text == ACell->UTF8StringValue ? &k : nullptr;
+    default:
+      return &k;
+  }
+}
+
 void TsSpreadOOXMLWriter::WriteCellToStream(TStream* AStream, TCell* ACell) {
   if (ACell == nullptr || FXml == nullptr) return;
+  if (FCurKept != nullptr && !FCurKept->Formulas.empty()) {
+    const std::string model = HasFormula(ACell) ? FCurSheet->ReadFormula(ACell) : std::string();
+    if (const TsKeptFormula* k = KeptFormulaOf(ACell, model)) {
+      WriteFormulaCell(ACell->Row, ACell->Col, ACell, k->Xml);
+      return;
+    }
+  }
   if (HasFormula(ACell))
     WriteFormula(AStream, ACell->Row, ACell->Col, ACell);
   else
@@ -116,9 +149,22 @@ void TsSpreadOOXMLWriter::WriteNumber(TStream*, uint32_t ARow, uint32_t ACol, do
   FXml->Raw("><v>").Number(AValue).Raw("</v></c>");
 }
 
+// The serial of a date-time value. A duration ("[h]:mm") is held as the
+// number it is, as the reader takes it: the calendar's phantom day does not
+// apply to it.
+double TsSpreadOOXMLWriter::SerialOf(const TCell* ACell, double AValue) const {
+  if (ACell != nullptr) {
+    const TsCellFormat* f = FWorkbook->GetPointerToCellFormat(ACell->FormatIndex);
+    if (f != nullptr && f->UsedFormattingFields.Contains(uffNumberFormat) &&
+        IsTimeIntervalFormat(FWorkbook->GetNumberFormat(f->NumberFormatIndex)))
+      return AValue;
+  }
+  return ConvertDateTimeToExcelDateTime(AValue, FDateMode);
+}
+
 void TsSpreadOOXMLWriter::WriteDateTime(TStream*, uint32_t ARow, uint32_t ACol, double AValue,
                                         TCell* ACell) {
-  WriteNumber(nullptr, ARow, ACol, ConvertDateTimeToExcelDateTime(AValue, FDateMode), ACell);
+  WriteNumber(nullptr, ARow, ACol, SerialOf(ACell, AValue), ACell);
 }
 
 void TsSpreadOOXMLWriter::WriteLabel(TStream*, uint32_t ARow, uint32_t ACol,
@@ -146,35 +192,53 @@ void TsSpreadOOXMLWriter::WriteFormula(TStream*, uint32_t ARow, uint32_t ACol, T
     WriteCellValue(nullptr, ACell);
     return;
   }
+  TsXmlWriter element;
+  // An array formula is written with the range it fills.
+  const TsFormula* formula =
+      FCurSheet != nullptr ? FCurSheet->Formulas.FindFormula(ACell) : nullptr;
+  TsCellRange arrayRange{};
+  if (TsFormulaEngine* engine = GetFormulaEngine();
+      formula != nullptr && engine != nullptr && engine->GetArrayFormula(*formula, arrayRange))
+    element.Raw("<f t=\"array\" ref=\"")
+        .Text(GetCellRangeString(arrayRange, rfAllRel, true))
+        .Raw("\">");
+  else
+    element.Raw("<f>");
+  element.Text(text).Raw("</f>");
+  WriteFormulaCell(ARow, ACol, ACell, element.Data());
+}
+
+// A formula cell: the formula element AElement and the cached result.
+void TsSpreadOOXMLWriter::WriteFormulaCell(uint32_t ARow, uint32_t ACol, TCell* ACell,
+                                           const std::string& AElement) {
   TsXmlWriter& xml = *FXml;
   switch (ACell->ContentType) {
     case cctNumber:
     case cctDateTime: {
-      double v = ACell->ContentType == cctNumber
-                     ? ACell->NumberValue
-                     : ConvertDateTimeToExcelDateTime(ACell->DateTimeValue, FDateMode);
+      double v = ACell->ContentType == cctNumber ? ACell->NumberValue
+                                                 : SerialOf(ACell, ACell->DateTimeValue);
       if (!std::isfinite(v)) {
         WriteCellStart(ARow, ACol, ACell, "e");
-        xml.Raw("><f>").Text(text).Raw("</f><v>").Raw(STR_ERR_OVERFLOW).Raw("</v></c>");
+        xml.Raw('>').Raw(AElement).Raw("<v>").Raw(STR_ERR_OVERFLOW).Raw("</v></c>");
       } else {
         WriteCellStart(ARow, ACol, ACell, nullptr);
-        xml.Raw("><f>").Text(text).Raw("</f><v>").Number(v).Raw("</v></c>");
+        xml.Raw('>').Raw(AElement).Raw("<v>").Number(v).Raw("</v></c>");
       }
       break;
     }
     case cctUTF8String:
       WriteCellStart(ARow, ACol, ACell, "str");
-      xml.Raw("><f>").Text(text).Raw("</f><v>").StringItem(ACell->UTF8StringValue);
+      xml.Raw('>').Raw(AElement).Raw("<v>").StringItem(ACell->UTF8StringValue);
       xml.Raw("</v></c>");
       break;
     case cctBool:
       WriteCellStart(ARow, ACol, ACell, "b");
-      xml.Raw("><f>").Text(text).Raw(ACell->BoolValue ? "</f><v>1</v></c>" : "</f><v>0</v></c>");
+      xml.Raw('>').Raw(AElement).Raw(ACell->BoolValue ? "<v>1</v></c>" : "<v>0</v></c>");
       break;
     case cctError: {
       const char* err = ErrorText(ACell->ErrorValue);
       WriteCellStart(ARow, ACol, ACell, *err != 0 ? "e" : nullptr);
-      xml.Raw("><f>").Text(text).Raw("</f>");
+      xml.Raw('>').Raw(AElement);
       if (*err != 0) xml.Raw("<v>").Raw(err).Raw("</v>");
       xml.Raw("</c>");
       break;
@@ -182,7 +246,7 @@ void TsSpreadOOXMLWriter::WriteFormula(TStream*, uint32_t ARow, uint32_t ACol, T
     case cctEmpty:
     case cctFormula:
       WriteCellStart(ARow, ACol, ACell, nullptr);
-      xml.Raw("><f>").Text(text).Raw("</f></c>");
+      xml.Raw('>').Raw(AElement).Raw("</c>");
       break;
   }
 }
@@ -212,39 +276,50 @@ void TsSpreadOOXMLWriter::WriteSheetViews(TsWorksheet& ASheet, TsXmlWriter& AXml
       ASheet.ActiveCellRow < OOXML_MAX_ROW_COUNT && ASheet.ActiveCellCol < OOXML_MAX_COL_COUNT)
     active = GetCellString(ASheet.ActiveCellRow, ASheet.ActiveCellCol);
 
+  TsXmlWriter V;
   auto selection = [&](const char* APane, const std::string& ACell) {
-    AXml.Raw("<selection");
-    if (APane != nullptr) AXml.Attr("pane", APane);
-    AXml.Attr("activeCell", ACell).Attr("sqref", ACell).Raw("/>");
+    V.Raw("<selection");
+    if (APane != nullptr) V.Attr("pane", APane);
+    V.Attr("activeCell", ACell).Attr("sqref", ACell).Raw("/>");
   };
 
-  AXml.Raw("<sheetViews><sheetView").Raw(attrs.Data()).Raw(" workbookViewId=\"0\">");
+  V.Raw("<sheetView").Raw(attrs.Data()).Raw(" workbookViewId=\"0\">");
   const int32_t L = std::clamp<int32_t>(ASheet.LeftPaneWidth, 0, OOXML_MAX_COL_COUNT - 1);
   const int32_t T = std::clamp<int32_t>(ASheet.TopPaneHeight, 0, OOXML_MAX_ROW_COUNT - 1);
   const bool frozen = ASheet.Options.Contains(soHasFrozenPanes) && (L > 0 || T > 0);
   if (frozen) {
     const std::string topLeft = GetCellString(static_cast<uint32_t>(T), static_cast<uint32_t>(L));
     const std::string a = active.empty() ? topLeft : active;
-    AXml.Raw("<pane");
-    if (L > 0) AXml.Attr("xSplit", L);
-    if (T > 0) AXml.Attr("ySplit", T);
-    AXml.Attr("topLeftCell", topLeft);
+    V.Raw("<pane");
+    if (L > 0) V.Attr("xSplit", L);
+    if (T > 0) V.Attr("ySplit", T);
+    V.Attr("topLeftCell", topLeft);
     if (L > 0 && T > 0) {
-      AXml.Raw(" activePane=\"bottomRight\" state=\"frozen\"/>");
+      V.Raw(" activePane=\"bottomRight\" state=\"frozen\"/>");
       selection("topRight", GetCellString(0, static_cast<uint32_t>(L)));
       selection("bottomLeft", GetCellString(static_cast<uint32_t>(T), 0));
       selection("bottomRight", a);
     } else if (L > 0) {
-      AXml.Raw(" activePane=\"topRight\" state=\"frozen\"/>");
+      V.Raw(" activePane=\"topRight\" state=\"frozen\"/>");
       selection("topRight", a);
     } else {
-      AXml.Raw(" activePane=\"bottomLeft\" state=\"frozen\"/>");
+      V.Raw(" activePane=\"bottomLeft\" state=\"frozen\"/>");
       selection("bottomLeft", a);
     }
   } else {
     selection(nullptr, active.empty() ? std::string("A1") : active);
   }
-  AXml.Raw("</sheetView></sheetViews>");
+  V.Raw("</sheetView>");
+  // What else the file's view held (page layout view, zero values hidden,
+  // the top left cell ...) stays.
+  const std::string view =
+      FCurKept ? FirstChildXml(FCurKept->Elements.FindOriginal("sheetViews"), "sheetView") : "";
+  AXml.Raw("<sheetViews>");
+  AXml.Raw(MergeWithOriginal(view.empty() ? nullptr : &view, V.Data(),
+                             {"windowProtection", "showGridLines", "showRowColHeaders",
+                              "rightToLeft", "tabSelected", "workbookViewId", "pane", "selection"},
+                             {"pane", "selection", "pivotSelection", "extLst"}));
+  AXml.Raw("</sheetViews>");
 }
 
 void TsSpreadOOXMLWriter::WriteCols(TsWorksheet& ASheet, TsXmlWriter& AXml) {
@@ -393,25 +468,38 @@ void TsSpreadOOXMLWriter::WriteVirtualSheetData(TsWorksheet& ASheet, TsXmlWriter
 
 void TsSpreadOOXMLWriter::WriteWorksheet(TsWorksheet& ASheet, TsXmlWriter& AXml,
                                          TSheetRels& ARels) {
-  TsWorkbook& wb = *FWorkbook;
   FCurSheet = &ASheet;
+  FCurKept = ARels.Kept;
   FXml = &AXml;
+  const TsKeptElements* kept = ARels.Kept ? &ARels.Kept->Elements : nullptr;
+  auto original = [&](const char* AName) { return kept ? kept->FindOriginal(AName) : nullptr; };
+  TsKeptElementWriter keptOut(kpkWorksheet, kept, AXml, &ARels.KeptIds);
+  ARels.KeptWriter = &keptOut;
   AXml.Raw(XML_HEADER);
-  AXml.Raw(
+  const std::string root =
       "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-      "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">");
+      "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
+  AXml.Raw(root);
+  if (kept) AXml.Raw(KeptRootAttributes(*kept, root));
+  AXml.Raw('>');
 
-  // sheetPr
-  const TsColor tab = ASheet.GetTabColor();
-  const bool fit = ASheet.PageLayout.Options.Contains(poFitPages);
-  if (tab != scNotDefined || fit) {
-    AXml.Raw("<sheetPr>");
-    if (tab != scNotDefined) WriteColorElement(AXml, "tabColor", tab);
-    if (fit) AXml.Raw("<pageSetUpPr fitToPage=\"1\"/>");
-    AXml.Raw("</sheetPr>");
+  // sheetPr: what the model holds, with what else the file had there (code
+  // name, outline settings, filter mode ...).
+  {
+    TsXmlWriter pr;
+    const TsColor tab = ASheet.GetTabColor();
+    const bool fit = ASheet.PageLayout.Options.Contains(poFitPages);
+    pr.Raw("<sheetPr>");
+    if (tab != scNotDefined) WriteColorElement(pr, "tabColor", tab);
+    if (fit) pr.Raw("<pageSetUpPr fitToPage=\"1\"/>");
+    pr.Raw("</sheetPr>");
+    keptOut.Before("sheetPr");
+    AXml.Raw(MergeWithOriginal(original("sheetPr"), pr.Data(), {"tabColor"},
+                               {"tabColor", "outlinePr", "pageSetUpPr"}, &ARels.KeptIds));
   }
 
   // dimension
+  keptOut.Before("dimension");
   uint32_t r1, r2, c1, c2;
   GetSheetDimensions(&ASheet, r1, r2, c1, c2);
   if (r1 == r2 && c1 == c2)
@@ -419,27 +507,44 @@ void TsSpreadOOXMLWriter::WriteWorksheet(TsWorksheet& ASheet, TsXmlWriter& AXml,
   else
     AXml.Raw("<dimension").Attr("ref", GetCellRangeString(r1, c1, r2, c2)).Raw("/>");
 
+  keptOut.Before("sheetViews");
   WriteSheetViews(ASheet, AXml);
 
-  const double defColWidth = ASheet.ReadDefaultColWidth(suChars);
-  const double defRowHeight = ASheet.ReadDefaultRowHeight(suPoints);
-  AXml.Raw("<sheetFormatPr baseColWidth=\"10\"");
-  if (std::isfinite(defColWidth) && defColWidth > 0 && defColWidth <= 255)
-    AXml.Raw(" defaultColWidth=\"").Number(std::round(defColWidth * 1e6) / 1e6).Raw('"');
-  AXml.Raw(" defaultRowHeight=\"")
-      .Number(std::isfinite(defRowHeight) && defRowHeight > 0 && defRowHeight <= 409.5
-                  ? std::round(defRowHeight * 1e6) / 1e6
-                  : 15.0)
-      .Raw("\" customHeight=\"1\"/>");
+  keptOut.Before("sheetFormatPr");
+  {
+    const double defColWidth = ASheet.ReadDefaultColWidth(suChars);
+    const double defRowHeight = ASheet.ReadDefaultRowHeight(suPoints);
+    const std::string* orig = original("sheetFormatPr");
+    TsXmlWriter fp;
+    fp.Raw("<sheetFormatPr");
+    if (!orig) fp.Raw(" baseColWidth=\"10\"");
+    // The format's default width is left unsaid, as files without one say it.
+    const bool saidWidth = orig && orig->find("defaultColWidth=") != std::string::npos;
+    if (std::isfinite(defColWidth) && defColWidth > 0 && defColWidth <= 255 &&
+        (saidWidth || std::fabs(defColWidth - OOXML_DEFAULT_COL_WIDTH) > 0.005))
+      fp.Raw(" defaultColWidth=\"").Number(std::round(defColWidth * 1e6) / 1e6).Raw('"');
+    fp.Raw(" defaultRowHeight=\"")
+        .Number(std::isfinite(defRowHeight) && defRowHeight > 0 && defRowHeight <= 409.5
+                    ? std::round(defRowHeight * 1e6) / 1e6
+                    : 15.0)
+        .Raw('"');
+    if (!orig) fp.Raw(" customHeight=\"1\"");
+    fp.Raw("/>");
+    AXml.Raw(MergeWithOriginal(orig, fp.Data(), {"defaultColWidth"}, {}));
+  }
 
+  keptOut.Before("cols");
   WriteCols(ASheet, AXml);
+  keptOut.Before("sheetData");
   WriteSheetData(ASheet, AXml);
   WriteSheetExtras(ASheet, AXml, ARels);
-  (void)wb;
+  keptOut.Finish();
+  ARels.KeptWriter = nullptr;
   AXml.Raw("</worksheet>");
   AXml.Flush();
   FXml = nullptr;
   FCurSheet = nullptr;
+  FCurKept = nullptr;
 }
 
 }  // namespace tabulon

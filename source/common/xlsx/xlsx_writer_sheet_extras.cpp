@@ -3,10 +3,14 @@
 // page setup, header and footer, page breaks, and the reference to the
 // note shapes of the comments; and the sheet's relationship part.
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "model/workbook.h"
 #include "model/worksheet.h"
 #include "utils/cell_references.h"
+#include "utils/units.h"
+#include "xlsx/xlsx_kept.h"
 #include "xlsx/xlsx_tables.h"
 #include "xlsx/xlsx_writer.h"
 #include "xlsx/xml_writer.h"
@@ -93,19 +97,49 @@ std::string HyperlinkRelTarget(const std::string& AAddress) {
   return uri;
 }
 
-void WritePrintSettings(const TsWorksheet& ASheet, TsXmlWriter& AXml) {
+// Kept elements and the originals of the elements written here (nullptr
+// for a sheet of no file).
+struct TKeptContext {
+  TsKeptElementWriter* Writer = nullptr;
+  const TsKeptElements* Elements = nullptr;
+  const TsRelIdMap* Ids = nullptr;
+  void Before(const char* AName) const {
+    if (Writer) Writer->Before(AName);
+  }
+  const std::string* Original(const char* AName) const {
+    return Elements ? Elements->FindOriginal(AName) : nullptr;
+  }
+};
+
+void WritePrintSettings(const TsWorksheet& ASheet, TsXmlWriter& AXml, const TKeptContext& AKept) {
   const TsPageLayout& pl = ASheet.PageLayout;
-  if (pl.Options.Contains(poPrintGridLines) || pl.Options.Contains(poPrintHeaders)) {
-    AXml.Raw("<printOptions");
-    if (pl.Options.Contains(poPrintHeaders)) AXml.Raw(" headings=\"1\"");
-    if (pl.Options.Contains(poPrintGridLines)) AXml.Raw(" gridLines=\"1\"");
-    AXml.Raw("/>");
+  AKept.Before("printOptions");
+  {
+    TsXmlWriter po;
+    po.Raw("<printOptions");
+    if (pl.Options.Contains(poPrintHeaders)) po.Raw(" headings=\"1\"");
+    if (pl.Options.Contains(poPrintGridLines)) po.Raw(" gridLines=\"1\"");
+    po.Raw("/>");
+    AXml.Raw(MergeWithOriginal(AKept.Original("printOptions"), po.Data(), {"headings", "gridLines"},
+                               {}));
   }
 
+  // Margins are held in millimetres: the inches come back as the file said
+  // them ("0.75", not "0.7499999999999999").
   auto inches = [](double AMillimetres) {
     double v = AMillimetres / 25.4;
-    return std::isfinite(v) && v >= 0 ? v : 0.0;
+    if (!std::isfinite(v) || v < 0) return 0.0;
+    // The shortest decimal that reads back as the same millimetres.
+    for (int digits = 1; digits < 17; ++digits) {
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "%.*g", digits, v);
+      const double d = std::strtod(buf, nullptr);
+      // As the reader takes it: inches to points to millimetres.
+      if (d * 72.0 * 25.4 / 72.0 == AMillimetres || InToMM(d) == AMillimetres) return d;
+    }
+    return v;
   };
+  AKept.Before("pageMargins");
   AXml.Raw("<pageMargins left=\"").Number(inches(pl.LeftMargin));
   AXml.Raw("\" right=\"").Number(inches(pl.RightMargin));
   AXml.Raw("\" top=\"").Number(inches(pl.TopMargin));
@@ -113,7 +147,9 @@ void WritePrintSettings(const TsWorksheet& ASheet, TsXmlWriter& AXml) {
   AXml.Raw("\" header=\"").Number(inches(pl.HeaderMargin));
   AXml.Raw("\" footer=\"").Number(inches(pl.FooterMargin)).Raw("\"/>");
 
-  AXml.Raw("<pageSetup");
+  AKept.Before("pageSetup");
+  TsXmlWriter ps;
+  ps.Raw("<pageSetup");
   auto same = [](double A, double B) {
     return std::fabs(A - B) <= std::max(1e-12, 1e-12 * std::max(std::fabs(A), std::fabs(B)));
   };
@@ -122,36 +158,51 @@ void WritePrintSettings(const TsWorksheet& ASheet, TsXmlWriter& AXml) {
     if (p.Width <= 0) continue;
     if ((same(p.Width, pl.PageWidth) && same(p.Height, pl.PageHeight)) ||
         (same(p.Width, pl.PageHeight) && same(p.Height, pl.PageWidth))) {
-      AXml.Attr("paperSize", i);
+      ps.Attr("paperSize", i);
       break;
     }
   }
   if (pl.Options.Contains(poFitPages)) {
-    AXml.Attr("fitToWidth", std::max(0, pl.FitWidthToPages));
-    AXml.Attr("fitToHeight", std::max(0, pl.FitHeightToPages));
+    ps.Attr("fitToWidth", std::max(0, pl.FitWidthToPages));
+    ps.Attr("fitToHeight", std::max(0, pl.FitHeightToPages));
   } else if (pl.ScalingFactor >= 10 && pl.ScalingFactor <= 400) {
-    AXml.Attr("scale", pl.ScalingFactor);
+    ps.Attr("scale", pl.ScalingFactor);
   }
-  AXml.Attr("firstPageNumber", std::max(0, pl.StartPageNumber));
-  AXml.Raw(pl.Orientation == spoLandscape ? " orientation=\"landscape\""
-                                          : " orientation=\"portrait\"");
-  if (pl.Options.Contains(poPrintPagesByRows)) AXml.Raw(" pageOrder=\"overThenDown\"");
-  if (pl.Options.Contains(poMonochrome)) AXml.Raw(" blackAndWhite=\"1\"");
-  if (pl.Options.Contains(poDraftQuality)) AXml.Raw(" draft=\"1\"");
-  if (pl.Options.Contains(poUseStartPageNumber)) AXml.Raw(" useFirstPageNumber=\"1\"");
-  AXml.Raw("/>");
+  ps.Attr("firstPageNumber", std::max(0, pl.StartPageNumber));
+  ps.Raw(pl.Orientation == spoLandscape ? " orientation=\"landscape\""
+                                        : " orientation=\"portrait\"");
+  if (pl.Options.Contains(poPrintPagesByRows)) ps.Raw(" pageOrder=\"overThenDown\"");
+  if (pl.Options.Contains(poMonochrome)) ps.Raw(" blackAndWhite=\"1\"");
+  if (pl.Options.Contains(poDraftQuality)) ps.Raw(" draft=\"1\"");
+  if (pl.Options.Contains(poUseStartPageNumber)) ps.Raw(" useFirstPageNumber=\"1\"");
+  ps.Raw("/>");
+  // A sheet read without page setup gets none, unless its layout was changed
+  // since in a way only the page setup can tell.
+  const bool readWithout = AKept.Elements && !AKept.Original("pageSetup");
+  const bool changed = pl.Orientation == spoLandscape || pl.Options.Contains(poFitPages) ||
+                       pl.ScalingFactor != 100 || pl.Options.Contains(poUseStartPageNumber) ||
+                       pl.Options.Contains(poMonochrome) || pl.Options.Contains(poDraftQuality) ||
+                       pl.Options.Contains(poPrintPagesByRows);
+  if (!readWithout || changed)
+    AXml.Raw(MergeWithOriginal(
+        AKept.Original("pageSetup"), ps.Data(),
+        {"paperSize", "fitToWidth", "fitToHeight", "scale", "firstPageNumber", "orientation",
+         "pageOrder", "blackAndWhite", "draft", "useFirstPageNumber"},
+        {}, AKept.Ids));
 
   // Header and footer: odd, even, first, as the format orders them.
+  AKept.Before("headerFooter");
   if (pl.HasHeader() || pl.HasFooter()) {
+    TsXmlWriter hf;
     const bool oddEven = pl.Options.Contains(poDifferentOddEven);
     const bool first = pl.Options.Contains(poDifferentFirst);
-    AXml.Raw("<headerFooter");
-    if (oddEven) AXml.Raw(" differentOddEven=\"1\"");
-    if (first) AXml.Raw(" differentFirst=\"1\"");
-    AXml.Raw('>');
+    hf.Raw("<headerFooter");
+    if (oddEven) hf.Raw(" differentOddEven=\"1\"");
+    if (first) hf.Raw(" differentFirst=\"1\"");
+    hf.Raw('>');
     auto item = [&](const char* AName, const std::string& AText) {
       if (AText.empty()) return;
-      AXml.Raw('<').Raw(AName).Raw('>').Text(AText).Raw("</").Raw(AName).Raw('>');
+      hf.Raw('<').Raw(AName).Raw('>').Text(AText).Raw("</").Raw(AName).Raw('>');
     };
     item("oddHeader", pl.GetHeaders(1));
     item("oddFooter", pl.GetFooters(1));
@@ -163,7 +214,14 @@ void WritePrintSettings(const TsWorksheet& ASheet, TsXmlWriter& AXml) {
       item("firstHeader", pl.GetHeaders(0));
       item("firstFooter", pl.GetFooters(0));
     }
-    AXml.Raw("</headerFooter>");
+    hf.Raw("</headerFooter>");
+    // Scaling with the document and aligning with the margins stay.
+    AXml.Raw(MergeWithOriginal(AKept.Original("headerFooter"), hf.Data(),
+                               {"differentOddEven", "differentFirst", "oddHeader", "oddFooter",
+                                "evenHeader", "evenFooter", "firstHeader", "firstFooter"},
+                               {}));
+  } else {
+    AXml.Raw(OriginalSayingNothing(AKept.Original("headerFooter")));
   }
 }
 
@@ -192,8 +250,15 @@ void WriteBreaks(const TRecords& ARecords, TsXmlWriter& AXml, const char* AEleme
 
 void TsSpreadOOXMLWriter::WriteSheetExtras(TsWorksheet& ASheet, TsXmlWriter& AXml,
                                            TSheetRels& ARels) {
-  WriteSheetProtection(ASheet, AXml);
+  TKeptContext kept{ARels.KeptWriter, ARels.Kept ? &ARels.Kept->Elements : nullptr, &ARels.KeptIds};
+  kept.Before("sheetProtection");
+  if (ASheet.IsProtected())
+    WriteSheetProtection(ASheet, AXml);
+  else
+    AXml.Raw(OriginalSayingNothing(kept.Original("sheetProtection")));
+  kept.Before("mergeCells");
   WriteMergedCells(ASheet, AXml);
+  kept.Before("hyperlinks");
 
   if (!ASheet.Hyperlinks.Empty()) {
     // Collected first: links that point nowhere are left out, and an empty
@@ -219,40 +284,46 @@ void TsSpreadOOXMLWriter::WriteSheetExtras(TsWorksheet& ASheet, TsXmlWriter& AXm
     if (!links.Empty()) AXml.Raw("<hyperlinks>").Raw(links.Data()).Raw("</hyperlinks>");
   }
 
-  WritePrintSettings(ASheet, AXml);
+  WritePrintSettings(ASheet, AXml, kept);
+  kept.Before("rowBreaks");
   WriteBreaks(ASheet.Rows, AXml, "rowBreaks", OOXML_MAX_ROW_COUNT, "16383");
+  kept.Before("colBreaks");
   WriteBreaks(ASheet.Cols, AXml, "colBreaks", OOXML_MAX_COL_COUNT, "1048575");
-  if (ARels.VmlDrawing > 0) AXml.Raw("<legacyDrawing r:id=\"rId1\"/>");
+  kept.Before("legacyDrawing");
+  if (ARels.VmlDrawing > 0) {
+    if (ARels.KeptWriter) ARels.KeptWriter->Skip("legacyDrawing");
+    AXml.Raw("<legacyDrawing r:id=\"rId1\"/>");
+  }
 }
 
 std::string TsSpreadOOXMLWriter::WriteSheetRels(const TSheetRels& ARels) {
-  if (ARels.VmlDrawing == 0 && ARels.HyperlinkTargets.empty()) return std::string();
+  if (ARels.VmlDrawing == 0 && ARels.HyperlinkTargets.empty() && ARels.KeptRels.empty())
+    return std::string();
+  constexpr const char* kTypeBase =
+      "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
   TsXmlWriter xml;
   xml.Raw(XML_HEADER);
   xml.Raw(
       "<Relationships "
       "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">\r\n");
+  auto rel = [&](const std::string& AId, const std::string& AType, const std::string& ATarget,
+                 bool AExternal) {
+    xml.Raw("  <Relationship").Attr("Id", AId).Attr("Type", AType).Attr("Target", ATarget);
+    if (AExternal) xml.Raw(" TargetMode=\"External\"");
+    xml.Raw("/>\r\n");
+  };
   if (ARels.VmlDrawing > 0) {
-    xml.Raw("  <Relationship Id=\"rId1\"")
-        .Attr("Target", "../drawings/vmlDrawing" + std::to_string(ARels.VmlDrawing) + ".vml")
-        .Raw(
-            " Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
-            "vmlDrawing\"/>\r\n");
-    xml.Raw("  <Relationship Id=\"rId2\"")
-        .Attr("Target", "../comments" + std::to_string(ARels.CommentsPart) + ".xml")
-        .Raw(
-            " Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
-            "comments\"/>\r\n");
+    rel("rId1", std::string(kTypeBase) + "vmlDrawing",
+        "../drawings/vmlDrawing" + std::to_string(ARels.VmlDrawing) + ".vml", false);
+    rel("rId2", std::string(kTypeBase) + "comments",
+        "../comments" + std::to_string(ARels.CommentsPart) + ".xml", false);
   }
-  for (size_t i = 0; i < ARels.HyperlinkTargets.size(); ++i) {
-    xml.Raw("  <Relationship")
-        .Attr("Id", "rId" + std::to_string(ARels.FirstLinkId + static_cast<int64_t>(i)))
-        .Attr("Target", ARels.HyperlinkTargets[i])
-        .Raw(
-            " TargetMode=\"External\" "
-            "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
-            "hyperlink\"/>\r\n");
-  }
+  for (size_t i = 0; i < ARels.HyperlinkTargets.size(); ++i)
+    rel("rId" + std::to_string(ARels.FirstLinkId + static_cast<int64_t>(i)),
+        std::string(kTypeBase) + "hyperlink", ARels.HyperlinkTargets[i], true);
+  for (const TsKeptRelationship& k : ARels.KeptRels)
+    rel(k.Id, k.Type, !k.IsExternal() && !k.PartName.empty() ? "/" + k.PartName : k.Target,
+        k.IsExternal());
   xml.Raw("</Relationships>");
   return std::move(xml.Data());
 }

@@ -206,8 +206,21 @@ std::string TsSpreadOOXMLWriter::WriteStyles() {
     if (FindNumFormatInList(code) <= 0) FNumFormatList.push_back(code);
   }
 
+  // What the file's styles held beyond the model: named cell styles,
+  // differential formats of conditional formats and tables, table styles,
+  // the palette, extensions.
+  const TsKeptElements& kept = FWorkbook->GetKeptPackage().StylesElements();
+  auto keptHas = [&](const char* AName) {
+    for (const TsKeptElement& e : kept.Elements)
+      if (e.Name == AName) return true;
+    return false;
+  };
+  TsKeptElementWriter keptOut(kpkStyles, &kept, xml);
   xml.Raw(XML_HEADER);
-  xml.Raw("<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">");
+  const std::string root =
+      "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+  xml.Raw(root).Raw(KeptRootAttributes(kept, root)).Raw('>');
+  keptOut.Before("numFmts");
   if (FNumFormatList.size() > builtinEnd) {
     xml.Raw("<numFmts").Attr("count", static_cast<int64_t>(FNumFormatList.size() - builtinEnd));
     xml.Raw('>');
@@ -239,9 +252,12 @@ std::string TsSpreadOOXMLWriter::WriteStyles() {
   for (const TsCellFormat* f : FBorderList) WriteBorder(xml, f);
   xml.Raw("</borders>");
 
-  xml.Raw(
-      "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/>"
-      "</cellStyleXfs>");
+  keptOut.Before("cellStyleXfs");
+  if (!keptHas("cellStyleXfs"))
+    xml.Raw(
+        "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/>"
+        "</cellStyleXfs>");
+  keptOut.Before("cellXfs");
   const int xfCount = std::max(list.Count(), 1);
   xml.Raw("<cellXfs").Attr("count", xfCount).Raw('>');
   for (int i = 0; i < list.Count(); ++i) {
@@ -297,11 +313,19 @@ std::string TsSpreadOOXMLWriter::WriteStyles() {
   if (list.Count() == 0)
     xml.Raw("<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>");
   xml.Raw("</cellXfs>");
-  xml.Raw(
-      "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/>"
-      "</cellStyles><dxfs count=\"0\"/>"
-      "<tableStyles count=\"0\" defaultTableStyle=\"TableStyleMedium9\" "
-      "defaultPivotStyle=\"PivotStyleLight16\"/>");
+  keptOut.Before("cellStyles");
+  if (!keptHas("cellStyles"))
+    xml.Raw(
+        "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/>"
+        "</cellStyles>");
+  keptOut.Before("dxfs");
+  if (!keptHas("dxfs")) xml.Raw("<dxfs count=\"0\"/>");
+  keptOut.Before("tableStyles");
+  if (!keptHas("tableStyles"))
+    xml.Raw(
+        "<tableStyles count=\"0\" defaultTableStyle=\"TableStyleMedium9\" "
+        "defaultPivotStyle=\"PivotStyleLight16\"/>");
+  keptOut.Finish();
   xml.Raw("</styleSheet>");
   return std::move(xml.Data());
 }

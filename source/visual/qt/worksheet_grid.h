@@ -218,7 +218,27 @@ class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
   // commands enabled as the sheet allows (worksheet_grid_menu.cpp).
   QMenu* CreateContextMenu(QWidget* AParent);
 
+  // ---- Selection (worksheet_grid_navigation.cpp) ---------------------------
+  // Ctrl+A and a click on the corner: every cell of the sheet.
+  void SelectAll();
+  // Ctrl+End: the last cell that holds something.
+  void GoToLastUsedCell();
+  // Selects a range of the sheet (the name box, find) and scrolls to it.
+  void SelectSheetRange(const TsCellRange& ARange);
+  // The grid's selection into the sheet's, in sheet coordinates.
+  void WriteSelectionToSheet();
+  // The dashed frame around the cells last copied or cut; gone after an
+  // edit, a paste of a cut, Escape or another sheet.
+  const TsCellRangeArray& CopiedRanges() const { return FCopiedRanges; }
+  void ClearCopiedRanges();
+
   // ---- IsSpreadsheetControl ---------------------------------------------
+ signals:
+  // The user changed the text of the open cell editor (a formula bar
+  // follows it).
+  void editorTextEdited(const QString& AText);
+
+ public:
   void ListenerNotification(TsNotificationItems AChangedItems,
                             const TsNotificationData* AData = nullptr) override;
   void RemoveWorkbookSource() override;
@@ -253,6 +273,7 @@ class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
 
  private:
   void StoreFrozenPanes();
+  void DrawCopyMarquee(QPainter& APainter);
   struct TPane;
   struct TCellStyle;
   void AdaptToZoomFactor();
@@ -265,7 +286,6 @@ class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
                           int32_t AGridRow);
   bool IsEmptyAt(uint32_t ASheetRow, uint32_t ASheetCol) const;
   bool CanOverflow(const TCell* ACell) const;
-  void WriteSelectionToSheet();
   bool HandleEditorKey(QKeyEvent* AEvent);
   bool HandleMultilineEditorKey(QKeyEvent* AEvent);
   bool CommitAndMove(int ADCol, int ADRow);
@@ -375,6 +395,9 @@ class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
   bool FHyperlinkPending = false;
   uint32_t FHyperlinkRow = 0;
   uint32_t FHyperlinkCol = 0;
+  // What the marquee frames, on FCopiedSheet.
+  TsCellRangeArray FCopiedRanges;
+  const TsWorksheet* FCopiedSheet = nullptr;
 };
 
 }  // namespace tabulon

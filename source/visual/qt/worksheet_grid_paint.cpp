@@ -106,6 +106,7 @@ void TsWorksheetGrid::Paint(QPainter& APainter, const QRect& AClip) {
   DrawFrozenPaneBorders(APainter);
   DrawSelection(APainter);
   DrawDragFrame(APainter);
+  DrawCopyMarquee(APainter);
 }
 
 void TsWorksheetGrid::PaintPane(QPainter& APainter, TsQtCanvas& ACanvas, const TPane& APane) {

@@ -1,0 +1,252 @@
+// An unchanged save keeps every part the writer does not make itself byte
+// for byte and every element of the parts it does make; an edited save
+// changes only what was edited. The fixtures come from two independent
+// producers (tests/fixtures/xlsx_roundtrip/make_fixtures.py).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <pugixml.hpp>
+#include <regex>
+#include <string>
+
+#include "core/streams.h"
+#include "model/workbook.h"
+#include "model/worksheet.h"
+#include "xlsx/xlsx_format.h"
+#include "xlsx/xlsx_package.h"
+
+namespace tabulon {
+namespace {
+
+const std::string kDir = std::string(TABULON_FIXTURES_DIR) + "/xlsx_roundtrip/";
+
+std::unique_ptr<TsWorkbook> Read(const std::string& AFile) {
+  RegisterXlsxFormat();
+  auto wb = std::make_unique<TsWorkbook>();
+  wb->Options += boReadFormulas;
+  wb->ReadFromFile(kDir + AFile, sfidOOXML);
+  return wb;
+}
+
+// The package the workbook is saved as (ATarget's extension decides
+// whether macros stay).
+std::string Save(TsWorkbook& AWorkbook, const std::string& ATarget = "out.xlsx") {
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("tabulon_kept_" + ATarget)).string();
+  AWorkbook.WriteToFile(path, sfidOOXML, true);
+  TMemoryStream ms;
+  ms.LoadFromFile(path);
+  std::filesystem::remove(path);
+  return ms.Data();
+}
+
+struct TPackage {
+  TsXlsxPackage Pkg;
+  explicit TPackage(const std::string& AData) { Pkg.OpenMemory(AData); }
+  std::string Part(const std::string& AName) const {
+    std::string data;
+    EXPECT_TRUE(Pkg.ExtractPart(AName, data)) << AName;
+    return data;
+  }
+  // Local names of the children of a part's root, in order.
+  std::vector<std::string> Children(const std::string& AName) const {
+    pugi::xml_document doc;
+    std::vector<std::string> names;
+    if (!Pkg.LoadXmlPart(AName, doc)) return names;
+    for (pugi::xml_node c = doc.document_element().first_child(); c; c = c.next_sibling()) {
+      if (c.type() != pugi::node_element) continue;
+      std::string n = c.name();
+      names.push_back(n.substr(n.find(':') == std::string::npos ? 0 : n.find(':') + 1));
+    }
+    return names;
+  }
+  // The parts of the sheets in the workbook's order, through its
+  // relationships.
+  std::vector<std::string> SheetParts() const {
+    std::map<std::string, std::string> byId;
+    for (const auto& rel : Pkg.ReadRelationships("xl/workbook.xml")) byId[rel.Id] = rel.PartName;
+    pugi::xml_document doc;
+    Pkg.LoadXmlPart("xl/workbook.xml", doc);
+    std::vector<std::string> parts;
+    for (pugi::xml_node s : doc.document_element().child("sheets").children("sheet"))
+      parts.push_back(byId[s.attribute("r:id").value()]);
+    return parts;
+  }
+};
+
+// Parts the writer makes itself from the model.
+bool MadeByWriter(const std::string& AName) {
+  static const std::regex made(
+      R"((\[Content_Types\]\.xml|.*\.rels|xl/workbook\.xml|xl/styles\.xml|xl/sharedStrings\.xml|)"
+      R"(xl/worksheets/sheet\d+\.xml|xl/comments\d+\.xml|xl/drawings/vmlDrawing\d+\.vml))");
+  return std::regex_match(AName, made);
+}
+
+class KeptRoundTrip : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(KeptRoundTrip, UnchangedSaveKeepsEveryPartAndElement) {
+  const std::string file = GetParam();
+  TMemoryStream in;
+  in.LoadFromFile(kDir + file);
+  TPackage before(in.Data());
+  auto wb = Read(file);
+  TPackage after(Save(*wb, file == std::string("macro.xlsm") ? "out.xlsm" : "out.xlsx"));
+
+  int parts = 0, identical = 0;
+  for (const std::string& name : before.Pkg.PartNames()) {
+    ++parts;
+    ASSERT_TRUE(after.Pkg.HasPart(name)) << name << " of " << file;
+    if (MadeByWriter(name)) continue;
+    EXPECT_EQ(before.Part(name), after.Part(name)) << name << " of " << file;
+    ++identical;
+  }
+  EXPECT_GT(identical, 3);
+
+  // Every element of the parts the writer makes, in the same order.
+  std::vector<std::pair<std::string, std::string>> pairs{{"xl/workbook.xml", "xl/workbook.xml"},
+                                                         {"xl/styles.xml", "xl/styles.xml"}};
+  const auto sheetsBefore = before.SheetParts(), sheetsAfter = after.SheetParts();
+  ASSERT_EQ(sheetsBefore.size(), sheetsAfter.size());
+  for (size_t i = 0; i < sheetsBefore.size(); ++i)
+    pairs.emplace_back(sheetsBefore[i], sheetsAfter[i]);
+  for (const auto& [a, b] : pairs) {
+    const auto was = before.Children(a), is = after.Children(b);
+    // The writer may add elements the format requires; it never loses one.
+    size_t at = 0;
+    for (const std::string& name : was) {
+      while (at < is.size() && is[at] != name) ++at;
+      EXPECT_LT(at, is.size()) << name << " of " << a << " in " << file;
+      if (at < is.size()) ++at;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Producers, KeptRoundTrip,
+                         ::testing::Values("features.xlsx", "macro.xlsm", "calc.xlsx"));
+
+TEST(KeptRoundTrip, ChartSheetComesBackAsChartSheet) {
+  auto wb = Read("features.xlsx");
+  TPackage after(Save(*wb));
+  bool found = false;
+  for (const auto& rel : after.Pkg.ReadRelationships("xl/workbook.xml"))
+    if (rel.PartName == "xl/chartsheets/sheet1.xml") {
+      found = true;
+      EXPECT_NE(rel.Type.find("/chartsheet"), std::string::npos);
+    }
+  EXPECT_TRUE(found);
+  EXPECT_NE(after.Part("[Content_Types].xml").find("chartsheet+xml"), std::string::npos);
+}
+
+TEST(KeptRoundTrip, MacrosStayInAMacroWorkbookOnly) {
+  TMemoryStream in;
+  in.LoadFromFile(kDir + "macro.xlsm");
+  TPackage before(in.Data());
+  auto wb = Read("macro.xlsm");
+  TPackage xlsm(Save(*wb, "out.xlsm"));
+  EXPECT_EQ(xlsm.Part("xl/vbaProject.bin"), before.Part("xl/vbaProject.bin"));
+  EXPECT_NE(xlsm.Part("[Content_Types].xml").find("macroEnabled.main+xml"), std::string::npos);
+  // The code names macros know the workbook and sheet by.
+  EXPECT_NE(xlsm.Part("xl/workbook.xml").find("codeName=\"ThisWorkbook\""), std::string::npos);
+  EXPECT_NE(xlsm.Part("xl/worksheets/sheet1.xml").find("codeName=\"Sheet1\""), std::string::npos);
+  // A workbook without macros cannot hold them.
+  TPackage xlsx(Save(*wb, "out.xlsx"));
+  EXPECT_FALSE(xlsx.Pkg.HasPart("xl/vbaProject.bin"));
+  EXPECT_EQ(xlsx.Part("[Content_Types].xml").find("macroEnabled"), std::string::npos);
+  EXPECT_EQ(xlsx.Part("xl/_rels/workbook.xml.rels").find("vbaProject"), std::string::npos);
+}
+
+TEST(KeptRoundTrip, EditedSaveChangesOnlyTheEditedSheet) {
+  auto wb = Read("features.xlsx");
+  TPackage first(Save(*wb));
+  wb->GetWorksheetByIndex(1)->WriteNumber(10, 0, 99.5);
+  TPackage second(Save(*wb));
+  for (const std::string& name : first.Pkg.PartNames()) {
+    if (name == "xl/worksheets/sheet2.xml" || name == "docProps/core.xml") continue;
+    EXPECT_EQ(first.Part(name), second.Part(name)) << name;
+  }
+  EXPECT_NE(second.Part("xl/worksheets/sheet2.xml").find("<v>99.5</v>"), std::string::npos);
+}
+
+TEST(KeptRoundTrip, FormulasTheModelCannotHoldAreWrittenAsRead) {
+  auto wb = Read("features.xlsx");
+  const std::string sheet = TPackage(Save(*wb)).Part("xl/worksheets/sheet1.xml");
+  EXPECT_NE(sheet.find("<c r=\"D2\"><f>SUM(B2:C2)</f><v>22</v></c>"), std::string::npos);
+  EXPECT_NE(sheet.find("<f t=\"array\" ref=\"F2:F5\">B2:B5*2</f><v>20</v>"), std::string::npos);
+  EXPECT_NE(sheet.find("<f>Rate*B2</f><v>0.7</v>"), std::string::npos);
+  EXPECT_NE(sheet.find("<f>SUM(Sales[Q1])</f><v>32</v>"), std::string::npos);
+  // An edited cell loses the formula the file had there.
+  wb->GetWorksheetByIndex(0)->WriteNumber(1, 6, 5);
+  const std::string edited = TPackage(Save(*wb)).Part("xl/worksheets/sheet1.xml");
+  EXPECT_EQ(edited.find("Rate*B2"), std::string::npos);
+  EXPECT_NE(edited.find("<c r=\"G2\"><v>5</v></c>"), std::string::npos);
+}
+
+TEST(KeptRoundTrip, ValuesTypesAndStatesAsRead) {
+  auto wb = Read("features.xlsx");
+  TsWorksheet* ws = wb->GetWorksheetByIndex(0);
+  EXPECT_EQ(ws->FindCell(7, 0)->ContentType, cctNumber);  // 42 under "@"
+  TPackage after(Save(*wb));
+  const std::string sheet = after.Part("xl/worksheets/sheet1.xml");
+  EXPECT_NE(sheet.find("<c r=\"A8\" s=\"2\"><v>42</v></c>"), std::string::npos);
+  EXPECT_NE(sheet.find("<v>10.632</v>"), std::string::npos);  // a duration is not shifted
+  EXPECT_NE(sheet.find("<v>45000</v>"), std::string::npos);
+  EXPECT_NE(
+      after.Part("xl/workbook.xml").find("name=\"Secret\" sheetId=\"4\" state=\"veryHidden\""),
+      std::string::npos);
+  // The format's own default width is not written as another one; margins
+  // come back as written; no page setup is added.
+  EXPECT_EQ(sheet.find("defaultColWidth"), std::string::npos);
+  EXPECT_NEAR(ws->ReadDefaultColWidth(suChars), 8.43, 1e-6);
+  const std::string table = after.Part("xl/worksheets/sheet2.xml");
+  EXPECT_NE(table.find("<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\""),
+            std::string::npos);
+  EXPECT_EQ(table.find("<pageSetup"), std::string::npos);
+}
+
+TEST(KeptRoundTrip, DefinedNamesAndTablesAreInTheModel) {
+  auto wb = Read("features.xlsx");
+  const TsDefinedNames& names = wb->GetDefinedNames();
+  TsWorksheet* data = wb->GetWorksheetByIndex(0);
+  ASSERT_NE(names.Resolve("Rate", nullptr), nullptr);
+  EXPECT_EQ(names.Resolve("Rate", nullptr)->RefersTo, "0.07");
+  ASSERT_NE(names.Resolve("Local", data), nullptr);
+  EXPECT_EQ(names.Resolve("Local", nullptr), nullptr);
+  const int filter = names.Find("_xlnm._FilterDatabase", wb->GetWorksheetByIndex(2));
+  ASSERT_GE(filter, 0);
+  EXPECT_TRUE(names[filter].Hidden);
+  // Print ranges live in the page layout and are written once.
+  EXPECT_LT(names.Find("_xlnm.Print_Area", data), 0);
+  EXPECT_EQ(data->PageLayout.NumPrintRanges(), 1);
+
+  const TsTableDef* sales = wb->GetTables().FindByName("Sales");
+  ASSERT_NE(sales, nullptr);
+  EXPECT_EQ(sales->Sheet, wb->GetWorksheetByIndex(1));
+  EXPECT_EQ(sales->Range.Row2, 3u);
+  EXPECT_EQ(sales->ColumnNames, (std::vector<std::string>{"Region", "Q1", "Q2"}));
+
+  // A renamed sheet takes its references in names along.
+  data->SetName("Figures");
+  ASSERT_NE(names.Resolve("Local", data), nullptr);
+  EXPECT_EQ(names.Resolve("Local", data)->RefersTo, "Figures!$B$2:$B$5");
+  const std::string book = TPackage(Save(*wb)).Part("xl/workbook.xml");
+  EXPECT_NE(book.find(">Figures!$B$2:$B$5<"), std::string::npos);
+  EXPECT_EQ(book.find("_xlnm.Print_Area\" localSheetId=\"0\">'Figures'!$A$1:$D$5"),
+            book.rfind("_xlnm.Print_Area"));
+}
+
+TEST(KeptRoundTrip, RenamingInNamesSkipsTextAndOtherSheets) {
+  TsWorkbook wb;
+  TsWorksheet* ws = wb.AddWorksheet("Old");
+  wb.AddWorksheet("Older");
+  TsDefinedName n;
+  n.Name = "Mix";
+  n.RefersTo = "Old!A1+'old'!B2+Older!C3+\"Old!x\"+SUM('Old'!A1:A2)";
+  wb.GetDefinedNames().Add(n);
+  ws->SetName("New one");
+  EXPECT_EQ(wb.GetDefinedNames()[0].RefersTo,
+            "'New one'!A1+'New one'!B2+Older!C3+\"Old!x\"+SUM('New one'!A1:A2)");
+}
+
+}  // namespace
+}  // namespace tabulon
