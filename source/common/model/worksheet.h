@@ -29,6 +29,7 @@
 #include "core/core_types.h"
 #include "core/format_settings.h"
 #include "model/conditional_formats.h"
+#include "model/drawings.h"
 #include "model/page_layout.h"
 #include "model/row_col_records.h"
 
@@ -376,6 +377,7 @@ class TsWorksheet : public TsBasicWorksheet {
   TsFormulas Formulas;
   std::vector<TsImage> Images;
   TsConditionalFormats ConditionalFormats;
+  TsDrawings Drawings;
   TsRows Rows;
   TsCols Cols;
   uint32_t ActiveCellRow = UNASSIGNED_ROW_COL_INDEX;
