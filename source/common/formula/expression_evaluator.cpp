@@ -104,13 +104,15 @@ const char* const kElementWiseFunctions[] = {
     "DAY",  "MONTH",     "YEAR",      "HOUR",     "MINUTE", "SECOND",  "WEEKDAY", "VALUE"};
 
 bool IsElementWise(const TsExprIdentifierDef& ADef) {
-  bool scalar = !ADef.VariableArgumentCount;
-  for (char c : ADef.GetParameterTypes())
-    if (std::string_view("FISBDfisbd").find(c) == std::string_view::npos) scalar = false;
-  if (scalar) return true;
   for (const char* name : kElementWiseFunctions)
     if (ADef.GetName() == name) return true;
-  return false;
+  // A function of any number of values (SUM, MEDIAN, GCD, ...) takes
+  // arrays whole.
+  if (ADef.VariableArgumentCount) return false;
+  bool scalar = true;
+  for (char c : ADef.GetParameterTypes())
+    if (std::string_view("FISBDfisbd").find(c) == std::string_view::npos) scalar = false;
+  return scalar;
 }
 
 TsWorksheet* SheetOfRef(const TsExpressionResult& A, TsWorkbook* ABook, int32_t& AIndex) {

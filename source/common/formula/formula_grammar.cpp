@@ -529,6 +529,12 @@ class TsFormulaGrammar {
       return NameNode();
     if (def == nullptr) {
       std::string name = Sc.Token;
+      // "B3:" at the end of the text: a range whose second corner is missing.
+      if (name.size() > 1 && name.back() == ':' && Sc.CurrentChar() == '\0')
+        throw EExprParser::CreateFmt(
+            "Incomplete range reference \"%s\": the end of the range is "
+            "missing at position %d",
+            name, Sc.Position());
       for (char& c : name)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
       throw EExprParser::CreateFmt("Unknown identifier: %s", name);
@@ -571,6 +577,11 @@ class TsFormulaGrammar {
         }
         if (Cur() == ttRight && (i >= m || def->IsOptionalArgument(static_cast<int>(i) + 1))) break;
         // A token where a separator belongs is never dropped: SUM(1 2).
+        // At the end of the text it is the closing bracket that is missing.
+        if (Cur() == ttEOF)
+          throw EExprParser::CreateFmt(
+              "Missing right bracket \")\" at position %d: the arguments of %s are not closed",
+              Sc.Position(), def->GetName());
         throw EExprParser::CreateFmt("Expected comma (%s) at position %d, but got %s",
                                      std::string(1, P.FListSeparator), Sc.Position(), TokenText());
       }
