@@ -28,6 +28,7 @@
 #include "core/cell_containers.h"
 #include "core/core_types.h"
 #include "core/format_settings.h"
+#include "model/kept_parts.h"
 #include "model/page_layout.h"
 #include "model/row_col_records.h"
 
@@ -223,8 +224,8 @@ class TsWorksheet : public TsBasicWorksheet {
   // hyperlinks and formulas; only existing cells are visited. Raises
   // ETabulon rsCannotSortMerged, changing nothing, when a merged range lies
   // in the block. One ChangedCell(ARowFrom, AColFrom) at the end.
-  void Sort(const TsSortParams& ASortParams, uint32_t ARowFrom, uint32_t AColFrom,
-            uint32_t ARowTo, uint32_t AColTo);
+  void Sort(const TsSortParams& ASortParams, uint32_t ARowFrom, uint32_t AColFrom, uint32_t ARowTo,
+            uint32_t AColTo);
   // Compares two rows (SortByCols) or two columns by the keys of SortParams,
   // through OnFullCompareCells, else OnCompareCells, else DefaultCompareCells.
   int DoCompareCells(uint32_t AColRow1, uint32_t AColRow2);
@@ -374,6 +375,10 @@ class TsWorksheet : public TsBasicWorksheet {
   uint32_t VirtualRowCount = 0;
   // The ICU locale whose order sorts texts ("de_DE"); empty: the user's locale.
   std::string SortLocale;
+  // What the file the sheet was read from held beyond the model, for the
+  // writer of its format (through TsKeptPackage::FindSheet). It goes with
+  // the sheet: a sheet taken out of the workbook takes its parts along.
+  TsKeptSheet Kept;
 
   TsCellEvent OnChangeCell;
   TsCellEvent OnChangeFont;
