@@ -1,15 +1,17 @@
-// The viewer: one window that opens "example1.xlsx" from the program's folder.
+// The viewer: without a file, the demo form that opens "example1.xlsx" from
+// the program's folder; with a file, the spreadsheet application window.
 //
-//   tabulon_viewer                     runs the window
-//   tabulon_viewer FILE                runs the window with FILE (any registered
-//                                      format) loaded at start
+//   tabulon_viewer                     runs the demo form
+//   tabulon_viewer FILE                opens FILE (any registered format) in
+//                                      the application window
+//   tabulon_viewer --app               an empty application window
 //   tabulon_viewer --screenshot PNG    opens the example without modal boxes
 //                                      (their texts go to standard error), saves
 //                                      the window as a PNG and exits; status 1
 //                                      when loading failed
 //   tabulon_viewer FILE --screenshot PNG [--sheet NAME|NUMBER]
-//                                      renders FILE's grid (the given sheet, or
-//                                      the file's active one) into a large
+//                                      renders FILE (the given sheet, or the
+//                                      file's active one) in the application
 //                                      window (--size WxH, default 1280x800)
 //                                      and saves it as a PNG
 //   --multiline                        edits cells with the multi-line editor
@@ -23,6 +25,7 @@
 
 #include "init/library_init.h"
 #include "qt/safe_application.h"
+#include "qt/spreadsheet_window.h"
 #include "qt/worksheet_grid.h"
 #include "unit1.h"
 #include "user_messages.h"
@@ -30,8 +33,8 @@
 namespace {
 
 int Usage() {
-  std::cerr
-      << "usage: tabulon_viewer [FILE] [--screenshot PNG] [--sheet NAME|NUMBER] [--size WxH] [--multiline]\n";
+  std::cerr << "usage: tabulon_viewer [FILE | --app] [--screenshot PNG] [--sheet NAME|NUMBER] "
+               "[--size WxH] [--multiline]\n";
   return 2;
 }
 
@@ -43,6 +46,7 @@ int main(int argc, char* argv[]) {
   std::string sheet;
   int width = 1280, height = 800;
   bool multiline = false;
+  bool application = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc)
       screenshot = argv[++i];
@@ -50,6 +54,8 @@ int main(int argc, char* argv[]) {
       sheet = argv[++i];
     else if (std::strcmp(argv[i], "--multiline") == 0)
       multiline = true;
+    else if (std::strcmp(argv[i], "--app") == 0)
+      application = true;
     else if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) {
       if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2 || width < 200 || height < 200 ||
           width > 10000 || height > 10000)
@@ -66,22 +72,31 @@ int main(int argc, char* argv[]) {
   tabulon::InitializeLibrary();
   tabulon::TSafeApplication app(argc, argv);
   app.setApplicationName("Tabulon");
+  app.setOrganizationName("Tabulon");
+  if (file != nullptr) application = true;
 
   if (screenshot != nullptr) {
     tabulon::TStreamUserMessages messages(std::cerr);
     app.OnUnhandledError = [&messages](const QString& msg) {
       messages.ShowError(msg.toStdString());
     };
+    if (application) {
+      tabulon::TStreamDialogs dialogs(std::cerr);
+      tabulon::TsSpreadsheetWindow window(&dialogs);
+      window.resize(width, height);
+      window.show();
+      app.processEvents();
+      const bool ok = file == nullptr || window.OpenFile(file, sheet);
+      app.processEvents();
+      if (!window.grab().save(QString::fromLocal8Bit(screenshot), "PNG")) {
+        std::cerr << "Error: cannot write \"" << screenshot << "\"\n";
+        return 1;
+      }
+      return ok ? 0 : 1;
+    }
     TForm1 form(nullptr, &messages);
     bool ok;
-    if (file != nullptr) {
-      // A larger window whose grid fills it, to look at a whole sheet.
-      form.resize(width, height);
-      form.sWorksheetGrid1->setGeometry(8, 48, width - 16, height - 56);
-      form.show();
-      app.processEvents();
-      ok = form.OpenFile(file, sheet);
-    } else {
+    {
       form.show();
       app.processEvents();
       ok = form.OpenExample();
@@ -94,6 +109,17 @@ int main(int argc, char* argv[]) {
     return ok ? 0 : 1;
   }
 
+  if (application) {
+    auto* window = new tabulon::TsSpreadsheetWindow();
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    if (multiline) window->Grid()->SetEditorLineMode(tabulon::elmMultiLine);
+    window->show();
+    if (file != nullptr) {
+      app.processEvents();
+      window->OpenFile(file, sheet);
+    }
+    return app.exec();
+  }
   TForm1 form;
   if (multiline) form.sWorksheetGrid1->SetEditorLineMode(tabulon::elmMultiLine);
   form.show();

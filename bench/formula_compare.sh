@@ -1,7 +1,9 @@
 #!/bin/sh
-# Side by side: the same sheet of 100,000 formulas (a chain, SUMs over large
-# ranges, IF/MATCH lookups) built and calculated by tabulon and by
-# HyperFormula, in one run.
+# Side by side, in one run: the recalculation workbook (bench_sheets.h: a
+# 50,000-cell chain, 25,000 sliding SUM windows, 25,000 IF/& cells) built and
+# calculated by tabulon and by HyperFormula, then single changes (the chain's
+# head, a cell nothing reads, a cell inside the windows), each followed by
+# the engine's recalculation.
 #   bench/formula_compare.sh BUILD_DIR
 # BUILD_DIR is a Release build with -DTABULON_BUILD_BENCH=ON (formula_compare
 # is built there if needed). HyperFormula is installed with npm into
@@ -18,5 +20,5 @@ fi
 cmake --build "$BUILD" --target formula_compare >/dev/null
 SHEET="$BUILD/formula_compare_sheet.tsv"
 "$BUILD/bin/formula_compare" --sheet "$SHEET"
-"$BUILD/bin/formula_compare" "$SHEET"
+"$BUILD/bin/formula_compare" "$SHEET" "$BUILD/formula_compare_sheet.xlsx"
 NODE_PATH="$HF_DIR/node_modules" node "$HERE/formula_compare.js" "$SHEET"

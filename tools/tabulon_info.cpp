@@ -3,9 +3,11 @@
 // reader logged.
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <stdexcept>
 
 #include "model/format_registry.h"
+#include "model/formula_engine.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
 #include "tabulon_tool.h"
@@ -19,11 +21,9 @@ namespace {
 
 // The range spanned by the sheet's cells, "" when it has none.
 std::string OccupiedRange(TsWorksheet* ASheet) {
-  TCell* first = ASheet->Cells.GetFirstCell();
-  if (first == nullptr) return "";
-  uint32_t firstCol = first->Col;
-  for (TCell* cell : ASheet->Cells.GetEnumerator()) firstCol = std::min(firstCol, cell->Col);
-  return GetCellRangeString(first->Row, firstCol, ASheet->GetLastOccupiedRowIndex(),
+  if (ASheet->Cells.Empty()) return "";
+  return GetCellRangeString(ASheet->Cells.GetFirstRow(), ASheet->Cells.GetFirstCol(),
+                            ASheet->GetLastOccupiedRowIndex(),
                             ASheet->GetLastOccupiedColIndex(),
                             TsRelFlags{rfRelRow, rfRelCol, rfRelRow2, rfRelCol2}, true);
 }
@@ -45,9 +45,6 @@ std::string EscapedName(const std::string& AName) {
   return out;
 }
 
-// How the reader's log starts the line of a formula that failed to parse.
-constexpr const char* kFormulaErrorPrefix = "Formula error in cell ";
-
 }  // namespace
 
 int RunInfo(const TOptions& AOptions) {
@@ -68,12 +65,20 @@ int RunInfo(const TOptions& AOptions) {
                 sheet->Formulas.Count());
     formulas += sheet->Formulas.Count();
   }
-  // The reader logs each formula it could not parse, and keeps its cell's
-  // stored result.
-  size_t failed = static_cast<size_t>(std::count_if(
-      workbook.Log.begin(), workbook.Log.end(),
-      [](const std::string& ALine) { return ALine.rfind(kFormulaErrorPrefix, 0) == 0; }));
+  // A formula the reader could not parse keeps its text and its cell's
+  // stored result; the engine tells why, and the reasons are counted.
+  size_t failed = 0;
+  std::map<std::string, size_t> reasons;
+  if (TsFormulaEngine* engine = GetFormulaEngine())
+    for (int i = 0; i < count; ++i)
+      for (const TsFormula* f : workbook.GetWorksheetByIndex(i)->Formulas.GetEnumerator()) {
+        std::string reason = engine->ParseProblem(*f);
+        if (reason.empty()) continue;
+        ++failed;
+        ++reasons[reason];
+      }
   std::printf("Formulas: %zu, %zu failed to parse\n", formulas, failed);
+  for (const auto& [reason, n] : reasons) std::printf("  %zu\t%s\n", n, reason.c_str());
   std::printf("Log: %zu %s\n", workbook.Log.size(),
               workbook.Log.size() == 1 ? "message" : "messages");
   for (const std::string& line : workbook.Log) std::printf("  %s\n", line.c_str());

@@ -149,7 +149,9 @@ TsHorAlignment ResolveHorAlignment(TsHorAlignment AAlign, const TCell* ACell, bo
   if (AAlign == haCenterContinuous) return haCenter;
   if (AAlign != haDefault) return AAlign;
   if (IsNumeric(ACell)) return ARightToLeft ? haLeft : haRight;
-  if (ACell != nullptr && ACell->ContentType == cctBool) return haCenter;
+  // Booleans and error values stand in the middle, as spreadsheets show them.
+  if (ACell != nullptr && (ACell->ContentType == cctBool || ACell->ContentType == cctError))
+    return haCenter;
   return ARightToLeft ? haRight : haLeft;
 }
 

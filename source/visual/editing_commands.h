@@ -13,6 +13,8 @@
 
 #include "cell_block_snapshot.h"
 #include "core/core_types.h"
+#include "model/defined_names.h"
+#include "model/table_defs.h"
 #include "undo_history.h"
 
 namespace tabulon {
@@ -97,9 +99,16 @@ class TsSheetLookCommand : public TsUndoCommand {
 // the command can bring it back.
 class TsSheetPresenceCommand : public TsUndoCommand {
  public:
-  // For a deletion, ADetached is the sheet taken out of the workbook.
+  // For a deletion, ADetached is the sheet taken out of the workbook, with
+  // the names and tables scoped to it.
   TsSheetPresenceCommand(std::string AText, int ASheetIndex, bool AAdded,
-                         std::unique_ptr<TsWorksheet> ADetached = nullptr);
+                         std::unique_ptr<TsWorksheet> ADetached = nullptr,
+                         std::vector<TsDefinedName> ANames = {},
+                         std::vector<TsTableDef> ATables = {});
+  // Takes the sheet at AIndex out of AWorkbook and returns the command that
+  // records the deletion.
+  static std::unique_ptr<TsSheetPresenceCommand> DeleteSheet(std::string AText,
+                                                             TsWorkbook& AWorkbook, int AIndex);
   ~TsSheetPresenceCommand() override;
   void Undo(TsWorkbook& AWorkbook) override;
   void Redo(TsWorkbook& AWorkbook) override;
@@ -111,6 +120,9 @@ class TsSheetPresenceCommand : public TsUndoCommand {
   int FSheetIndex;
   bool FAdded;
   std::unique_ptr<TsWorksheet> FDetached;
+  // The sheet's own names and tables, which leave the workbook with it.
+  std::vector<TsDefinedName> FNames;
+  std::vector<TsTableDef> FTables;
 };
 
 class TsSheetMoveCommand : public TsUndoCommand {
@@ -121,6 +133,38 @@ class TsSheetMoveCommand : public TsUndoCommand {
 
  private:
   int FFrom, FTo;
+};
+
+// Rows or columns inserted or deleted. The command keeps the cells of a
+// deleted band and every formula of the workbook whose text the change
+// altered (references that moved or broke), so that undoing a deletion
+// brings back the band and the formulas as they were.
+class TsRowColStructureCommand : public TsUndoCommand {
+ public:
+  // Makes the change on ASheet and returns the command that records it.
+  static std::unique_ptr<TsRowColStructureCommand> Run(std::string AText, TsWorksheet& ASheet,
+                                                       bool AIsRow, bool AInsert, uint32_t AFirst,
+                                                       uint32_t ACount);
+  void Undo(TsWorkbook& AWorkbook) override;
+  void Redo(TsWorkbook& AWorkbook) override;
+  size_t MemorySize() const override;
+
+  // A formula as it stood before the change, at its position then.
+  struct TFormulaText {
+    int Sheet;
+    uint32_t Row, Col;
+    std::string Text;
+  };
+
+ private:
+  TsRowColStructureCommand(std::string AText, int ASheet, bool AIsRow, bool AInsert,
+                           uint32_t AFirst, uint32_t ACount);
+  void Apply(TsWorkbook& AWorkbook, bool AInsert);
+  int FSheet;
+  bool FIsRow, FInsert;
+  uint32_t FFirst, FCount;
+  TsCellBlockSnapshot FBand;
+  std::vector<TFormulaText> FFormulas;
 };
 
 // The sheet at AIndex; raises ETabulon when the workbook has no such sheet.

@@ -3,6 +3,7 @@
 // to a stream instead.
 #pragma once
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 
@@ -15,6 +16,27 @@ class IUserMessages {
   virtual void ShowError(const std::string& AText) = 0;
 };
 
+// What the user answers when unsaved changes would be lost.
+enum TsSaveAnswer : uint8_t { saSave, saDiscard, saCancel };
+
+// The questions the application window asks. The Qt edge shows dialogs;
+// tests answer them.
+class IUserDialogs : public IUserMessages {
+ public:
+  virtual TsSaveAnswer AskSaveChanges(const std::string& ADocumentName) = 0;
+  // Yes or no (following a hyperlink, deleting a sheet).
+  virtual bool Confirm(const std::string& AText) = 0;
+  // A line of text (a sheet's new name); false when cancelled.
+  virtual bool AskText(const std::string& APrompt, std::string& AValue) = 0;
+  // A file to open, or to save to; empty when cancelled. AFilter is a Qt
+  // style filter list ("Spreadsheets (*.xlsx *.csv)").
+  virtual std::string AskOpenFileName(const std::string& AFilter) = 0;
+  virtual std::string AskSaveFileName(const std::string& ASuggested,
+                                      const std::string& AFilter) = 0;
+  // A colour as 0x00BBGGRR; false when cancelled.
+  virtual bool AskColor(uint32_t& AColor) = 0;
+};
+
 // Writes every message as one line to a stream (standard error by default).
 class TStreamUserMessages : public IUserMessages {
  public:
@@ -24,6 +46,25 @@ class TStreamUserMessages : public IUserMessages {
 
  private:
   std::ostream& FOut;
+};
+
+// Questions answered without a person: unsaved changes are discarded, every
+// confirmation is refused and no file or text is given. Messages go to a
+// stream, as with TStreamUserMessages.
+class TStreamDialogs : public IUserDialogs {
+ public:
+  explicit TStreamDialogs(std::ostream& AOut) : FMessages(AOut) {}
+  void ShowInfo(const std::string& AText) override { FMessages.ShowInfo(AText); }
+  void ShowError(const std::string& AText) override { FMessages.ShowError(AText); }
+  TsSaveAnswer AskSaveChanges(const std::string&) override { return saDiscard; }
+  bool Confirm(const std::string&) override { return false; }
+  bool AskText(const std::string&, std::string&) override { return false; }
+  std::string AskOpenFileName(const std::string&) override { return {}; }
+  std::string AskSaveFileName(const std::string&, const std::string&) override { return {}; }
+  bool AskColor(uint32_t&) override { return false; }
+
+ private:
+  TStreamUserMessages FMessages;
 };
 
 }  // namespace tabulon

@@ -5,32 +5,9 @@
 
 #include "formula/expression_errors.h"
 #include "formula_test_support.h"
-#include "numfmt/number_format_digits.h"
 
 namespace tabulon {
 namespace {
-
-// The value of a cell as the test tables write it: numbers in General
-// form, texts quoted, booleans and errors as shown.
-std::string Shown(const TCell* ACell) {
-  if (ACell == nullptr) return "<none>";
-  switch (ACell->ContentType) {
-    case cctNumber:
-      return GeneralFormatFloat(ACell->NumberValue, EnglishFormatSettings());
-    case cctDateTime:
-      return "D" + GeneralFormatFloat(ACell->DateTimeValue, EnglishFormatSettings());
-    case cctUTF8String:
-      return "\"" + ACell->UTF8StringValue + "\"";
-    case cctBool:
-      return ACell->BoolValue ? "TRUE" : "FALSE";
-    case cctError:
-      return GetErrorValueStr(ACell->ErrorValue);
-    case cctEmpty:
-      return "<blank>";
-    default:
-      return "<formula>";
-  }
-}
 
 struct EvalCase {
   const char* Formula;
@@ -138,7 +115,8 @@ TEST_F(FormulaFixture, RangesFindTheFormulasInsideThem) {
   TCell* total = sheet->WriteFormula(0, 3, "B1:B10");
   TCell* bigger = sheet->WriteFormula(1, 3, "Sheet1!B10+Sheet1:Sheet2!B10:B10");
   sheet->CalcFormulas();
-  EXPECT_EQ(Shown(total), "#VALUE!");
+  // A column beside the formula is read in the formula's row.
+  EXPECT_EQ(Shown(total), "2");
   EXPECT_EQ(Shown(bigger), "#VALUE!");
   EXPECT_EQ(Shown(sheet->FindCell(9, 1)), "20");
 }
@@ -158,12 +136,19 @@ TEST_F(FormulaFixture, AnEmptyFormulaIsRefusedWhenWritten) {
 }
 
 TEST_F(FormulaFixture, ABadFormulaWhileReadingIsLoggedAndTheCellKept) {
-  TCell* cell = sheet->WriteNumber(0, 0, 7);
+  // As a reader does: the formula, then its cached value.
   book.SetReadWriteFlag(rwfRead);
+  TCell* cell = sheet->GetCell(0, 0);
   sheet->WriteFormula(cell, "SUM(1 2)");
+  book.LockFormulas();
+  sheet->WriteNumber(cell, 7);
+  book.UnlockFormulas();
   book.SetReadWriteFlag(rwfNormal);
   EXPECT_EQ(Shown(cell), "7");
-  EXPECT_THAT(book.ErrorMsg(), ::testing::HasSubstr("Formula error in cell \"Sheet1!A1\""));
+  EXPECT_EQ(sheet->ReadFormula(cell), "SUM(1 2)");
+  EXPECT_THAT(book.ErrorMsg(), ::testing::HasSubstr("Formula kept unparsed in cell \"Sheet1!A1\""));
+  sheet->CalcFormulas();
+  EXPECT_EQ(Shown(cell), "7");
 }
 
 TEST_F(FormulaFixture, FunctionsSeeTheirCell) {

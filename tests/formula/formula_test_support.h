@@ -10,8 +10,31 @@
 #include "formula/formula_engine_impl.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
+#include "numfmt/number_format_digits.h"
 
 namespace tabulon {
+
+// The value of a cell as the test tables write it: numbers in General
+// form, texts quoted, booleans and errors as shown.
+inline std::string Shown(const TCell* ACell) {
+  if (ACell == nullptr) return "<none>";
+  switch (ACell->ContentType) {
+    case cctNumber:
+      return GeneralFormatFloat(ACell->NumberValue, EnglishFormatSettings());
+    case cctDateTime:
+      return "D" + GeneralFormatFloat(ACell->DateTimeValue, EnglishFormatSettings());
+    case cctUTF8String:
+      return "\"" + ACell->UTF8StringValue + "\"";
+    case cctBool:
+      return ACell->BoolValue ? "TRUE" : "FALSE";
+    case cctError:
+      return GetErrorValueStr(ACell->ErrorValue);
+    case cctEmpty:
+      return "<blank>";
+    default:
+      return "<formula>";
+  }
+}
 
 struct FormulaFixture : ::testing::Test {
   FormulaFixture() {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "formula/expression_errors.h"
 #include "formula/expression_parser.h"
 #include "formula/formula_engine_impl.h"
 #include "fuzz/fuzz_targets.h"
@@ -66,9 +67,23 @@ inline void FuzzFormula(const uint8_t* AData, size_t ASize) {
     reparse(fdOpenDocument, p.GetExpression(fdOpenDocument), "OpenDocument print parses back");
     reparse(fdLocalized, p.GetExpression(fdLocalized), "localized print parses back");
     reparse(fdExcelR1C1, p.GetR1C1Expression(baseRow, baseCol), "R1C1 print parses back");
-    TsSpreadsheetParser r(fb.Sheet);
-    r.SetRPNFormula(p.GetRPNFormula());
-    FuzzCheck(r.GetExpression(fdExcelA1) == a1, "reverse-Polish round trip", a1);
+    // Names, tables, arrays and the like have no reverse-Polish form, and
+    // say so.
+    TsRPNFormula rpn;
+    bool held = true;
+    try {
+      rpn = p.GetRPNFormula();
+    } catch (const EExprParser& e) {
+      held = false;
+      FuzzCheck(std::string(e.what()).find("cannot be held in the reverse-Polish form") !=
+                    std::string::npos,
+                "reverse-Polish refusal names its reason", e.what());
+    }
+    if (held) {
+      TsSpreadsheetParser r(fb.Sheet);
+      r.SetRPNFormula(rpn);
+      FuzzCheck(r.GetExpression(fdExcelA1) == a1, "reverse-Polish round trip", a1);
+    }
     TsExpressionResult result;
     p.Evaluate(result);
   }

@@ -66,7 +66,16 @@ TEST_F(ValueEntry, DetectsTheKindOfValue) {
       {"2023-03-15", cctDateTime, 45000, "m/d/yyyy", "3/15/2023"},
       {"TRUE", cctBool, 1, "", "TRUE"},
       {"false", cctBool, 0, "", "FALSE"},
-      {"1,234", cctUTF8String, 0, "", "1,234"},  // thousands separators make no number
+      {"1,234", cctNumber, 1234, "#,##0", "1,234"},  // thousands separators: a grouped format
+      {"1,234.5", cctNumber, 1234.5, "#,##0.00", "1,234.50"},
+      {"-12,345", cctNumber, -12345, "#,##0", "-12,345"},
+      {"(5)", cctNumber, -5, "", "-5"},  // parentheses: negative
+      {"(1,234.50)", cctNumber, -1234.5, "#,##0.00", "-1,234.50"},
+      {"$(5)", cctNumber, -5, "[$$]#,##0.00;[red]([$$]#,##0.00);[$$]0.00", "($5.00)"},
+      {"-$5", cctNumber, -5, "[$$]#,##0.00;[red]([$$]#,##0.00);[$$]0.00", "($5.00)"},
+      {"1,23", cctUTF8String, 0, "", "1,23"},  // not groups of three
+      {"12,3456", cctUTF8String, 0, "", "12,3456"},
+      {"(x)", cctUTF8String, 0, "", "(x)"},
       {"'007", cctUTF8String, 0, "", "007"},
       {"'=1+1", cctUTF8String, 0, "", "=1+1"},
       {"5%0", cctUTF8String, 0, "", "5%0"},

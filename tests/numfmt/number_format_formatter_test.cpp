@@ -217,7 +217,6 @@ TEST(ConvertFloatToStr, Dates) {
       {45000, "dddd, mmmm d, yyyy", "Wednesday, March 15, 2023"},
       {45000, "ddd", "Wed"},
       {45000, "mmmmm", "M"},
-      {45000, "yyy", ""},
       {45000.75, "m/d/yyyy", "3/15/2023"},  // the date part is not rounded
       {61, "m/d/yyyy", "3/1/1900"},
       {1, "m/d/yyyy", "1/1/1900"},
@@ -225,6 +224,8 @@ TEST(ConvertFloatToStr, Dates) {
       {1, "ddd", "Sun"},
       {2958465, "m/d/yyyy", "12/31/9999"},
       {45000.9999999, "m/d/yyyy h:mm", "3/16/2023 0:00"},  // carries into the next day
+      {45000, "yyy", "2023"},                              // three letters: the full year
+      {0.5, "s:m", "0:0"},                                 // "m" after seconds is minutes
       {-5, "m/d/yyyy", "###########"},                     // negative values are no dates
       {-0.25, "h:mm", "18:00"},  // a time of day counts from the midnight before
       {-0.25, "m/d/yyyy h:mm", "###########"},

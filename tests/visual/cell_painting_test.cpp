@@ -92,6 +92,9 @@ TEST(CellPainting, DefaultAlignmentByValueType) {
   EXPECT_EQ(ResolveHorAlignment(haDefault, &text, false), haLeft);
   EXPECT_EQ(ResolveHorAlignment(haDefault, &text, true), haRight);
   EXPECT_EQ(ResolveHorAlignment(haDefault, &boolean, false), haCenter);
+  TCell error;
+  error.ContentType = cctError;
+  EXPECT_EQ(ResolveHorAlignment(haDefault, &error, false), haCenter);  // "#DIV/0!" centred
   EXPECT_EQ(ResolveHorAlignment(haCenter, &number, false), haCenter);
   EXPECT_EQ(ResolveVertAlignment(vaDefault), vaBottom);
 }

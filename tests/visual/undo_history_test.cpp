@@ -138,13 +138,18 @@ TEST_F(UndoTest, SheetOperationsAreUndone) {
   TsWorksheet* second = book->AddWorksheet("Data");
   second->WriteNumber(0, 0, 7);
   Source.RecordCommand(std::make_unique<TsSheetPresenceCommand>("Insert Sheet", 1, true));
-  // Deleting keeps the sheet itself.
-  auto detached = book->DetachWorksheet(1);
-  Source.RecordCommand(
-      std::make_unique<TsSheetPresenceCommand>("Delete Sheet", 1, false, std::move(detached)));
+  // Deleting keeps the sheet itself, with its own names.
+  TsDefinedName local;
+  local.Name = "Rate";
+  local.RefersTo = "Data!$A$1";
+  local.Scope = second;
+  book->GetDefinedNames().Add(local);
+  Source.RecordCommand(TsSheetPresenceCommand::DeleteSheet("Delete Sheet", *book, 1));
   EXPECT_EQ(book->GetWorksheetCount(), 1);
+  EXPECT_EQ(book->GetDefinedNames().Count(), 0);
   ASSERT_TRUE(Source.Undo());
   ASSERT_EQ(book->GetWorksheetCount(), 2);
+  ASSERT_NE(book->GetDefinedNames().Resolve("Rate", second), nullptr);
   EXPECT_EQ(book->GetWorksheetByIndex(1)->ReadAsText(0, 0), "7");
   EXPECT_EQ(Source.Worksheet(), book->GetWorksheetByIndex(1));
 
@@ -187,6 +192,72 @@ TEST_F(UndoTest, ColumnWidthRecordsComeBack) {
   Source.Redo();
   ASSERT_NE(Sheet->FindCol(2), nullptr);
   EXPECT_NEAR(Sheet->GetColWidth(2, suChars), 30, 0.01);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UndoTest, DeletedRowsComeBackWithTheirCellsSizesAndFormulas) {
+  Type(0, 0, "1");
+  Type(1, 0, "2");
+  Type(2, 0, "3");
+  Type(3, 0, "=A3*10");
+  Sheet->WriteRowHeight(2, 40, suPoints);
+  TsWorksheet* other = Source.Workbook()->AddWorksheet("Other");
+  other->WriteFormula(0, 0, "=Sheet1!A4+1");
+  Source.SelectWorksheet(Sheet);
+  Source.RecordCommand(TsRowColStructureCommand::Run("Delete Rows", *Sheet, true, false, 1, 1));
+  EXPECT_EQ(Text(1, 0), "3");
+  ASSERT_NE(Sheet->FindRow(1), nullptr);  // the height moved up with its row
+  Source.Undo();
+  EXPECT_EQ(Text(1, 0), "2");
+  EXPECT_EQ(Text(2, 0), "3");
+  EXPECT_EQ(Sheet->ReadFormula(Sheet->FindCell(3, 0)), "A3*10");
+  EXPECT_EQ(Text(3, 0), "30");
+  ASSERT_NE(Sheet->FindRow(2), nullptr);
+  EXPECT_NEAR(Sheet->GetRowHeight(2, suPoints), 40, 0.01);
+  EXPECT_EQ(other->ReadFormula(other->FindCell(0, 0)), "Sheet1!A4+1");
+  Source.Redo();
+  EXPECT_EQ(Text(1, 0), "3");
+  Source.RecordCommand(TsRowColStructureCommand::Run("Insert Columns", *Sheet, false, true, 0, 2));
+  EXPECT_EQ(Text(0, 2), "1");
+  Source.Undo();
+  EXPECT_EQ(Text(0, 0), "1");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UndoTest, UndoneBlocksRecalculateWhatReadsThem) {
+  Type(0, 0, "1");
+  Type(1, 0, "2");
+  Type(0, 1, "=A1+A2");
+  TsWorksheet* other = Source.Workbook()->AddWorksheet("Other");
+  other->WriteFormula(0, 0, "=Sheet1!B1*10");
+  Source.SelectWorksheet(Sheet);
+  Source.RecordCellChange("Clear", {TsCellRange{0, 0, 1, 0}}, [&] {
+    Sheet->SetSelection({TsCellRange{0, 0, 1, 0}});
+    Sheet->EraseSelection();
+    return true;
+  });
+  EXPECT_EQ(Text(0, 1), "0");
+  EXPECT_EQ(other->ReadAsText(0, 0), "0");
+  ASSERT_TRUE(Source.Undo());
+  EXPECT_EQ(Text(0, 1), "3");
+  EXPECT_EQ(other->ReadAsText(0, 0), "30");
+  // The formula itself taken back and given again.
+  Source.RecordCellChange("Clear", {TsCellRange{0, 1, 0, 1}}, [&] {
+    Sheet->EraseCell(Sheet->FindCell(0, 1));
+    return true;
+  });
+  EXPECT_EQ(other->ReadAsText(0, 0), "0");
+  ASSERT_TRUE(Source.Undo());
+  EXPECT_EQ(other->ReadAsText(0, 0), "30");
+  Type(1, 0, "5");  // the restored formula is calculated from its inputs again
+  EXPECT_EQ(Text(0, 1), "6");
+  EXPECT_EQ(other->ReadAsText(0, 0), "60");
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // 0.1) is 0.3.
 #pragma once
 
+#include <functional>
+
 namespace tabulon {
 
 // x / s as a whole number when it is one up to the last few bits.
@@ -10,6 +12,13 @@ double SnapQuotient(double AQuotient);
 // AValue rounded to 15 significant digits.
 double AsDisplayed(double AValue);
 double Pow10(int ADigits);
+
+// Newton's method on f with derivative df from AGuess, as the applications
+// run it: at most AMaxIterations steps, settled when a step is below
+// ATolerance (the steps go on while they still shrink the change, so the
+// root is as exact as the numbers allow); false when it does not settle.
+bool SolveNewton(const std::function<double(double)>& f, const std::function<double(double)>& df,
+                 double AGuess, int AMaxIterations, double ATolerance, double& ARoot);
 
 enum TsRoundDirection : unsigned char { rdNearest, rdUp, rdDown };
 // AValue rounded to ADigits decimals (negative: tens, hundreds, ...):

@@ -14,6 +14,8 @@
 #include "model/value_entry_parse.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
+#include "numfmt/number_format_formatter.h"
+#include "numfmt/number_format_parser.h"
 #include "utils/currency_symbols.h"
 #include "utils/date_time.h"
 #include "utils/number_text.h"
@@ -445,6 +447,24 @@ bool ArgInteger(const TsExpressionResult& AArg, int64_t& AValue, TsErrorValue& A
 
 bool IsMissing(const TsExprParameterArray& AArgs, size_t AIndex) {
   return AIndex >= AArgs.size() || AArgs[AIndex].ResultType == rtMissingArg;
+}
+
+const TFormatSettings& FormulaSettings() {
+  const TsEvalContext* ctx = CurrentEvalContext();
+  if (ctx != nullptr && ctx->Worksheet != nullptr && ctx->Worksheet->GetWorkbook() != nullptr)
+    return ctx->Worksheet->GetWorkbook()->FormatSettings;
+  return DefaultFormatSettings();
+}
+
+bool FormatWithCode(double AValue, const std::string& ACode, std::string& AText) {
+  const TFormatSettings& settings = FormulaSettings();
+  TsNumFormatParser parser(ACode, settings);
+  if (parser.Status() != psOK) return false;
+  TsNumFormatParams params;
+  params.Sections = parser.Sections();
+  params.Status = parser.Status();
+  AText = ConvertFloatToStr(AValue, &params, settings);
+  return true;
 }
 
 TsWorksheet* RangeSheet(const TsExpressionResult& ARange, int32_t ASheetIndex) {

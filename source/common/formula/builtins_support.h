@@ -74,6 +74,13 @@ inline constexpr size_t MAX_TEXT_LENGTH = 32767;
 // Numbers with up to 15 significant digits, as text joins them.
 std::string NumberToText(double AValue);
 
+// The locale settings of the formula's workbook (the default ones outside
+// a calculation).
+const TFormatSettings& FormulaSettings();
+// AValue formatted with a number format code; false for a code that does
+// not parse.
+bool FormatWithCode(double AValue, const std::string& ACode, std::string& AText);
+
 // The sheet of a range's sheet index, or nullptr.
 TsWorksheet* RangeSheet(const TsExpressionResult& ARange, int32_t ASheetIndex);
 // True for a reference (rtCell or rtCellRange).

@@ -10,6 +10,7 @@
 #include "model/worksheet.h"
 #include "numfmt/number_format_formatter.h"
 #include "numfmt/number_format_parser.h"
+#include "utils/date_time.h"
 #include "utils/string_utils.h"
 
 namespace tabulon {
@@ -64,13 +65,6 @@ void MapText(TsExpressionResult& Result, const TsExprParameterArray& Args,
     Result = ErrorResult(err);
   else
     Result = StringResult(AMap(s));
-}
-
-const TFormatSettings& FormulaSettings() {
-  const TsEvalContext* ctx = CurrentEvalContext();
-  if (ctx != nullptr && ctx->Worksheet != nullptr && ctx->Worksheet->GetWorkbook() != nullptr)
-    return ctx->Worksheet->GetWorkbook()->FormatSettings;
-  return DefaultFormatSettings();
 }
 
 }  // namespace
@@ -302,8 +296,10 @@ void fpsSUBSTITUTE(TsExpressionResult& Result, const TsExprParameterArray& Args)
   TextResult(Result, out);
 }
 
-// TEXT(value, code) through the number-format engine; text that is no
-// number comes back unchanged.
+// TEXT(value, code) through the number-format engine, as cells show values:
+// text that reads as a number, date or time is that value; other text goes
+// through the code's text section; a value the code cannot show (a negative
+// date) is #VALUE!.
 void fpsTEXT(TsExpressionResult& Result, const TsExprParameterArray& Args) {
   std::string code;
   TsErrorValue err = errOK;
@@ -321,10 +317,8 @@ void fpsTEXT(TsExpressionResult& Result, const TsExprParameterArray& Args) {
     Result = StringResult(v.Boolean ? STR_TRUE : STR_FALSE);
     return;
   }
-  if (v.Kind == vkString && !TextToNumber(v.Text, x)) {
-    Result = StringResult(v.Text);
-    return;
-  }
+  const bool isText =
+      v.Kind == vkString && !TextToNumber(v.Text, x) && !TryISODateTimeToDateTime(v.Text, x);
   if (v.Kind == vkNumber) x = v.Number;
   if (code.empty()) {
     Result = StringResult("");
@@ -333,13 +327,18 @@ void fpsTEXT(TsExpressionResult& Result, const TsExprParameterArray& Args) {
   const TFormatSettings& settings = FormulaSettings();
   TsNumFormatParser parser(code, settings);
   if (parser.Status() != psOK) {
-    Result = ErrorResult(errWrongType);
+    Result = isText ? StringResult(v.Text) : ErrorResult(errWrongType);
     return;
   }
   TsNumFormatParams params;
   params.Sections = parser.Sections();
   params.Status = parser.Status();
-  Result = StringResult(ConvertFloatToStr(x, &params, settings));
+  if (isText) {
+    Result = StringResult(ConvertTextToStr(v.Text, &params, settings));
+    return;
+  }
+  const std::string text = ConvertFloatToStr(x, &params, settings);
+  Result = text == NOT_A_DATE_TEXT ? ErrorResult(errWrongType) : StringResult(text);
 }
 
 // VALUE reads text as value entry does ("50%", "$1,234.50", "2024-01-15",

@@ -6,12 +6,18 @@
 #include <exception>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include "formula/calc_dependencies.h"
 #include "formula/expression_errors.h"
+#include "formula/expression_names.h"
 #include "formula/expression_parser.h"
+#include "formula/expression_values.h"
 #include "model/workbook.h"
+#include "model/workbook_lock.h"
 #include "model/worksheet.h"
 #include "utils/cell_references.h"
 
@@ -28,6 +34,10 @@ class TsFormulaColumns {
  public:
   explicit TsFormulaColumns(const TsWorksheet& ASheet) {
     for (TsFormula* f : ASheet.Formulas.GetEnumerator()) FColumns[f->Col].push_back(f);
+  }
+  // Only the given formulas (in row, then column order).
+  explicit TsFormulaColumns(const std::vector<TsFormula*>& AFormulas) {
+    for (TsFormula* f : AFormulas) FColumns[f->Col].push_back(f);
   }
   template <class Visit>
   void ForEachInRange(uint32_t ARow1, uint32_t ACol1, uint32_t ARow2, uint32_t ACol2,
@@ -52,14 +62,21 @@ struct TsWorkItem {
   bool Active;    // being calculated (else waiting as a dependency)
 };
 
+// The formulas a calculation may have to calculate, by sheet, each list in
+// row, then column order. A machine without one considers every formula.
+using TsCandidates = std::unordered_map<const TsWorksheet*, std::vector<TsFormula*>>;
+
 class TsCalcMachine {
  public:
-  explicit TsCalcMachine(TsWorkbook* ABook) : FBook(ABook) {}
+  explicit TsCalcMachine(TsWorkbook* ABook, const TsCandidates* ACandidates = nullptr)
+      : FBook(ABook), FCandidates(ACandidates) {}
 
   void Calculate(TsWorksheet& ASheet, TsFormula& AFormula) {
     FStack.push_back({&ASheet, &AFormula, 0, false});
     while (!FStack.empty()) Step();
   }
+  // Formulas calculated so far.
+  size_t Count() const { return FCount; }
 
  private:
   TsExpressionParser* ParserOf(TsWorksheet& ASheet, TsFormula& AFormula) {
@@ -79,8 +96,17 @@ class TsCalcMachine {
 
   const TsFormulaColumns& Columns(TsWorksheet* ASheet) {
     auto it = FColumns.find(ASheet);
-    if (it == FColumns.end())
-      it = FColumns.emplace(ASheet, std::make_unique<TsFormulaColumns>(*ASheet)).first;
+    if (it == FColumns.end()) {
+      std::unique_ptr<TsFormulaColumns> columns;
+      if (FCandidates == nullptr) {
+        columns = std::make_unique<TsFormulaColumns>(*ASheet);
+      } else {
+        auto c = FCandidates->find(ASheet);
+        columns = std::make_unique<TsFormulaColumns>(
+            c == FCandidates->end() ? std::vector<TsFormula*>{} : c->second);
+      }
+      it = FColumns.emplace(ASheet, std::move(columns)).first;
+    }
     return *it->second;
   }
 
@@ -98,7 +124,9 @@ class TsCalcMachine {
     }
     TsExpressionParser* parser = ParserOf(*item.Sheet, f);
     if (parser == nullptr) {
-      Finish(top, ErrorResult(errWrongName));
+      // A formula that does not parse keeps the value its file cached.
+      FStack.resize(top);
+      f.CalcState = csCalculated;
       return;
     }
     // Look for the next dependency that still needs calculating.
@@ -106,7 +134,12 @@ class TsCalcMachine {
     size_t pending = FStack.size();
     while (FStack[top].Cursor < nodes.size() && FStack.size() == pending) {
       const TsExprNode& n = nodes[FStack[top].Cursor++];
+      if (IsResolvedReferenceNode(n.Kind)) {
+        if (!VisitNameDependencies(*parser, n, item.Sheet, f)) return;
+        continue;
+      }
       if ((n.Kind != enkCell && n.Kind != enkRange) || n.Error != errOK) continue;
+      if (n.ConstType == rtCell) continue;                     // ROW(B2): the position only
       if (!VisitDependencies(*parser, n, item.Sheet)) return;  // a cycle was resolved
     }
     if (FStack.size() > pending) return;  // dependencies first
@@ -127,15 +160,7 @@ class TsCalcMachine {
     bool cycle = false;
     size_t firstPushed = FStack.size();
     auto visit = [&](TsWorksheet* ASheet, TsFormula* D) {
-      if (D->CalcState == csNotCalculated) {
-        FStack.push_back({ASheet, D, 0, false});
-      } else if (D->CalcState == csCalculating) {
-        FStack.resize(firstPushed);
-        ResolveCycle(ASheet, D);
-        cycle = true;
-        return false;
-      }
-      return true;
+      return Visit(ASheet, D, firstPushed, cycle);
     };
     if (ANode.Kind == enkCell) {
       TsWorksheet* sheet = ANode.Has3DLink ? SheetAt(ANode.Sheet1) : AOwnSheet;
@@ -158,6 +183,39 @@ class TsCalcMachine {
     if (cycle) return false;
     // The first dependency of the range is calculated first.
     std::reverse(FStack.begin() + static_cast<ptrdiff_t>(firstPushed), FStack.end());
+    return true;
+  }
+
+  // The cells a defined name or a structured reference reads.
+  bool VisitNameDependencies(const TsExpressionParser& AParser, const TsExprNode& ANode,
+                             TsWorksheet* AOwnSheet, const TsFormula& AFormula) {
+    FRefs.clear();
+    ReferencesOfNode(AParser, ANode, AFormula.Row, AFormula.Col, FRefs);
+    size_t firstPushed = FStack.size();
+    bool cycle = false;
+    for (const TsNodeReference& ref : FRefs) {
+      TsWorksheet* sheet = ref.Sheet != nullptr ? ref.Sheet : AOwnSheet;
+      if (sheet->Formulas.Empty()) continue;
+      Columns(sheet).ForEachInRange(
+          ref.Range.Row1, ref.Range.Col1, ref.Range.Row2, ref.Range.Col2,
+          [&](TsFormula* D) { return Visit(sheet, D, firstPushed, cycle); });
+      if (cycle) return false;
+    }
+    std::reverse(FStack.begin() + static_cast<ptrdiff_t>(firstPushed), FStack.end());
+    return true;
+  }
+
+  // Pushes the dependency D when it still needs calculating; false (ACycle
+  // set) when D is being calculated, which closes a cycle.
+  bool Visit(TsWorksheet* ASheet, TsFormula* D, size_t AFirstPushed, bool& ACycle) {
+    if (D->CalcState == csNotCalculated) {
+      FStack.push_back({ASheet, D, 0, false});
+    } else if (D->CalcState == csCalculating) {
+      FStack.resize(AFirstPushed);
+      ResolveCycle(ASheet, D);
+      ACycle = true;
+      return false;
+    }
     return true;
   }
 
@@ -187,18 +245,33 @@ class TsCalcMachine {
     FStack.resize(AIndex);
     WriteResult(*item.Sheet, *item.Formula, AResult);
     item.Formula->CalcState = csCalculated;
+    ++FCount;
   }
 
   void WriteResult(TsWorksheet& ASheet, TsFormula& AFormula, const TsExpressionResult& AResult) {
     TCell* cell = ASheet.GetCell(AFormula.Row, AFormula.Col);
-    if (FBook != nullptr) FBook->LockFormulas();
-    try {
+    TsWorkbookLock keep(FBook, {wcDeleteFormula});
+    if (AResult.ResultType == rtArray && AResult.ResArray != nullptr)
+      WriteArray(ASheet, AFormula, AResult);
+    else
       WriteValue(ASheet, cell, AResult);
-    } catch (...) {
-      if (FBook != nullptr) FBook->UnlockFormulas();
-      throw;
-    }
-    if (FBook != nullptr) FBook->UnlockFormulas();
+  }
+
+  // An array result fills the range of its array formula (the anchor alone
+  // for other formulas): a single row or column repeats, cells beyond the
+  // array get #N/A, empty items show as 0.
+  static void WriteArray(TsWorksheet& ASheet, TsFormula& AFormula, const TsExpressionResult& R) {
+    const auto* parser = static_cast<const TsExpressionParser*>(AFormula.Parser.get());
+    TsCellRange range{AFormula.Row, AFormula.Col, AFormula.Row, AFormula.Col};
+    if (parser != nullptr && parser->IsArrayFormula()) range = parser->ArrayRange();
+    for (uint32_t r = range.Row1; r <= range.Row2; ++r)
+      for (uint32_t c = range.Col1; c <= range.Col2; ++c) {
+        bool anchor = r == AFormula.Row && c == AFormula.Col;
+        if (!anchor && ASheet.Formulas.FindFormula(r, c) != nullptr) continue;
+        TsExpressionResult v = ArrayItemAt(*R.ResArray, r - range.Row1, c - range.Col1);
+        if (v.ResultType == rtEmpty) v = FloatResult(0.0);
+        WriteValue(ASheet, ASheet.GetCell(r, c), v);
+      }
   }
 
   static void WriteValue(TsWorksheet& ASheet, TCell* ACell, const TsExpressionResult& R) {
@@ -279,24 +352,32 @@ class TsCalcMachine {
   }
 
   TsWorkbook* FBook;
+  const TsCandidates* FCandidates;
+  size_t FCount = 0;
   std::vector<TsWorkItem> FStack;
+  std::vector<TsNodeReference> FRefs;
   std::unordered_map<TsWorksheet*, std::unique_ptr<TsFormulaColumns>> FColumns;
 };
 
-// Holds the calculation lock for its lifetime.
-class TsCalcLock {
+// Marks the graph as calculating for its lifetime: the results a
+// calculation writes are no changes to propagate. A calculation that fails
+// half-way leaves states nobody can trust: everything is calculated next time.
+class TsCalculatingScope {
  public:
-  explicit TsCalcLock(TsWorkbook* ABook) : FBook(ABook) {
-    if (FBook != nullptr) FBook->LockCalc();
+  explicit TsCalculatingScope(TsCalcDependencies& ADeps)
+      : FDeps(ADeps), FExceptions(std::uncaught_exceptions()) {
+    FDeps.SetCalculating(true);
   }
-  ~TsCalcLock() {
-    if (FBook != nullptr) FBook->UnlockCalc();
+  ~TsCalculatingScope() {
+    FDeps.SetCalculating(false);
+    if (std::uncaught_exceptions() > FExceptions) FDeps.SetAllDirty();
   }
-  TsCalcLock(const TsCalcLock&) = delete;
-  TsCalcLock& operator=(const TsCalcLock&) = delete;
+  TsCalculatingScope(const TsCalculatingScope&) = delete;
+  TsCalculatingScope& operator=(const TsCalculatingScope&) = delete;
 
  private:
-  TsWorkbook* FBook;
+  TsCalcDependencies& FDeps;
+  int FExceptions;
 };
 
 }  // namespace
@@ -304,24 +385,99 @@ class TsCalcLock {
 void CalcSheetFormula(TsWorksheet& ASheet, TsFormula& AFormula) {
   TsWorkbook* book = ASheet.GetWorkbook();
   if (book != nullptr && book->Options.Contains(boIgnoreFormulas)) return;
-  TsCalcLock lock(book);
+  TsWorkbookLock lock(book, {wcCalc});
   AFormula.CalcState = csNotCalculated;
-  TsCalcMachine(book).Calculate(ASheet, AFormula);
+  if (book == nullptr) {
+    TsCalcMachine(book).Calculate(ASheet, AFormula);
+    return;
+  }
+  TsCalcDependencies& deps = TsCalcDependencies::Of(*book);
+  {
+    TsCalculatingScope calculating(deps);
+    TsCalcMachine(book).Calculate(ASheet, AFormula);
+  }
+  // What reads this formula has not seen its new value yet.
+  deps.CellChanged(ASheet, AFormula.Row, AFormula.Col);
 }
 
 void CalcWorkbookFormulas(TsWorkbook& AWorkbook) {
   if (AWorkbook.Options.Contains(boIgnoreFormulas)) return;
-  TsCalcLock lock(&AWorkbook);
+  TsWorkbookLock lock(&AWorkbook, {wcCalc});
+  TsCalcDependencies& deps = TsCalcDependencies::Of(AWorkbook);
+  if (!deps.Valid()) deps.Rebuild();
   int count = AWorkbook.GetWorksheetCount();
   for (int i = 0; i < count; ++i)
     for (TsFormula* f : AWorkbook.GetWorksheetByIndex(i)->Formulas.GetEnumerator())
       f->CalcState = csNotCalculated;
+  const std::unordered_set<const TsFormula*> late = deps.LateFormulas();
+  TsCalculatingScope calculating(deps);
   TsCalcMachine machine(&AWorkbook);
-  for (int i = 0; i < count; ++i) {
-    TsWorksheet* sheet = AWorkbook.GetWorksheetByIndex(i);
-    for (TsFormula* f : sheet->Formulas.GetEnumerator())
-      if (f->CalcState == csNotCalculated) machine.Calculate(*sheet, *f);
+  for (bool lastPass : {false, true}) {
+    if (lastPass && late.empty()) break;
+    for (int i = 0; i < count; ++i) {
+      TsWorksheet* sheet = AWorkbook.GetWorksheetByIndex(i);
+      for (TsFormula* f : sheet->Formulas.GetEnumerator())
+        if (f->CalcState == csNotCalculated && late.contains(f) == lastPass)
+          machine.Calculate(*sheet, *f);
+    }
   }
+  deps.ClearDirty();
+  deps.SetLastCalculated(machine.Count());
+}
+
+void RecalcWorkbookFormulas(TsWorkbook& AWorkbook) {
+  if (AWorkbook.Options.Contains(boIgnoreFormulas)) return;
+  TsCalcDependencies& deps = TsCalcDependencies::Of(AWorkbook);
+  if (deps.AllDirty()) {
+    CalcWorkbookFormulas(AWorkbook);
+    return;
+  }
+  deps.MarkVolatileDirty();
+  std::vector<TsDepFormula> dirty = deps.TakeDirty();
+  deps.SetLastCalculated(0);
+  if (dirty.empty()) return;
+  TsWorkbookLock lock(&AWorkbook, {wcCalc});
+  // In the order of a full calculation: sheet, row, column, the volatile
+  // formulas and their readers last.
+  const std::unordered_set<const TsFormula*> late = deps.LateFormulas();
+  struct TsItem {
+    bool Late;
+    int SheetIndex;
+    TsWorksheet* Sheet;
+    TsFormula* Formula;
+  };
+  std::vector<TsItem> items;
+  items.reserve(dirty.size());
+  std::unordered_map<uint32_t, int> sheetIndexes;
+  for (const TsDepFormula& d : dirty) {
+    TsFormula* f = deps.Resolve(d);
+    if (f == nullptr || f->CalcState != csNotCalculated) continue;
+    auto s = sheetIndexes.find(d.Sheet);
+    if (s == sheetIndexes.end())
+      s = sheetIndexes.emplace(d.Sheet, AWorkbook.GetWorksheetIndex(deps.SheetOfSlot(d.Sheet)))
+              .first;
+    if (s->second < 0) continue;
+    items.push_back({late.contains(f), s->second, deps.SheetOfSlot(d.Sheet), f});
+  }
+  auto key = [](const TsItem& A) {
+    return std::make_tuple(A.Late, A.SheetIndex, A.Formula->Row, A.Formula->Col);
+  };
+  std::sort(items.begin(), items.end(),
+            [&](const TsItem& A, const TsItem& B) { return key(A) < key(B); });
+  items.erase(std::unique(items.begin(), items.end(),
+                          [](const TsItem& A, const TsItem& B) { return A.Formula == B.Formula; }),
+              items.end());
+  TsCandidates candidates;
+  for (const TsItem& item : items) candidates[item.Sheet].push_back(item.Formula);
+  for (auto& entry : candidates)
+    std::sort(entry.second.begin(), entry.second.end(), [](const TsFormula* A, const TsFormula* B) {
+      return CompareRowCol(A->Row, A->Col, B->Row, B->Col) < 0;
+    });
+  TsCalculatingScope calculating(deps);
+  TsCalcMachine machine(&AWorkbook, &candidates);
+  for (const TsItem& item : items)
+    if (item.Formula->CalcState == csNotCalculated) machine.Calculate(*item.Sheet, *item.Formula);
+  deps.SetLastCalculated(machine.Count());
 }
 
 }  // namespace tabulon

@@ -15,8 +15,13 @@ class TsWorksheet;
 
 // Calculates one formula of ASheet (and what it needs) and writes its result.
 void CalcSheetFormula(TsWorksheet& ASheet, TsFormula& AFormula);
-// Calculates every formula of every sheet.
+// Calculates every formula of every sheet (building the dependency graph
+// when it is not current).
 void CalcWorkbookFormulas(TsWorkbook& AWorkbook);
+// Calculates the dirty formulas (calc_dependencies.h) and the volatile
+// ones, in the order CalcWorkbookFormulas would calculate them; everything
+// when the graph cannot tell.
+void RecalcWorkbookFormulas(TsWorkbook& AWorkbook);
 
 // The message logged for a cycle; %s is the cell that closed it.
 inline constexpr const char* RSCircularReference =

@@ -3,14 +3,20 @@
 // computed exactly once. References give rtCell / rtCellRange results that
 // their consumers read; the calculation engine has calculated the formulas
 // they point to beforehand.
+#include <algorithm>
 #include <cmath>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "formula/expression_errors.h"
+#include "formula/expression_names.h"
 #include "formula/expression_operators.h"
 #include "formula/expression_parser.h"
+#include "formula/expression_values.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
+#include "utils/string_utils.h"
 
 namespace tabulon {
 
@@ -39,6 +45,113 @@ void CheckNumber(TsExpressionResult& AResult) {
     AResult = ErrorResult(errOverflow);
 }
 
+// Functions whose arguments are arrays by nature: ranges and operators
+// inside them work element by element even in a formula that is no array
+// formula ("=SUMPRODUCT((A1:A9=\"x\")*B1:B9)"). The mask holds the argument
+// positions (bit 0 the first), all bits for every argument.
+struct TsArrayArgFunction {
+  const char* Name;
+  uint32_t Mask;
+};
+constexpr uint32_t kAllArgs = 0xFFFFFFFFu;
+const TsArrayArgFunction kArrayArgFunctions[] = {{"SUMPRODUCT", kAllArgs},
+                                                 {"MMULT", kAllArgs},
+                                                 {"TRANSPOSE", kAllArgs},
+                                                 {"FREQUENCY", kAllArgs},
+                                                 {"MDETERM", kAllArgs},
+                                                 {"MINVERSE", kAllArgs},
+                                                 {"LOOKUP", 6},
+                                                 {"MATCH", 2},
+                                                 {"INDEX", 1},
+                                                 {"XLOOKUP", 6},
+                                                 {"XMATCH", 2},
+                                                 {"FILTER", kAllArgs},
+                                                 {"SORT", 1},
+                                                 {"SORTBY", kAllArgs},
+                                                 {"UNIQUE", 1},
+                                                 {"TEXTJOIN", ~3u},
+                                                 {"CONCAT", kAllArgs},
+                                                 {"CORREL", kAllArgs},
+                                                 {"PEARSON", kAllArgs},
+                                                 {"RSQ", kAllArgs},
+                                                 {"SLOPE", kAllArgs},
+                                                 {"INTERCEPT", kAllArgs},
+                                                 {"COVAR", kAllArgs},
+                                                 {"FORECAST", 6},
+                                                 {"TREND", kAllArgs},
+                                                 {"LINEST", kAllArgs},
+                                                 {"GROWTH", kAllArgs},
+                                                 {"LOGEST", kAllArgs},
+                                                 {"SUMX2MY2", kAllArgs},
+                                                 {"SUMX2PY2", kAllArgs},
+                                                 {"SUMXMY2", kAllArgs},
+                                                 {"ROWS", kAllArgs},
+                                                 {"COLUMNS", kAllArgs},
+                                                 {"AGGREGATE", ~3u}};
+
+uint32_t ArrayArgMask(const TsExprIdentifierDef& ADef) {
+  const std::string& name = ADef.GetName();
+  for (const TsArrayArgFunction& f : kArrayArgFunctions)
+    if (name == f.Name) return f.Mask;
+  return 0;
+}
+
+// Functions of single values that an array argument makes work element by
+// element: those whose parameters all take single values, and these.
+const char* const kElementWiseFunctions[] = {
+    "IF",   "IFERROR",   "IFNA",      "ISNUMBER", "ISTEXT", "ISBLANK", "ISERROR", "ISERR",
+    "ISNA", "ISLOGICAL", "ISNONTEXT", "ISEVEN",   "ISODD",  "N",       "T",       "NOT",
+    "DAY",  "MONTH",     "YEAR",      "HOUR",     "MINUTE", "SECOND",  "WEEKDAY", "VALUE"};
+
+bool IsElementWise(const TsExprIdentifierDef& ADef) {
+  for (const char* name : kElementWiseFunctions)
+    if (ADef.GetName() == name) return true;
+  // A function of any number of values (SUM, MEDIAN, GCD, ...) takes
+  // arrays whole.
+  if (ADef.VariableArgumentCount) return false;
+  bool scalar = true;
+  for (char c : ADef.GetParameterTypes())
+    if (std::string_view("FISBDfisbd").find(c) == std::string_view::npos) scalar = false;
+  return scalar;
+}
+
+TsWorksheet* SheetOfRef(const TsExpressionResult& A, TsWorkbook* ABook, int32_t& AIndex) {
+  if (A.ResultType == rtCell) {
+    AIndex = A.ResSheetIndex;
+    auto* sheet = dynamic_cast<TsWorksheet*>(A.Worksheet);
+    if (sheet != nullptr && ABook != nullptr) AIndex = ABook->GetWorksheetIndex(sheet);
+    return sheet;
+  }
+  AIndex = A.ResCellRange.Sheet1;
+  return ABook != nullptr ? ABook->GetWorksheetByIndex(AIndex) : nullptr;
+}
+
+bool RefRect(const TsExpressionResult& A, TsCellRange& ARect) {
+  if (A.ResultType == rtCell) {
+    ARect = {A.ResRow, A.ResCol, A.ResRow, A.ResCol};
+    return true;
+  }
+  if (A.ResultType != rtCellRange || A.ResCellRange.Sheet1 != A.ResCellRange.Sheet2) return false;
+  const TsCellRange3D& r = A.ResCellRange;
+  ARect = {r.Row1, r.Col1, r.Row2, r.Col2};
+  return true;
+}
+
+TsExpressionResult RefResult(TsWorksheet* ASheet, int32_t AIndex, const TsCellRange& ARect) {
+  TsExpressionResult res;
+  res.Worksheet = ASheet;
+  if (ARect.Row1 == ARect.Row2 && ARect.Col1 == ARect.Col2) {
+    res.ResultType = rtCell;
+    res.ResRow = ARect.Row1;
+    res.ResCol = ARect.Col1;
+    res.ResSheetIndex = AIndex;
+  } else {
+    res.ResultType = rtCellRange;
+    res.ResCellRange = {ARect.Row1, ARect.Col1, ARect.Row2, ARect.Col2, AIndex, AIndex};
+  }
+  return res;
+}
+
 class TsEvaluator {
  public:
   TsEvaluator(const TsExpressionParser& AParser, TsEvalScratch& AScratch)
@@ -51,9 +164,13 @@ class TsEvaluator {
   void Run(TsExpressionResult& AResult) {
     std::vector<TsExpressionResult>& st = S.Stack;
     size_t base = st.size();
-    for (const TsExprNode& n : P.Nodes()) {
+    MarkArrayArguments();
+    std::span<const TsExprNode> nodes = P.Nodes();
+    for (size_t i = 0; i < nodes.size(); ++i) {
+      const TsExprNode& n = nodes[i];
+      FArrays = P.IsArrayFormula() || (!FMarks.empty() && FMarks[i]);
       if (IsBinaryNode(n.Kind)) {
-        TsExpressionResult r = ApplyBinaryOperator(n.Kind, st[st.size() - 2], st.back());
+        TsExpressionResult r = Binary(n.Kind, st[st.size() - 2], st.back());
         st.pop_back();
         st.back() = std::move(r);
         continue;
@@ -64,8 +181,31 @@ class TsEvaluator {
         case enkUPlus:
         case enkUMinus:
         case enkPercent:
-          st.back() = ApplyUnaryOperator(n.Kind, st.back());
+          st.back() = Unary(n.Kind, st.back());
           break;
+        case enkSpill:
+          st.back() = Spill(st.back());
+          break;
+        case enkName:
+          st.push_back(EvaluateNameNode(P, n));
+          break;
+        case enkTableRef:
+          st.push_back(EvaluateTableRefNode(P, n));
+          break;
+        case enkExternalRef:
+        case enkExternalName:
+          st.push_back(EvaluateExternalNode(P, n));
+          break;
+        case enkArray: {
+          std::vector<TsExpressionResult> items;
+          size_t first = st.size() - n.Count;
+          items.reserve(n.Count);
+          for (size_t k = first; k < st.size(); ++k) items.push_back(std::move(st[k]));
+          st.resize(first);
+          uint32_t cols = n.Sheet1 > 0 ? static_cast<uint32_t>(n.Sheet1) : 1;
+          st.push_back(ArrayResult(n.Count / cols, cols, std::move(items)));
+          break;
+        }
         case enkConstant:
           st.push_back(Constant(n));
           break;
@@ -96,6 +236,128 @@ class TsEvaluator {
   }
 
  private:
+  // The nodes inside arguments of functions that take arrays, when the tree
+  // has such a call: a node's operands are the block of nodes just before
+  // it, so one pass finds where each subtree starts.
+  void MarkArrayArguments() {
+    FMarks.clear();
+    std::span<const TsExprNode> nodes = P.Nodes();
+    bool any = false;
+    for (const TsExprNode& n : nodes)
+      if (n.Kind == enkFunction && ArrayArgMask(*n.Identifier) != 0) any = true;
+    if (!any || P.IsArrayFormula()) return;
+    std::vector<int32_t> start(nodes.size());
+    for (size_t i = 0; i < nodes.size(); ++i) {
+      const TsExprNode& n = nodes[i];
+      int32_t s = static_cast<int32_t>(i);
+      if (IsBinaryNode(n.Kind)) {
+        s = std::min(start[static_cast<size_t>(n.Left)], start[static_cast<size_t>(n.Right)]);
+      } else if (IsUnaryNode(n.Kind)) {
+        s = start[static_cast<size_t>(n.Left)];
+      } else if ((n.Kind == enkFunction || n.Kind == enkArray) && n.Count > 0) {
+        s = start[static_cast<size_t>(P.Arg(n, 0))];
+      }
+      start[i] = s;
+    }
+    FMarks.assign(nodes.size(), 0);
+    for (size_t i = 0; i < nodes.size(); ++i) {
+      const TsExprNode& n = nodes[i];
+      if (n.Kind != enkFunction) continue;
+      uint32_t mask = ArrayArgMask(*n.Identifier);
+      for (uint32_t a = 0; a < n.Count && mask != 0; ++a) {
+        if (a < 32 && (mask & (1u << a)) == 0) continue;
+        int32_t arg = P.Arg(n, a);
+        for (int32_t k = start[static_cast<size_t>(arg)]; k <= arg; ++k)
+          FMarks[static_cast<size_t>(k)] = 1;
+      }
+    }
+  }
+
+  // An operand of an operator: in array mode a range is an array of its
+  // values; otherwise it is the cell beside the formula.
+  TsExpressionResult Operand(const TsExpressionResult& A) const {
+    return A.ResultType == rtCellRange ? ImplicitIntersection(A) : A;
+  }
+
+  bool ElementWise(const TsExpressionResult& A) const {
+    return A.ResultType == rtArray || (FArrays && A.ResultType == rtCellRange);
+  }
+
+  TsExpressionResult Binary(TsExprNodeKind AKind, const TsExpressionResult& L,
+                            const TsExpressionResult& R) {
+    if (AKind == enkIntersect) return Intersect(L, R);
+    if (AKind == enkUnion) return Union(L, R);
+    if (!ElementWise(L) && !ElementWise(R))
+      return ApplyBinaryOperator(AKind, Operand(L), Operand(R));
+    TsExpressionResult a = ToArray(L), b = ToArray(R);
+    if (a.ResultType == rtError) return a;
+    if (b.ResultType == rtError) return b;
+    const TsResultArray& x = *a.ResArray;
+    const TsResultArray& y = *b.ResArray;
+    uint32_t rows = std::max(x.Rows, y.Rows), cols = std::max(x.Cols, y.Cols);
+    std::vector<TsExpressionResult> items;
+    items.reserve(static_cast<size_t>(rows) * cols);
+    for (uint32_t r = 0; r < rows; ++r)
+      for (uint32_t c = 0; c < cols; ++c)
+        items.push_back(ApplyBinaryOperator(AKind, ArrayItemAt(x, r, c), ArrayItemAt(y, r, c)));
+    return ArrayResult(rows, cols, std::move(items));
+  }
+
+  TsExpressionResult Unary(TsExprNodeKind AKind, const TsExpressionResult& A) {
+    if (!ElementWise(A)) return ApplyUnaryOperator(AKind, Operand(A));
+    TsExpressionResult a = ToArray(A);
+    if (a.ResultType == rtError) return a;
+    std::vector<TsExpressionResult> items;
+    items.reserve(a.ResArray->Items.size());
+    for (const TsExpressionResult& v : a.ResArray->Items)
+      items.push_back(ApplyUnaryOperator(AKind, v));
+    return ArrayResult(a.ResArray->Rows, a.ResArray->Cols, std::move(items));
+  }
+
+  TsExpressionResult Intersect(const TsExpressionResult& L, const TsExpressionResult& R) const {
+    if (L.ResultType == rtError) return L;
+    if (R.ResultType == rtError) return R;
+    TsCellRange a, b;
+    int32_t ia, ib;
+    if (!RefRect(L, a) || !RefRect(R, b)) return ErrorResult(errWrongType);
+    TsWorksheet* sa = SheetOfRef(L, FBook, ia);
+    TsWorksheet* sb = SheetOfRef(R, FBook, ib);
+    if (sa == nullptr || sa != sb) return ErrorResult(errEmptyIntersection);
+    TsCellRange r{std::max(a.Row1, b.Row1), std::max(a.Col1, b.Col1), std::min(a.Row2, b.Row2),
+                  std::min(a.Col2, b.Col2)};
+    if (r.Row1 > r.Row2 || r.Col1 > r.Col2) return ErrorResult(errEmptyIntersection);
+    return RefResult(sa, ia, r);
+  }
+
+  // The values of both operands in one row: what functions over a union of
+  // references (SUM, COUNT, MAX...) see.
+  TsExpressionResult Union(const TsExpressionResult& L, const TsExpressionResult& R) const {
+    std::vector<TsExpressionResult> items;
+    for (const TsExpressionResult* side : {&L, &R}) {
+      if (side->ResultType == rtError) return *side;
+      TsExpressionResult a = ToArray(*side);
+      if (a.ResultType == rtError) return a;
+      items.insert(items.end(), a.ResArray->Items.begin(), a.ResArray->Items.end());
+    }
+    const auto count = static_cast<uint32_t>(items.size());
+    return ArrayResult(1, count, std::move(items));
+  }
+
+  // "A1#": the range the array formula anchored in A1 fills.
+  TsExpressionResult Spill(const TsExpressionResult& A) const {
+    if (A.ResultType == rtError) return A;
+    if (A.ResultType != rtCell) return ErrorResult(errIllegalRef);
+    auto* sheet = dynamic_cast<TsWorksheet*>(A.Worksheet);
+    const TsFormula* f =
+        sheet != nullptr ? sheet->Formulas.FindFormula(A.ResRow, A.ResCol) : nullptr;
+    if (f == nullptr) return ErrorResult(errIllegalRef);
+    const auto* parser = static_cast<const TsExpressionParser*>(f->Parser.get());
+    if (parser == nullptr || !parser->IsArrayFormula()) return A;
+    int32_t index;
+    SheetOfRef(A, FBook, index);
+    return RefResult(sheet, index, parser->ArrayRange());
+  }
+
   TsExpressionResult Constant(const TsExprNode& N) const {
     switch (N.ConstType) {
       case rtBoolean:
@@ -160,16 +422,53 @@ class TsEvaluator {
     size_t first = st.size() - N.Count;
     for (size_t i = first; i < st.size(); ++i) params.push_back(std::move(st[i]));
     st.resize(first);
+    bool lift = false;
+    for (const TsExpressionResult& a : params)
+      if (ElementWise(a)) lift = true;
+    if (lift && IsElementWise(*N.Identifier)) {
+      st.push_back(CallElementWise(N, params));
+      return;
+    }
+    st.push_back(Call(N, params));
+  }
+
+  static TsExpressionResult Call(const TsExprNode& N, const TsExprParameterArray& AParams) {
     TsExpressionResult result;
     result.ResultType = N.Identifier->GetResultType();
     if (N.Identifier->IdentifierType == itFunctionCallBack) {
       if (N.Identifier->OnGetFunctionValueCallBack != nullptr)
-        N.Identifier->OnGetFunctionValueCallBack(result, params);
+        N.Identifier->OnGetFunctionValueCallBack(result, AParams);
     } else if (N.Identifier->OnGetFunctionValue) {
-      N.Identifier->OnGetFunctionValue(result, params);
+      N.Identifier->OnGetFunctionValue(result, AParams);
     }
     CheckNumber(result);
-    st.push_back(std::move(result));
+    return result;
+  }
+
+  // A function of single values over arrays: called once per item, its
+  // results forming an array of the largest argument's extent.
+  TsExpressionResult CallElementWise(const TsExprNode& N, const TsExprParameterArray& AParams) {
+    std::vector<TsExpressionResult> arrays(AParams.size());
+    uint32_t rows = 1, cols = 1;
+    for (size_t i = 0; i < AParams.size(); ++i) {
+      if (!ElementWise(AParams[i])) continue;
+      arrays[i] = ToArray(AParams[i]);
+      if (arrays[i].ResultType == rtError) return arrays[i];
+      rows = std::max(rows, arrays[i].ResArray->Rows);
+      cols = std::max(cols, arrays[i].ResArray->Cols);
+    }
+    if (static_cast<uint64_t>(rows) * cols > (1u << 24)) return ErrorResult(errWrongType);
+    std::vector<TsExpressionResult> items;
+    items.reserve(static_cast<size_t>(rows) * cols);
+    TsExprParameterArray args = AParams;
+    for (uint32_t r = 0; r < rows; ++r)
+      for (uint32_t c = 0; c < cols; ++c) {
+        for (size_t i = 0; i < AParams.size(); ++i)
+          if (arrays[i].ResultType == rtArray) args[i] = ArrayItemAt(*arrays[i].ResArray, r, c);
+        TsExpressionResult v = Call(N, args);
+        items.push_back(IsMultiValue(v) ? ImplicitIntersection(v) : std::move(v));
+      }
+    return ArrayResult(rows, cols, std::move(items));
   }
 
   const TsExpressionParser& P;
@@ -177,11 +476,26 @@ class TsEvaluator {
   TsWorksheet* FSheet;
   TsWorkbook* FBook;
   int32_t FOwnIndex;
+  bool FArrays = false;         // the current node works on arrays
+  std::vector<uint8_t> FMarks;  // nodes inside array arguments
 };
 
 }  // namespace
 
 void TsExpressionParser::Evaluate(TsExpressionResult& AResult) {
+  EvaluateAsReference(AResult);
+  if (IsArrayFormula()) {
+    if (AResult.ResultType == rtCellRange || AResult.ResultType == rtCell) {
+      TsExpressionResult a = ToArray(AResult);
+      AResult = std::move(a);
+    }
+  } else if (IsMultiValue(AResult)) {
+    TsExpressionResult v = ImplicitIntersection(AResult);
+    AResult = std::move(v);
+  }
+}
+
+void TsExpressionParser::EvaluateAsReference(TsExpressionResult& AResult) {
   if (!HasTree()) throw EExprParser("Cannot evaluate: error in expression");
   // A callback that evaluates another formula gets scratch space of its own.
   TsEvalScratch local;

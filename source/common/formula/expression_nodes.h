@@ -38,14 +38,40 @@ enum TsExprNodeKind : uint8_t {
   enkLess,
   enkGreater,
   enkLessEqual,
-  enkGreaterEqual
+  enkGreaterEqual,
+  // Leaves resolved while evaluating; their text is string Index.
+  enkName,      // a defined name; Has3DLink with Sheet1 for "Sheet1!Name"
+  enkTableRef,  // a structured reference "Table1[[#This Row],[Qty]]", "[@Qty]"
+  // An external workbook's cell or range ("[1]Sheet1!A1"): Sheet1 is the
+  // link's number, Sheet2 the string index of the sheet name, then the
+  // corners as a range's.
+  enkExternalRef,
+  enkExternalName,  // "[0]!Name": Sheet1 the link's number, string Index the name
+  // An array constant {1,2;3,4}: Args[Index .. Index + Count) are its
+  // constant items row by row; Sheet1 holds the number of columns.
+  enkArray,
+  // Reference operators: intersection (a space) and union ("," inside
+  // parentheses), binary.
+  enkIntersect,
+  enkUnion,
+  // "A1#": the spill range of a dynamic-array formula, unary.
+  enkSpill
 };
 
 inline bool IsUnaryNode(TsExprNodeKind AKind) {
-  return AKind >= enkParenthesis && AKind <= enkPercent;
+  return (AKind >= enkParenthesis && AKind <= enkPercent) || AKind == enkSpill;
 }
-inline bool IsBinaryNode(TsExprNodeKind AKind) { return AKind >= enkAdd; }
-inline bool IsComparisonNode(TsExprNodeKind AKind) { return AKind >= enkEqual; }
+inline bool IsBinaryNode(TsExprNodeKind AKind) {
+  return (AKind >= enkAdd && AKind <= enkGreaterEqual) || AKind == enkIntersect ||
+         AKind == enkUnion;
+}
+inline bool IsComparisonNode(TsExprNodeKind AKind) {
+  return AKind >= enkEqual && AKind <= enkGreaterEqual;
+}
+// Leaves whose value is a reference resolved while evaluating.
+inline bool IsResolvedReferenceNode(TsExprNodeKind AKind) {
+  return AKind == enkName || AKind == enkTableRef;
+}
 
 // 32 bytes: the fields of each kind overlap those no node of that kind
 // uses. Operators use Left/Right; references use the same place for their
@@ -63,12 +89,14 @@ struct TsExprNode {
 
   TsExprNodeKind Kind = enkConstant;
   // Constants: the value's type; rtString values live in the parser's
-  // string table at index Index.
+  // string table at index Index. References: rtCell when only their
+  // position is used (the argument of ROW, COLUMN, ROWS, COLUMNS, ISREF),
+  // so that ROW(B2) in B2 depends on nothing.
   TsResultType ConstType = rtEmpty;
   // Constants of type rtError: the error; references: errIllegalRef when a
   // sheet name named no sheet (the node prints and evaluates as the error).
   TsErrorValue Error = errOK;
-  bool Has3DLink = false;  // references with a sheet name
+  bool Has3DLink = false;  // references and names with a sheet name
   TsRelFlags Flags;        // references
   union {
     struct {

@@ -17,9 +17,9 @@ void ParseFormulaText(TsExpressionParser& AParser, std::string_view AText, bool 
 std::string PrintFormulaTree(const TsExpressionParser& AParser, int32_t ARoot, bool AR1C1);
 
 namespace {
-const char* const kResultTypeNames[] = {"rtEmpty",     "rtBoolean", "rtInteger",    "rtFloat",
-                                        "rtDateTime",  "rtString",  "rtCell",       "rtCellRange",
-                                        "rtHyperlink", "rtError",   "rtMissingArg", "rtAny", "rtArray"};
+const char* const kResultTypeNames[] = {
+    "rtEmpty",     "rtBoolean",   "rtInteger", "rtFloat",      "rtDateTime", "rtString", "rtCell",
+    "rtCellRange", "rtHyperlink", "rtError",   "rtMissingArg", "rtAny",      "rtArray"};
 }
 
 TsExpressionParser::TsExpressionParser(TsWorksheet* AWorksheet) : FWorksheet(AWorksheet) {}

@@ -17,6 +17,7 @@
 #include "formula/expression_pool.h"
 #include "formula/expression_tree.h"
 #include "formula/rpn_formula.h"
+#include "utils/line_moves.h"
 
 namespace tabulon {
 
@@ -51,9 +52,26 @@ class TsExpressionParser : public TsFormulaParserBase {
   std::string GetR1C1Expression(uint32_t ARow, uint32_t ACol);
   // Computes the tree; EExprParser "Cannot evaluate: error in expression"
   // without one.
+  // A formula's result is one value, or an array for an array formula: a
+  // range is reduced to the cell beside the formula (implicit intersection),
+  // an array to its first item; in an array formula a range becomes the
+  // array of its values.
   void Evaluate(TsExpressionResult& AResult);
+  // As Evaluate, but ranges and arrays come back as they are (the value of a
+  // defined name, which its user reads as a reference).
+  void EvaluateAsReference(TsExpressionResult& AResult);
   // True when a reference names a sheet.
   bool Has3DLinks() const;
+
+  // An array formula ({=...}, stored with the range it fills): its
+  // operators work element by element on ranges, and its result is an array
+  // spread over ARange, whose top-left cell holds the formula.
+  void SetArrayFormula(const TsCellRange& ARange) {
+    FArrayFormula = true;
+    FArrayRange = ARange;
+  }
+  bool IsArrayFormula() const { return FArrayFormula; }
+  const TsCellRange& ArrayRange() const { return FArrayRange; }
 
   // Copy mode: while set, relative references read as moved by the distance
   // from the source to the destination cell (printing, reverse-Polish form).
@@ -66,6 +84,12 @@ class TsExpressionParser : public TsFormulaParserBase {
   // must belong to sheets of the same workbook (sheet indexes are kept).
   void AssignMoved(const TsExpressionParser& ASource, uint32_t ASourceRow, uint32_t ASourceCol,
                    uint32_t ADestRow, uint32_t ADestCol);
+
+  // Lines of ASheet (workbook index ASheetIndex) were inserted or deleted
+  // (AMove): references into that sheet move with their cells, those into
+  // deleted cells become #REF!. References without a sheet name count as
+  // on ASheet when AOwnSheet is set. True when anything changed.
+  bool MoveReferences(int32_t ASheetIndex, bool AOwnSheet, const TsLineMove& AMove);
 
   TsRPNFormula GetRPNFormula() const;
   // Rebuilds the tree from a reverse-Polish list; a list with missing
@@ -102,6 +126,10 @@ class TsExpressionParser : public TsFormulaParserBase {
   std::string_view StringOf(const TsExprNode& AConstant) const {
     return FTree.String(AConstant.Index);
   }
+  // The sheet name of an external reference (enkExternalRef).
+  std::string_view ExternalSheetName(const TsExprNode& ARef) const {
+    return FTree.String(static_cast<uint32_t>(ARef.Sheet2));
+  }
   // The result type a node is expected to produce.
   TsResultType NodeType(int32_t AIndex) const;
 
@@ -134,6 +162,8 @@ class TsExpressionParser : public TsFormulaParserBase {
   char FDecimalSeparator = '.';
   bool FContains3DRef = false;
   bool FCopyMode = false;
+  bool FArrayFormula = false;
+  TsCellRange FArrayRange{};
   uint32_t FSourceRow = 0;
   uint32_t FSourceCol = 0;
   uint32_t FDestRow = 0;

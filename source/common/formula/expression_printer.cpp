@@ -40,8 +40,12 @@ int Level(TsExprNodeKind AKind) {
     case enkUMinus:
     case enkPercent:
       return 6;
+    case enkUnion:
+      return 0;  // only ever inside parentheses
+    case enkIntersect:
+      return 8;
     default:
-      return 7;
+      return 9;
   }
 }
 
@@ -75,9 +79,174 @@ const char* OperatorText(TsExprNodeKind AKind) {
       return "+";
     case enkUMinus:
       return "-";
+    case enkIntersect:
+      return " ";
     default:
       return "";
   }
+}
+
+// Functions newer than the file format's first version, which files name
+// with a prefix ("_xlfn.IFS"): without it other applications do not know them.
+const char* const kPrefixedFunctions[] = {"ACOT",
+                                          "ACOTH",
+                                          "AGGREGATE",
+                                          "ARABIC",
+                                          "ARRAYTOTEXT",
+                                          "BASE",
+                                          "BETA.DIST",
+                                          "BETA.INV",
+                                          "BINOM.DIST",
+                                          "BINOM.DIST.RANGE",
+                                          "BINOM.INV",
+                                          "BITAND",
+                                          "BITLSHIFT",
+                                          "BITOR",
+                                          "BITRSHIFT",
+                                          "BITXOR",
+                                          "BYCOL",
+                                          "BYROW",
+                                          "CEILING.MATH",
+                                          "CEILING.PRECISE",
+                                          "CHISQ.DIST",
+                                          "CHISQ.DIST.RT",
+                                          "CHISQ.INV",
+                                          "CHISQ.INV.RT",
+                                          "CHISQ.TEST",
+                                          "CHOOSECOLS",
+                                          "CHOOSEROWS",
+                                          "COMBINA",
+                                          "CONCAT",
+                                          "CONFIDENCE.NORM",
+                                          "CONFIDENCE.T",
+                                          "COT",
+                                          "COTH",
+                                          "COVARIANCE.P",
+                                          "COVARIANCE.S",
+                                          "CSC",
+                                          "CSCH",
+                                          "DAYS",
+                                          "DECIMAL",
+                                          "DROP",
+                                          "ENCODEURL",
+                                          "ERF.PRECISE",
+                                          "ERFC.PRECISE",
+                                          "EXPAND",
+                                          "EXPON.DIST",
+                                          "F.DIST",
+                                          "F.DIST.RT",
+                                          "F.INV",
+                                          "F.INV.RT",
+                                          "F.TEST",
+                                          "FILTERXML",
+                                          "FLOOR.MATH",
+                                          "FLOOR.PRECISE",
+                                          "FORECAST.ETS",
+                                          "FORECAST.ETS.CONFINT",
+                                          "FORECAST.ETS.SEASONALITY",
+                                          "FORECAST.ETS.STAT",
+                                          "FORECAST.LINEAR",
+                                          "FORMULATEXT",
+                                          "GAMMA",
+                                          "GAMMA.DIST",
+                                          "GAMMA.INV",
+                                          "GAMMALN.PRECISE",
+                                          "GAUSS",
+                                          "HSTACK",
+                                          "HYPGEOM.DIST",
+                                          "IFNA",
+                                          "IFS",
+                                          "IMCOSH",
+                                          "IMCOT",
+                                          "IMCSC",
+                                          "IMCSCH",
+                                          "IMSEC",
+                                          "IMSECH",
+                                          "IMSINH",
+                                          "IMTAN",
+                                          "ISFORMULA",
+                                          "ISOMITTED",
+                                          "ISOWEEKNUM",
+                                          "LAMBDA",
+                                          "LET",
+                                          "LOGNORM.DIST",
+                                          "LOGNORM.INV",
+                                          "MAKEARRAY",
+                                          "MAP",
+                                          "MAXIFS",
+                                          "MINIFS",
+                                          "MODE.MULT",
+                                          "MODE.SNGL",
+                                          "MUNIT",
+                                          "NEGBINOM.DIST",
+                                          "NETWORKDAYS.INTL",
+                                          "NORM.DIST",
+                                          "NORM.INV",
+                                          "NORM.S.DIST",
+                                          "NORM.S.INV",
+                                          "NUMBERVALUE",
+                                          "PDURATION",
+                                          "PERCENTILE.EXC",
+                                          "PERCENTILE.INC",
+                                          "PERCENTRANK.EXC",
+                                          "PERCENTRANK.INC",
+                                          "PERMUTATIONA",
+                                          "PHI",
+                                          "POISSON.DIST",
+                                          "QUARTILE.EXC",
+                                          "QUARTILE.INC",
+                                          "RANDARRAY",
+                                          "RANK.AVG",
+                                          "RANK.EQ",
+                                          "REDUCE",
+                                          "RRI",
+                                          "SCAN",
+                                          "SEC",
+                                          "SECH",
+                                          "SEQUENCE",
+                                          "SHEET",
+                                          "SHEETS",
+                                          "SINGLE",
+                                          "SKEW.P",
+                                          "SORTBY",
+                                          "STDEV.P",
+                                          "STDEV.S",
+                                          "SWITCH",
+                                          "T.DIST",
+                                          "T.DIST.2T",
+                                          "T.DIST.RT",
+                                          "T.INV",
+                                          "T.INV.2T",
+                                          "T.TEST",
+                                          "TAKE",
+                                          "TEXTAFTER",
+                                          "TEXTBEFORE",
+                                          "TEXTJOIN",
+                                          "TEXTSPLIT",
+                                          "TOCOL",
+                                          "TOROW",
+                                          "UNICHAR",
+                                          "UNICODE",
+                                          "UNIQUE",
+                                          "VALUETOTEXT",
+                                          "VAR.P",
+                                          "VAR.S",
+                                          "VSTACK",
+                                          "WEBSERVICE",
+                                          "WEIBULL.DIST",
+                                          "WORKDAY.INTL",
+                                          "WRAPCOLS",
+                                          "WRAPROWS",
+                                          "XLOOKUP",
+                                          "XMATCH",
+                                          "XOR",
+                                          "Z.TEST"};
+
+const char* FileFunctionPrefix(const std::string& AName) {
+  if (AName == "FILTER" || AName == "SORT") return "_xlfn._xlws.";
+  for (const char* name : kPrefixedFunctions)
+    if (AName == name) return "_xlfn.";
+  return "";
 }
 
 // Shortest text that reads back to the same double.
@@ -116,7 +285,10 @@ class TsFormulaPrinter {
           bool parens = Level(lk) < level || (level == 1 && IsComparisonNode(lk));
           stack.push_back({n.Left, 0, parens});
         } else if (f.Stage == 1) {
-          out += OperatorText(n.Kind);
+          if (n.Kind == enkUnion)
+            out += P.FListSeparator;
+          else
+            out += OperatorText(n.Kind);
           stack[top].Stage = 2;
           stack.push_back({n.Right, 0, Level(P.Node(n.Right).Kind) <= level});
         } else {
@@ -160,8 +332,19 @@ class TsFormulaPrinter {
             stack.pop_back();
           }
           break;
+        case enkSpill:
+          if (f.Stage == 0) {
+            stack[top].Stage = 1;
+            stack.push_back({n.Left, 0, false});
+          } else {
+            out += '#';
+            stack.pop_back();
+          }
+          break;
         case enkFunction:
           if (f.Stage == 0) {
+            // Files write newer functions with their prefix.
+            if (!FR1C1 && FDialect == fdExcelA1) out += FileFunctionPrefix(n.Identifier->GetName());
             out += n.Identifier->GetName();
             out += '(';
           } else if (f.Stage < n.Count) {
@@ -201,9 +384,77 @@ class TsFormulaPrinter {
       case enkRange:
         AppendRange(AOut, ANode);
         break;
+      case enkName:
+        if (ANode.Has3DLink) {
+          std::string sheet;
+          if (ANode.Error != errOK || !SheetName(ANode.Sheet1, sheet)) {
+            AOut += ErrorText(errIllegalRef);
+            break;
+          }
+          AOut += QuoteSheetNameIfNeeded(sheet) + "!";
+        }
+        AOut += P.StringOf(ANode);
+        break;
+      case enkTableRef:
+        AOut += P.StringOf(ANode);
+        break;
+      case enkExternalRef:
+        AppendExternalRef(AOut, ANode);
+        break;
+      case enkExternalName:
+        AOut += '[' + std::to_string(ANode.Sheet1) + ']';
+        if (!ANode.Has3DLink) AOut += '!';
+        AOut += P.StringOf(ANode);
+        break;
+      case enkArray:
+        AppendArray(AOut, ANode);
+        break;
       default:
         break;  // missing argument: nothing
     }
+  }
+
+  void AppendArray(std::string& AOut, const TsExprNode& ANode) {
+    const uint32_t cols = ANode.Sheet1 > 0 ? static_cast<uint32_t>(ANode.Sheet1) : 1;
+    const char rowSep = P.FListSeparator == ';' ? '|' : ';';
+    AOut += '{';
+    for (uint32_t i = 0; i < ANode.Count; ++i) {
+      if (i > 0) AOut += i % cols == 0 ? rowSep : P.FListSeparator;
+      AppendConstant(AOut, P.Node(P.Arg(ANode, i)));
+    }
+    AOut += '}';
+  }
+
+  // "[1]Sheet1!A1": the link's number joins the sheet name, quoted together.
+  void AppendExternalRef(std::string& AOut, const TsExprNode& ANode) {
+    uint32_t r1, c1, r2, c2;
+    if (!P.RangePos(ANode, r1, c1, r2, c2)) {
+      AOut += ErrorText(errIllegalRef);
+      return;
+    }
+    std::string sheet(P.FTree.String(static_cast<uint32_t>(ANode.Sheet2)));
+    std::string book = '[' + std::to_string(ANode.Sheet1) + ']';
+    if (!sheet.empty() && QuoteSheetNameIfNeeded(sheet) != sheet) {
+      std::string q = "'" + book;
+      for (char c : sheet) {
+        if (c == '\'') q += '\'';
+        q += c;
+      }
+      AOut += q + "'";
+    } else {
+      AOut += book + sheet;
+    }
+    AOut += '!';
+    const bool columns = r1 == 0 && r2 == MAX_SHEET_ROW_COUNT - 1;
+    const bool rows = c1 == 0 && c2 == MAX_SHEET_COL_COUNT - 1;
+    if (columns)
+      AOut += GetColRangeString(c1, c2, ANode.Flags);
+    else if (rows)
+      AOut += GetRowRangeString(r1, r2, ANode.Flags);
+    else if (r1 == r2 && c1 == c2)
+      AOut += GetCellString(r1, c1, ANode.Flags);
+    else
+      AOut += GetCellRangeString("", "", r1, c1, r2, c2, ANode.Flags, true);
   }
 
   static std::string ErrorText(TsErrorValue AError) {

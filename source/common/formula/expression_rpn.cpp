@@ -107,12 +107,45 @@ bool ValidPos(uint32_t ARow, uint32_t ACol) {
   return ARow < MAX_SHEET_ROW_COUNT && ACol < MAX_SHEET_COL_COUNT;
 }
 
+// Why a node has no reverse-Polish element.
+std::string NotInRPN(TsExprNodeKind AKind) {
+  const char* what = "This part of the formula";
+  switch (AKind) {
+    case enkName:
+      what = "A defined name";
+      break;
+    case enkTableRef:
+      what = "A structured reference to a table";
+      break;
+    case enkExternalRef:
+    case enkExternalName:
+      what = "A reference to another workbook";
+      break;
+    case enkArray:
+      what = "An array constant";
+      break;
+    case enkIntersect:
+      what = "The intersection operator";
+      break;
+    case enkUnion:
+      what = "The union operator";
+      break;
+    case enkSpill:
+      what = "A spill range reference";
+      break;
+    default:
+      break;
+  }
+  return std::string(what) + " cannot be held in the reverse-Polish form";
+}
+
 }  // namespace
 
 TsRPNFormula TsExpressionParser::GetRPNFormula() const {
   TsRPNFormula list;
   list.reserve(FTree.Nodes().size());
   for (const TsExprNode& n : FTree.Nodes()) {
+    if (n.Kind >= enkName) throw EExprParser(NotInRPN(n.Kind));
     if (IsBinaryNode(n.Kind)) {
       list.push_back(RPNFunc(BinaryKind(n.Kind)));
       continue;

@@ -15,6 +15,21 @@ namespace {
 bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
+
+// What may stand before the brackets of a structured reference: nothing, or
+// a table's name (which never looks like an R1C1 reference).
+bool IsTablePrefix(std::string_view AText) {
+  if (AText.empty()) return true;
+  auto nameChar = [](char c) {
+    return IsAsciiLetter(c) || c == '_' || c == '\\' || c == '.' || IsDigitChar(c) ||
+           static_cast<unsigned char>(c) >= 0x80;
+  };
+  if (IsDigitChar(AText[0]) || AText[0] == '.') return false;
+  for (char c : AText)
+    if (!nameChar(c)) return false;
+  return !LooksLikeR1C1Reference(AText);
+}
 bool IsFixedDelimiter(char c) {
   switch (c) {
     case '%':
@@ -29,6 +44,8 @@ bool IsFixedDelimiter(char c) {
     case '=':
     case '>':
     case '^':
+    case '{':
+    case '}':
       return true;
     default:
       return false;
@@ -56,6 +73,21 @@ constexpr uint64_t kMaxODSColumnPlusOne = 65535;
 
 }  // namespace
 
+bool LooksLikeR1C1Reference(std::string_view AText) {
+  size_t i = 0;
+  auto part = [&](char ALetter) {
+    if (i < AText.size() && (AText[i] == ALetter || AText[i] == ALetter + 32)) {
+      ++i;
+      while (i < AText.size() && IsDigit(AText[i])) ++i;
+      return true;
+    }
+    return false;
+  };
+  bool r = part('R');
+  bool c = part('C');
+  return (r || c) && i == AText.size();
+}
+
 bool ReadFormulaNumber(std::string_view AText, char ADecimalSeparator, double& AValue) {
   if (ADecimalSeparator == '.') return TryStrToFloat(AText, AValue);
   TFormatSettings fs;
@@ -72,7 +104,8 @@ void TsExpressionScanner::SetSource(std::string_view ASource) {
 }
 
 bool TsExpressionScanner::IsDelimiter(char AChar) const {
-  return AChar == Settings.ListSeparator || IsFixedDelimiter(AChar);
+  return AChar == Settings.ListSeparator || IsFixedDelimiter(AChar) ||
+         AChar == ArrayRowSeparator() || AChar == '~';
 }
 
 bool TsExpressionScanner::IsWordDelimiter(char AChar) const {
@@ -81,14 +114,27 @@ bool TsExpressionScanner::IsWordDelimiter(char AChar) const {
 
 TsTokenType TsExpressionScanner::GetToken() {
   Token.clear();
+  const size_t start = FPos;
   while (FPos < FSource.size() && IsWhite(FSource[FPos])) ++FPos;
+  SpaceBefore = FPos > start;
   char c = CurrentChar();
   TsTokenType t;
-  if (c == '[')
+  // "[@Qty]", "[[#This Row],[Qty]]", "[#Headers]": structured references
+  // of the formula's own table, and "[1]Sheet1!A1", in every notation.
+  const char next = CharAt(FPos + 1);
+  const bool tableRef = c == '[' && (next == '@' || next == '[' || next == '#' || IsDigit(next));
+  if (c == '[' && !tableRef &&
+      (Settings.OpenDocument || Settings.R1C1 || next == '.' || next == '$'))
     t = DoODSReference();
+  else if (c == '[')
+    t = DoIdentifier();
   else if (FPos >= FSource.size())
     t = ttEOF;
-  else if (IsDelimiter(c))
+  else if (c == '{' || c == '}' || c == ArrayRowSeparator()) {
+    Token.assign(1, c);
+    ++FPos;
+    t = c == '{' ? ttArrayOpen : (c == '}' ? ttArrayClose : ttArrayRowSep);
+  } else if (IsDelimiter(c))
     t = DoDelimiter();
   else if (c == '"')
     t = DoString();
@@ -131,7 +177,8 @@ TsTokenType TsExpressionScanner::DoDelimiter() {
     if (c == '>') return ttLargerThanEqual;
     return n == '>' ? ttNotEqual : ttLessThanEqual;
   }
-  if (c == Settings.ListSeparator) return ttListSep;
+  // Some producers write the union of references with "~".
+  if (c == Settings.ListSeparator || c == '~') return ttListSep;
   switch (c) {
     case '%':
       return ttPercent;
@@ -195,7 +242,7 @@ TsTokenType TsExpressionScanner::DoNumber() {
 }
 
 TsTokenType TsExpressionScanner::DoError() {
-  static const char* const kErrorChars = "!#/0?ADEFILMNORUV";
+  static const char* const kErrorChars = "!#/0?ABCDEFGHIJKLMNOPQRSTUVWXYZ_";
   do {
     const char c = FSource[FPos++];
     Token += c;
@@ -206,14 +253,117 @@ TsTokenType TsExpressionScanner::DoError() {
   return ttError;
 }
 
+// "[" ... "]" with nested groups; "'" makes the next character literal
+// ("Table1['[Note']]"). False when the text ends first.
+bool TsExpressionScanner::SkipBracketGroup() {
+  int depth = 0;
+  while (FPos < FSource.size()) {
+    char c = FSource[FPos++];
+    if (c == '\'') {
+      if (FPos < FSource.size()) ++FPos;
+    } else if (c == '[') {
+      ++depth;
+    } else if (c == ']' && --depth == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// "[n]Sheet!Ref", "'[n]Sheet name'!Ref", "[n]!Name", "[n]Sheet!Name".
+TsTokenType TsExpressionScanner::ClassifyExternal() {
+  std::string_view text = Token;
+  std::string sheet;
+  std::string_view rest;
+  size_t bang = std::string_view::npos;
+  if (!text.empty() && text[0] == '\'') {
+    // Quoted: up to the closing quote, doubled quotes standing for one.
+    size_t i = 1;
+    for (; i < text.size(); ++i) {
+      if (text[i] == '\'') {
+        if (i + 1 < text.size() && text[i + 1] == '\'') {
+          sheet += '\'';
+          ++i;
+          continue;
+        }
+        break;
+      }
+      sheet += text[i];
+    }
+    if (i + 1 >= text.size() || text[i + 1] != '!') return ttIdentifier;
+    bang = i + 1;
+  } else {
+    bang = text.rfind('!');
+    if (bang == std::string_view::npos) return ttIdentifier;
+    sheet.assign(text.substr(0, bang));
+  }
+  rest = text.substr(bang + 1);
+  // The link's number in brackets at the start of the sheet part.
+  if (sheet.size() < 3 || sheet[0] != '[') return ttIdentifier;
+  size_t close = sheet.find(']');
+  if (close == std::string::npos || close == 1) return ttIdentifier;
+  uint64_t book = 0;
+  for (size_t i = 1; i < close; ++i) {
+    if (!IsDigit(sheet[i])) return ttIdentifier;
+    book = book * 10 + static_cast<uint64_t>(sheet[i] - '0');
+    if (book > 65535) return ttIdentifier;
+  }
+  TokenBook = static_cast<uint32_t>(book);
+  TokenSheet1 = sheet.substr(close + 1);
+  TokenSheet2.clear();
+  if (rest.empty()) return ttIdentifier;
+  std::string s1, s2;
+  uint32_t r1, c1, r2, c2;
+  TsRelFlags flags;
+  TokenIsName = false;
+  if (ParseCellRangeString(rest, s1, s2, r1, c1, r2, c2, flags) && s1.empty() &&
+      r1 < MAX_SHEET_ROW_COUNT && c1 < MAX_SHEET_COL_COUNT &&
+      (r2 == UNASSIGNED_ROW_COL_INDEX || (r2 < MAX_SHEET_ROW_COUNT && c2 < MAX_SHEET_COL_COUNT))) {
+    if (r2 == UNASSIGNED_ROW_COL_INDEX) {
+      r2 = r1;
+      c2 = c1;
+    }
+    TokenCellRange = TsCellRange{r1, c1, r2, c2};
+    TokenFlags = flags;
+    return ttExternalRef;
+  }
+  uint32_t first, last;
+  TsLineRangeKind kind = ParseLineRangeString(rest, first, last, flags);
+  if (kind == lrkColumns && last < MAX_SHEET_COL_COUNT) {
+    TokenCellRange = TsCellRange{0, first, MAX_SHEET_ROW_COUNT - 1, last};
+    TokenFlags = flags;
+    return ttExternalRef;
+  }
+  if (kind == lrkRows && last < MAX_SHEET_ROW_COUNT) {
+    TokenCellRange = TsCellRange{first, 0, last, MAX_SHEET_COL_COUNT - 1};
+    TokenFlags = flags;
+    return ttExternalRef;
+  }
+  // Anything else after "!" is a defined name of that workbook.
+  TokenIsName = true;
+  TokenSheet2.assign(rest);
+  return ttExternalRef;
+}
+
 TsTokenType TsExpressionScanner::DoIdentifier() {
   bool quoted = false;
   bool bracket = false;
+  bool tableBracket = false;
   const size_t start = FPos;
   while (FPos < FSource.size()) {
     char c = FSource[FPos];
+    // A table's name and its brackets; in R1C1 notation "R[1]C" is a
+    // reference instead.
+    if (!quoted && c == '[' && !bracket && IsTablePrefix(FSource.substr(start, FPos - start))) {
+      if (!SkipBracketGroup())
+        throw EExprScanner::CreateFmt("Expected right square bracket at positon %d, but got %s",
+                                      Position(), std::string("end of formula"));
+      tableBracket = true;
+      continue;
+    }
     if (!quoted) {
-      bool ends = IsWordDelimiter(c);
+      // "A1#": the spill operator follows the reference.
+      bool ends = IsWordDelimiter(c) || c == '#';
       if (Settings.R1C1 && (c == '[' || c == ']' || (c == '-' && bracket))) ends = false;
       if (ends) break;
     }
@@ -228,6 +378,15 @@ TsTokenType TsExpressionScanner::DoIdentifier() {
   Token.assign(FSource.substr(start, FPos - start));
   // A name followed by "(" is a function name whatever it looks like.
   if (CurrentChar() == '(') return ttIdentifier;
+  // Other workbooks' cells are written in A1 form in every notation.
+  const bool external = (Token.size() > 2 && Token[0] == '[' && IsDigit(Token[1])) ||
+                        (Token.size() > 3 && Token[0] == '\'' && Token[1] == '[');
+  if (external) {
+    TsTokenType t = ClassifyExternal();
+    if (t == ttExternalRef) return t;
+    throw EExprScanner::CreateFmt("Invalid reference to another workbook: %s", Token);
+  }
+  if (tableBracket) return ttTableRef;
   uint32_t r1, c1, r2, c2;
   TsRelFlags flags;
   bool isRef = Settings.R1C1

@@ -38,12 +38,26 @@ enum TsTokenType : uint8_t {
   ttFalse,
   ttMissingArg,
   ttError,
-  ttEOF
+  ttEOF,
+  // A structured reference to a table: "Table1[Qty]", "[@Qty]",
+  // "Table1[[#This Row],[Qty]]" (the whole text is the token).
+  ttTableRef,
+  // A reference into another workbook: "[1]Sheet1!A1", "'[2]My Sheet'!A1:B2",
+  // "[0]!Name"; TokenBook is the link's number, TokenSheet1 the sheet name.
+  ttExternalRef,
+  ttArrayOpen,   // "{"
+  ttArrayClose,  // "}"
+  ttArrayRowSep  // ";" inside an array constant (or "|" where ";" separates lists)
 };
 
 inline bool IsComparisonToken(TsTokenType AType) {
   return AType >= ttLessThan && AType <= ttLargerThanEqual;
 }
+
+// True for text that R1C1 notation reads as a reference ("R", "C", "RC",
+// "R2", "C3", "R1C1", any case): no defined name or table may be called so,
+// or printed formulas would read back differently.
+bool LooksLikeR1C1Reference(std::string_view AText);
 
 // Reads a number token of formula text with the given decimal separator.
 bool ReadFormulaNumber(std::string_view AText, char ADecimalSeparator, double& AValue);
@@ -53,6 +67,9 @@ struct TsScannerSettings {
   char ListSeparator = ',';
   char DecimalSeparator = '.';
   bool R1C1 = false;
+  // "[" always starts an OpenDocument reference; elsewhere only before "."
+  // or "$" ("[.A1]"), else a structured or external reference.
+  bool OpenDocument = false;
   uint32_t BaseRow = 0;  // R1C1: relative parts count from this cell
   uint32_t BaseCol = 0;
 };
@@ -67,6 +84,14 @@ class TsExpressionScanner {
   int Position() const { return FSource.empty() ? 0 : static_cast<int>(FPos) + 1; }
   // The character at the cursor; '\0' at the end.
   char CurrentChar() const { return FPos < FSource.size() ? FSource[FPos] : '\0'; }
+  // Steps over the character at the cursor when it is AChar.
+  bool SkipChar(char AChar) {
+    if (CurrentChar() != AChar) return false;
+    ++FPos;
+    return true;
+  }
+  // The character that separates rows of an array constant.
+  char ArrayRowSeparator() const { return Settings.ListSeparator == ';' ? '|' : ';'; }
 
   TsScannerSettings Settings;
   std::string Token;
@@ -75,6 +100,9 @@ class TsExpressionScanner {
   TsRelFlags TokenFlags;
   std::string TokenSheet1;
   std::string TokenSheet2;
+  uint32_t TokenBook = 0;    // ttExternalRef
+  bool TokenIsName = false;  // ttExternalRef: the part after "!" is a name
+  bool SpaceBefore = false;  // blanks preceded the token (the intersection operator)
 
  private:
   char CharAt(size_t APos) const { return APos < FSource.size() ? FSource[APos] : '\0'; }
@@ -86,6 +114,8 @@ class TsExpressionScanner {
   TsTokenType DoError();
   TsTokenType DoIdentifier();
   TsTokenType DoODSReference();
+  bool SkipBracketGroup();
+  TsTokenType ClassifyExternal();
   bool AtRowRange() const;
   bool ReadLineRange();
 

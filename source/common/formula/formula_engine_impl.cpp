@@ -3,6 +3,8 @@
 
 #include <memory>
 
+#include "formula/builtins_support.h"
+#include "formula/calc_dependencies.h"
 #include "formula/calc_engine.h"
 #include "formula/expression_errors.h"
 #include "formula/expression_parser.h"
@@ -17,6 +19,39 @@ namespace {
 TsExpressionParser* ParserOf(const TsFormula& AFormula) {
   return static_cast<TsExpressionParser*>(AFormula.Parser.get());
 }
+
+// The graph of a sheet's workbook when it has one.
+TsCalcDependencies* DependenciesOf(TsWorkbook* ABook) {
+  return ABook == nullptr ? nullptr
+                          : dynamic_cast<TsCalcDependencies*>(ABook->GetFormulaEngineState());
+}
+
+// Stores a compiled formula at (ARow, ACol) of ASheet in place of what was
+// there, keeping the dependency graph current.
+TsFormula* PutFormula(TsWorksheet& ASheet, uint32_t ARow, uint32_t ACol,
+                      std::unique_ptr<TsSpreadsheetParser> AParser) {
+  // A file being read is indexed once at the end, when every sheet that a
+  // reference may name exists.
+  TsCalcDependencies* deps = nullptr;
+  if (TsWorkbook* book = ASheet.GetWorkbook(); book != nullptr && !book->IsReading())
+    deps = &TsCalcDependencies::Of(*book);
+  if (deps != nullptr)
+    if (const TsFormula* old = ASheet.Formulas.FindFormula(ARow, ACol))
+      deps->FormulaRemoved(ASheet, *old);
+  TsFormula* f = ASheet.Formulas.AddFormula(ARow, ACol, std::string(), std::move(AParser));
+  if (deps != nullptr) deps->FormulaAdded(ASheet, *f);
+  return f;
+}
+
+// A formula of a file that does not parse: no tree, the text as written
+// (TsFormula::Text) and the reason. It keeps its cached value when the
+// workbook is calculated and is written back unchanged.
+class TsUnparsedFormula : public TsSpreadsheetParser {
+ public:
+  TsUnparsedFormula(TsWorksheet* ASheet, std::string AReason)
+      : TsSpreadsheetParser(ASheet), Reason(std::move(AReason)) {}
+  std::string Reason;
+};
 
 // Copy mode of a parser, cleared on every exit.
 class TsCopyModeScope {
@@ -42,12 +77,24 @@ class TsSpreadsheetFormulaEngine : public TsFormulaEngine {
     auto parser = std::make_unique<TsSpreadsheetParser>(&ASheet);
     // The text is kept nowhere: it is printed from the tree when asked for
     // (ReadFormula), which keeps loading a file's formulas to one parse each.
-    if (R1C1Mode)
-      parser->CompileR1C1Expression(ACell.Row, ACell.Col, AFormula);
-    else
-      parser->CompileExpression(ALocalized ? fdLocalized : fdExcelA1, AFormula);
+    try {
+      if (R1C1Mode)
+        parser->CompileR1C1Expression(ACell.Row, ACell.Col, AFormula);
+      else
+        parser->CompileExpression(ALocalized ? fdLocalized : fdExcelA1, AFormula);
+    } catch (const std::exception& e) {
+      // What a user types must parse; what a file holds is kept as it is.
+      TsWorkbook* book = ASheet.GetWorkbook();
+      if (book == nullptr || book->GetReadWriteFlag() != rwfRead) throw;
+      book->AddErrorMsg("Formula kept unparsed in cell \"%s!%s\": %s", ASheet.Name,
+                        TsWorksheet::CellPosToText(ACell.Row, ACell.Col), std::string(e.what()));
+      ASheet.Formulas.AddFormula(ACell.Row, ACell.Col, AFormula,
+                                 std::make_unique<TsUnparsedFormula>(&ASheet, e.what()));
+      ACell.Flags -= cf3dFormula;
+      return;
+    }
     bool links = parser->Has3DLinks();
-    ASheet.Formulas.AddFormula(ACell.Row, ACell.Col, std::string(), std::move(parser));
+    PutFormula(ASheet, ACell.Row, ACell.Col, std::move(parser));
     if (links)
       ACell.Flags += cf3dFormula;
     else
@@ -55,7 +102,7 @@ class TsSpreadsheetFormulaEngine : public TsFormulaEngine {
   }
 
   void CopyFormula(TsWorksheet& ATarget, const TCell& AFromCell, TCell& AToCell) override {
-    auto* srcSheet = dynamic_cast<TsWorksheet*>(AFromCell.Worksheet);
+    auto* srcSheet = dynamic_cast<TsWorksheet*>(AFromCell.Worksheet.Get());
     if (srcSheet == nullptr) return;
     TsFormula* source = srcSheet->Formulas.FindFormula(&AFromCell);
     if (source == nullptr) return;
@@ -66,6 +113,8 @@ class TsSpreadsheetFormulaEngine : public TsFormulaEngine {
       temp->SetExpression(fdExcelA1, source->Text);
       srcParser = temp.get();
     }
+    // A formula kept unparsed has no tree to move.
+    if (!srcParser->HasTree()) return;
     auto parser = std::make_unique<TsSpreadsheetParser>(&ATarget);
     TsWorkbook* srcBook = srcSheet->GetWorkbook();
     TsWorkbook* dstBook = ATarget.GetWorkbook();
@@ -74,15 +123,25 @@ class TsSpreadsheetFormulaEngine : public TsFormulaEngine {
       parser->AssignMoved(*srcParser, AFromCell.Row, AFromCell.Col, AToCell.Row, AToCell.Col);
     } else {
       TsRPNFormula rpn;
+      bool viaText = false;
       {
         TsCopyModeScope scope(*srcParser, &AFromCell, &AToCell);
-        rpn = srcParser->GetRPNFormula();
+        try {
+          rpn = srcParser->GetRPNFormula();
+        } catch (const EExprParser&) {
+          viaText = true;  // names, tables, arrays: the moved text is parsed there
+        }
+        if (viaText) {
+          std::string text = srcParser->GetExpression(fdExcelA1);
+          parser->SetExpression(fdExcelA1, text);
+        }
       }
-      if (srcBook != nullptr && dstBook != nullptr) RetargetSheets(rpn, *srcBook, *dstBook);
-      parser->SetRPNFormula(rpn);
+      if (!viaText) {
+        if (srcBook != nullptr && dstBook != nullptr) RetargetSheets(rpn, *srcBook, *dstBook);
+        parser->SetRPNFormula(rpn);
+      }
     }
-    TsFormula* entry =
-        ATarget.Formulas.AddFormula(AToCell.Row, AToCell.Col, std::string(), std::move(parser));
+    TsFormula* entry = PutFormula(ATarget, AToCell.Row, AToCell.Col, std::move(parser));
     ATarget.UseFormulaInCell(&AToCell, entry);
   }
 
@@ -124,11 +183,131 @@ class TsSpreadsheetFormulaEngine : public TsFormulaEngine {
 
   void CalcFormulas(TsWorkbook& AWorkbook) override { CalcWorkbookFormulas(AWorkbook); }
 
+  void ShiftReferences(TsWorkbook& AWorkbook, TsWorksheet& ASheet, bool AColumns, uint32_t AIndex,
+                       int64_t ACount) override {
+    const TsLineMove move{AColumns, AIndex, ACount,
+                          AColumns ? MAX_SHEET_COL_COUNT : MAX_SHEET_ROW_COUNT};
+    const int32_t index = AWorkbook.GetWorksheetIndex(&ASheet);
+    for (int i = 0; i < AWorkbook.GetWorksheetCount(); ++i) {
+      TsWorksheet* sheet = AWorkbook.GetWorksheetByIndex(i);
+      for (TsFormula* f : sheet->Formulas.GetEnumerator()) {
+        TsExpressionParser* parser = ParserOf(*f);
+        if (parser == nullptr || !parser->HasTree()) continue;
+        if (parser->MoveReferences(index, sheet == &ASheet, move) && !f->Text.empty())
+          f->Text = parser->GetExpression(fdExcelA1);
+      }
+    }
+    // Names keep their text: it is parsed, moved and printed again. Names
+    // of the workbook name their sheets; a sheet's own names may leave it out.
+    TsDefinedNames& names = AWorkbook.GetDefinedNames();
+    for (int i = 0; i < names.Count(); ++i) {
+      TsDefinedName& name = names.Item(i);
+      TsWorksheet* scope = name.Scope != nullptr ? name.Scope : AWorkbook.GetWorksheetByIndex(0);
+      TsSpreadsheetParser parser(scope);
+      try {
+        parser.CompileExpression(fdExcelA1, name.RefersTo);
+      } catch (const std::exception&) {
+        continue;
+      }
+      if (parser.HasTree() && parser.MoveReferences(index, name.Scope == &ASheet, move))
+        name.RefersTo = parser.GetExpression(fdExcelA1);
+    }
+  }
+
+  void Recalculate(TsWorkbook& AWorkbook) override { RecalcWorkbookFormulas(AWorkbook); }
+
+  void CellChanged(TsWorksheet& ASheet, uint32_t ARow, uint32_t ACol) override {
+    if (TsCalcDependencies* deps = DependenciesOf(ASheet.GetWorkbook()))
+      deps->CellChanged(ASheet, ARow, ACol);
+  }
+
+  void RangeChanged(TsWorksheet& ASheet, uint32_t ARow1, uint32_t ACol1, uint32_t ARow2,
+                    uint32_t ACol2) override {
+    if (TsCalcDependencies* deps = DependenciesOf(ASheet.GetWorkbook()))
+      deps->RangeChanged(ASheet, ARow1, ACol1, ARow2, ACol2);
+  }
+
+  void FormulaRemoved(TsWorksheet& ASheet, const TsFormula& AFormula) override {
+    if (TsCalcDependencies* deps = DependenciesOf(ASheet.GetWorkbook()))
+      deps->FormulaRemoved(ASheet, AFormula);
+  }
+
+  void InvalidateDependencies(TsWorkbook& AWorkbook) override {
+    if (TsCalcDependencies* deps = DependenciesOf(&AWorkbook)) deps->Invalidate();
+  }
+
+  void BuildDependencies(TsWorkbook& AWorkbook) override {
+    TsCalcDependencies::Of(AWorkbook).Rebuild();
+  }
+
+  void SetArrayFormula(TsFormula& AFormula, const TsCellRange& ARange) override {
+    if (TsExpressionParser* parser = ParserOf(AFormula))
+      if (parser->HasTree()) parser->SetArrayFormula(ARange);
+  }
+
+  bool GetArrayFormula(const TsFormula& AFormula, TsCellRange& ARange) override {
+    TsExpressionParser* parser = ParserOf(AFormula);
+    if (parser == nullptr || !parser->IsArrayFormula()) return false;
+    ARange = parser->ArrayRange();
+    return true;
+  }
+
+  std::string ParseProblem(const TsFormula& AFormula) override {
+    const auto* unparsed = dynamic_cast<const TsUnparsedFormula*>(AFormula.Parser.get());
+    return unparsed != nullptr ? unparsed->Reason : std::string();
+  }
+
   void RebuildFormulas(TsWorkbook& AWorkbook) override {
     if (AWorkbook.IsRebuildFormulaLocked()) return;
     for (int i = 0; i < AWorkbook.GetWorksheetCount(); ++i)
       for (TsFormula* f : AWorkbook.GetWorksheetByIndex(i)->Formulas.GetEnumerator())
-        if (TsExpressionParser* parser = ParserOf(*f)) f->Text = parser->GetExpression(fdExcelA1);
+        if (TsExpressionParser* parser = ParserOf(*f))
+          if (parser->HasTree()) f->Text = parser->GetExpression(fdExcelA1);
+  }
+
+  bool EvaluateFormulaAt(TsWorksheet& ASheet, const std::string& AFormula, uint32_t AAnchorRow,
+                         uint32_t AAnchorCol, uint32_t ARow, uint32_t ACol,
+                         TsFormulaValue& AValue) override {
+    try {
+      TsSpreadsheetParser source(&ASheet);
+      source.SetExpression(fdExcelA1, AFormula);
+      TsSpreadsheetParser moved(&ASheet);
+      TsExpressionParser* parser = &source;
+      if (ARow != AAnchorRow || ACol != AAnchorCol) {
+        moved.AssignMoved(source, AAnchorRow, AAnchorCol, ARow, ACol);
+        parser = &moved;
+      }
+      TsExpressionResult result;
+      {
+        TsEvalContextScope scope(TsEvalContext{&ASheet, ARow, ACol});
+        parser->Evaluate(result);
+      }
+      const TsArgValue v = ScalarValue(result);
+      AValue = TsFormulaValue{};
+      switch (v.Kind) {
+        case vkNumber:
+          AValue.Kind = fvkNumber;
+          AValue.Number = v.Number;
+          break;
+        case vkString:
+          AValue.Kind = fvkText;
+          AValue.Text = v.Text;
+          break;
+        case vkBoolean:
+          AValue.Kind = fvkBoolean;
+          AValue.Boolean = v.Boolean;
+          break;
+        case vkError:
+          AValue.Kind = fvkError;
+          AValue.Error = v.Error;
+          break;
+        default:
+          break;
+      }
+      return true;
+    } catch (const std::exception&) {
+      return false;
+    }
   }
 };
 

@@ -11,6 +11,7 @@
 #include "formula/expression_scanner.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
+#include "utils/cell_references.h"
 #include "utils/number_text.h"
 #include "utils/string_utils.h"
 
@@ -62,6 +63,7 @@ class TsFormulaGrammar {
     Sc.Settings.ListSeparator = P.FListSeparator;
     Sc.Settings.DecimalSeparator = P.FDecimalSeparator;
     Sc.Settings.R1C1 = AR1C1;
+    Sc.Settings.OpenDocument = P.FDialect == fdOpenDocument;
     Sc.Settings.BaseRow = ABaseRow;
     Sc.Settings.BaseCol = ABaseCol;
     Sc.SetSource(AText);
@@ -194,7 +196,7 @@ class TsFormulaGrammar {
       S.Signs.push_back(Cur() == ttPlus ? 1 : 0);
       Next();
     }
-    int32_t node = ParseParenthesis();
+    int32_t node = ParseIntersection();
     while (S.Signs.size() > base) {
       node = AddUnary(S.Signs.back() ? enkUPlus : enkUMinus, node);
       S.Signs.pop_back();
@@ -206,11 +208,29 @@ class TsFormulaGrammar {
     return node;
   }
 
+  // References separated by blanks: their intersection, binding tighter
+  // than any other operator.
+  int32_t ParseIntersection() {
+    int32_t left = ParseParenthesis();
+    while (Sc.SpaceBefore && (Cur() == ttSpreadsheetAddress || Cur() == ttTableRef ||
+                              Cur() == ttIdentifier || Cur() == ttExternalRef)) {
+      int32_t right = ParseParenthesis();
+      left = AddBinary(enkIntersect, left, right);
+    }
+    return left;
+  }
+
   int32_t ParseParenthesis() {
     if (Cur() != ttLeft) return ParsePrimitive();
     Enter();
     Next();
     int32_t inner = ParseComparison();
+    // A list inside parentheses is the union of its references.
+    while (Cur() == ttListSep) {
+      Next();
+      CheckNotEnd();
+      inner = AddBinary(enkUnion, inner, ParseComparison());
+    }
     int32_t node = AddUnary(enkParenthesis, inner);
     if (Cur() != ttRight)
       throw EExprParser::CreateFmt("Expected right bracket at position %d, but got %s",
@@ -253,8 +273,10 @@ class TsFormulaGrammar {
       case ttError: {
         n.Kind = enkConstant;
         n.ConstType = rtError;
-        bool found = false;
+        n.Error = ErrorValueFromStr(Sc.Token);
+        bool found = n.Error != errOK;
         for (const TsErrorLiteral& e : kErrorLiterals) {
+          if (found) break;
           if (Sc.Token.find(e.Text) != std::string::npos) {
             n.Error = e.Value;
             found = true;
@@ -264,9 +286,25 @@ class TsFormulaGrammar {
         if (!found) throw EExprParser("Unknown error type.");
         break;
       }
-      case ttSpreadsheetAddress:
+      case ttSpreadsheetAddress: {
         n = ReferenceNode();
+        // "A1#": the spill range of the formula in A1.
+        if (n.Kind == enkCell && Sc.SkipChar('#')) {
+          int32_t cell = Add(n);
+          Next();
+          return AddUnary(enkSpill, cell);
+        }
         break;
+      }
+      case ttTableRef:
+        n.Kind = enkTableRef;
+        n.Index = AddString(Sc.Token);
+        break;
+      case ttExternalRef:
+        n = ExternalNode();
+        break;
+      case ttArrayOpen:
+        return ParseArrayConstant();
       case ttIdentifier:
         return ParseIdentifier();
       default:
@@ -275,6 +313,107 @@ class TsFormulaGrammar {
     int32_t index = Add(n);
     Next();
     return index;
+  }
+
+  uint32_t AddString(const std::string& AText) {
+    S.Strings.push_back(AText);
+    return static_cast<uint32_t>(S.Strings.size() - 1);
+  }
+
+  TsExprNode ExternalNode() {
+    TsExprNode n;
+    n.Sheet1 = static_cast<int32_t>(Sc.TokenBook);
+    if (Sc.TokenIsName) {
+      n.Kind = enkExternalName;
+      n.Index = AddString(Sc.TokenSheet2);
+      // The sheet part of "[1]Sheet1!Name" is kept in front of the name.
+      if (!Sc.TokenSheet1.empty()) n.Has3DLink = true;
+      if (!Sc.TokenSheet1.empty()) S.Strings.back() = Sc.TokenSheet1 + "!" + Sc.TokenSheet2;
+      return n;
+    }
+    n.Kind = enkExternalRef;
+    n.Sheet2 = static_cast<int32_t>(AddString(Sc.TokenSheet1));
+    n.Flags = Sc.TokenFlags;
+    n.Row1 = Sc.TokenCellRange.Row1;
+    n.Col1 = Sc.TokenCellRange.Col1;
+    n.Row2 = Sc.TokenCellRange.Row2;
+    n.Col2 = Sc.TokenCellRange.Col2;
+    OrderRangeCorners(n);
+    return n;
+  }
+
+  // "{1,2;3,4}": constants only (numbers with their signs, texts, booleans,
+  // errors), every row as long as the first.
+  int32_t ParseArrayConstant() {
+    Enter();
+    Next();
+    size_t base = S.ArgStack.size();
+    uint32_t cols = 0, col = 0;
+    for (;;) {
+      bool negative = false;
+      while (Cur() == ttPlus || Cur() == ttMinus) {
+        if (Cur() == ttMinus) negative = !negative;
+        Next();
+      }
+      if (Cur() != ttNumber && Cur() != ttString && Cur() != ttTrue && Cur() != ttFalse &&
+          Cur() != ttError)
+        throw EExprParser::CreateFmt("Array constants hold constants only: found %s at position %d",
+                                     TokenText(), Sc.Position());
+      TsTokenType type = Cur();
+      int32_t item = ParsePrimitive();
+      if (negative) {
+        if (type != ttNumber) throw EExprParser("Only numbers take a sign in an array constant");
+        TsExprNode& v = S.Nodes[static_cast<size_t>(item)];
+        if (v.ConstType == rtInteger && v.Integer != INT64_MIN)
+          v.Integer = -v.Integer;
+        else if (v.ConstType == rtInteger)
+          v = ConstantFloat(-static_cast<double>(v.Integer));
+        else
+          v.Float = -v.Float;
+      }
+      S.ArgStack.push_back(item);
+      ++col;
+      if (S.ArgStack.size() - base > (1u << 20)) throw EExprParser("Array constant too large");
+      if (Cur() == ttListSep) {
+        Next();
+        continue;
+      }
+      if (Cur() == ttArrayRowSep || Cur() == ttArrayClose) {
+        if (cols == 0) cols = col;
+        if (col != cols) throw EExprParser("The rows of an array constant differ in length");
+        col = 0;
+        if (Cur() == ttArrayClose) break;
+        Next();
+        continue;
+      }
+      throw EExprParser::CreateFmt("Expected right brace at position %d, but got %s", Sc.Position(),
+                                   TokenText());
+    }
+    --FNesting;
+    TsExprNode n;
+    n.Kind = enkArray;
+    n.Index = static_cast<uint32_t>(S.Args.size());
+    n.Count = static_cast<uint32_t>(S.ArgStack.size() - base);
+    n.Sheet1 = static_cast<int32_t>(cols);
+    S.Args.insert(S.Args.end(), S.ArgStack.begin() + static_cast<ptrdiff_t>(base),
+                  S.ArgStack.end());
+    S.ArgStack.resize(base);
+    int32_t index = Add(n);
+    Next();
+    return index;
+  }
+
+  static TsExprNode ConstantFloat(double AValue) {
+    TsExprNode n;
+    n.Kind = enkConstant;
+    n.ConstType = rtFloat;
+    n.Float = AValue;
+    return n;
+  }
+
+  bool IsDefinedName(const std::string& AName) const {
+    const TsWorkbook* book = P.FWorksheet != nullptr ? P.FWorksheet->GetWorkbook() : nullptr;
+    return book != nullptr && book->GetDefinedNames().Resolve(AName, P.FWorksheet) != nullptr;
   }
 
   int32_t SheetIndex(const std::string& AName) const {
@@ -318,9 +457,10 @@ class TsFormulaGrammar {
   // Files store functions newer than their format as "_xlfn.NAME" (and
   // worksheet functions as "_xlfn._xlws.NAME"): a prefixed name that names a
   // known function is that function.
-  const TsExprIdentifierDef* LookUp(std::string_view AName) const {
+  const TsExprIdentifierDef* LookUp(std::string_view AName, bool& AStripped) const {
+    AStripped = false;
     if (const TsExprIdentifierDef* def = P.IdentifierByName(AName)) return def;
-    bool stripped = false;
+    bool& stripped = AStripped;
     for (;;) {
       if (AName.size() > 6 && AName[0] == '_' && AName[5] == '.' &&
           (SameText(AName.substr(1, 4), "xlfn") || SameText(AName.substr(1, 4), "xlws"))) {
@@ -333,10 +473,68 @@ class TsFormulaGrammar {
     return stripped ? P.IdentifierByName(AName) : nullptr;
   }
 
+  // A name that is no function (or a function's name without "(") is a
+  // defined name, looked up when the formula is calculated: "Sales",
+  // "Sheet1!Rate", "'My Sheet'!Total".
+  int32_t NameNode() {
+    TsExprNode n;
+    n.Kind = enkName;
+    std::string_view sheetPart, namePart;
+    if (SplitSheetPart(Sc.Token, sheetPart, namePart)) {
+      std::string s1, s2;
+      if (!ParseSheetNames(sheetPart, s1, s2) || !s2.empty() || namePart.empty())
+        throw EExprParser::CreateFmt("Unknown identifier: %s", Sc.Token);
+      n.Has3DLink = true;
+      n.Sheet1 = SheetIndex(s1);
+      if (n.Sheet1 < 0) n.Error = errIllegalRef;
+      n.Index = AddString(std::string(namePart));
+    } else {
+      n.Index = AddString(Sc.Token);
+    }
+    int32_t index = Add(n);
+    Next();
+    return index;
+  }
+
+  // The characters of a defined name; text that reads as a cell address
+  // (beyond the sheet: "A1048577", "XFE1") names nothing.
+  static bool IsNameText(std::string_view AText) {
+    std::string_view sheetPart, name = AText;
+    if (SplitSheetPart(AText, sheetPart, name) && name.empty()) return false;
+    if (name.empty()) return false;
+    auto letter = [](char c) {
+      return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '\\' ||
+             static_cast<unsigned char>(c) >= 0x80;
+    };
+    if (!letter(name[0]) || LooksLikeR1C1Reference(name)) return false;
+    size_t letters = 0;
+    while (letters < name.size() && ((name[letters] >= 'A' && name[letters] <= 'Z') ||
+                                     (name[letters] >= 'a' && name[letters] <= 'z')))
+      ++letters;
+    size_t digits = letters;
+    while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9') ++digits;
+    if (letters > 0 && letters <= 3 && digits > letters && digits == name.size()) return false;
+    for (char c : name)
+      if (!letter(c) && !(c >= '0' && c <= '9') && c != '.' && c != '?') return false;
+    return true;
+  }
+
   int32_t ParseIdentifier() {
-    const TsExprIdentifierDef* def = LookUp(Sc.Token);
+    bool prefixed = false;  // printed back by name (FileFunctionPrefix)
+    const TsExprIdentifierDef* def = LookUp(Sc.Token, prefixed);
+    // A defined name may share its name with a function ("Rate", "Days"):
+    // without "(" it is the name.
+    if (Sc.CurrentChar() != '(' && IsNameText(Sc.Token) &&
+        (def == nullptr || (def->IdentifierType != itVariable && IsDefinedName(Sc.Token))))
+      return NameNode();
     if (def == nullptr) {
       std::string name = Sc.Token;
+      // "B3:" at the end of the text: a range whose second corner is missing.
+      if (name.size() > 1 && name.back() == ':' && Sc.CurrentChar() == '\0')
+        throw EExprParser::CreateFmt(
+            "Incomplete range reference \"%s\": the end of the range is "
+            "missing at position %d",
+            name, Sc.Position());
       for (char& c : name)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
       throw EExprParser::CreateFmt("Unknown identifier: %s", name);
@@ -379,6 +577,11 @@ class TsFormulaGrammar {
         }
         if (Cur() == ttRight && (i >= m || def->IsOptionalArgument(static_cast<int>(i) + 1))) break;
         // A token where a separator belongs is never dropped: SUM(1 2).
+        // At the end of the text it is the closing bracket that is missing.
+        if (Cur() == ttEOF)
+          throw EExprParser::CreateFmt(
+              "Missing right bracket \")\" at position %d: the arguments of %s are not closed",
+              Sc.Position(), def->GetName());
         throw EExprParser::CreateFmt("Expected comma (%s) at position %d, but got %s",
                                      std::string(1, P.FListSeparator), Sc.Position(), TokenText());
       }
@@ -392,9 +595,19 @@ class TsFormulaGrammar {
     S.Args.insert(S.Args.end(), S.ArgStack.begin() + static_cast<ptrdiff_t>(base),
                   S.ArgStack.end());
     S.ArgStack.resize(base);
+    if (ReadsPositionOnly(def->GetName()))
+      for (uint32_t a = 0; a < n.Count; ++a) {
+        TsExprNode& arg = S.Nodes[static_cast<size_t>(S.Args[n.Index + a])];
+        if (arg.Kind == enkCell || arg.Kind == enkRange) arg.ConstType = rtCell;
+      }
     int32_t index = Add(n);
     Next();
     return index;
+  }
+
+  static bool ReadsPositionOnly(const std::string& AName) {
+    return AName == "ROW" || AName == "COLUMN" || AName == "ROWS" || AName == "COLUMNS" ||
+           AName == "ISREF" || AName == "AREAS";
   }
 
   TsExpressionParser& P;

@@ -16,6 +16,23 @@ namespace tabulon {
 class TsWorksheet;
 class TsWorkbook;
 
+// What the engine keeps per workbook (its dependency graph); owned by the
+// workbook, opaque to the model.
+class TsFormulaEngineState {
+ public:
+  virtual ~TsFormulaEngineState() = default;
+};
+
+// A plain value a formula evaluated to.
+enum TsFormulaValueKind : uint8_t { fvkEmpty, fvkNumber, fvkText, fvkBoolean, fvkError };
+struct TsFormulaValue {
+  TsFormulaValueKind Kind = fvkEmpty;
+  double Number = 0.0;
+  std::string Text;
+  bool Boolean = false;
+  TsErrorValue Error = errOK;
+};
+
 class TsFormulaEngine {
  public:
   virtual ~TsFormulaEngine() = default;
@@ -40,6 +57,67 @@ class TsFormulaEngine {
   virtual void CalcFormulas(TsWorkbook& AWorkbook) = 0;
   // Replaces every formula text by the print of its compiled form.
   virtual void RebuildFormulas(TsWorkbook& AWorkbook) = 0;
+
+  // Array formulas: the stored formula of the top-left cell of ARange fills
+  // the whole range with its array result.
+  virtual void SetArrayFormula(TsFormula& AFormula, const TsCellRange& ARange) {
+    (void)AFormula;
+    (void)ARange;
+  }
+  // The range an array formula fills; false for other formulas.
+  virtual bool GetArrayFormula(const TsFormula& AFormula, TsCellRange& ARange) {
+    (void)AFormula;
+    (void)ARange;
+    return false;
+  }
+  // Why a formula read from a file could not be parsed (it keeps its text
+  // and cached value and is written back as it was); empty for a parsed one.
+  virtual std::string ParseProblem(const TsFormula& AFormula) {
+    (void)AFormula;
+    return {};
+  }
+  // ACount rows (AColumns: columns) were inserted before AIndex of ASheet
+  // (ACount > 0), or the ones from AIndex on were deleted (ACount < 0):
+  // every formula of the workbook and every defined name moves its
+  // references into ASheet; references to deleted cells become #REF!.
+  // The caller moves the cells and then calls
+  // TsWorkbook::InvalidateDependencies(), as formulas moved.
+  virtual void ShiftReferences(TsWorkbook& AWorkbook, TsWorksheet& ASheet, bool AColumns,
+                               uint32_t AIndex, int64_t ACount) {
+    (void)AWorkbook;
+    (void)ASheet;
+    (void)AColumns;
+    (void)AIndex;
+    (void)ACount;
+  }
+
+  // ---- Calculating what changed (an engine without a dependency graph
+  // recalculates everything) ----
+  // Calculates the formulas that depend on what changed since the last
+  // calculation, and the volatile ones.
+  virtual void Recalculate(TsWorkbook& AWorkbook) { CalcFormulas(AWorkbook); }
+  // The value of a cell changed (raised by TsWorksheet::ChangedCell).
+  virtual void CellChanged(TsWorksheet& /*ASheet*/, uint32_t /*ARow*/, uint32_t /*ACol*/) {}
+  // Every cell of the block may have changed (a sort moved them).
+  virtual void RangeChanged(TsWorksheet& /*ASheet*/, uint32_t /*ARow1*/, uint32_t /*ACol1*/,
+                            uint32_t /*ARow2*/, uint32_t /*ACol2*/) {}
+  // AFormula is about to leave its sheet's container.
+  virtual void FormulaRemoved(TsWorksheet& /*ASheet*/, const TsFormula& /*AFormula*/) {}
+  // Formulas moved or their references changed wholesale: what depends on
+  // what is found again before the next calculation.
+  virtual void InvalidateDependencies(TsWorkbook& /*AWorkbook*/) {}
+  // A file was read into the workbook: its formulas are indexed now.
+  virtual void BuildDependencies(TsWorkbook& /*AWorkbook*/) {}
+  // Evaluates AFormula (no leading "="), written for the cell (AAnchorRow,
+  // AAnchorCol) of ASheet, as if written for (ARow, ACol): relative
+  // references move with the cell, as in conditional formats. Stores
+  // nothing. False when the text is no formula or the engine cannot
+  // evaluate it.
+  virtual bool EvaluateFormulaAt(TsWorksheet& /*ASheet*/, const std::string& /*AFormula*/,
+                                 uint32_t /*AAnchorRow*/, uint32_t /*AAnchorCol*/,
+                                 uint32_t /*ARow*/, uint32_t /*ACol*/, TsFormulaValue& /*AValue*/) {
+    return false;
+  }
 };
 
 // Installs the engine (not owned; it must outlive every workbook). nullptr

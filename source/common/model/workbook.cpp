@@ -5,6 +5,7 @@
 
 #include "model/formula_engine.h"
 #include "model/spread_reader_writer.h"
+#include "model/workbook_lock.h"
 #include "model/worksheet.h"
 #include "numfmt/number_format_list.h"
 #include "utils/units.h"
@@ -22,11 +23,14 @@ TsWorkbook::TsWorkbook() {
 }
 
 TsWorkbook::~TsWorkbook() {
-  DisableNotifications();
-  // Sheets go first: their destruction may still look at the lists.
-  FActiveWorksheet = nullptr;
-  FWorksheets.clear();
-  EnableNotifications();
+  // The engine's graph goes first: nothing is calculated any more.
+  FFormulaEngineState.reset();
+  {
+    TsWorkbookLock quiet(this, {wcNotifications});
+    // Sheets go first: their destruction may still look at the lists.
+    FActiveWorksheet = nullptr;
+    FWorksheets.clear();
+  }
   FCellFormatList.Clear();
   FNumFormatList.reset();
   FFontList.clear();
@@ -43,6 +47,7 @@ void TsWorkbook::Clear() {
   FDefinedNames.Clear();
   FTables.Clear();
   FKeptPackage.Clear();
+  FExternalLinks.Clear();
   Protection = {};
   InitCryptoInfo(CryptoInfo);
   Log.clear();
@@ -73,13 +78,26 @@ void TsWorkbook::GetLastRowColIndex(uint32_t& ALastRow, uint32_t& ALastCol) {
   }
 }
 
-void TsWorkbook::CalcFormulas() {
+void TsWorkbook::CalcFormulas() { RunCalculation(false); }
+
+void TsWorkbook::Recalculate() { RunCalculation(true); }
+
+void TsWorkbook::RunCalculation(bool AOnlyDirty) {
   if (OnCalcWorkbook) {
     OnCalcWorkbook(this);
     return;
   }
   if (Options.Contains(boIgnoreFormulas)) return;
-  if (TsFormulaEngine* engine = GetFormulaEngine()) engine->CalcFormulas(*this);
+  TsFormulaEngine* engine = GetFormulaEngine();
+  if (engine == nullptr) return;
+  if (AOnlyDirty)
+    engine->Recalculate(*this);
+  else
+    engine->CalcFormulas(*this);
+}
+
+void TsWorkbook::InvalidateDependencies() {
+  if (TsFormulaEngine* engine = GetFormulaEngine()) engine->InvalidateDependencies(*this);
 }
 
 void TsWorkbook::RebuildFormulas() {

@@ -14,7 +14,9 @@
 #include "core/cell_containers.h"
 #include "core/core_types.h"
 #include "model/defined_names.h"
+#include "model/external_links.h"
 #include "model/format_registry.h"
+#include "model/formula_engine.h"
 #include "model/kept_parts.h"
 #include "model/table_defs.h"
 
@@ -136,8 +138,9 @@ class TsWorkbook : public TsBasicWorkbook {
   void SelectWorksheet(TsWorksheet* AWorksheet);
   void RemoveAllWorksheets();
   // Takes the sheet at AIndex out of the workbook and hands it to the caller
-  // (who may put it back with InsertWorksheet); a neighbour becomes active,
-  // then OnRemoveWorksheet reports the index. Raises ETabulon for an index
+  // (who may put it back with InsertWorksheet); the defined names scoped to
+  // it and its tables go (nothing may point at a sheet outside the list); a
+  // neighbour becomes active, then OnRemoveWorksheet reports the index. Raises ETabulon for an index
   // out of range and for the last visible sheet.
   std::unique_ptr<TsWorksheet> DetachWorksheet(int AIndex);
   void RemoveWorksheet(int AIndex);
@@ -177,9 +180,27 @@ class TsWorkbook : public TsBasicWorkbook {
   bool IsRebuildFormulaLocked() const { return FRebuildFormulaLock > 0; }
 
   // ---- Formulas, served by the installed formula engine (formula_engine.h) ----
-  // OnCalcWorkbook, when assigned, replaces the built-in calculation.
+  // OnCalcWorkbook, when assigned, replaces the built-in calculation (of
+  // CalcFormulas and of Recalculate).
+  // CalcFormulas: every formula of every sheet.
   void CalcFormulas();
+  // Calculates what is dirty: the formulas that depend, directly or through
+  // others, on the cells changed since the last calculation, and the volatile
+  // ones (NOW, RAND, INDIRECT, OFFSET, ...). Gives the results CalcFormulas
+  // gives. Cell changes call it themselves when boAutoCalc is set and the
+  // calculation lock is 0; a batch holds the lock and calls it once after.
+  void Recalculate();
+  // For operations that move formulas or rewrite their references (inserting
+  // or deleting rows and columns, moving cells, removing a sheet): the
+  // dependencies are found again before the next calculation, which then
+  // calculates every formula.
+  void InvalidateDependencies();
   void RebuildFormulas();
+  // The formula engine's own data for this workbook (its dependency graph).
+  TsFormulaEngineState* GetFormulaEngineState() const { return FFormulaEngineState.get(); }
+  void SetFormulaEngineState(std::unique_ptr<TsFormulaEngineState> AState) {
+    FFormulaEngineState = std::move(AState);
+  }
 
   // ---- Fonts (workbook_formats.cpp) ----
   int AddFont(const std::string& AFontName, float ASize, TsFontStyles AStyle, TsColor AColor,
@@ -237,6 +258,9 @@ class TsWorkbook : public TsBasicWorkbook {
   // (kept_parts.h).
   TsKeptPackage& GetKeptPackage() { return FKeptPackage; }
   const TsKeptPackage& GetKeptPackage() const { return FKeptPackage; }
+  // Other workbooks the formulas refer to, with their cached values.
+  TsExternalLinks& GetExternalLinks() { return FExternalLinks; }
+  const TsExternalLinks& GetExternalLinks() const { return FExternalLinks; }
 
   // ---- Lengths ----
   double ConvertUnits(double AValue, TsSizeUnits AFromUnits, TsSizeUnits AToUnits) const;
@@ -258,6 +282,8 @@ class TsWorkbook : public TsBasicWorkbook {
   // Runs AReadProc (which fills the workbook through the reader) inside the
   // reading state: cleared workbook, rwfRead, notifications off.
   void DoRead(TsSpreadFormatID AFormatID, const std::function<void()>& AReadProc);
+  // CalcFormulas (everything) or Recalculate (what is dirty).
+  void RunCalculation(bool AOnlyDirty);
   void ReadFromFileDetect(const std::string& AFileName, const std::string& APassword,
                           TsStreamParams AParams);
   void ClearWorksheetNameIndex();
@@ -293,6 +319,8 @@ class TsWorkbook : public TsBasicWorkbook {
   TsDefinedNames FDefinedNames;
   TsTableList FTables;
   TsKeptPackage FKeptPackage;
+  TsExternalLinks FExternalLinks;
+  std::unique_ptr<TsFormulaEngineState> FFormulaEngineState;
 };
 
 }  // namespace tabulon

@@ -6,15 +6,16 @@
 #include <exception>
 
 #include "core/streams.h"
+#include "model/formula_engine.h"
 #include "model/spread_reader_writer.h"
 #include "model/workbook.h"
+#include "model/workbook_lock.h"
 #include "model/worksheet.h"
 #include "utils/string_utils.h"
 
 namespace tabulon {
 
 namespace {
-
 
 // Format id 2 is asked to come first whenever all readable formats are
 // listed.
@@ -56,23 +57,16 @@ void TsWorkbook::PrepareBeforeReading() {
 
 void TsWorkbook::DoRead(TsSpreadFormatID AFormatID, const std::function<void()>& AReadProc) {
   PrepareBeforeReading();
-  FReadWriteFlag = rwfRead;
-  DisableNotifications();
-  bool ok = false;
-  try {
+  {
+    TsWorkbookLock reading(this, {wcNotifications}, rwfRead);
     AReadProc();
     UpdateCaches();
+    // The formulas read are indexed once, all together.
+    if (TsFormulaEngine* engine = GetFormulaEngine()) engine->BuildDependencies(*this);
     if (Options.Contains(boAutoCalc)) CalcFormulas();
     FileFormatID = AFormatID;
-    ok = true;
-  } catch (...) {
-    FReadWriteFlag = rwfNormal;
-    EnableNotifications();
-    throw;
   }
-  FReadWriteFlag = rwfNormal;
-  EnableNotifications();
-  if (ok && OnOpenWorkbook) OnOpenWorkbook(this);
+  if (OnOpenWorkbook) OnOpenWorkbook(this);
 }
 
 void TsWorkbook::ReadFromFile(const std::string& AFileName, TsSpreadFormatID AFormatID,
@@ -103,8 +97,8 @@ TsSpreadFormatID TsWorkbook::GetReadFormatOfFile(const std::string& AFileName) {
     for (TsSpreadFormatID h : byHeader)
       if (h == id) return id;
   if (!byName.empty())
-    throw ETabulonReader(FormatMsg("\"%s\" is not a valid %s file", AFileName,
-                                   GetSpreadFormatName(byName.front())));
+    throw ETabulonReader(
+        FormatMsg("\"%s\" is not a valid %s file", AFileName, GetSpreadFormatName(byName.front())));
   return byHeader.empty() ? sfidUnknown : byHeader.front();
 }
 
@@ -243,14 +237,8 @@ void TsWorkbook::WriteToStream(TStream* AStream, TsBasicSpreadWriter& AWriter,
   FileFormatID = AFormatID;
   PrepareBeforeSaving();
   AWriter.CheckLimitations();
-  FReadWriteFlag = rwfWrite;
-  try {
-    AWriter.WriteToStream(AStream, AParams);
-  } catch (...) {
-    FReadWriteFlag = rwfNormal;
-    throw;
-  }
-  FReadWriteFlag = rwfNormal;
+  TsWorkbookLock writing(this, {}, rwfWrite);
+  AWriter.WriteToStream(AStream, AParams);
 }
 
 void TsWorkbook::WriteToFile(const std::string& AFileName, TsSpreadsheetFormat AFormat,
@@ -273,14 +261,10 @@ void TsWorkbook::WriteToFile(const std::string& AFileName, TsBasicSpreadWriter& 
   FileFormatID = AFormatID;
   PrepareBeforeSaving();
   AWriter.CheckLimitations();
-  FReadWriteFlag = rwfWrite;
-  try {
+  {
+    TsWorkbookLock writing(this, {}, rwfWrite);
     AWriter.WriteToFile(AFileName, AOverwriteExisting, AParams);
-  } catch (...) {
-    FReadWriteFlag = rwfNormal;
-    throw;
   }
-  FReadWriteFlag = rwfNormal;
   FileName = AFileName;
 }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "model/workbook.h"
+#include "model/workbook_lock.h"
 #include "model/worksheet.h"
 #include "utils/string_utils.h"
 
@@ -29,17 +30,10 @@ TsWorksheet* TsWorkbook::AddWorksheet(const std::string& AName, bool ReplaceDupl
   const bool indexed = FWorksheetNameIndexValid;
   auto index = std::move(FWorksheetNameIndex);
   auto numbers = std::move(FNextNameNumber);
-  DisableNotifications();
-  LockRebuildFormulas();
-  try {
+  {
+    TsWorkbookLock naming(this, {wcNotifications, wcRebuildFormula});
     result->SetName(name);
-  } catch (...) {
-    UnlockRebuildFormulas();
-    EnableNotifications();
-    throw;
   }
-  UnlockRebuildFormulas();
-  EnableNotifications();
   if (indexed) {
     FWorksheetNameIndex = std::move(index);
     FWorksheetNameIndex.try_emplace(FoldedUTF8Key(name), GetWorksheetCount() - 1);
@@ -47,6 +41,8 @@ TsWorksheet* TsWorkbook::AddWorksheet(const std::string& AName, bool ReplaceDupl
     FWorksheetNameIndexValid = true;
   }
 
+  // A range over sheets by position may reach the new one.
+  if (!IsReading()) InvalidateDependencies();
   if (NotificationsEnabled() && OnAddWorksheet) OnAddWorksheet(this, result);
   if (FActiveWorksheet == nullptr) SelectWorksheet(result);
   return result;
@@ -129,8 +125,10 @@ void TsWorkbook::RemoveAllWorksheets() {
   FActiveWorksheet = nullptr;
   FDefinedNames.Clear();
   FTables.Clear();
+  FExternalLinks.Clear();
   FWorksheets.clear();
   ClearWorksheetNameIndex();
+  InvalidateDependencies();
   if (NotificationsEnabled() && OnRemoveWorksheet) OnRemoveWorksheet(this, -1);
 }
 
@@ -145,7 +143,11 @@ std::unique_ptr<TsWorksheet> TsWorkbook::DetachWorksheet(int AIndex) {
     throw ETabulon("A workbook must contain at least one visible worksheet.");
   std::unique_ptr<TsWorksheet> sheet = std::move(*pos);
   FWorksheets.erase(pos);
+  FDefinedNames.RemoveScope(sheet.get());
+  FTables.RemoveSheet(sheet.get());
   ClearWorksheetNameIndex();
+  // References name sheets by position: every later sheet moved.
+  InvalidateDependencies();
   if (FActiveWorksheet == sheet.get()) {
     // The next visible sheet, else the one before.
     FActiveWorksheet = nullptr;
@@ -169,6 +171,7 @@ TsWorksheet* TsWorkbook::InsertWorksheet(int AIndex, std::unique_ptr<TsWorksheet
   result->SetWorkbook(this);
   FWorksheets.insert(FWorksheets.begin() + AIndex, std::move(ASheet));
   ClearWorksheetNameIndex();
+  InvalidateDependencies();
   if (NotificationsEnabled() && OnAddWorksheet) OnAddWorksheet(this, result);
   return result;
 }
@@ -184,6 +187,7 @@ void TsWorkbook::MoveWorksheet(int AFromIndex, int AToIndex) {
   TsWorksheet* moved = sheet.get();
   FWorksheets.insert(FWorksheets.begin() + AToIndex, std::move(sheet));
   ClearWorksheetNameIndex();
+  InvalidateDependencies();
   ChangedWorksheet(moved);
 }
 

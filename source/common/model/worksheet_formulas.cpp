@@ -64,6 +64,9 @@ void TsWorksheet::DeleteFormula(TCell* ACell) {
   if (!HasFormula(ACell)) return;
   // Calculation holds the lock while it writes results into formula cells.
   if (FWorkbook != nullptr && FWorkbook->IsDeleteFormulaLocked()) return;
+  if (TsFormulaEngine* engine = GetFormulaEngine())
+    if (const TsFormula* formula = Formulas.FindFormula(ACell))
+      engine->FormulaRemoved(*this, *formula);
   Formulas.DeleteFormula(ACell);
   ACell->Flags -= TsCellFlags{cfHasFormula, cf3dFormula};
 }
@@ -84,7 +87,7 @@ void TsWorksheet::UseFormulaInCell(TCell* ACell, TsFormula* AFormula) {
 void TsWorksheet::CopyFormula(const TCell* AFromCell, TCell* AToCell) {
   if (AFromCell == nullptr || AToCell == nullptr) return;
   DeleteFormula(AToCell);
-  const auto* srcSheet = dynamic_cast<const TsWorksheet*>(AFromCell->Worksheet);
+  const auto* srcSheet = dynamic_cast<const TsWorksheet*>(AFromCell->Worksheet.Get());
   const TsFormula* source = srcSheet != nullptr && HasFormula(AFromCell)
                                 ? srcSheet->Formulas.FindFormula(AFromCell)
                                 : nullptr;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "model/workbook.h"
+#include "model/workbook_lock.h"
 #include "model/worksheet.h"
 #include "utils/cell_references.h"
 #include "utils/units.h"
@@ -231,7 +232,7 @@ void TsWorksheet::MoveCol(uint32_t AFromCol, uint32_t AToCol) {
   std::vector<TsCellRange> newRanges;
   PlanMergedRangesForColMove(AFromCol, AToCol, newRanges);
 
-  if (FWorkbook != nullptr) FWorkbook->DisableNotifications();
+  TsWorkbookLock quiet(FWorkbook, {wcNotifications});
   const uint32_t lo = std::min(AFromCol, AToCol), hi = std::max(AFromCol, AToCol);
   // Only rows that hold something in the moved block need work.
   std::vector<uint32_t> rows;
@@ -254,7 +255,8 @@ void TsWorksheet::MoveCol(uint32_t AFromCol, uint32_t AToCol) {
   // The merged ranges travel with their cells.
   MergedCells.Clear();
   for (const TsCellRange& r : newRanges) MergedCells.AddRange(r.Row1, r.Col1, r.Row2, r.Col2);
-  if (FWorkbook != nullptr) FWorkbook->EnableNotifications();
+  // Formulas moved, and every moved cell changed.
+  if (FWorkbook != nullptr) FWorkbook->InvalidateDependencies();
 }
 
 }  // namespace tabulon

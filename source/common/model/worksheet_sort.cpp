@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "model/formula_engine.h"
+#include "model/workbook.h"
 #include "model/worksheet.h"
 #include "utils/text_collation.h"
 
@@ -281,7 +283,19 @@ void TsWorksheet::Sort(const TsSortParams& ASortParams, uint32_t ARowFrom, uint3
       Cells.RelocateBlock(ARowFrom, AColFrom, ARowTo, AColTo, newPos);
       Comments.RelocateBlock(ARowFrom, AColFrom, ARowTo, AColTo, newPos);
       Hyperlinks.RelocateBlock(ARowFrom, AColFrom, ARowTo, AColTo, newPos);
+      bool formulasMoved = false;
+      for ([[maybe_unused]] const TsFormula* f :
+           Formulas.GetRangeEnumerator(ARowFrom, AColFrom, ARowTo, AColTo)) {
+        formulasMoved = true;
+        break;
+      }
       Formulas.RelocateBlock(ARowFrom, AColFrom, ARowTo, AColTo, newPos);
+      // Every cell of the block may hold another value now; moved formulas
+      // read other cells.
+      if (FWorkbook != nullptr && formulasMoved)
+        FWorkbook->InvalidateDependencies();
+      else if (TsFormulaEngine* engine = GetFormulaEngine())
+        engine->RangeChanged(*this, ARowFrom, AColFrom, ARowTo, AColTo);
     }
   }
   ChangedCell(ARowFrom, AColFrom);

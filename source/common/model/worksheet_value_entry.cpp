@@ -72,6 +72,76 @@ bool EnterNumber(const TTypedEntry& E) {
   return true;
 }
 
+// The digits of a number with the locale's thousands separators between
+// groups of three ("1,234", "12,345.5"), without sign or parentheses. False
+// when a group is malformed or no separator occurs.
+bool TryGroupedNumber(const std::string& AText, const TFormatSettings& ASettings, double& ANumber,
+                      bool& AHasDecimals) {
+  const char th = ASettings.ThousandSeparator;
+  const char dec = ASettings.DecimalSeparator;
+  if (th == '\0' || th == dec || AText.find(th) == std::string::npos) return false;
+  const size_t p = AText.find(dec);
+  const std::string whole = AText.substr(0, p);
+  AHasDecimals = p != std::string::npos;
+  std::string digits;
+  size_t group = 0;
+  bool first = true;
+  for (char c : whole) {
+    if (c == th) {
+      if (group == 0 || group > 3 || (!first && group != 3)) return false;
+      first = false;
+      group = 0;
+    } else if (c >= '0' && c <= '9') {
+      digits += c;
+      ++group;
+    } else {
+      return false;
+    }
+  }
+  if (first || group != 3) return false;
+  if (AHasDecimals) {
+    const std::string frac = AText.substr(p + 1);
+    if (frac.empty() || frac.find_first_not_of("0123456789") != std::string::npos) return false;
+    digits += '.';
+    digits += frac;
+  }
+  return TryStrToFloat(digits, ANumber);
+}
+
+// A number as typed with the conventions of accounts: thousands separators
+// ("1,234" takes "#,##0", "1,234.5" "#,##0.00"), a negative value in
+// parentheses ("(5)", "(1,234.50)") or with a leading minus.
+bool EnterAccountingNumber(const TTypedEntry& E) {
+  if (E.IsPercent) return false;
+  std::string t = Trim(E.Text);
+  bool negative = false;
+  if (t.size() > 2 && t.front() == '(' && t.back() == ')') {
+    negative = true;
+    t = Trim(t.substr(1, t.size() - 2));
+  } else if (t.size() > 1 && (t.front() == '-' || t.front() == '+')) {
+    negative = t.front() == '-';
+    t = t.substr(1);
+  } else if (t.find(E.Settings.ThousandSeparator) == std::string::npos) {
+    return false;
+  }
+  double number = 0;
+  bool hasDecimals = false;
+  const bool grouped = TryGroupedNumber(t, E.Settings, number, hasDecimals);
+  if (!grouped) {
+    // Only parentheses make a plain number negative here; "-5" is a number
+    // of its own kind.
+    if (!negative || t.empty() || t.front() == '-' || t.front() == '+' || E.Text.front() != '(' ||
+        !TryStrToFloat(t, number, E.Settings))
+      return false;
+  }
+  if (negative) number = -number;
+  if (E.AutoDetect && grouped)
+    E.Sheet.WriteNumber(E.Cell, number, nfFixedTh, hasDecimals ? 2 : 0);
+  else
+    E.Sheet.WriteNumber(E.Cell, number);
+  return true;
+}
+
 // The time format that fits a typed time of day: with AM/PM when it was
 // typed with a marker, with seconds when it has them.
 TsNumberFormat TypedTimeCategory(const std::string& AText, const TFormatSettings& ASettings) {
@@ -166,7 +236,7 @@ void TsWorksheet::WriteCellValueAsString(TCell* ACell, std::string AValue,
         *this, ACell, text,           isPercent, Options.Contains(soAutoDetectCellType),
         F,     P,     AFormatSettings};
     if (EnterCurrency(entry) || EnterFraction(entry) || EnterNumber(entry) ||
-        EnterDateTime(entry) || EnterBool(entry))
+        EnterAccountingNumber(entry) || EnterDateTime(entry) || EnterBool(entry))
       return;
 
     // Text. Only text with a tag the conversion knows is read as markup;

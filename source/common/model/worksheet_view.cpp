@@ -7,6 +7,7 @@
 
 #include "core/format_settings.h"
 #include "model/workbook.h"
+#include "model/workbook_lock.h"
 #include "model/worksheet.h"
 #include "utils/cell_references.h"
 
@@ -61,15 +62,11 @@ void TsWorksheet::ForEachSelectedCell(const std::function<void(TCell*)>& AProc) 
   // One recalculation for the whole selection instead of one per cell.
   const bool autoCalc = FWorkbook != nullptr && FWorkbook->Options.Contains(boAutoCalc) &&
                         !FWorkbook->IsCalcLocked() && !IsReading();
-  if (FWorkbook != nullptr) FWorkbook->LockCalc();
-  try {
+  {
+    TsWorkbookLock batch(FWorkbook, {wcCalc});
     for (const TsCellCoord& pos : cells) AProc(FindCell(pos.Row, pos.Col));
-  } catch (...) {
-    if (FWorkbook != nullptr) FWorkbook->UnlockCalc();
-    throw;
   }
-  if (FWorkbook != nullptr) FWorkbook->UnlockCalc();
-  if (autoCalc) FWorkbook->CalcFormulas();
+  if (autoCalc) FWorkbook->Recalculate();
 }
 
 std::string TsWorksheet::GetSelectionAsString() const {
@@ -120,6 +117,8 @@ void TsWorksheet::SetName(const std::string& AName) {
   if (FWorkbook->GetReadWriteFlag() != rwfRead)
     FWorkbook->GetDefinedNames().RenameSheetReferences(oldName, AName);
   if (FWorkbook->GetReadWriteFlag() != rwfNormal) return;
+  // A reference that named no sheet may name this one now.
+  FWorkbook->InvalidateDependencies();
   // Formulas that name this sheet print the new name.
   if (!FWorkbook->IsRebuildFormulaLocked()) FWorkbook->RebuildFormulas();
   if (FWorkbook->NotificationsEnabled() && FWorkbook->OnRenameWorksheet)

@@ -178,7 +178,7 @@ void TsNumFormatParser::FixMonthMinuteToken(TsNumFormatSection& ASection) {
       el[i].Token = nftMinute;
     else if (prev == nftYear || prev == nftDay)
       el[i].Token = nftMonth;
-    else if (prev == nftHour)
+    else if (prev == nftHour || prev == nftSecond)  // "s:m" counts minutes too
       el[i].Token = nftMinute;
     else {
       el[i].Token = nftMonth;

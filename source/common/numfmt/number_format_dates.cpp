@@ -165,7 +165,7 @@ bool RenderDateTimeSection(const TsNumFormatSection& S, double AValue, bool ASho
       case nftYear:
         if (n == 1 || n == 2)
           out += TwoDigits(year % 100);
-        else if (n == 4)
+        else if (n >= 3)  // "yyy" is the year in full
           out += std::to_string(year);
         break;
       case nftEraYear:

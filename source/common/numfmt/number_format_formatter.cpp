@@ -469,7 +469,12 @@ std::string RenderPlain(const TsNumFormatSection& S, double v, bool showMinus,
 
 std::string RenderNumberSection(const TsNumFormatSection& S, double v, bool showMinus,
                                 const TFormatSettings& FS) {
-  if (S.Kind.Contains(nfkPercent) || HasToken(S, nftPercent)) v *= 100;
+  // Every percent sign scales by 100 ("0.00%%" shows 0.5 as "5000.00%%").
+  int percents = 0;
+  for (const auto& e : S.Elements)
+    if (e.Token == nftPercent) ++percents;
+  if (percents == 0 && S.Kind.Contains(nfkPercent)) percents = 1;
+  for (int i = 0; i < percents && i < 8; ++i) v *= 100;
   if (S.Kind.Contains(nfkHasFactor) && S.Factor != 0)
     v *= S.Factor;
   else

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/core_types.h"
+#include "model/conditional_formats.h"
 #include "xlsx/xlsx_settings.h"
 
 // The part readers work on pugixml documents; this header declares them.
@@ -79,12 +80,18 @@ struct TsOOXMLReadContext {
   // The cell formats of "cellXfs"; position = xf index ("s" of cells, rows
   // and columns). ID = position.
   std::vector<TsCellFormat> CellXfs;
+  // The differential formats of "dxfs" (conditional formats); position =
+  // dxfId.
+  std::vector<TsCFStyle> Dxfs;
 
   // xf index -> index in the workbook's cell-format list; filled lazily by
   // GetWorkbookFormatIndex (-1 = not yet added to the workbook).
   std::vector<int32_t> XfFormatIndex;
 
   std::vector<TsSharedString> SharedStrings;
+  // The shared strings as cell text handles, made on first use: every cell
+  // showing a shared string holds the same one.
+  std::vector<TsCellTextHandle> SharedTexts;
   std::vector<TSheetData> SheetList;
   int32_t ActiveSheetIndex = -1;
 

@@ -12,8 +12,10 @@
 #include <pugixml.hpp>
 #include <set>
 
+#include "model/formula_engine.h"
 #include "model/spread_reader_writer.h"
 #include "model/workbook.h"
+#include "model/workbook_lock.h"
 #include "model/worksheet.h"
 #include "numfmt/number_format_parser.h"
 #include "utils/cell_references.h"
@@ -504,14 +506,10 @@ class TSheetDataReader {
 
     if (hasFormula) StoreFormula(cell, row, col);
     // The cached value must not remove the formula just stored.
-    FWb.LockFormulas();
-    try {
+    {
+      TsWorkbookLock keep(&FWb, {wcDeleteFormula});
       WriteValue(cell, row, col, hasType, type, hasStyle, xf, fmt, hasInline);
-    } catch (...) {
-      FWb.UnlockFormulas();
-      throw;
     }
-    FWb.UnlockFormulas();
     (void)hasValue;
     if (hasFormula && FKeepFormula && !FCtx.VirtualMode) KeepFormula(cell, row, col);
 
@@ -559,8 +557,14 @@ class TSheetDataReader {
         if (idx >= FCtx.SharedStrings.size())
           RaisePartError(FCtx, FormatMsg("shared string index %s out of range in cell %s",
                                          std::to_string(idx), GetCellString(row, col)));
-        const TsSharedString& ss = FCtx.SharedStrings[idx];
-        FSheet.WriteText(cell, ss.Text, ss.RichTextParams);
+        if (FCtx.SharedTexts.size() != FCtx.SharedStrings.size())
+          FCtx.SharedTexts.resize(FCtx.SharedStrings.size());
+        TsCellTextHandle& text = FCtx.SharedTexts[idx];
+        if (text.Text().empty()) {
+          const TsSharedString& ss = FCtx.SharedStrings[idx];
+          text.Assign(ss.Text, ss.RichTextParams);
+        }
+        FSheet.WriteSharedText(cell, text);
       }
     } else if (t == "inlineStr") {
       if (hasInline) {
@@ -601,6 +605,7 @@ class TSheetDataReader {
     std::string_view v;
     FFormulaType = FParser.FindAttr("t", v) ? std::string(v) : std::string();
     FFormulaHasRef = FParser.FindAttr("ref", v);
+    FFormulaRef = FFormulaHasRef ? std::string(v) : std::string();
     FFormulaSi = -1;
     // The element as the file has it, in case the model cannot hold it.
     FFormulaAttrs.clear();
@@ -638,6 +643,7 @@ class TSheetDataReader {
         // A what-if table: no formula of its own.
       } else if (FFormulaType != "shared") {
         if (!FFormulaText.empty()) FSheet.WriteFormula(ACell, FFormulaText);
+        if (FFormulaType == "array" && !FFormulaText.empty()) MarkArrayFormula(ARow, ACol);
       } else if (FFormulaHasRef && !FFormulaText.empty()) {
         if (FFormulaSi >= 0) FSharedBases[FFormulaSi] = {ARow, ACol};
         FSheet.WriteFormula(ACell, FFormulaText);
@@ -700,6 +706,20 @@ class TSheetDataReader {
     FKeptSheet->Formulas[TsKeptSheet::CellKey(ARow, ACol)] = std::move(k);
   }
 
+  // An array formula fills its range (a single cell without one).
+  void MarkArrayFormula(uint32_t ARow, uint32_t ACol) {
+    TsCellRange range{ARow, ACol, ARow, ACol};
+    if (FFormulaHasRef && !ParseCellRangeString(FFormulaRef, range)) return;
+    if (range.Row2 == UNASSIGNED_ROW_COL_INDEX) {
+      range.Row2 = range.Row1;
+      range.Col2 = range.Col1;
+    }
+    if (range.Row1 != ARow || range.Col1 != ACol || range.Row2 < ARow || range.Col2 < ACol) return;
+    TsFormula* f = FSheet.Formulas.FindFormula(ARow, ACol);
+    if (TsFormulaEngine* engine = GetFormulaEngine(); f != nullptr && engine != nullptr)
+      engine->SetArrayFormula(*f, range);
+  }
+
   // The "is" element of an inline string: its raw text goes through the DOM
   // string reader, so that runs and their fonts are read like shared strings.
   void ReadInlineString() {
@@ -732,6 +752,7 @@ class TSheetDataReader {
   const bool FReadFormulas = FWb.Options.Contains(boReadFormulas);
   std::string FFormulaType;
   bool FFormulaHasRef = false;
+  std::string FFormulaRef;
   int64_t FFormulaSi = -1;
   std::string FFormulaText;
   std::string FFormulaAttrs;
@@ -748,10 +769,15 @@ class TSheetDataReader {
 
 }  // namespace
 
+// Below this compressed size a second thread would cost more than it saves.
+constexpr uint64_t kReadAheadMinCompressedSize = 256 * 1024;
+
 bool ReadWorksheetPart(TsOOXMLReadContext& AContext, TsWorksheet& AWorksheet,
                        const std::string& ASheetPartName) {
   auto stream = AContext.Package->OpenPartStream(ASheetPartName);
   if (!stream) return false;
+  // A large part inflates on a second thread while its cells are parsed.
+  stream->StartReadAhead(kReadAheadMinCompressedSize);
   AContext.PartName = ASheetPartName;
   AContext.XfValueKind.clear();  // formats are per workbook; kinds too (cheap to rebuild)
 
@@ -796,6 +822,8 @@ bool ReadWorksheetPart(TsOOXMLReadContext& AContext, TsWorksheet& AWorksheet,
     }
     parser.SkipElement();  // captured whole
   }
+
+  stream->FinishReadAhead();  // the package is used again below
 
   // The part without its cells: everything else.
   pugi::xml_document rest;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <variant>
 
+#include "model/formula_engine.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
 #include "numfmt/number_format_parser.h"
@@ -175,7 +176,7 @@ void TsSpreadOOXMLWriter::WriteLabel(TStream*, uint32_t ARow, uint32_t ACol,
     FWorkbook->AddErrorMsg(rsTextTooLong, MAX_CHARS_IN_TEXT_CELL, GetCellString(ARow, ACol));
   }
   const TsRichTextParams* runs =
-      ACell != nullptr && !ACell->RichTextParams.empty() ? &ACell->RichTextParams : nullptr;
+      ACell != nullptr && !ACell->RichTextParams.empty() ? &ACell->RichTextParams.Get() : nullptr;
   const int32_t index = FSharedStrings.Add(text, runs);
   WriteCellStart(ARow, ACol, ACell, "s");
   FXml->Raw("><v>").Int(index).Raw("</v></c>");
@@ -192,7 +193,18 @@ void TsSpreadOOXMLWriter::WriteFormula(TStream*, uint32_t ARow, uint32_t ACol, T
     return;
   }
   TsXmlWriter element;
-  element.Raw("<f>").Text(text).Raw("</f>");
+  // An array formula is written with the range it fills.
+  const TsFormula* formula =
+      FCurSheet != nullptr ? FCurSheet->Formulas.FindFormula(ACell) : nullptr;
+  TsCellRange arrayRange{};
+  if (TsFormulaEngine* engine = GetFormulaEngine();
+      formula != nullptr && engine != nullptr && engine->GetArrayFormula(*formula, arrayRange))
+    element.Raw("<f t=\"array\" ref=\"")
+        .Text(GetCellRangeString(arrayRange, rfAllRel, true))
+        .Raw("\">");
+  else
+    element.Raw("<f>");
+  element.Text(text).Raw("</f>");
   WriteFormulaCell(ARow, ACol, ACell, element.Data());
 }
 

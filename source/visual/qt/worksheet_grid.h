@@ -29,6 +29,8 @@
 #include "cell_painting.h"
 #include "clipboard.h"
 #include "draw_grid.h"
+#include "model/conditional_format_eval.h"
+#include "model/drawings.h"
 #include "model/format_registry.h"
 #include "workbook_source.h"
 
@@ -144,6 +146,9 @@ class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
   int DigitWidth() const;
   // The sheet's default column width in pixels at zoom 100 %.
   int SheetDefaultColWidth() const;
+  // The viewport rectangle of a drawing's anchor as the pane of scrolling
+  // (or frozen) columns and rows shows it.
+  QRect DrawingRect(const TsDrawingAnchor& AAnchor, bool AScrolledCols, bool AScrolledRows) const;
   int GetFixedColWidth();
 
   // Titles of headers, or the cell's display text (trimmed to the cell when
@@ -213,7 +218,27 @@ class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
   // commands enabled as the sheet allows (worksheet_grid_menu.cpp).
   QMenu* CreateContextMenu(QWidget* AParent);
 
+  // ---- Selection (worksheet_grid_navigation.cpp) ---------------------------
+  // Ctrl+A and a click on the corner: every cell of the sheet.
+  void SelectAll();
+  // Ctrl+End: the last cell that holds something.
+  void GoToLastUsedCell();
+  // Selects a range of the sheet (the name box, find) and scrolls to it.
+  void SelectSheetRange(const TsCellRange& ARange);
+  // The grid's selection into the sheet's, in sheet coordinates.
+  void WriteSelectionToSheet();
+  // The dashed frame around the cells last copied or cut; gone after an
+  // edit, a paste of a cut, Escape or another sheet.
+  const TsCellRangeArray& CopiedRanges() const { return FCopiedRanges; }
+  void ClearCopiedRanges();
+
   // ---- IsSpreadsheetControl ---------------------------------------------
+ signals:
+  // The user changed the text of the open cell editor (a formula bar
+  // follows it).
+  void editorTextEdited(const QString& AText);
+
+ public:
   void ListenerNotification(TsNotificationItems AChangedItems,
                             const TsNotificationData* AData = nullptr) override;
   void RemoveWorkbookSource() override;
@@ -248,6 +273,7 @@ class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
 
  private:
   void StoreFrozenPanes();
+  void DrawCopyMarquee(QPainter& APainter);
   struct TPane;
   struct TCellStyle;
   void AdaptToZoomFactor();
@@ -260,7 +286,6 @@ class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
                           int32_t AGridRow);
   bool IsEmptyAt(uint32_t ASheetRow, uint32_t ASheetCol) const;
   bool CanOverflow(const TCell* ACell) const;
-  void WriteSelectionToSheet();
   bool HandleEditorKey(QKeyEvent* AEvent);
   bool HandleMultilineEditorKey(QKeyEvent* AEvent);
   bool CommitAndMove(int ADCol, int ADRow);
@@ -296,6 +321,22 @@ class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
   void DrawCellText(QPainter& APainter, TsQtCanvas& ACanvas, const TCell* ACell, int32_t AGridCol,
                     int32_t AGridRow, const QRect& ARect);
   void DrawBorders(QPainter& APainter, const TPane& APane);
+  // Conditional formats (worksheet_grid_conditional.cpp): the result for a
+  // sheet cell during a paint (nullptr when no rule applies), the text a
+  // rule's number format gives, data bars, icons and rule borders.
+  struct TPaintConditional;
+  std::shared_ptr<TPaintConditional> BeginConditionalPaint();
+  const TsCFResult* ConditionalResult(uint32_t ASheetRow, uint32_t ASheetCol);
+  std::string ConditionalText(const TCell* ACell, const std::string& AFormat, int32_t AGridCol,
+                              int32_t AGridRow, const std::string& AText);
+  void DrawDataBar(QPainter& APainter, const TsCFResult& AResult, const QRect& ARect);
+  void DrawConditionalIcon(QPainter& APainter, const TsCFResult& AResult, const QRect& ARect);
+  // Drawings (worksheet_grid_drawings.cpp): the drawings of a pane inside
+  // AClip.
+  void DrawDrawings(QPainter& APainter, const QRect& AClip, bool AScrolledCols, bool AScrolledRows);
+  // The rule borders of grid columns ACol1..ACol2 and rows ARow1..ARow2.
+  void DrawConditionalBorders(QPainter& APainter, int32_t ACol1, int32_t ACol2, int32_t ARow1,
+                              int32_t ARow2);
   void DrawBorderLine(QPainter& APainter, const TsCellBorderStyle& AStyle, int X1, int Y1, int X2,
                       int Y2, bool AHorizontal);
   void DrawDiagonal(QPainter& APainter, const TsCellBorderStyle& AStyle, const QRect& ARect,
@@ -327,8 +368,9 @@ class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
   int FFixedColWidth = 0;
   int FPixelsPerInch = 96;
   std::unique_ptr<TsQtCanvas> FMeasureCanvas;
-  std::unique_ptr<TsQtCanvas> FPaintCanvas;  // keeps its fonts between paints
-  QFont FHeaderQFont;                        // set at the start of each paint
+  std::unique_ptr<TsQtCanvas> FPaintCanvas;         // keeps its fonts between paints
+  QFont FHeaderQFont;                               // set at the start of each paint
+  std::shared_ptr<TPaintConditional> FConditional;  // during a paint
   // The in-place editor, the sheet cell it edits and whether the user has
   // changed its text.
   QPointer<QLineEdit> FCellEditor;
@@ -353,6 +395,9 @@ class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
   bool FHyperlinkPending = false;
   uint32_t FHyperlinkRow = 0;
   uint32_t FHyperlinkCol = 0;
+  // What the marquee frames, on FCopiedSheet.
+  TsCellRangeArray FCopiedRanges;
+  const TsWorksheet* FCopiedSheet = nullptr;
 };
 
 }  // namespace tabulon

@@ -93,10 +93,9 @@ void TsWorksheetGrid::DropSelection(const QPoint& APos, bool ACopy) {
     auto shift = [](uint32_t AIndex, int64_t ADelta, uint32_t ALimit) {
       return static_cast<uint32_t>(std::clamp<int64_t>(int64_t{AIndex} + ADelta, 0, ALimit - 1));
     };
-    touched.push_back(TsCellRange{shift(r.Row1, dr, MAX_SHEET_ROW_COUNT),
-                                  shift(r.Col1, dc, MAX_SHEET_COL_COUNT),
-                                  shift(r.Row2, dr, MAX_SHEET_ROW_COUNT),
-                                  shift(r.Col2, dc, MAX_SHEET_COL_COUNT)});
+    touched.push_back(TsCellRange{
+        shift(r.Row1, dr, MAX_SHEET_ROW_COUNT), shift(r.Col1, dc, MAX_SHEET_COL_COUNT),
+        shift(r.Row2, dr, MAX_SHEET_ROW_COUNT), shift(r.Col2, dc, MAX_SHEET_COL_COUNT)});
   }
   if (!GetWorkbookSource()->RecordCellChange(ACopy ? "Drag Copy" : "Drag Move", touched, [&] {
         return MoveSelectedCells(*sheet, sources, dr, dc, ACopy);
@@ -124,6 +123,22 @@ void TsWorksheetGrid::DrawDragFrame(QPainter& APainter) {
   APainter.setPen(QPen(Qt::darkGray, 3, Qt::DotLine));
   APainter.setBrush(Qt::NoBrush);
   APainter.drawRect(r.adjusted(1, 1, -2, -2));
+}
+
+void TsWorksheetGrid::DrawCopyMarquee(QPainter& APainter) {
+  if (FCopiedRanges.empty() || FCopiedSheet != Worksheet()) return;
+  APainter.setClipping(false);
+  QPen pen(QColor(0x21, 0x73, 0x46), 2, Qt::DashLine);
+  APainter.setPen(pen);
+  APainter.setBrush(Qt::NoBrush);
+  for (const TsCellRange& r : FCopiedRanges) {
+    const QRect rect =
+        CellRect(GetGridCol(std::min(r.Col1, MAX_SHEET_COL_COUNT - 1)),
+                 GetGridRow(std::min(r.Row1, MAX_SHEET_ROW_COUNT - 1)),
+                 std::min(GetGridCol(std::min(r.Col2, MAX_SHEET_COL_COUNT - 1)), ColCount() - 1),
+                 std::min(GetGridRow(std::min(r.Row2, MAX_SHEET_ROW_COUNT - 1)), RowCount() - 1));
+    if (!rect.isEmpty()) APainter.drawRect(rect.adjusted(1, 1, -2, -2));
+  }
 }
 
 }  // namespace tabulon

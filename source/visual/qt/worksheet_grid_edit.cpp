@@ -14,7 +14,6 @@
 
 namespace tabulon {
 
-
 bool TsWorksheetGrid::EditorMode() const {
   const QWidget* editor = Editor();
   return editor != nullptr && !editor->isHidden() &&
@@ -29,8 +28,10 @@ void TsWorksheetGrid::SetEditorLineMode(TsEditorLineMode AMode) {
   // Kept when the mode returns to single line; freed with the viewport.
   FMultilineStringEditor = new TsMultilineStringCellEditor(this, viewport());
   FMultilineStringEditor->installEventFilter(this);
-  connect(FMultilineStringEditor, &TsMultilineStringCellEditor::userChanged, this,
-          [this] { FEditing = true; });
+  connect(FMultilineStringEditor, &TsMultilineStringCellEditor::userChanged, this, [this] {
+    FEditing = true;
+    emit editorTextEdited(FMultilineStringEditor->toPlainText());
+  });
 }
 
 QString TsWorksheetGrid::EditorText() const {
@@ -125,7 +126,10 @@ bool TsWorksheetGrid::ShowCellEditor(const QString& ATypedText) {
     FCellEditor->setObjectName("CellEditor");
     FCellEditor->setFrame(false);
     FCellEditor->installEventFilter(this);
-    connect(FCellEditor, &QLineEdit::textEdited, this, [this] { FEditing = true; });
+    connect(FCellEditor, &QLineEdit::textEdited, this, [this](const QString& AText) {
+      FEditing = true;
+      emit editorTextEdited(AText);
+    });
   }
   FCellEditor->setText(text);
   SetEditor(FCellEditor);
@@ -177,6 +181,7 @@ bool TsWorksheetGrid::WriteEditText(const std::string& AText) {
     commit = CommitCellText(*sheet, row, col, AText);
     return commit.Result == ecrWritten;
   });
+  if (commit.Result == ecrWritten) ClearCopiedRanges();
   if (commit.Result != ecrInvalidFormula) return true;  // a locked cell: protected meanwhile
   GetWorkbookSource()->DoShowError(commit.Message);
   return false;
@@ -192,8 +197,8 @@ bool TsWorksheetGrid::EraseSelectedCells(bool ADeleteCells) {
       for (const TCell* cell : sheet->Cells.GetRangeEnumerator(r.Row1, r.Col1, r.Row2, r.Col2))
         if (IsCellLocked(*sheet, cell)) return false;
   }
-  GetWorkbookSource()->RecordCellChange(ADeleteCells ? "Delete Cells" : "Clear Contents",
-                                        selection, [&] {
+  GetWorkbookSource()->RecordCellChange(ADeleteCells ? "Delete Cells" : "Clear Contents", selection,
+                                        [&] {
                                           if (ADeleteCells)
                                             sheet->DeleteSelection();
                                           else
@@ -211,14 +216,23 @@ bool TsWorksheetGrid::EraseSelectedCells(bool ADeleteCells) {
 bool TsWorksheetGrid::CopyToClipboard() {
   if (Worksheet() == nullptr) return false;
   WriteSelectionToSheet();
-  return GetWorkbookSource()->CopyCellsToClipboard();
+  if (!GetWorkbookSource()->CopyCellsToClipboard()) return false;
+  FCopiedRanges = Worksheet()->GetSelection();
+  FCopiedSheet = Worksheet();
+  viewport()->update();
+  return true;
 }
 
 bool TsWorksheetGrid::CutToClipboard() {
   TsWorksheet* sheet = Worksheet();
   if (sheet == nullptr || !HasOption(goEditing) || sheet->IsProtected()) return false;
   WriteSelectionToSheet();
+  const TsCellRangeArray cut = sheet->GetSelection();
   const bool done = GetWorkbookSource()->CutCellsToClipboard();
+  if (done) {
+    FCopiedRanges = cut;
+    FCopiedSheet = sheet;
+  }
   viewport()->update();
   return done;
 }
@@ -372,6 +386,21 @@ void TsWorksheetGrid::keyPressEvent(QKeyEvent* AEvent) {
                 (AEvent->key() == Qt::Key_X || AEvent->key() == Qt::Key_V);
       return;
     }
+    if (AEvent->key() == Qt::Key_A && mods == Qt::ControlModifier) {
+      SelectAll();
+      handled = true;
+      return;
+    }
+    if (AEvent->key() == Qt::Key_End && mods == Qt::ControlModifier) {
+      GoToLastUsedCell();
+      handled = true;
+      return;
+    }
+    if (AEvent->key() == Qt::Key_Escape && !FCopiedRanges.empty()) {
+      ClearCopiedRanges();
+      handled = true;
+      return;
+    }
     switch (AEvent->key()) {
       case Qt::Key_F2:
         ShowCellEditor();
@@ -414,8 +443,18 @@ void TsWorksheetGrid::keyPressEvent(QKeyEvent* AEvent) {
 void TsWorksheetGrid::mousePressEvent(QMouseEvent* AEvent) {
   bool refused = false;
   // A click elsewhere first writes the edit; an invalid formula keeps the
-  // cursor on its cell. A press on the selection's border starts a drag.
+  // cursor on its cell. A press on the selection's border starts a drag; a
+  // press on the corner of the headers selects everything.
   Guarded([&] {
+    if (HeaderCount() > 0 && AEvent->button() == Qt::LeftButton) {
+      const TsGridHit hit = HitTest(AEvent->position().toPoint());
+      if (hit.Col == 0 && hit.Row == 0 && hit.SizingCol < 0 && hit.SizingRow < 0) {
+        if (EditorMode() && !CommitEdit()) return;
+        SelectAll();
+        refused = true;
+        return;
+      }
+    }
     if (EditorMode() && !CommitEdit()) {
       refused = true;
       Editor()->setFocus(Qt::OtherFocusReason);  // back to the faulty text

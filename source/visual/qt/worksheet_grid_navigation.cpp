@@ -71,4 +71,45 @@ void TsWorksheetGrid::AdjustMoveStep(int& ADCol, int& ADRow) {
     ADRow = static_cast<int32_t>(range.Row1) + h - Row() - 1;
 }
 
+void TsWorksheetGrid::SelectAll() {
+  TsWorksheet* sheet = Worksheet();
+  if (sheet == nullptr || ColCount() <= HeaderCount() || RowCount() <= HeaderCount()) return;
+  const int32_t h = HeaderCount();
+  SetSelectionRanges({NormalizedRect(h, h, ColCount() - 1, RowCount() - 1)});
+  // The sheet's selection is the whole sheet, not only what the grid holds.
+  sheet->SetSelection({TsCellRange{0, 0, MAX_SHEET_ROW_COUNT - 1, MAX_SHEET_COL_COUNT - 1}});
+  viewport()->update();
+  emit selectionChanged();
+}
+
+void TsWorksheetGrid::GoToLastUsedCell() {
+  TsWorksheet* sheet = Worksheet();
+  if (sheet == nullptr) return;
+  const uint32_t row = sheet->GetCellCount() == 0 ? 0 : sheet->GetLastOccupiedRowIndex();
+  const uint32_t col = sheet->GetCellCount() == 0 ? 0 : sheet->GetLastOccupiedColIndex();
+  SelectSheetRange(TsCellRange{row, col, row, col});
+}
+
+void TsWorksheetGrid::SelectSheetRange(const TsCellRange& ARange) {
+  if (Worksheet() == nullptr) return;
+  const int32_t r1 = GetGridRow(std::min(ARange.Row1, MAX_SHEET_ROW_COUNT - 1));
+  const int32_t c1 = GetGridCol(std::min(ARange.Col1, MAX_SHEET_COL_COUNT - 1));
+  const int32_t r2 = GetGridRow(std::min(ARange.Row2, MAX_SHEET_ROW_COUNT - 1));
+  const int32_t c2 = GetGridCol(std::min(ARange.Col2, MAX_SHEET_COL_COUNT - 1));
+  AutoExpandToRow(std::max(r1, r2), aeNavigation);
+  AutoExpandToCol(std::max(c1, c2), aeNavigation);
+  MoveExtend(false, c1, r1);
+  if (r1 != r2 || c1 != c2) SetSelectionRanges({NormalizedRect(c1, r1, c2, r2)});
+  WriteSelectionToSheet();
+  viewport()->update();
+  emit selectionChanged();
+}
+
+void TsWorksheetGrid::ClearCopiedRanges() {
+  if (FCopiedRanges.empty()) return;
+  FCopiedRanges.clear();
+  FCopiedSheet = nullptr;
+  viewport()->update();
+}
+
 }  // namespace tabulon
