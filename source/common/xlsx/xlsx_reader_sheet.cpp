@@ -237,6 +237,15 @@ void ReadCols(TsOOXMLReadContext& AContext, TsWorksheet& ASheet, const pugi::xml
       rec.ColWidthType = cwtDefault;
       rec.Width = defWidth;
     }
+    // Column settings the model does not hold (outline level, collapsed).
+    std::string extra;
+    for (const char* name : {"outlineLevel", "collapsed"})
+      if (pugi::xml_attribute a = n.attribute(name))
+        extra += std::string(" ") + name + "=\"" + XmlAttrEscape(a.value()) + '"';
+    if (!extra.empty() && !AContext.VirtualMode && first <= last) {
+      TsKeptSheet& ks = AContext.Workbook->GetKeptPackage().Sheet(&ASheet);
+      for (uint64_t c = first; c <= last; ++c) ks.ColAttributes[static_cast<uint32_t>(c)] = extra;
+    }
     pugi::xml_attribute style = n.attribute("style");
     rec.FormatIndex = style ? GetWorkbookFormatIndex(AContext, style.value()) : 0;
     if (StrIsTrue(GetAttrValue(n, "hidden"))) rec.Options.Include(croHidden);
@@ -345,7 +354,29 @@ class TSheetDataReader {
     }
   }
 
+  // Row settings the model does not hold (outline level, collapsed, thick
+  // borders, phonetics) are kept with the row.
+  void KeepRowAttributes(uint32_t ARow) {
+    if (FCtx.VirtualMode) return;
+    std::string extra;
+    for (size_t i = 0; i < FParser.AttrCount(); ++i) {
+      const std::string_view name = FParser.AttrName(i);
+      if (name != "outlineLevel" && name != "collapsed" && name != "thickBot" &&
+          name != "thickTop" && name != "ph")
+        continue;
+      extra += ' ';
+      extra.append(name);
+      extra += "=\"";
+      extra += XmlAttrEscape(FParser.AttrValue(i));
+      extra += '"';
+    }
+    if (extra.empty()) return;
+    if (!FKeptSheet) FKeptSheet = &FWb.GetKeptPackage().Sheet(&FSheet);
+    FKeptSheet->RowAttributes[ARow] = std::move(extra);
+  }
+
   void ReadRowRecord(uint32_t ARow) {
+    KeepRowAttributes(ARow);
     std::string_view v;
     bool customHeight = FParser.FindAttr("customHeight", v) && IsTrue(v);
     bool hidden = FParser.FindAttr("hidden", v) && IsTrue(v);
