@@ -521,33 +521,34 @@ std::string ValueText(const TsArgValue& AValue, bool AStrict) {
   }
 }
 
+// The format argument of VALUETOTEXT and ARRAYTOTEXT: 0 concise, 1 strict.
+bool ArgStrict(const TsExprParameterArray& Args, bool& AStrict, TsExpressionResult& Result) {
+  double format;
+  TsErrorValue err = errOK;
+  if (!OptNumber(Args, 1, 0, format, err)) {
+    Result = ErrorResult(err);
+    return false;
+  }
+  if (format != 0 && format != 1) {
+    Result = ErrorResult(errWrongType);
+    return false;
+  }
+  AStrict = format == 1;
+  return true;
+}
+
 }  // namespace
 
 void fpsVALUETOTEXT(TsExpressionResult& Result, const TsExprParameterArray& Args) {
-  double format;
-  TsErrorValue err = errOK;
-  if (!OptNumber(Args, 1, 0, format, err)) {
-    Result = ErrorResult(err);
-    return;
-  }
-  if (format != 0 && format != 1) {
-    Result = ErrorResult(errWrongType);
-    return;
-  }
-  Result = StringResult(ValueText(ScalarValue(Args[0]), format == 1));
+  bool strict;
+  if (ArgStrict(Args, strict, Result))
+    Result = StringResult(ValueText(ScalarValue(Args[0]), strict));
 }
 
 void fpsARRAYTOTEXT(TsExpressionResult& Result, const TsExprParameterArray& Args) {
-  double format;
-  TsErrorValue err = errOK;
-  if (!OptNumber(Args, 1, 0, format, err)) {
-    Result = ErrorResult(err);
-    return;
-  }
-  if (format != 0 && format != 1) {
-    Result = ErrorResult(errWrongType);
-    return;
-  }
+  bool strict;
+  if (!ArgStrict(Args, strict, Result)) return;
+  const double format = strict ? 1 : 0;
   const TsValueMatrix m(Args[0]);
   if (m.Size() > 1000000) {
     Result = ErrorResult(errWrongType);
