@@ -339,7 +339,8 @@ class TsEvaluator {
       if (a.ResultType == rtError) return a;
       items.insert(items.end(), a.ResArray->Items.begin(), a.ResArray->Items.end());
     }
-    return ArrayResult(1, static_cast<uint32_t>(items.size()), std::move(items));
+    const auto count = static_cast<uint32_t>(items.size());
+    return ArrayResult(1, count, std::move(items));
   }
 
   // "A1#": the range the array formula anchored in A1 fills.
