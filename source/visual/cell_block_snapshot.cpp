@@ -142,7 +142,7 @@ size_t TsCellBlockSnapshot::MemorySize() const {
   };
   for (const TKeptCell& c : FCells)
     n += sizeof(TKeptCell) + heap(c.Cell.UTF8StringValue) +
-         c.Cell.RichTextParams.capacity() * sizeof(TsRichTextParam);
+         c.Cell.RichTextParams.size() * sizeof(TsRichTextParam);
   for (const TKeptExtras& e : FExtras)
     n += sizeof(TKeptExtras) + heap(e.Formula) + heap(e.Comment) + heap(e.LinkTarget) +
          heap(e.LinkTooltip);
