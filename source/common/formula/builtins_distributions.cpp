@@ -100,7 +100,7 @@ TsExpressionResult BetaDist(double x, double a, double b, bool cum, double lo, d
 }
 
 TsExpressionResult BetaInv(double p, double a, double b, double lo, double hi) {
-    if (p <= 0 || p > 1 || a <= 0 || b <= 0 || lo == hi) return NumError();
+  if (p <= 0 || p > 1 || a <= 0 || b <= 0 || lo == hi) return NumError();
   if (p == 1) return Num(hi);
   return Num(lo + (hi - lo) * InvertCdf([a, b](double z) { return BetaI(z, a, b); }, p, 0, 1));
 }

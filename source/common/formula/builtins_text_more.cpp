@@ -46,7 +46,7 @@ void Locate(TsExpressionResult& Result, const TsExprParameterArray& Args, bool A
   }
   const std::u32string text = ToCodePoints(within);
   start = std::trunc(start);
-    // The start lies within the text (an empty text has its start at 1).
+  // The start lies within the text (an empty text has its start at 1).
   if (start < 1 || start > static_cast<double>(std::max<size_t>(text.size(), 1))) {
     Result = ErrorResult(errWrongType);
     return;
