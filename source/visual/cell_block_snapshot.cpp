@@ -39,27 +39,26 @@ std::vector<TsCellRange> TouchingMerges(const TsWorksheet& ASheet,
   return result;
 }
 
-// Pauses notifications and calculation; at the end every cell of the
-// ranges counts as changed, then one recalculation (when the workbook
-// calculates automatically) and one notification.
+// Pauses notifications and calculation; at the end one recalculation (when
+// the workbook calculates automatically) and one notification.
 class TBulkChange {
  public:
-  TBulkChange(TsWorksheet& ASheet, const TsCellRangeArray& ARanges)
-      : FSheet(ASheet), FRanges(ARanges), FLock(ASheet.GetWorkbook(), {wcNotifications, wcCalc}) {}
+  TBulkChange(TsWorksheet& ASheet, uint32_t ARow, uint32_t ACol)
+      : FSheet(ASheet),
+        FLock(ASheet.GetWorkbook(), {wcNotifications, wcCalc}),
+        FRow(ARow),
+        FCol(ACol) {}
   ~TBulkChange() {
-    if (TsFormulaEngine* engine = GetFormulaEngine())
-      for (const TsCellRange& r : FRanges)
-        engine->RangeChanged(FSheet, r.Row1, r.Col1, r.Row2, r.Col2);
     FLock.Release();
-    FSheet.ChangedCell(FRanges.front().Row1, FRanges.front().Col1);
+    FSheet.ChangedCell(FRow, FCol);
   }
   TBulkChange(const TBulkChange&) = delete;
   TBulkChange& operator=(const TBulkChange&) = delete;
 
  private:
   TsWorksheet& FSheet;
-  const TsCellRangeArray& FRanges;
   TsWorkbookLock FLock;
+  uint32_t FRow, FCol;
 };
 
 }  // namespace
@@ -85,7 +84,7 @@ TsCellBlockSnapshot::TsCellBlockSnapshot(const TsWorksheet& ASheet, const TsCell
 
 void TsCellBlockSnapshot::Restore(TsWorksheet& ASheet) const {
   if (FRanges.empty()) return;
-  TBulkChange bulk(ASheet, FRanges);
+  TBulkChange bulk(ASheet, FRanges.front().Row1, FRanges.front().Col1);
   // Merged ranges that touch the block now go; the kept ones come back.
   for (const TsCellRange& m : TouchingMerges(ASheet, FRanges)) {
     ASheet.MergedCells.DeleteRange(m.Row1, m.Col1);
@@ -98,8 +97,9 @@ void TsCellBlockSnapshot::Restore(TsWorksheet& ASheet) const {
   });
   TsFormulaEngine* engine = GetFormulaEngine();
   for (const TsCellCoord& p : existing) {
-    if (const TsFormula* f = ASheet.Formulas.FindFormula(p.Row, p.Col))
-      if (engine != nullptr) engine->FormulaRemoved(ASheet, *f);
+    // The calculation's index of what each formula reads loses the formula.
+    if (const TsFormula* f = ASheet.Formulas.FindFormula(p.Row, p.Col); f && engine)
+      engine->FormulaRemoved(ASheet, *f);
     ASheet.Formulas.Delete(p.Row, p.Col);
     ASheet.Comments.DeleteComment(p.Row, p.Col);
     ASheet.Hyperlinks.DeleteHyperlink(p.Row, p.Col);
@@ -120,6 +120,10 @@ void TsCellBlockSnapshot::Restore(TsWorksheet& ASheet) const {
     if (kept.Formula.empty()) cell->Flags -= TsCellFlags{cfHasFormula, cf3dFormula};
   }
   for (const TsCellRange& m : FMerges) ASheet.MergeCells(m.Row1, m.Col1, m.Row2, m.Col2);
+  // Formulas that read the block calculate again.
+  if (engine != nullptr)
+    for (const TsCellRange& r : FRanges)
+      engine->RangeChanged(ASheet, r.Row1, r.Col1, r.Row2, r.Col2);
 }
 
 size_t TsCellBlockSnapshot::MemorySize() const {

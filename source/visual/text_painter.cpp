@@ -52,7 +52,9 @@ TsTextPainter::TsTextPainter(TsCanvas& ACanvas, const TsWorkbook* AWorkbook,
       FRightToLeft(ALayout.RightToLeft),
       FText(ALayout.Text),
       FRtParams(ALayout.RichTextParams),
-      FZoomFactor(ALayout.ZoomFactor > 0 ? ALayout.ZoomFactor : 1.0) {
+      FZoomFactor(ALayout.ZoomFactor > 0 ? ALayout.ZoomFactor : 1.0),
+      FSetStyles(ALayout.SetStyles),
+      FClearStyles(ALayout.ClearStyles) {
   if (FTextRotation > rtStacked) FTextRotation = trHorizontal;
   // Runs must begin inside the text and follow each other.
   const int32_t len = UTF8Length(FText);
@@ -77,6 +79,7 @@ void TsTextPainter::ApplyFont(int32_t AFontIndex) {
   TsFont fallback(DEFAULT_FONTNAME, DEFAULT_FONTSIZE);
   if (font == nullptr) font = &fallback;
   TsCanvasFont f = Convert_sFont_to_Font(*font);
+  f.Style = (f.Style + FSetStyles) - FClearStyles;
   f.Size *= FZoomFactor;
   f.Orientation = FCanvas.GetFont().Orientation;
   FCanvas.SetFont(f);

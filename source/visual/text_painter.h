@@ -41,6 +41,10 @@ struct TsTextLayout {
   bool WordWrap = false;
   bool RightToLeft = false;
   double ZoomFactor = 1.0;
+  // Styles switched on and off over every font of the text (conditional
+  // formats make a text bold without a font of its own).
+  TsFontStyles SetStyles;
+  TsFontStyles ClearStyles;
 };
 
 class TsTextPainter {
@@ -104,6 +108,8 @@ class TsTextPainter {
   int FFontHeight = 0;
   TsFontPosition FFontPos = fpNormal;
   double FZoomFactor;
+  TsFontStyles FSetStyles;
+  TsFontStyles FClearStyles;
 };
 
 // The module routines: one painter per call.

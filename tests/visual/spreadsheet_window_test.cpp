@@ -66,8 +66,10 @@ class WindowTest : public ::testing::Test {
     TestApp();
     QCoreApplication::setOrganizationName("TabulonTests");
     QCoreApplication::setApplicationName("TabulonWindowTest");
-    QSettings().clear();
     ASSERT_TRUE(Dir.isValid());
+    // Settings of this test alone: tests run in parallel processes.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Dir.path());
+    QSettings().clear();
     File = Dir.filePath("book.xlsx").toStdString();
     // Two sheets with formulas and a hidden third one.
     TsWorkbook book;

@@ -74,3 +74,114 @@ TEST_F(GridDisplay, ResizedColumnsKeepTheirPixels) {
 }
 
 }  // namespace
+
+namespace {
+
+QRgb At(const QImage& AImage, const QRect& ARect, double AFx, double AFy = 0.5) {
+  return AImage.pixel(ARect.left() + static_cast<int>(AFx * (ARect.width() - 1)),
+                      ARect.top() + static_cast<int>(AFy * (ARect.height() - 1)));
+}
+bool Near(QRgb A, QRgb B, int ATolerance = 24) {
+  return std::abs(qRed(A) - qRed(B)) <= ATolerance &&
+         std::abs(qGreen(A) - qGreen(B)) <= ATolerance &&
+         std::abs(qBlue(A) - qBlue(B)) <= ATolerance;
+}
+// Black text pixels (not the red or blue of fills and bars).
+bool HasBlackInk(const QImage& AImage, const QRect& ARect) {
+  for (int y = ARect.top() + 1; y < ARect.bottom(); ++y)
+    for (int x = ARect.left() + 1; x < ARect.right(); ++x) {
+      const QRgb c = AImage.pixel(x, y);
+      if (qRed(c) < 80 && qGreen(c) < 80 && qBlue(c) < 80) return true;
+    }
+  return false;
+}
+
+const QRgb kWhite = qRgb(255, 255, 255);
+
+struct ConditionalDisplay : GridDisplay {
+  QImage Img;
+  void SetUp() override {
+    Load("display_conditional.xlsx", 1300, 420);
+    Img = Render();
+    if (const char* dump = std::getenv("TABULON_DUMP_RENDER")) Img.save(QString::fromUtf8(dump));
+  }
+  // The fill colour of a sheet cell, away from its text.
+  QRgb Fill(uint32_t ARow, uint32_t ACol) { return At(Img, Cell(ARow, ACol), 0.1, 0.25); }
+};
+
+TEST_F(ConditionalDisplay, CellValueAndFormulaRulesFill) {
+  EXPECT_TRUE(Near(Fill(6, 0), qRgb(255, 0, 0)));  // 6 > 5
+  EXPECT_TRUE(Near(Fill(5, 0), kWhite));
+  EXPECT_TRUE(Near(Fill(2, 10), qRgb(0, 255, 0)));  // MOD(2, 2) = 0
+  EXPECT_TRUE(Near(Fill(1, 10), kWhite));
+}
+
+TEST_F(ConditionalDisplay, StopIfTrueEndsTheRulesOfLowerPriority) {
+  EXPECT_TRUE(Near(Fill(9, 12), qRgb(0, 0, 255)));  // 9 > 8 stops
+  EXPECT_TRUE(Near(Fill(4, 12), qRgb(0, 255, 0)));  // only 4 > 2
+  EXPECT_TRUE(Near(Fill(1, 12), kWhite));
+}
+
+TEST_F(ConditionalDisplay, RankAverageDuplicateTextAndBlankRules) {
+  EXPECT_TRUE(Near(Fill(8, 5), qRgb(0, 255, 0)));  // top 3 of 1..10
+  EXPECT_TRUE(Near(Fill(7, 5), kWhite));
+  EXPECT_TRUE(Near(Fill(6, 6), qRgb(0, 255, 0)));  // 6 above the average 5.5
+  EXPECT_TRUE(Near(Fill(5, 6), kWhite));
+  EXPECT_TRUE(Near(Fill(1, 7), qRgb(255, 255, 0)));  // "a" twice
+  EXPECT_TRUE(Near(Fill(4, 7), kWhite));             // "c" once
+  EXPECT_TRUE(Near(Fill(2, 8), qRgb(0, 0, 255)));    // "banana" contains "an"
+  EXPECT_TRUE(Near(Fill(1, 8), kWhite));             // "apple"
+  EXPECT_TRUE(Near(Fill(1, 9), qRgb(255, 255, 0)));  // blank
+  EXPECT_TRUE(Near(Fill(2, 9), kWhite));
+}
+
+TEST_F(ConditionalDisplay, ColourScalesRunThroughTheirColours) {
+  EXPECT_TRUE(Near(Fill(1, 2), qRgb(0xF8, 0x69, 0x6B), 8));   // minimum
+  EXPECT_TRUE(Near(Fill(10, 2), qRgb(0x63, 0xBE, 0x7B), 8));  // maximum
+  // 5 lies just below the median 5.5: almost the middle colour.
+  EXPECT_TRUE(Near(Fill(5, 2), qRgb(0xFF, 0xEB, 0x84), 40));
+  EXPECT_TRUE(Near(Fill(1, 3), kWhite, 8));
+  EXPECT_TRUE(Near(Fill(10, 3), qRgb(0, 0, 255), 8));
+  const QRgb mid = Fill(5, 3);
+  EXPECT_GT(qRed(mid), 60);
+  EXPECT_LT(qRed(mid), 200);
+}
+
+TEST_F(ConditionalDisplay, DataBarsGrowWithTheValue) {
+  // The extended form says bars run from 0 over the whole cell.
+  auto extent = [&](uint32_t ARow, uint32_t ACol, QRgb AColor) {
+    const QRect rc = Cell(ARow, ACol);
+    int last = -1;
+    for (int x = rc.left(); x <= rc.right(); ++x)
+      if (Near(Img.pixel(x, rc.center().y()), AColor, 40)) last = x;
+    return last < 0 ? 0.0 : static_cast<double>(last - rc.left() + 1) / rc.width();
+  };
+  const QRgb red = qRgb(255, 0, 0);
+  EXPECT_NEAR(extent(10, 4, red), 1.0, 0.06);
+  EXPECT_NEAR(extent(5, 4, red), 0.5, 0.06);
+  EXPECT_NEAR(extent(1, 4, red), 0.1, 0.06);
+  // showValue="0": the bar without its number.
+  EXPECT_FALSE(HasBlackInk(Img, Cell(5, 4)));
+  EXPECT_TRUE(HasBlackInk(Img, Cell(5, 1)));
+}
+
+TEST_F(ConditionalDisplay, IconsBorderAndNumberFormat) {
+  auto hasColour = [&](const QRect& ARect, auto APred) {
+    for (int y = ARect.top(); y <= ARect.bottom(); ++y)
+      for (int x = ARect.left(); x <= ARect.right(); ++x)
+        if (APred(Img.pixel(x, y))) return true;
+    return false;
+  };
+  auto greenish = [](QRgb c) { return qGreen(c) > 130 && qRed(c) < 100 && qBlue(c) < 110; };
+  auto reddish = [](QRgb c) { return qRed(c) > 180 && qGreen(c) < 90 && qBlue(c) < 90; };
+  EXPECT_TRUE(hasColour(Cell(10, 11), greenish));
+  EXPECT_TRUE(hasColour(Cell(1, 11), reddish));
+  // A medium red border around the cell that equals 4.
+  const QRect n5 = Cell(4, 13);
+  EXPECT_TRUE(reddish(Img.pixel(n5.center().x(), n5.bottom())));
+  EXPECT_TRUE(reddish(Img.pixel(n5.center().x(), n5.top() - 1)));
+  EXPECT_FALSE(reddish(Img.pixel(Cell(5, 13).center().x(), Cell(5, 13).bottom())));
+  EXPECT_EQ(Grid->GetCellText(Grid->GetGridCol(14), Grid->GetGridRow(1)), "1");
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "formula/builtins_support.h"
 #include "formula/calc_dependencies.h"
 #include "formula/calc_engine.h"
 #include "formula/expression_errors.h"
@@ -231,6 +232,51 @@ class TsSpreadsheetFormulaEngine : public TsFormulaEngine {
       for (TsFormula* f : AWorkbook.GetWorksheetByIndex(i)->Formulas.GetEnumerator())
         if (TsExpressionParser* parser = ParserOf(*f))
           if (parser->HasTree()) f->Text = parser->GetExpression(fdExcelA1);
+  }
+
+  bool EvaluateFormulaAt(TsWorksheet& ASheet, const std::string& AFormula, uint32_t AAnchorRow,
+                         uint32_t AAnchorCol, uint32_t ARow, uint32_t ACol,
+                         TsFormulaValue& AValue) override {
+    try {
+      TsSpreadsheetParser source(&ASheet);
+      source.SetExpression(fdExcelA1, AFormula);
+      TsSpreadsheetParser moved(&ASheet);
+      TsExpressionParser* parser = &source;
+      if (ARow != AAnchorRow || ACol != AAnchorCol) {
+        moved.AssignMoved(source, AAnchorRow, AAnchorCol, ARow, ACol);
+        parser = &moved;
+      }
+      TsExpressionResult result;
+      {
+        TsEvalContextScope scope(TsEvalContext{&ASheet, ARow, ACol});
+        parser->Evaluate(result);
+      }
+      const TsArgValue v = ScalarValue(result);
+      AValue = TsFormulaValue{};
+      switch (v.Kind) {
+        case vkNumber:
+          AValue.Kind = fvkNumber;
+          AValue.Number = v.Number;
+          break;
+        case vkString:
+          AValue.Kind = fvkText;
+          AValue.Text = v.Text;
+          break;
+        case vkBoolean:
+          AValue.Kind = fvkBoolean;
+          AValue.Boolean = v.Boolean;
+          break;
+        case vkError:
+          AValue.Kind = fvkError;
+          AValue.Error = v.Error;
+          break;
+        default:
+          break;
+      }
+      return true;
+    } catch (const std::exception&) {
+      return false;
+    }
   }
 };
 

@@ -23,6 +23,16 @@ class TsFormulaEngineState {
   virtual ~TsFormulaEngineState() = default;
 };
 
+// A plain value a formula evaluated to.
+enum TsFormulaValueKind : uint8_t { fvkEmpty, fvkNumber, fvkText, fvkBoolean, fvkError };
+struct TsFormulaValue {
+  TsFormulaValueKind Kind = fvkEmpty;
+  double Number = 0.0;
+  std::string Text;
+  bool Boolean = false;
+  TsErrorValue Error = errOK;
+};
+
 class TsFormulaEngine {
  public:
   virtual ~TsFormulaEngine() = default;
@@ -98,6 +108,16 @@ class TsFormulaEngine {
   virtual void InvalidateDependencies(TsWorkbook& /*AWorkbook*/) {}
   // A file was read into the workbook: its formulas are indexed now.
   virtual void BuildDependencies(TsWorkbook& /*AWorkbook*/) {}
+  // Evaluates AFormula (no leading "="), written for the cell (AAnchorRow,
+  // AAnchorCol) of ASheet, as if written for (ARow, ACol): relative
+  // references move with the cell, as in conditional formats. Stores
+  // nothing. False when the text is no formula or the engine cannot
+  // evaluate it.
+  virtual bool EvaluateFormulaAt(TsWorksheet& /*ASheet*/, const std::string& /*AFormula*/,
+                                 uint32_t /*AAnchorRow*/, uint32_t /*AAnchorCol*/,
+                                 uint32_t /*ARow*/, uint32_t /*ACol*/, TsFormulaValue& /*AValue*/) {
+    return false;
+  }
 };
 
 // Installs the engine (not owned; it must outlive every workbook). nullptr

@@ -28,6 +28,7 @@
 #include "core/cell_containers.h"
 #include "core/core_types.h"
 #include "core/format_settings.h"
+#include "model/conditional_formats.h"
 #include "model/page_layout.h"
 #include "model/row_col_records.h"
 
@@ -358,6 +359,7 @@ class TsWorksheet : public TsBasicWorksheet {
   TsHyperlinks Hyperlinks;
   TsFormulas Formulas;
   std::vector<TsImage> Images;
+  TsConditionalFormats ConditionalFormats;
   TsRows Rows;
   TsCols Cols;
   uint32_t ActiveCellRow = UNASSIGNED_ROW_COL_INDEX;

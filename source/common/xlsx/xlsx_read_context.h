@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/core_types.h"
+#include "model/conditional_formats.h"
 #include "xlsx/xlsx_settings.h"
 
 // The part readers work on pugixml documents; this header declares them.
@@ -79,6 +80,9 @@ struct TsOOXMLReadContext {
   // The cell formats of "cellXfs"; position = xf index ("s" of cells, rows
   // and columns). ID = position.
   std::vector<TsCellFormat> CellXfs;
+  // The differential formats of "dxfs" (conditional formats); position =
+  // dxfId.
+  std::vector<TsCFStyle> Dxfs;
 
   // xf index -> index in the workbook's cell-format list; filled lazily by
   // GetWorkbookFormatIndex (-1 = not yet added to the workbook).

@@ -17,6 +17,7 @@
 #include "utils/units.h"
 #include "xlsx/xlsx_package.h"
 #include "xlsx/xlsx_reader_comments.h"
+#include "xlsx/xlsx_reader_conditional_formats.h"
 #include "xlsx/xlsx_reader_protection.h"
 #include "xlsx/xlsx_tables.h"
 
@@ -32,20 +33,6 @@ std::string FixLineEnding(const std::string& AText) {
   return result;
 }
 
-namespace {
-
-// A hyperlink of the sheet part, completed by the relationship part.
-struct THyperlinkListData {
-  std::string ID;
-  std::string CellRef;
-  std::string Target;
-  std::string TextMark;
-  std::string Display;
-  std::string Tooltip;
-};
-
-// A cell ("B3") or range ("A1:C4") inside the sheet's limits, corners in
-// order; false for anything else.
 bool ParseRef(const std::string& ARef, TsCellRange& ARange) {
   uint32_t r1, c1, r2, c2;
   if (ARef.find(':') != std::string::npos) {
@@ -59,6 +46,18 @@ bool ParseRef(const std::string& ARef, TsCellRange& ARange) {
   ARange = Range(r1, c1, r2, c2);
   return true;
 }
+
+namespace {
+
+// A hyperlink of the sheet part, completed by the relationship part.
+struct THyperlinkListData {
+  std::string ID;
+  std::string CellRef;
+  std::string Target;
+  std::string TextMark;
+  std::string Display;
+  std::string Tooltip;
+};
 
 // Work on the cells that exist inside ranges (merging marks them, a huge
 // hyperlink range links them) is bounded per sheet: overlapping ranges of a
@@ -306,6 +305,7 @@ void ReadSheetExtras(TsOOXMLReadContext& AContext, TsWorksheet& AWorksheet,
   const pugi::xml_node& root = AWorksheetRoot;
   ReadSheetProtection(AContext, AWorksheet, FindChild(root, "sheetProtection"));
   ReadMergedCells(AContext, AWorksheet, FindChild(root, "mergeCells"));
+  ReadConditionalFormats(AContext, AWorksheet, root);
   std::vector<THyperlinkListData> hyperlinks = CollectHyperlinks(FindChild(root, "hyperlinks"));
   ReadPrintOptions(AWorksheet, FindChild(root, "printOptions"));
   ReadPageMargins(AContext, AWorksheet, FindChild(root, "pageMargins"));

@@ -22,6 +22,9 @@ inline constexpr uint64_t MAX_EXPANDED_HYPERLINK_CELLS = 65536;
 // Every line feed that is not already preceded by a carriage return becomes
 // carriage return + line feed.
 std::string FixLineEnding(const std::string& AText);
+// A cell ("B3") or range ("A1:C4") inside the sheet's limits, corners in
+// order; false for anything else.
+bool ParseRef(const std::string& ARef, TsCellRange& ARange);
 
 // Reads everything of a worksheet part that is not cells, rows, columns or
 // views: sheet protection, merged cells, hyperlinks (with the targets of the

@@ -15,6 +15,7 @@
 #include "utils/number_text.h"
 #include "utils/palette.h"
 #include "utils/string_utils.h"
+#include "xlsx/xlsx_reader_conditional_formats.h"
 #include "xlsx/xlsx_tables.h"
 
 namespace tabulon {
@@ -460,6 +461,7 @@ void ReadStyles(TsOOXMLReadContext& AContext, const pugi::xml_document& AStylesD
   ReadBorders(AContext, FindChild(root, "borders"));
   ReadNumFormats(AContext, FindChild(root, "numFmts"));
   ReadCellXfs(AContext, FindChild(root, "cellXfs"));
+  ReadDxfs(AContext, FindChild(root, "dxfs"));
 }
 
 }  // namespace tabulon

@@ -29,6 +29,7 @@
 #include "cell_painting.h"
 #include "clipboard.h"
 #include "draw_grid.h"
+#include "model/conditional_format_eval.h"
 #include "model/format_registry.h"
 #include "workbook_source.h"
 
@@ -316,6 +317,19 @@ class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
   void DrawCellText(QPainter& APainter, TsQtCanvas& ACanvas, const TCell* ACell, int32_t AGridCol,
                     int32_t AGridRow, const QRect& ARect);
   void DrawBorders(QPainter& APainter, const TPane& APane);
+  // Conditional formats (worksheet_grid_conditional.cpp): the result for a
+  // sheet cell during a paint (nullptr when no rule applies), the text a
+  // rule's number format gives, data bars, icons and rule borders.
+  struct TPaintConditional;
+  std::shared_ptr<TPaintConditional> BeginConditionalPaint();
+  const TsCFResult* ConditionalResult(uint32_t ASheetRow, uint32_t ASheetCol);
+  std::string ConditionalText(const TCell* ACell, const std::string& AFormat, int32_t AGridCol,
+                              int32_t AGridRow, const std::string& AText);
+  void DrawDataBar(QPainter& APainter, const TsCFResult& AResult, const QRect& ARect);
+  void DrawConditionalIcon(QPainter& APainter, const TsCFResult& AResult, const QRect& ARect);
+  // The cells of grid columns ACol1..ACol2 and rows ARow1..ARow2.
+  void DrawConditionalBorders(QPainter& APainter, int32_t ACol1, int32_t ACol2, int32_t ARow1,
+                              int32_t ARow2);
   void DrawBorderLine(QPainter& APainter, const TsCellBorderStyle& AStyle, int X1, int Y1, int X2,
                       int Y2, bool AHorizontal);
   void DrawDiagonal(QPainter& APainter, const TsCellBorderStyle& AStyle, const QRect& ARect,
@@ -347,8 +361,9 @@ class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
   int FFixedColWidth = 0;
   int FPixelsPerInch = 96;
   std::unique_ptr<TsQtCanvas> FMeasureCanvas;
-  std::unique_ptr<TsQtCanvas> FPaintCanvas;  // keeps its fonts between paints
-  QFont FHeaderQFont;                        // set at the start of each paint
+  std::unique_ptr<TsQtCanvas> FPaintCanvas;         // keeps its fonts between paints
+  QFont FHeaderQFont;                               // set at the start of each paint
+  std::shared_ptr<TPaintConditional> FConditional;  // during a paint
   // The in-place editor, the sheet cell it edits and whether the user has
   // changed its text.
   QPointer<QLineEdit> FCellEditor;

@@ -65,10 +65,15 @@ void TsWorksheetGrid::Paint(QPainter& APainter, const QRect& AClip) {
   APainter.fillRect(AClip, kWindowColor);
   TsQtCanvas& canvas = *FPaintCanvas;
   canvas.SetPainter(&APainter);
+  FConditional = BeginConditionalPaint();
   struct TRelease {
     TsQtCanvas& C;
-    ~TRelease() { C.SetPainter(nullptr); }
-  } release{canvas};
+    std::shared_ptr<TPaintConditional>& Conditional;
+    ~TRelease() {
+      C.SetPainter(nullptr);
+      Conditional.reset();
+    }
+  } release{canvas, FConditional};
   FHeaderQFont = MakeQFont(HeaderFont(), FPixelsPerInch);
   const int cw = viewport()->width(), ch = viewport()->height();
   const int fw = std::min(FLayout.FixedWidth(), cw), fh = std::min(FLayout.FixedHeight(), ch);
@@ -115,6 +120,7 @@ void TsWorksheetGrid::PaintPane(QPainter& APainter, TsQtCanvas& ACanvas, const T
   // pane's clip reaches one pixel further up and left.
   APainter.setClipRect(APane.Rect.adjusted(RightToLeft() ? 0 : -1, -1, RightToLeft() ? 1 : 0, 0));
   DrawBorders(APainter, APane);
+  DrawConditionalBorders(APainter, APane.Col1, APane.Col2, APane.Row1, APane.Row2);
 }
 
 bool TsWorksheetGrid::IsEmptyAt(uint32_t ASheetRow, uint32_t ASheetCol) const {
@@ -315,15 +321,20 @@ void TsWorksheetGrid::DrawCellBackground(QPainter& APainter, uint32_t ASheetRow,
       FSelection.IsSelected(AGridCol, AGridRow) && !(AGridCol == Col() && AGridRow == Row());
   QColor bg = kWindowColor;
   bool pattern = false;
-  if (fmt != nullptr && fmt->UsedFormattingFields.Contains(uffBackground)) {
-    const TsFillPattern& fill = fmt->Background;
-    if (fill.Style == fsSolidFill) {
-      bg = FillColor(fill.FgColor);
-    } else if (fill.Style != fsNoFill) {
-      pattern = true;
-      APainter.setBrushOrigin(0, 0);
-      APainter.fillRect(ARect, PatternBrush(fill.Style, fill.FgColor, fill.BgColor));
-    }
+  TsFillPattern fill = fmt != nullptr && fmt->UsedFormattingFields.Contains(uffBackground)
+                           ? fmt->Background
+                           : EMPTY_FILL;
+  const TsCFResult* cf = ConditionalResult(ASheetRow, ASheetCol);
+  if (cf != nullptr && cf->HasStyle && cf->Style.HasFill)
+    fill = cf->Style.Fill;
+  else if (cf != nullptr && cf->HasScaleColor)
+    fill = TsFillPattern{fsSolidFill, cf->ScaleColor, scTransparent};
+  if (fill.Style == fsSolidFill) {
+    bg = FillColor(fill.FgColor);
+  } else if (fill.Style != fsNoFill) {
+    pattern = true;
+    APainter.setBrushOrigin(0, 0);
+    APainter.fillRect(ARect, PatternBrush(fill.Style, fill.FgColor, fill.BgColor));
   }
   if (!pattern || selected) {
     if (selected) {
@@ -340,6 +351,8 @@ void TsWorksheetGrid::DrawCellBackground(QPainter& APainter, uint32_t ASheetRow,
     APainter.drawLine(x, ARect.top(), x, ARect.bottom());
     APainter.drawLine(ARect.left(), ARect.bottom(), ARect.right(), ARect.bottom());
   }
+  if (cf != nullptr && cf->HasDataBar) DrawDataBar(APainter, *cf, ARect);
+  if (cf != nullptr && cf->Icon >= 0) DrawConditionalIcon(APainter, *cf, ARect);
 }
 
 void TsWorksheetGrid::DrawCell(QPainter& APainter, TsQtCanvas& ACanvas, const TCell* ACell,
@@ -358,7 +371,11 @@ void TsWorksheetGrid::DrawCellText(QPainter&, TsQtCanvas& ACanvas, const TCell* 
   const int32_t gc = GetGridCol(ACell->Col), gr = GetGridRow(ACell->Row);
   (void)AGridCol;
   (void)AGridRow;
-  const std::string text = GetCellText(gc, gr, true);
+  const TsCFResult* cf = ConditionalResult(ACell->Row, ACell->Col);
+  if (cf != nullptr && cf->HideValue) return;
+  std::string text = GetCellText(gc, gr, true);
+  if (cf != nullptr && cf->HasStyle && cf->Style.HasNumberFormat)
+    text = ConditionalText(ACell, cf->Style.NumberFormat, gc, gr, text);
   if (text.empty()) return;
   const TsCellFormat* fmt = sheet->GetPointerToEffectiveCellFormat(ACell->Row, ACell->Col);
   const TsUsedFormattingFields used =
@@ -383,6 +400,11 @@ void TsWorksheetGrid::DrawCellText(QPainter&, TsQtCanvas& ACanvas, const TCell* 
   TsColor color = TEXT_COLOR_NONE;
   if (used.Contains(uffNumberFormat))
     color = SectionTextColor(ACell, Workbook()->GetNumberFormat(fmt->NumberFormatIndex));
+  if (cf != nullptr && cf->HasStyle) {
+    if (cf->Style.HasFontColor) color = ResolveColor(cf->Style.FontColor);
+    layout.SetStyles = cf->Style.SetStyles;
+    layout.ClearStyles = cf->Style.ClearStyles;
+  }
   layout.ZoomFactor = ZoomFactor();
   layout.Rect = TsRect{ARect.left() + CELL_PADDING, ARect.top() + CELL_PADDING,
                        ARect.left() + ARect.width() - CELL_PADDING,
