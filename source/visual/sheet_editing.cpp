@@ -4,6 +4,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "model/formula_engine.h"
 #include "model/workbook.h"
 #include "model/workbook_lock.h"
 #include "model/worksheet.h"
@@ -292,16 +293,33 @@ void ShiftRecords(TRecords& ARecords, uint32_t AIndex, uint32_t ACount, bool AIn
 
 void Structural(TsWorksheet& ASheet, bool AIsRow, uint32_t AIndex, uint32_t ACount, bool AInsert) {
   TsWorkbook* book = ASheet.GetWorkbook();
+  TsFormulaEngine* engine = GetFormulaEngine();
   {
     TsWorkbookLock batch(book, {wcCalc});
+    if (!AInsert) {
+      // The formulas of the deleted cells leave through the worksheet, so
+      // that the engine forgets them.
+      const uint32_t last = AIndex + ACount - 1;
+      std::vector<TCell*> gone;
+      for (TCell* cell :
+           AIsRow ? ASheet.Cells.GetRangeEnumerator(AIndex, 0, last, MAX_SHEET_COL_COUNT - 1)
+                  : ASheet.Cells.GetRangeEnumerator(0, AIndex, MAX_SHEET_ROW_COUNT - 1, last))
+        if (HasFormula(cell)) gone.push_back(cell);
+      for (TCell* cell : gone) ASheet.DeleteFormula(cell);
+    }
     for (uint32_t i = 0; i < ACount; ++i) ShiftContainers(ASheet, AIsRow, AIndex, AInsert);
+    // References of every formula and defined name follow the moved cells.
+    if (engine != nullptr && book != nullptr)
+      engine->ShiftReferences(*book, ASheet, !AIsRow, AIndex,
+                              AInsert ? int64_t{ACount} : -int64_t{ACount});
     if (AIsRow)
       ShiftRecords(ASheet.Rows, AIndex, ACount, AInsert, MAX_SHEET_ROW_COUNT);
     else
       ShiftRecords(ASheet.Cols, AIndex, ACount, AInsert, MAX_SHEET_COL_COUNT);
     // The cells know their own position.
     for (TCell* cell : ASheet.Cells.GetEnumerator()) cell->Worksheet = &ASheet;
-    // Formulas moved with their rows or columns.
+    // Formulas moved with their rows or columns: what depends on what is
+    // found again.
     if (book != nullptr) book->InvalidateDependencies();
   }
   ASheet.UpdateCaches();

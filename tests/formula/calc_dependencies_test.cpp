@@ -341,7 +341,7 @@ TEST_F(CalcDependencies, RandomChangesGiveTheResultsOfAFullCalculation) {
     TsWorksheet* s = anySheet();
     uint32_t r = pick(0, kRows - 1), c = pick(1, 5);
     std::string what;
-    switch (pick(0, 11)) {
+    switch (pick(0, 13)) {
       case 0:
       case 1:
         what = "number";
@@ -393,6 +393,20 @@ TEST_F(CalcDependencies, RandomChangesGiveTheResultsOfAFullCalculation) {
       case 10:
         what = "move sheet";
         book.MoveWorksheet(0, 1);
+        break;
+      case 11:
+        what = "insert rows or columns";
+        if (pick(0, 1) == 0)
+          s->InsertRows(pick(0, kRows - 1), pick(1, 2));
+        else
+          s->InsertCols(pick(1, 5), 1);
+        break;
+      case 12:
+        what = "delete rows or columns";
+        if (pick(0, 1) == 0)
+          s->DeleteRows(pick(0, kRows - 1), pick(1, 2));
+        else
+          s->DeleteCols(pick(1, 5), 1);
         break;
       default: {
         what = "batch";

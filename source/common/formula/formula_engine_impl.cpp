@@ -102,7 +102,7 @@ class TsSpreadsheetFormulaEngine : public TsFormulaEngine {
   }
 
   void CopyFormula(TsWorksheet& ATarget, const TCell& AFromCell, TCell& AToCell) override {
-    auto* srcSheet = dynamic_cast<TsWorksheet*>(AFromCell.Worksheet);
+    auto* srcSheet = dynamic_cast<TsWorksheet*>(AFromCell.Worksheet.Get());
     if (srcSheet == nullptr) return;
     TsFormula* source = srcSheet->Formulas.FindFormula(&AFromCell);
     if (source == nullptr) return;
@@ -182,6 +182,37 @@ class TsSpreadsheetFormulaEngine : public TsFormulaEngine {
   }
 
   void CalcFormulas(TsWorkbook& AWorkbook) override { CalcWorkbookFormulas(AWorkbook); }
+
+  void ShiftReferences(TsWorkbook& AWorkbook, TsWorksheet& ASheet, bool AColumns, uint32_t AIndex,
+                       int64_t ACount) override {
+    const TsLineMove move{AColumns, AIndex, ACount,
+                          AColumns ? MAX_SHEET_COL_COUNT : MAX_SHEET_ROW_COUNT};
+    const int32_t index = AWorkbook.GetWorksheetIndex(&ASheet);
+    for (int i = 0; i < AWorkbook.GetWorksheetCount(); ++i) {
+      TsWorksheet* sheet = AWorkbook.GetWorksheetByIndex(i);
+      for (TsFormula* f : sheet->Formulas.GetEnumerator()) {
+        TsExpressionParser* parser = ParserOf(*f);
+        if (parser == nullptr || !parser->HasTree()) continue;
+        if (parser->MoveReferences(index, sheet == &ASheet, move) && !f->Text.empty())
+          f->Text = parser->GetExpression(fdExcelA1);
+      }
+    }
+    // Names keep their text: it is parsed, moved and printed again. Names
+    // of the workbook name their sheets; a sheet's own names may leave it out.
+    TsDefinedNames& names = AWorkbook.GetDefinedNames();
+    for (int i = 0; i < names.Count(); ++i) {
+      TsDefinedName& name = names.Item(i);
+      TsWorksheet* scope = name.Scope != nullptr ? name.Scope : AWorkbook.GetWorksheetByIndex(0);
+      TsSpreadsheetParser parser(scope);
+      try {
+        parser.CompileExpression(fdExcelA1, name.RefersTo);
+      } catch (const std::exception&) {
+        continue;
+      }
+      if (parser.HasTree() && parser.MoveReferences(index, name.Scope == &ASheet, move))
+        name.RefersTo = parser.GetExpression(fdExcelA1);
+    }
+  }
 
   void Recalculate(TsWorkbook& AWorkbook) override { RecalcWorkbookFormulas(AWorkbook); }
 
