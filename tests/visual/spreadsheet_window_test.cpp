@@ -325,6 +325,13 @@ TEST_F(WindowTest, EveryKindOfChangeIsUndone) {
     EXPECT_FALSE(col != nullptr && col->Options.Contains(croHidden));
     EXPECT_FALSE(Window->Source().Modified());
   }
+  // A column dragged wider in the header, and back.
+  const int width = Window->Grid()->ColWidth(3);
+  Window->Grid()->SetColWidth(3, width + 60);
+  EXPECT_TRUE(Window->Source().Modified());
+  EXPECT_EQ(Window->Action("Undo")->text(), "Undo Column Width");
+  Trigger("Undo");
+  EXPECT_EQ(Window->Grid()->ColWidth(3), width);
   // Sizes typed into the dialog, undone as well.
   Window->Grid()->SelectSheetRange(TsCellRange{0, 0, 1, 0});
   Answers.Texts = {"30", "wide"};

@@ -124,9 +124,9 @@ void TsSpreadsheetWindow::BuildMenus() {
   AddAction(special, "Paste Formulas", K(), [this] { FGrid->PasteFromClipboard(coCopyFormula); });
   AddAction(special, "Paste Transposed", K(),
             [this] { FGrid->PasteFromClipboard(coCopyCell, true); });
-  AddAction(edit, "Delete", K(), [this] { FGrid->EraseSelectedCells(false); });
+  AddAction(edit, "Delete", K::Delete, [this] { FGrid->EraseSelectedCells(false); });
   edit->addSeparator();
-  AddAction(edit, "Select All", K(), [this] { FGrid->SelectAll(); });
+  AddAction(edit, "Select All", K::SelectAll, [this] { FGrid->SelectAll(); });
   AddAction(edit, "Find and Replace...", K::Find, [this] {
     FFindBar->show();
     FFindEdit->setFocus();
