@@ -383,6 +383,34 @@ TEST_F(WindowTest, EveryMenuCommandRunsAndItsChangeIsUndone) {
   EXPECT_GT(changing, 25);
 }
 
+TEST_F(WindowTest, AClickedColumnTitleFormatsTheWholeColumnAndPastesDownToTheData) {
+  TsDrawGrid* grid = Window->Grid();
+  const QRect title = grid->CellRect(3, 0);  // column C
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, title.center());
+  ASSERT_EQ(Sheet()->GetSelection().size(), 1u);
+  EXPECT_EQ(Sheet()->GetSelection()[0], (TsCellRange{0, 2, MAX_SHEET_ROW_COUNT - 1, 2}));
+  Trigger("Bold");
+  // The column's record carries the format, far below the grid's rows.
+  const TCol* col = Sheet()->FindCol(2);
+  ASSERT_NE(col, nullptr);
+  const TsWorkbook* book = Window->Source().Workbook();
+  EXPECT_TRUE(
+      book->GetFont(book->GetCellFormat(col->FormatIndex).FontIndex)->Style.Contains(fssBold));
+  Trigger("Undo");
+  col = Sheet()->FindCol(2);
+  EXPECT_TRUE(col == nullptr || col->FormatIndex == 0);
+  EXPECT_FALSE(Window->Source().Modified());
+  // One copied cell pasted into the whole column fills it as far as the data goes.
+  Window->Grid()->SelectSheetRange(TsCellRange{0, 1, 0, 1});
+  Trigger("Copy");
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, title.center());
+  Trigger("Paste");
+  EXPECT_EQ(Text(3, 2), "10");
+  EXPECT_EQ(Sheet()->FindCell(4, 2), nullptr);
+  Trigger("Undo");
+  EXPECT_EQ(Sheet()->FindCell(0, 2), nullptr);
+}
+
 TEST_F(WindowTest, CopyPasteAndFindReplace) {
   Window->Grid()->SelectSheetRange(TsCellRange{0, 1, 1, 1});
   Trigger("Copy");
