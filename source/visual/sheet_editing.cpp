@@ -86,21 +86,14 @@ void ChangeCellFormats(TsWorksheet& ASheet, const TsCellRangeArray& ARanges,
   // the empty cells show it and new cells start from it.
   TsWorkbook* book = ASheet.GetWorkbook();
   if (book == nullptr) return;
+  auto change = [&](int32_t& AFormatIndex) {
+    TsCellFormat fmt = book->GetCellFormat(AFormatIndex);
+    AChange(fmt);
+    AFormatIndex = book->AddCellFormat(fmt);
+  };
   const TsLineSpans lines = FullLines(ARanges);
-  for (uint32_t c : lines.Cols) {
-    TCol* col = ASheet.GetCol(c);
-    TsCellFormat fmt = book->GetCellFormat(col->FormatIndex);
-    AChange(fmt);
-    col->FormatIndex = book->AddCellFormat(fmt);
-    ASheet.ChangedCol(c);
-  }
-  for (uint32_t r : lines.Rows) {
-    TRow* row = ASheet.GetRow(r);
-    TsCellFormat fmt = book->GetCellFormat(row->FormatIndex);
-    AChange(fmt);
-    row->FormatIndex = book->AddCellFormat(fmt);
-    ASheet.ChangedRow(r);
-  }
+  for (uint32_t c : lines.Cols) change(ASheet.GetCol(c)->FormatIndex), ASheet.ChangedCol(c);
+  for (uint32_t r : lines.Rows) change(ASheet.GetRow(r)->FormatIndex), ASheet.ChangedRow(r);
 }
 
 void ToggleFontStyle(TsWorksheet& ASheet, const TsCellRangeArray& ARanges, TsFontStyle AStyle) {
