@@ -389,6 +389,7 @@ TEST_F(WindowTest, AClickedColumnTitleFormatsTheWholeColumnAndPastesDownToTheDat
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, title.center());
   ASSERT_EQ(Sheet()->GetSelection().size(), 1u);
   EXPECT_EQ(Sheet()->GetSelection()[0], (TsCellRange{0, 2, MAX_SHEET_ROW_COUNT - 1, 2}));
+  EXPECT_EQ(Window->NameBox()->text(), "C:C");
   Trigger("Bold");
   // The column's record carries the format, far below the grid's rows.
   const TCol* col = Sheet()->FindCol(2);
