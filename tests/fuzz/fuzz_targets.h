@@ -29,6 +29,8 @@
 #include "numfmt/number_format_list.h"
 #include "numfmt/number_format_parser.h"
 #include "utils/cell_references.h"
+#include "xlsx/cfb_reader.h"
+#include "xlsx/xlsx_encryption.h"
 #include "xlsx/xlsx_format.h"
 
 namespace tabulon::fuzz {
@@ -408,6 +410,10 @@ inline void RoundTripXlsxPackage(std::string APackage) {
   try {
     first.WriteToStream(&written, sfidOOXML);
   } catch (const ETabulon& e) {
+    // A workbook beyond what the format holds (a sheet name longer than 31
+    // characters, which other readers accept) is refused by name; any other
+    // failure to write what was read is a fault.
+    if (std::string_view(e.what()).rfind("File cannot be written because", 0) == 0) return;
     FuzzCheck(false, e.what(), before);
   }
   TsWorkbook second;
@@ -429,6 +435,32 @@ inline void RoundTripXlsxPackage(std::string APackage) {
 inline void FuzzXlsxRoundTrip(const uint8_t* AData, size_t ASize) {
   std::string package;
   if (ZipParts(AsText(AData, ASize), package)) RoundTripXlsxPackage(std::move(package));
+}
+
+// ---- Encrypted workbooks ---------------------------------------------------
+
+// A compound file: its streams, then the decryption with a password (the
+// first byte says which) and, when that yields a package, the reading.
+inline void FuzzEncryptedPackage(const uint8_t* AData, size_t ASize) {
+  if (ASize < 1) return;
+  const std::string_view data = AsText(AData + 1, ASize - 1);
+  static const char* kPasswords[] = {"", "Tabulon-2027", "secret", "VelvetSweatshop"};
+  try {
+    TsCompoundFile cfb(data);
+    std::string stream;
+    for (const char* name : {"EncryptionInfo", "EncryptedPackage", "Workbook"})
+      if (cfb.ReadStream(name, stream))
+        FuzzCheck(stream.size() <= data.size() * 2 + 4096, "stream within the file", name);
+  } catch (const ETabulonReader&) {
+  }
+  IsEncryptedPackage(data);
+  std::string package;
+  try {
+    package = DecryptPackage(data, kPasswords[AData[0] & 3]);
+  } catch (const ETabulonReader&) {
+    return;
+  }
+  ReadXlsxPackage(std::move(package));
 }
 
 }  // namespace tabulon::fuzz

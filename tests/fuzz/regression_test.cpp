@@ -32,6 +32,7 @@ const TTarget kTargets[] = {
     {"xlsx_parts", FuzzXlsxParts},
     {"xlsx_zip", FuzzXlsxZip},
     {"xlsx_round_trip", FuzzXlsxRoundTrip},
+    {"encrypted_package", FuzzEncryptedPackage},
     {"formula", FuzzFormula},
 };
 

@@ -21,8 +21,21 @@ run_one() {
     "$build/work/$t" >"$build/logs/$t.log" 2>&1
   echo "$t exit $? after $(( $(date +%s) - start )) s" >>"$build/logs/summary.txt"
 }
+# JOBS bounds the fuzzers of this build folder as a whole, also when several
+# runs of this script share it: a slot is taken under a lock.
+running() { pgrep -fc "^nice -n 19 $build/bin/fuzz_|^$build/bin/fuzz_" || true; }
 for t in "$@"; do
-  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n; done
-  run_one "$t" &
+  exec 9>"$build/logs/.slots.lock"
+  while :; do
+    flock 9
+    if [ "$(running)" -lt "$jobs" ]; then
+      run_one "$t" &
+      sleep 2  # until the new fuzzer shows in the process list
+      flock -u 9
+      break
+    fi
+    flock -u 9
+    sleep 10
+  done
 done
 wait

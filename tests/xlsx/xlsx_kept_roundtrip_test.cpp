@@ -15,6 +15,7 @@
 #include "model/worksheet.h"
 #include "xlsx/xlsx_format.h"
 #include "xlsx/xlsx_package.h"
+#include "xlsx_read_package.h"
 
 namespace tabulon {
 namespace {
@@ -246,6 +247,32 @@ TEST(KeptRoundTrip, RenamingInNamesSkipsTextAndOtherSheets) {
   ws->SetName("New one");
   EXPECT_EQ(wb.GetDefinedNames()[0].RefersTo,
             "'New one'!A1+'New one'!B2+Older!C3+\"Old!x\"+SUM('New one'!A1:A2)");
+}
+
+TEST(KeptRoundTrip, ColourReferencesAndAutomaticPatternColoursStay) {
+  using namespace tabulon::testing;
+  const std::string styles =
+      std::string("<styleSheet ") + kMainNs +
+      "><fonts count=\"2\"><font><sz val=\"11\"/><name val=\"Calibri\"/></font>"
+      "<font><sz val=\"11\"/><color theme=\"4\" tint=\"0.39997558519241921\"/>"
+      "<name val=\"Calibri\"/></font></fonts>"
+      "<fills count=\"3\"><fill><patternFill patternType=\"none\"/></fill>"
+      "<fill><patternFill patternType=\"gray125\"/></fill>"
+      "<fill><patternFill patternType=\"mediumGray\"/></fill></fills>"
+      "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border>"
+      "</borders><cellXfs><xf/><xf fontId=\"1\" fillId=\"2\" applyFill=\"1\"/></cellXfs>"
+      "<dxfs count=\"1\"><dxf><font><b/></font></dxf></dxfs></styleSheet>";
+  auto wb = ReadPackage(
+      WorkbookParts({{"S", SheetXml("<sheetData><row r=\"1\"><c r=\"A1\" s=\"1\"><v>1</v></c></row>"
+                                    "</sheetData>")}},
+                    {{"xl/styles.xml", styles}}));
+  const TsCellFormat* f =
+      wb->GetPointerToCellFormat(wb->GetWorksheetByIndex(0)->FindCell(0, 0)->FormatIndex);
+  EXPECT_EQ(f->Background.FgColor, scBlack);  // automatic: the text colour
+  const std::string out = TPackage(Save(*wb)).Part("xl/styles.xml");
+  EXPECT_NE(out.find("<color theme=\"4\" tint=\"0.39997558519241921\"/>"), std::string::npos);
+  EXPECT_NE(out.find("<fgColor rgb=\"FF000000\"/>"), std::string::npos);
+  EXPECT_NE(out.find("<dxfs count=\"1\"><dxf><font><b/></font></dxf></dxfs>"), std::string::npos);
 }
 
 }  // namespace

@@ -11,7 +11,8 @@ void TsKeptPackage::Clear() { *this = TsKeptPackage(); }
 
 bool TsKeptPackage::Empty() const {
   return FParts.empty() && FPackageRels.empty() && FWorkbookRels.empty() &&
-         FWorkbookElements.Empty() && FStylesElements.Empty() && FSheets.empty();
+         FWorkbookElements.Empty() && FStylesElements.Empty() && FSheets.empty() &&
+         FColorSources.empty();
 }
 
 void TsKeptPackage::AddPart(TsKeptPart APart) {

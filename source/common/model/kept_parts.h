@@ -126,6 +126,12 @@ class TsKeptPackage {
   std::string& WorkbookContentType() { return FWorkbookContentType; }
   const std::string& WorkbookContentType() const { return FWorkbookContentType; }
 
+  // Colours the file named by reference (a theme colour with its tint, a
+  // palette index) by the colour they gave: "theme=\"4\" tint=\"0.4\"",
+  // "indexed=\"10\"". The first reference of a colour counts.
+  std::map<uint32_t, std::string>& ColorSources() { return FColorSources; }
+  const std::map<uint32_t, std::string>& ColorSources() const { return FColorSources; }
+
   // ---- Sheets ----
   // The kept record of a sheet, created on first use.
   TsKeptSheet& Sheet(const TsWorksheet* ASheet) { return FSheets[ASheet]; }
@@ -144,6 +150,7 @@ class TsKeptPackage {
   TsKeptElements FWorkbookElements;
   TsKeptElements FStylesElements;
   std::string FWorkbookContentType;
+  std::map<uint32_t, std::string> FColorSources;
   std::map<const TsWorksheet*, TsKeptSheet> FSheets;
 };
 

@@ -526,8 +526,14 @@ class TSheetDataReader {
         if (idx >= FCtx.SharedStrings.size())
           RaisePartError(FCtx, FormatMsg("shared string index %s out of range in cell %s",
                                          std::to_string(idx), GetCellString(row, col)));
-        const TsSharedString& ss = FCtx.SharedStrings[idx];
-        FSheet.WriteText(cell, ss.Text, ss.RichTextParams);
+        if (FCtx.SharedTexts.size() != FCtx.SharedStrings.size())
+          FCtx.SharedTexts.resize(FCtx.SharedStrings.size());
+        TsCellTextHandle& text = FCtx.SharedTexts[idx];
+        if (text.Text().empty()) {
+          const TsSharedString& ss = FCtx.SharedStrings[idx];
+          text.Assign(ss.Text, ss.RichTextParams);
+        }
+        FSheet.WriteSharedText(cell, text);
       }
     } else if (t == "inlineStr") {
       if (hasInline) {
@@ -732,10 +738,15 @@ class TSheetDataReader {
 
 }  // namespace
 
+// Below this compressed size a second thread would cost more than it saves.
+constexpr uint64_t kReadAheadMinCompressedSize = 256 * 1024;
+
 bool ReadWorksheetPart(TsOOXMLReadContext& AContext, TsWorksheet& AWorksheet,
                        const std::string& ASheetPartName) {
   auto stream = AContext.Package->OpenPartStream(ASheetPartName);
   if (!stream) return false;
+  // A large part inflates on a second thread while its cells are parsed.
+  stream->StartReadAhead(kReadAheadMinCompressedSize);
   AContext.PartName = ASheetPartName;
   AContext.XfValueKind.clear();  // formats are per workbook; kinds too (cheap to rebuild)
 
@@ -780,6 +791,8 @@ bool ReadWorksheetPart(TsOOXMLReadContext& AContext, TsWorksheet& AWorksheet,
     }
     parser.SkipElement();  // captured whole
   }
+
+  stream->FinishReadAhead();  // the package is used again below
 
   // The part without its cells: everything else.
   pugi::xml_document rest;

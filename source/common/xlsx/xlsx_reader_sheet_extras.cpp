@@ -18,6 +18,7 @@
 #include "xlsx/xlsx_package.h"
 #include "xlsx/xlsx_reader_comments.h"
 #include "xlsx/xlsx_reader_conditional_formats.h"
+#include "xlsx/xlsx_reader_drawing.h"
 #include "xlsx/xlsx_reader_protection.h"
 #include "xlsx/xlsx_tables.h"
 
@@ -319,6 +320,7 @@ void ReadSheetExtras(TsOOXMLReadContext& AContext, TsWorksheet& AWorksheet,
   ResolveHyperlinkTargets(hyperlinks, rels);
 
   if (AContext.Package) ReadCommentsPart(AContext, AWorksheet, ASheetPartName, rels);
+  ReadDrawings(AContext, AWorksheet, root, rels);
   ApplyHyperlinks(AWorksheet, hyperlinks);
 }
 

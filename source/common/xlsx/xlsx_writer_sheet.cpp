@@ -176,7 +176,7 @@ void TsSpreadOOXMLWriter::WriteLabel(TStream*, uint32_t ARow, uint32_t ACol,
     FWorkbook->AddErrorMsg(rsTextTooLong, MAX_CHARS_IN_TEXT_CELL, GetCellString(ARow, ACol));
   }
   const TsRichTextParams* runs =
-      ACell != nullptr && !ACell->RichTextParams.empty() ? &ACell->RichTextParams : nullptr;
+      ACell != nullptr && !ACell->RichTextParams.empty() ? &ACell->RichTextParams.Get() : nullptr;
   const int32_t index = FSharedStrings.Add(text, runs);
   WriteCellStart(ARow, ACol, ACell, "s");
   FXml->Raw("><v>").Int(index).Raw("</v></c>");
@@ -490,7 +490,8 @@ void TsSpreadOOXMLWriter::WriteWorksheet(TsWorksheet& ASheet, TsXmlWriter& AXml,
     const TsColor tab = ASheet.GetTabColor();
     const bool fit = ASheet.PageLayout.Options.Contains(poFitPages);
     pr.Raw("<sheetPr>");
-    if (tab != scNotDefined) WriteColorElement(pr, "tabColor", tab);
+    if (tab != scNotDefined)
+      WriteColorElement(pr, "tabColor", tab, &FWorkbook->GetKeptPackage().ColorSources());
     if (fit) pr.Raw("<pageSetUpPr fitToPage=\"1\"/>");
     pr.Raw("</sheetPr>");
     keptOut.Before("sheetPr");
