@@ -52,6 +52,13 @@ struct TAnswers : IUserDialogs {
     Texts.pop_front();
     return true;
   }
+  std::deque<std::string> Passwords;
+  bool AskPassword(const std::string&, std::string& AValue) override {
+    if (Passwords.empty()) return false;
+    AValue = Passwords.front();
+    Passwords.pop_front();
+    return true;
+  }
   std::string AskOpenFileName(const std::string&) override { return {}; }
   std::string AskSaveFileName(const std::string&, const std::string&) override { return SaveName; }
   bool AskColor(uint32_t& AColor) override {
@@ -466,6 +473,20 @@ TEST_F(WindowTest, SaveReopenAndTheUnsavedChangesPrompt) {
   EXPECT_FALSE(Window->OpenFile(bad));
   ASSERT_FALSE(Answers.Errors.empty());
   EXPECT_EQ(Text(3, 1), "65");
+}
+
+TEST_F(WindowTest, AnEncryptedFileAsksForItsPassword) {
+  const std::string file = std::string(TABULON_FIXTURES_DIR) + "/encrypted/agile.xlsx";
+  Answers.Passwords = {"guess", "Tabulon-2027"};
+  ASSERT_TRUE(Window->OpenFile(file));
+  EXPECT_TRUE(Answers.Passwords.empty());
+  // Cancelled: the cause is named and the workbook stays.
+  Answers.Passwords.clear();
+  const std::string before = Sheet()->Name;
+  EXPECT_FALSE(Window->OpenFile(file));
+  ASSERT_FALSE(Answers.Errors.empty());
+  EXPECT_NE(Answers.Errors.back().find("password"), std::string::npos) << Answers.Errors.back();
+  EXPECT_EQ(Sheet()->Name, before);
 }
 
 TEST_F(WindowTest, OnlyWebAndMailLinksOpenAfterConfirmation) {

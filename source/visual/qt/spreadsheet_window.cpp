@@ -68,6 +68,14 @@ TsSpreadsheetWindow::TsSpreadsheetWindow(IUserDialogs* ADialogs, QWidget* AParen
   opts += boAutoCalc;
   FSource.SetOptions(opts);
   FSource.Messages = FDialogs;
+  FSource.OnPasswordRequest = [this](const std::string& AFileName, bool AWrongPassword,
+                                     std::string& APassword) {
+    const std::string name = QFileInfo(Q(AFileName)).fileName().toStdString();
+    return FDialogs->AskPassword(AWrongPassword
+                                     ? "The password does not fit. Password of \"" + name + "\":"
+                                     : "\"" + name + "\" is encrypted. Password:",
+                                 APassword);
+  };
   FClipboard = std::make_unique<TsQtClipboard>();
   FSource.Clipboard = FClipboard.get();
 
