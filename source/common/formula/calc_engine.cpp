@@ -464,7 +464,7 @@ void CalcWorkbookFormulas(TsWorkbook& AWorkbook) {
   if (AWorkbook.Options.Contains(boIgnoreFormulas)) return;
   TsWorkbookLock lock(&AWorkbook, {wcCalc});
   TsCalcDependencies& deps = TsCalcDependencies::Of(AWorkbook);
-  if (!deps.Valid()) deps.Rebuild();
+  if (!deps.CheckDefinitions() || !deps.Valid()) deps.Rebuild();
   int count = AWorkbook.GetWorksheetCount();
   for (int i = 0; i < count; ++i)
     for (TsFormula* f : AWorkbook.GetWorksheetByIndex(i)->Formulas.GetEnumerator())
@@ -489,7 +489,7 @@ void CalcWorkbookFormulas(TsWorkbook& AWorkbook) {
 void RecalcWorkbookFormulas(TsWorkbook& AWorkbook) {
   if (AWorkbook.Options.Contains(boIgnoreFormulas)) return;
   TsCalcDependencies& deps = TsCalcDependencies::Of(AWorkbook);
-  if (deps.AllDirty()) {
+  if (!deps.CheckDefinitions() || deps.AllDirty()) {
     CalcWorkbookFormulas(AWorkbook);
     return;
   }

@@ -152,7 +152,8 @@ void TsXlsxPackage::OpenSource(zip_source* ASource, zip_error& AError, bool AHas
     const bool truncated = zip_error_code_zip(&err) == ZIP_ER_NOZIP && AHasLocalHeader;
     std::string msg = truncated
                           ? std::string("the file is truncated (its central directory is missing)")
-                          : (AData != nullptr ? CentralDirectoryFault(AData, ASize) : std::string());
+                          : AData != nullptr ? CentralDirectoryFault(AData, ASize)
+                                             : std::string();
     if (msg.empty()) msg = zip_error_strerror(&err);
     zip_error_fini(&err);
     RaiseZip("", msg);
@@ -179,7 +180,15 @@ void TsXlsxPackage::OpenFile(const std::string& AFileName) {
   zip_error_t err;
   zip_error_init(&err);
   zip_source_t* src = zip_source_file_create(AFileName.c_str(), 0, -1, &err);
-  OpenSource(src, err, localHeader);
+  try {
+    OpenSource(src, err, localHeader, nullptr, 0);
+  } catch (const ETabulonReader&) {
+    // A damaged package: read whole, so that the message can say what is
+    // wrong with it.
+    std::ifstream whole(AFileName, std::ios::binary);
+    std::string data((std::istreambuf_iterator<char>(whole)), std::istreambuf_iterator<char>());
+    OpenMemory(std::move(data));
+  }
 }
 
 int64_t TsXlsxPackage::EntryCount() const {
