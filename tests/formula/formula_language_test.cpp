@@ -160,6 +160,13 @@ TEST_F(LanguageFixture, DeepNamesEndWithAnError) {
   AddName("Step_100", "0");
   EXPECT_EQ(Calc(10, 3, "Step_90"), "10");
   EXPECT_EQ(Calc(10, 3, "Step_0"), "#REF!");
+  // Names that use each other twice over: bounded, never billions of steps.
+  for (int i = 0; i < 40; ++i)
+    AddName("Twin_" + std::to_string(i),
+            "Twin_" + std::to_string(i + 1) + "+Twin_" + std::to_string(i + 1));
+  AddName("Twin_40", "Twin_0");
+  EXPECT_EQ(Calc(10, 3, "Twin_0"), "#REF!");
+  EXPECT_EQ(Calc(10, 4, "Twin_0+E11"), "#REF!");
 }
 
 TEST_F(LanguageFixture, ExternalReferencesReadTheCachedValues) {

@@ -65,6 +65,12 @@ bool NameIsVolatile(TsWorkbook& ABook, TsWorksheet* ASheet, std::string_view ANa
   const TsDefinedName* def = ABook.GetDefinedNames().Resolve(std::string(AName), ASheet);
   if (def == nullptr) return false;  // #NAME? until one is defined (definitions are watched)
   if (ADepth >= MAX_NAME_NESTING) return false;  // #REF!
+  // Each name is looked at once per question: names that use other names
+  // twice over would otherwise multiply the walk (a volatile one ends it).
+  thread_local std::vector<const TsDefinedName*> seen;
+  if (ADepth == 0) seen.clear();
+  if (std::find(seen.begin(), seen.end(), def) != seen.end()) return false;
+  seen.push_back(def);
   return NameTextIsVolatile(ABook, def->Scope != nullptr ? def->Scope : ASheet, def->RefersTo,
                             ADepth + 1);
 }

@@ -20,15 +20,32 @@ namespace {
 
 // Names being evaluated on this thread, innermost last: a name met again is
 // a cycle, and the depth is bounded either way.
-thread_local int GNameDepth = 0;
+thread_local std::vector<const std::string*> GNamesBeingEvaluated;
+// Name evaluations since the outermost one began: names that use other names
+// several times each could otherwise multiply into billions.
+thread_local size_t GNameEvaluations = 0;
+constexpr size_t kMaxNameEvaluations = 10000;
 
 class TsNameDepth {
  public:
-  TsNameDepth() { ++GNameDepth; }
-  ~TsNameDepth() { --GNameDepth; }
+  explicit TsNameDepth(const std::string* AText) {
+    ++GNameEvaluations;
+    GNamesBeingEvaluated.push_back(AText);
+  }
+  ~TsNameDepth() { GNamesBeingEvaluated.pop_back(); }
   TsNameDepth(const TsNameDepth&) = delete;
   TsNameDepth& operator=(const TsNameDepth&) = delete;
 };
+
+// True when evaluating the text would close a cycle of names or go beyond
+// the bounds.
+bool NameOutOfBounds(const std::string* AText) {
+  if (GNamesBeingEvaluated.empty()) GNameEvaluations = 0;  // an outermost name
+  if (static_cast<int>(GNamesBeingEvaluated.size()) >= MAX_NAME_NESTING) return true;
+  if (GNameEvaluations >= kMaxNameEvaluations) return true;
+  return std::find(GNamesBeingEvaluated.begin(), GNamesBeingEvaluated.end(), AText) !=
+         GNamesBeingEvaluated.end();
+}
 
 TsWorkbook* BookOf(const TsExpressionParser& AParser) {
   TsWorksheet* sheet = AParser.GetWorksheet();
@@ -62,9 +79,10 @@ bool ParseNameText(const std::string& AText, TsExpressionParser& AParser) {
   return AParser.HasTree();
 }
 
+// AText is the definition's own text (its address tells the names apart).
 TsExpressionResult EvaluateNameText(const std::string& AText, TsWorksheet* ASheet) {
-  if (GNameDepth >= MAX_NAME_NESTING) return ErrorResult(errIllegalRef);
-  TsNameDepth depth;
+  if (NameOutOfBounds(&AText)) return ErrorResult(errIllegalRef);
+  TsNameDepth depth(&AText);
   TsSpreadsheetParser parser(ASheet);
   if (!ParseNameText(AText, parser)) return ErrorResult(errWrongName);
   TsExpressionResult result;
@@ -359,7 +377,8 @@ TsExpressionResult EvaluateExternalNode(const TsExpressionParser& AParser,
 namespace {
 
 void CollectReferences(const TsExpressionParser& AParser, const TsExprNode& ANode, uint32_t ARow,
-                       uint32_t ACol, int ADepth, std::vector<TsNodeReference>& AOut) {
+                       uint32_t ACol, int ADepth, std::vector<TsNodeReference>& AOut,
+                       std::vector<const TsDefinedName*>& AVisited) {
   if (ANode.Kind == enkTableRef) {
     TsNodeReference ref;
     TsErrorValue error;
@@ -371,7 +390,9 @@ void CollectReferences(const TsExpressionParser& AParser, const TsExprNode& ANod
   if (ANode.Kind != enkName || ADepth >= MAX_NAME_NESTING) return;
   TsWorksheet* sheet = nullptr;
   const TsDefinedName* def = DefinitionOf(AParser, ANode, sheet);
-  if (def == nullptr) return;
+  // Each name once: its cells are the same wherever it is used.
+  if (def == nullptr || std::find(AVisited.begin(), AVisited.end(), def) != AVisited.end()) return;
+  AVisited.push_back(def);
   TsSpreadsheetParser parser(sheet);
   if (!ParseNameText(def->RefersTo, parser)) return;
   TsWorkbook* book = BookOf(parser);
@@ -391,7 +412,7 @@ void CollectReferences(const TsExpressionParser& AParser, const TsExprNode& ANod
       }
       AOut.push_back(ref);
     } else if (IsResolvedReferenceNode(n.Kind)) {
-      CollectReferences(parser, n, ARow, ACol, ADepth + 1, AOut);
+      CollectReferences(parser, n, ARow, ACol, ADepth + 1, AOut, AVisited);
     }
   }
 }
@@ -400,7 +421,8 @@ void CollectReferences(const TsExpressionParser& AParser, const TsExprNode& ANod
 
 void ReferencesOfNode(const TsExpressionParser& AParser, const TsExprNode& ANode, uint32_t ARow,
                       uint32_t ACol, std::vector<TsNodeReference>& AOut) {
-  CollectReferences(AParser, ANode, ARow, ACol, 0, AOut);
+  std::vector<const TsDefinedName*> visited;
+  CollectReferences(AParser, ANode, ARow, ACol, 0, AOut, visited);
 }
 
 }  // namespace tabulon
