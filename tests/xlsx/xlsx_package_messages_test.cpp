@@ -3,6 +3,10 @@
 // package without its workbook part.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -28,6 +32,24 @@ std::string ReadError(const std::string& ABytes) {
   return "";
 }
 
+// The same, read from a file (the package is read from the file as needed,
+// not copied into memory first).
+std::string ReadFileError(const std::string& ABytes) {
+  RegisterXlsxFormat();
+  const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                     ("tabulon_package_" + std::to_string(::getpid()) + ".xlsx");
+  std::ofstream(file, std::ios::binary) << ABytes;
+  TsWorkbook wb;
+  std::string message;
+  try {
+    wb.ReadFromFile(file.string(), sfidOOXML);
+  } catch (const std::exception& e) {
+    message = e.what();
+  }
+  std::filesystem::remove(file);
+  return message;
+}
+
 TParts SimpleBook() { return WorkbookParts({{"Sheet1", SheetXml("<sheetData/>")}}); }
 
 // Sets the compression method of every entry (local and central headers).
@@ -46,8 +68,11 @@ std::string WithCompressionMethod(std::string AZip, uint16_t AMethod) {
 
 TEST(XlsxPackageMessages, ATruncatedFileSaysSo) {
   const std::string zip = MakeZip(SimpleBook());
-  const std::string message = ReadError(zip.substr(0, zip.size() / 2));
-  EXPECT_NE(message.find("the file is truncated"), std::string::npos) << message;
+  for (auto read : {ReadError, ReadFileError}) {
+    const std::string message = read(zip.substr(0, zip.size() / 2));
+    EXPECT_NE(message.find("the file is truncated"), std::string::npos) << message;
+  }
+  EXPECT_EQ(ReadFileError(zip), "") << "the whole file reads";
 }
 
 TEST(XlsxPackageMessages, AnUnsupportedCompressionMethodIsNamed) {

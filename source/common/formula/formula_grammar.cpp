@@ -411,6 +411,11 @@ class TsFormulaGrammar {
     return n;
   }
 
+  bool IsDefinedName(const std::string& AName) const {
+    const TsWorkbook* book = P.FWorksheet != nullptr ? P.FWorksheet->GetWorkbook() : nullptr;
+    return book != nullptr && book->GetDefinedNames().Resolve(AName, P.FWorksheet) != nullptr;
+  }
+
   int32_t SheetIndex(const std::string& AName) const {
     const TsWorkbook* book = P.FWorksheet != nullptr ? P.FWorksheet->GetWorkbook() : nullptr;
     return book != nullptr ? book->GetWorksheetIndex(AName) : -1;
@@ -517,11 +522,10 @@ class TsFormulaGrammar {
   int32_t ParseIdentifier() {
     bool prefixed = false;  // printed back by name (FileFunctionPrefix)
     const TsExprIdentifierDef* def = LookUp(Sc.Token, prefixed);
-    // A function's name without "(" is a defined name ("Rate*12" where RATE
-    // is a function).
-    const char after = Sc.CurrentChar();
-    if ((def == nullptr || (def->IdentifierType != itVariable && after != ' ')) && after != '(' &&
-        IsNameText(Sc.Token))
+    // A defined name may share its name with a function ("Rate", "Days"):
+    // without "(" it is the name.
+    if (Sc.CurrentChar() != '(' && IsNameText(Sc.Token) &&
+        (def == nullptr || (def->IdentifierType != itVariable && IsDefinedName(Sc.Token))))
       return NameNode();
     if (def == nullptr) {
       std::string name = Sc.Token;

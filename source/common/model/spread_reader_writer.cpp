@@ -311,7 +311,7 @@ void TsCustomSpreadWriter::WriteCellToStream(TStream* AStream, TCell* ACell) {
     WriteFormula(AStream, ACell->Row, ACell->Col, ACell);
   else
     WriteCellValue(AStream, ACell);
-  auto* sheet = static_cast<TsWorksheet*>(ACell->Worksheet);
+  auto* sheet = static_cast<TsWorksheet*>(ACell->Worksheet.Get());
   if (sheet != nullptr && !sheet->ReadComment(ACell).empty()) WriteComment(AStream, ACell);
 }
 

@@ -29,6 +29,8 @@
 #include "core/core_types.h"
 #include "core/format_settings.h"
 #include "model/conditional_formats.h"
+#include "model/drawings.h"
+#include "model/kept_parts.h"
 #include "model/page_layout.h"
 #include "model/row_col_records.h"
 
@@ -94,7 +96,8 @@ class TsWorksheet : public TsBasicWorksheet {
   void SetWorkbook(TsWorkbook* AWorkbook) { FWorkbook = AWorkbook; }
 
   // ---- Cell access ---------------------------------------------------------
-  TCell* FindCell(uint32_t ARow, uint32_t ACol) const { return Cells.FindCell(ARow, ACol); }
+  TCell* FindCell(uint32_t ARow, uint32_t ACol) { return Cells.FindCell(ARow, ACol); }
+  const TCell* FindCell(uint32_t ARow, uint32_t ACol) const { return Cells.FindCell(ARow, ACol); }
   // FindCell, or AddCell when there is none.
   TCell* GetCell(uint32_t ARow, uint32_t ACol);
   // Always adds (the caller has made sure there is none); the new cell takes
@@ -103,7 +106,7 @@ class TsWorksheet : public TsBasicWorksheet {
   TCell* AddCell(uint32_t ARow, uint32_t ACol);
   size_t GetCellCount() const { return Cells.Count(); }
   // The first existing cell in ACol below ARow, or nullptr.
-  TCell* FindNextCellInCol(uint32_t ARow, uint32_t ACol) const;
+  const TCell* FindNextCellInCol(uint32_t ARow, uint32_t ACol) const;
   // Removes and frees the cell record with no other bookkeeping.
   void RemoveAndFreeCell(uint32_t ARow, uint32_t ACol) { Cells.DeleteCell(ARow, ACol); }
   // A1 name without "$".
@@ -128,6 +131,9 @@ class TsWorksheet : public TsBasicWorksheet {
   // The text is taken by value: a caller that passes a temporary (a reader
   // with a long field) hands it over without a copy.
   void WriteText(TCell* ACell, std::string AText, const TsRichTextParams& ARichTextParams = {});
+  // Text and runs of a handle shared with other cells (a file's shared
+  // string): the cell holds the same block, no copy.
+  void WriteSharedText(TCell* ACell, const TsCellTextHandle& AText);
   void WriteBlank(TCell* ACell, bool KeepFormula = false);
   // Position forms: GetCell, then the above; return the cell.
   TCell* WriteNumber(uint32_t ARow, uint32_t ACol, double ANumber);
@@ -224,8 +230,8 @@ class TsWorksheet : public TsBasicWorksheet {
   // hyperlinks and formulas; only existing cells are visited. Raises
   // ETabulon rsCannotSortMerged, changing nothing, when a merged range lies
   // in the block. One ChangedCell(ARowFrom, AColFrom) at the end.
-  void Sort(const TsSortParams& ASortParams, uint32_t ARowFrom, uint32_t AColFrom,
-            uint32_t ARowTo, uint32_t AColTo);
+  void Sort(const TsSortParams& ASortParams, uint32_t ARowFrom, uint32_t AColFrom, uint32_t ARowTo,
+            uint32_t AColTo);
   // Compares two rows (SortByCols) or two columns by the keys of SortParams,
   // through OnFullCompareCells, else OnCompareCells, else DefaultCompareCells.
   int DoCompareCells(uint32_t AColRow1, uint32_t AColRow2);
@@ -280,6 +286,18 @@ class TsWorksheet : public TsBasicWorksheet {
   // when the move would split a merged range.
   void MoveCol(uint32_t AFromCol, uint32_t AToCol);
 
+  // ---- Inserting and deleting rows and columns (worksheet_insert_delete.cpp)
+  // ACount empty rows inserted before row AIndex (columns before column
+  // AIndex), or the rows (columns) from AIndex on deleted. Cells, formulas,
+  // comments, hyperlinks, merged ranges, row heights (column widths) and
+  // tables move; every formula of the workbook and every defined name that
+  // refers to this sheet is moved along, and references to deleted cells
+  // become #REF!. A workbook that calculates automatically recalculates once.
+  void InsertRows(uint32_t AIndex, uint32_t ACount = 1);
+  void DeleteRows(uint32_t AIndex, uint32_t ACount = 1);
+  void InsertCols(uint32_t AIndex, uint32_t ACount = 1);
+  void DeleteCols(uint32_t AIndex, uint32_t ACount = 1);
+
   // ---- Comments (worksheet_annotations.cpp) -------------------------------
   static bool HasComment(const TCell* ACell) {
     return ACell != nullptr && ACell->Flags.Contains(cfHasComment);
@@ -317,7 +335,7 @@ class TsWorksheet : public TsBasicWorksheet {
   bool FindMergedRangeAt(uint32_t ARow, uint32_t ACol, TsCellRange& ARange) const;
   // The top-left cell of the merged range of ACell; nullptr when ACell is not
   // merged or the top-left cell does not exist.
-  TCell* FindMergeBase(const TCell* ACell) const;
+  const TCell* FindMergeBase(const TCell* ACell) const;
   bool IsMergeBase(const TCell* ACell) const;
   bool InSameMergedRange(const TCell* ACell1, const TCell* ACell2) const;
 
@@ -360,6 +378,7 @@ class TsWorksheet : public TsBasicWorksheet {
   TsFormulas Formulas;
   std::vector<TsImage> Images;
   TsConditionalFormats ConditionalFormats;
+  TsDrawings Drawings;
   TsRows Rows;
   TsCols Cols;
   uint32_t ActiveCellRow = UNASSIGNED_ROW_COL_INDEX;
@@ -376,6 +395,10 @@ class TsWorksheet : public TsBasicWorksheet {
   uint32_t VirtualRowCount = 0;
   // The ICU locale whose order sorts texts ("de_DE"); empty: the user's locale.
   std::string SortLocale;
+  // What the file the sheet was read from held beyond the model, for the
+  // writer of its format (through TsKeptPackage::FindSheet). It goes with
+  // the sheet: a sheet taken out of the workbook takes its parts along.
+  TsKeptSheet Kept;
 
   TsCellEvent OnChangeCell;
   TsCellEvent OnChangeFont;
@@ -411,6 +434,7 @@ class TsWorksheet : public TsBasicWorksheet {
 
   TsWorkbook* FWorkbook = nullptr;
   TsCellRangeArray FSelection;
+  void MoveLines(bool AColumns, uint32_t AIndex, int64_t ACount);
   uint32_t FFirstRowIndex = UNASSIGNED_ROW_COL_INDEX;
   uint32_t FFirstColIndex = UNASSIGNED_ROW_COL_INDEX;
   uint32_t FLastRowIndex = UNASSIGNED_ROW_COL_INDEX;

@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <pugixml.hpp>
 #include <set>
@@ -16,6 +17,7 @@
 #include "xlsx/xlsx_encryption.h"
 #include "xlsx/xlsx_kept.h"
 #include "xlsx/xlsx_package.h"
+#include "xlsx/xlsx_reader_external_links.h"
 #include "xlsx/xlsx_reader_shared_strings.h"
 #include "xlsx/xlsx_reader_sheet.h"
 #include "xlsx/xlsx_reader_styles.h"
@@ -90,6 +92,7 @@ void ReadOOXMLPackage(TsOOXMLReadContext& AContext) {
   CheckRootNamespace(wbDoc.document_element(), wbPart, kNsSpreadsheetML, pkg.OnWarning);
   ReadWorkbookPart(AContext, wbDoc, wbPart);
   ReadDefinedNameList(AContext, wbDoc);
+  ReadExternalLinks(AContext, wbDoc, wbRels);
   KeepPackageParts(AContext, wbPart, wbRels);
   if (!AContext.VirtualMode)
     KeepElements(kpkWorkbook, wbDoc.document_element(), wb.GetKeptPackage().WorkbookElements());
@@ -203,7 +206,30 @@ void TsSpreadOOXMLReader::ReadFromStream(TStream* AStream, const std::string& AP
     pkg.OpenBuffer(ms->Memory(), ms->Data().size());
   else
     pkg.OpenMemory(std::move(copy));
-  FContext->Package = &pkg;
+  ReadPackage(pkg);
+}
+
+void TsSpreadOOXMLReader::ReadFromFile(const std::string& AFileName, const std::string& APassword,
+                                       TsStreamParams /*AParams*/) {
+  TsXlsxPackage pkg;
+  // A zip package is read from the file as it is needed; an encrypted
+  // workbook (a compound file) is read whole and decrypted into memory.
+  char head[8] = {};
+  {
+    std::ifstream in(AFileName, std::ios::binary);
+    in.read(head, sizeof head);
+  }
+  if (HasCompoundFileSignature(std::string_view(head, sizeof head))) {
+    TFileStream file(AFileName, fmOpenRead);
+    pkg.OpenMemory(DecryptPackage(file.ReadAll(), APassword));
+  } else {
+    pkg.OpenFile(AFileName);
+  }
+  ReadPackage(pkg);
+}
+
+void TsSpreadOOXMLReader::ReadPackage(TsXlsxPackage& APackage) {
+  FContext->Package = &APackage;
   FContext->VirtualMode = FIsVirtualMode;
   FContext->VirtualCell = &FVirtualCell;
   try {

@@ -238,6 +238,15 @@ void ReadCols(TsOOXMLReadContext& AContext, TsWorksheet& ASheet, const pugi::xml
       rec.ColWidthType = cwtDefault;
       rec.Width = defWidth;
     }
+    // Column settings the model does not hold (outline level, collapsed).
+    std::string extra;
+    for (const char* name : {"outlineLevel", "collapsed"})
+      if (pugi::xml_attribute a = n.attribute(name))
+        extra += std::string(" ") + name + "=\"" + XmlAttrEscape(a.value()) + '"';
+    if (!extra.empty() && !AContext.VirtualMode && first <= last) {
+      TsKeptSheet& ks = AContext.Workbook->GetKeptPackage().Sheet(&ASheet);
+      for (uint64_t c = first; c <= last; ++c) ks.ColAttributes[static_cast<uint32_t>(c)] = extra;
+    }
     pugi::xml_attribute style = n.attribute("style");
     rec.FormatIndex = style ? GetWorkbookFormatIndex(AContext, style.value()) : 0;
     if (StrIsTrue(GetAttrValue(n, "hidden"))) rec.Options.Include(croHidden);
@@ -382,7 +391,29 @@ class TSheetDataReader {
     });
   }
 
+  // Row settings the model does not hold (outline level, collapsed, thick
+  // borders, phonetics) are kept with the row.
+  void KeepRowAttributes(uint32_t ARow) {
+    if (FCtx.VirtualMode) return;
+    std::string extra;
+    for (size_t i = 0; i < FParser.AttrCount(); ++i) {
+      const std::string_view name = FParser.AttrName(i);
+      if (name != "outlineLevel" && name != "collapsed" && name != "thickBot" &&
+          name != "thickTop" && name != "ph")
+        continue;
+      extra += ' ';
+      extra.append(name);
+      extra += "=\"";
+      extra += XmlAttrEscape(FParser.AttrValue(i));
+      extra += '"';
+    }
+    if (extra.empty()) return;
+    if (!FKeptSheet) FKeptSheet = &FWb.GetKeptPackage().Sheet(&FSheet);
+    FKeptSheet->RowAttributes[ARow] = std::move(extra);
+  }
+
   void ReadRowRecord(uint32_t ARow) {
+    KeepRowAttributes(ARow);
     std::string_view v;
     bool customHeight = FParser.FindAttr("customHeight", v) && IsTrue(v);
     bool hidden = FParser.FindAttr("hidden", v) && IsTrue(v);
@@ -563,8 +594,14 @@ class TSheetDataReader {
         if (idx >= FCtx.SharedStrings.size())
           RaisePartError(FCtx, FormatMsg("shared string index %s out of range in cell %s",
                                          std::to_string(idx), GetCellString(row, col)));
-        const TsSharedString& ss = FCtx.SharedStrings[idx];
-        FSheet.WriteText(cell, ss.Text, ss.RichTextParams);
+        if (FCtx.SharedTexts.size() != FCtx.SharedStrings.size())
+          FCtx.SharedTexts.resize(FCtx.SharedStrings.size());
+        TsCellTextHandle& text = FCtx.SharedTexts[idx];
+        if (text.Text().empty()) {
+          const TsSharedString& ss = FCtx.SharedStrings[idx];
+          text.Assign(ss.Text, ss.RichTextParams);
+        }
+        FSheet.WriteSharedText(cell, text);
       }
     } else if (t == "inlineStr") {
       if (hasInline) {
@@ -770,10 +807,15 @@ class TSheetDataReader {
 
 }  // namespace
 
+// Below this compressed size a second thread would cost more than it saves.
+constexpr uint64_t kReadAheadMinCompressedSize = 256 * 1024;
+
 bool ReadWorksheetPart(TsOOXMLReadContext& AContext, TsWorksheet& AWorksheet,
                        const std::string& ASheetPartName) {
   auto stream = AContext.Package->OpenPartStream(ASheetPartName);
   if (!stream) return false;
+  // A large part inflates on a second thread while its cells are parsed.
+  stream->StartReadAhead(kReadAheadMinCompressedSize);
   AContext.PartName = ASheetPartName;
   AContext.XfValueKind.clear();  // formats are per workbook; kinds too (cheap to rebuild)
 
@@ -818,6 +860,8 @@ bool ReadWorksheetPart(TsOOXMLReadContext& AContext, TsWorksheet& AWorksheet,
     }
     parser.SkipElement();  // captured whole
   }
+
+  stream->FinishReadAhead();  // the package is used again below
 
   // The part without its cells: everything else.
   pugi::xml_document rest;

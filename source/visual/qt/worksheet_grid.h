@@ -30,6 +30,7 @@
 #include "clipboard.h"
 #include "draw_grid.h"
 #include "model/conditional_format_eval.h"
+#include "model/drawings.h"
 #include "model/format_registry.h"
 #include "workbook_source.h"
 
@@ -145,6 +146,9 @@ class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
   int DigitWidth() const;
   // The sheet's default column width in pixels at zoom 100 %.
   int SheetDefaultColWidth() const;
+  // The viewport rectangle of a drawing's anchor as the pane of scrolling
+  // (or frozen) columns and rows shows it.
+  QRect DrawingRect(const TsDrawingAnchor& AAnchor, bool AScrolledCols, bool AScrolledRows) const;
   int GetFixedColWidth();
 
   // Titles of headers, or the cell's display text (trimmed to the cell when
@@ -327,7 +331,10 @@ class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
                               int32_t AGridRow, const std::string& AText);
   void DrawDataBar(QPainter& APainter, const TsCFResult& AResult, const QRect& ARect);
   void DrawConditionalIcon(QPainter& APainter, const TsCFResult& AResult, const QRect& ARect);
-  // The cells of grid columns ACol1..ACol2 and rows ARow1..ARow2.
+  // Drawings (worksheet_grid_drawings.cpp): the drawings of a pane inside
+  // AClip.
+  void DrawDrawings(QPainter& APainter, const QRect& AClip, bool AScrolledCols, bool AScrolledRows);
+  // The rule borders of grid columns ACol1..ACol2 and rows ARow1..ARow2.
   void DrawConditionalBorders(QPainter& APainter, int32_t ACol1, int32_t ACol2, int32_t ARow1,
                               int32_t ARow2);
   void DrawBorderLine(QPainter& APainter, const TsCellBorderStyle& AStyle, int X1, int Y1, int X2,

@@ -121,6 +121,13 @@ void TsWorksheetGrid::PaintPane(QPainter& APainter, TsQtCanvas& ACanvas, const T
   APainter.setClipRect(APane.Rect.adjusted(RightToLeft() ? 0 : -1, -1, RightToLeft() ? 1 : 0, 0));
   DrawBorders(APainter, APane);
   DrawConditionalBorders(APainter, APane.Col1, APane.Col2, APane.Row1, APane.Row2);
+  // Drawings lie over the cells, never over the headers.
+  const int32_t h = HeaderCount();
+  const TsRect cells = FLayout.Mirror(TsRect{h > 0 ? ColWidth(0) : 0, h > 0 ? RowHeight(0) : 0,
+                                             viewport()->width(), viewport()->height()});
+  DrawDrawings(APainter,
+               APane.Rect.intersected(QRect(cells.Left, cells.Top, cells.Width(), cells.Height())),
+               APane.Col1 >= FixedCols(), APane.Row1 >= FixedRows());
 }
 
 bool TsWorksheetGrid::IsEmptyAt(uint32_t ASheetRow, uint32_t ASheetCol) const {
