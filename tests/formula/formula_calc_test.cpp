@@ -185,3 +185,32 @@ TEST_F(FormulaFixture, CopiesOfAnUnparsedFormulaMoveTheirReferences) {
 
 }  // namespace
 }  // namespace tabulon
+
+namespace tabulon {
+namespace {
+
+// A workbook that asks for iterative calculation gets its cycles calculated
+// round after round instead of an error.
+TEST_F(FormulaFixture, IterativeCalculationFollowsCountAndChange) {
+  TCell* half = sheet->WriteFormula(0, 0, "(A1+10)/2");
+  TCell* step = sheet->WriteFormula(1, 0, "A2+1");
+  sheet->CalcFormulas();
+  EXPECT_EQ(Shown(half), "#REF!");
+  book.IterativeCalc.Enabled = true;
+  book.IterativeCalc.MaxCount = 5;
+  book.IterativeCalc.MaxChange = 0.001;
+  sheet->WriteNumber(1, 0, 0);
+  sheet->WriteFormula(1, 0, "A2+1");
+  sheet->WriteNumber(0, 0, 0);
+  sheet->WriteFormula(0, 0, "(A1+10)/2");
+  sheet->CalcFormulas();
+  step = sheet->FindCell(1, 0);
+  EXPECT_EQ(Shown(step), "5");  // five rounds from 0
+  book.IterativeCalc.MaxCount = 100;
+  sheet->CalcFormulas();
+  EXPECT_NEAR(sheet->FindCell(0, 0)->NumberValue, 10.0, 0.01);  // converged
+  EXPECT_EQ(Shown(sheet->FindCell(1, 0)), "105");               // never converges: 100 more rounds
+}
+
+}  // namespace
+}  // namespace tabulon
