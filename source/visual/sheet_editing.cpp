@@ -60,6 +60,20 @@ bool CellHolds(TsWorksheet& ASheet, const TCell* ACell, const std::string& AFold
 
 }  // namespace
 
+TsLineSpans FullLines(const TsCellRangeArray& ARanges) {
+  TsLineSpans spans;
+  for (const TsCellRange& r : ARanges) {
+    const bool allRows = r.Row1 == 0 && r.Row2 >= MAX_SHEET_ROW_COUNT - 1;
+    const bool allCols = r.Col1 == 0 && r.Col2 >= MAX_SHEET_COL_COUNT - 1;
+    if (allRows && !allCols)
+      for (uint32_t c = r.Col1; c <= r.Col2; ++c) spans.Cols.push_back(c);
+    if (allCols && !allRows)
+      for (uint32_t row = r.Row1; row <= r.Row2 && spans.Rows.size() < 65536; ++row)
+        spans.Rows.push_back(row);
+  }
+  return spans;
+}
+
 void ChangeCellFormats(TsWorksheet& ASheet, const TsCellRangeArray& ARanges,
                        const std::function<void(TsCellFormat&)>& AChange) {
   ForEachFormattedCell(ASheet, ARanges, [&](TCell* ACell) {
@@ -67,6 +81,18 @@ void ChangeCellFormats(TsWorksheet& ASheet, const TsCellRangeArray& ARanges,
     AChange(fmt);
     ASheet.WriteCellFormat(ACell, fmt);
   });
+  // Whole columns (rows) take the format in their record as well, so that
+  // the empty cells show it and new cells start from it.
+  TsWorkbook* book = ASheet.GetWorkbook();
+  if (book == nullptr) return;
+  auto change = [&](int32_t& AFormatIndex) {
+    TsCellFormat fmt = book->GetCellFormat(AFormatIndex);
+    AChange(fmt);
+    AFormatIndex = book->AddCellFormat(fmt);
+  };
+  const TsLineSpans lines = FullLines(ARanges);
+  for (uint32_t c : lines.Cols) change(ASheet.GetCol(c)->FormatIndex), ASheet.ChangedCol(c);
+  for (uint32_t r : lines.Rows) change(ASheet.GetRow(r)->FormatIndex), ASheet.ChangedRow(r);
 }
 
 void ToggleFontStyle(TsWorksheet& ASheet, const TsCellRangeArray& ARanges, TsFontStyle AStyle) {
