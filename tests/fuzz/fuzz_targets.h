@@ -6,6 +6,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +23,8 @@
 #include "csv/csv_format.h"
 #include "csv/csv_params.h"
 #include "csv/csv_parser.h"
+#include "formula/formula_engine_impl.h"
+#include "model/conditional_format_eval.h"
 #include "model/html_rich_text.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
@@ -435,6 +438,55 @@ inline void RoundTripXlsxPackage(std::string APackage) {
 inline void FuzzXlsxRoundTrip(const uint8_t* AData, size_t ASize) {
   std::string package;
   if (ZipParts(AsText(AData, ASize), package)) RoundTripXlsxPackage(std::move(package));
+}
+
+// ---- Conditional formats, defined names, calculation ------------------------
+
+// The parts format of FuzzXlsxParts, read with the formulas; the workbook is
+// calculated (defined names, structured references) and the conditional
+// formats are evaluated as a viewer paints them, over a bounded window.
+inline void FuzzXlsxConditionalFormats(const uint8_t* AData, size_t ASize) {
+  static bool ready = (RegisterXlsxFormat(), InstallFormulaEngine(), true);
+  (void)ready;
+  std::string package;
+  if (!ZipParts(AsText(AData, ASize), package)) return;
+  TsWorkbook book;
+  book.FormatSettings = EnglishFormatSettings();
+  book.Options += boReadFormulas;
+  TMemoryStream stream(std::move(package));
+  try {
+    book.ReadFromStream(&stream, sfidOOXML);
+  } catch (const ETabulon&) {
+    return;
+  }
+  size_t cells = 0;
+  for (int i = 0; i < book.GetWorksheetCount(); ++i)
+    cells += book.GetWorksheetByIndex(i)->Cells.Count();
+  if (cells > 5000) return;
+  try {
+    book.CalcFormulas();
+  } catch (const ETabulon&) {
+  }
+  for (int i = 0; i < book.GetWorksheetCount(); ++i) {
+    TsWorksheet* sheet = book.GetWorksheetByIndex(i);
+    if (sheet->ConditionalFormats.Empty()) continue;
+    TsCFEvaluator eval(*sheet);
+    size_t visited = 0;
+    for (const TsConditionalFormat& cf : sheet->ConditionalFormats.Items())
+      for (const TsCellRange& r : cf.Ranges)
+        for (uint32_t row = r.Row1; row <= r.Row2 && row < r.Row1 + 40; ++row)
+          for (uint32_t col = r.Col1; col <= r.Col2 && col < r.Col1 + 40; ++col) {
+            if (++visited > 4000) break;
+            TsCFResult result;
+            if (eval.Evaluate(row, col, result)) {
+              FuzzCheck(!result.HasDataBar || (result.BarLength >= 0 && result.BarLength <= 1),
+                        "data bar length within the cell", "");
+              FuzzCheck(result.Icon < 0 || result.Icon < std::max(result.IconCount, 1) ||
+                            result.IconCount == 0,
+                        "icon within its set", "");
+            }
+          }
+  }
 }
 
 // ---- Encrypted workbooks ---------------------------------------------------

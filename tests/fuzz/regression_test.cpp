@@ -33,6 +33,7 @@ const TTarget kTargets[] = {
     {"xlsx_zip", FuzzXlsxZip},
     {"xlsx_round_trip", FuzzXlsxRoundTrip},
     {"encrypted_package", FuzzEncryptedPackage},
+    {"xlsx_conditional_formats", FuzzXlsxConditionalFormats},
     {"formula", FuzzFormula},
 };
 

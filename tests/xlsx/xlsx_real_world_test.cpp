@@ -228,3 +228,28 @@ INSTANTIATE_TEST_SUITE_P(Cases, XlsxDamagedMarkup, ::testing::ValuesIn(kDamages)
 
 }  // namespace
 }  // namespace tabulon
+
+namespace tabulon {
+namespace {
+
+TEST(XlsxRealWorld, AlternateContentAmongRowsAndCells) {
+  const std::string sheet = SheetXml(
+      "<sheetData xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" "
+      "xmlns:x99=\"urn:unknown\">"
+      "<row r=\"1\"><c r=\"A1\"><v>1</v></c><mc:AlternateContent><mc:Choice Requires=\"x99\">"
+      "<c r=\"B1\"><v>2</v></c></mc:Choice><mc:Fallback><c r=\"B1\"><v>3</v></c></mc:Fallback>"
+      "</mc:AlternateContent></row>"
+      "<mc:AlternateContent><mc:Choice Requires=\"r\"><row r=\"2\"><c r=\"A2\"><v>4</v></c>"
+      "</row></mc:Choice><mc:Fallback><row r=\"2\"><c r=\"A2\"><v>5</v></c></row></mc:Fallback>"
+      "</mc:AlternateContent></sheetData>");
+  auto wb = ReadPackage(WorkbookParts({{"Sheet1", sheet}}));
+  EXPECT_TRUE(wb->Log.empty()) << Joined(*wb);
+  TsWorksheet* ws = wb->GetWorksheetByIndex(0);
+  EXPECT_EQ(ws->ReadAsText(0, 0), "1");
+  EXPECT_EQ(ws->ReadAsText(0, 1), "3");
+  EXPECT_EQ(ws->ReadAsText(1, 0), "4");
+  EXPECT_EQ(ws->GetCellCount(), 3u);
+}
+
+}  // namespace
+}  // namespace tabulon

@@ -133,7 +133,9 @@ enum TsTextRotation : uint8_t {
   trHorizontal, rt90DegreeClockwiseRotation, rt90DegreeCounterClockwiseRotation, rtStacked
 };
 
-enum TsHorAlignment : uint8_t { haDefault, haLeft, haCenter, haRight };
+// haCenterContinuous: centred across the empty cells to the right (files'
+// "centerContinuous").
+enum TsHorAlignment : uint8_t { haDefault, haLeft, haCenter, haRight, haCenterContinuous };
 enum TsVertAlignment : uint8_t { vaDefault, vaTop, vaCenter, vaBottom };
 
 enum TsFontStyle : uint8_t { fssBold, fssItalic, fssStrikeOut, fssUnderline };

@@ -292,7 +292,14 @@ class TsCalcMachine {
         ASheet.WriteDateTime(ACell, R.ResDateTime);
         break;
       case rtString:
-        ASheet.WriteText(ACell, R.ResString);
+        if (R.ResString.empty()) {
+          // "" is a text, not a blank: ISBLANK is FALSE, ABS gives #VALUE!.
+          ACell->UTF8StringValue.clear();
+          ACell->RichTextParams.clear();
+          ACell->ContentType = cctUTF8String;
+        } else {
+          ASheet.WriteText(ACell, R.ResString);
+        }
         break;
       case rtError:
         ASheet.WriteErrorValue(ACell, R.ResError);
@@ -326,11 +333,9 @@ class TsCalcMachine {
           case cctDateTime:
             ASheet.WriteDateTime(ACell, src->DateTimeValue);
             break;
-          case cctUTF8String: {
-            std::string text = src->UTF8StringValue;
-            ASheet.WriteText(ACell, text);
+          case cctUTF8String:
+            WriteValue(ASheet, ACell, StringResult(src->UTF8StringValue));
             break;
-          }
           case cctBool:
             ASheet.WriteBoolValue(ACell, src->BoolValue);
             break;
@@ -404,7 +409,7 @@ void CalcWorkbookFormulas(TsWorkbook& AWorkbook) {
   if (AWorkbook.Options.Contains(boIgnoreFormulas)) return;
   TsWorkbookLock lock(&AWorkbook, {wcCalc});
   TsCalcDependencies& deps = TsCalcDependencies::Of(AWorkbook);
-  if (!deps.Valid()) deps.Rebuild();
+  if (!deps.CheckDefinitions() || !deps.Valid()) deps.Rebuild();
   int count = AWorkbook.GetWorksheetCount();
   for (int i = 0; i < count; ++i)
     for (TsFormula* f : AWorkbook.GetWorksheetByIndex(i)->Formulas.GetEnumerator())
@@ -428,7 +433,7 @@ void CalcWorkbookFormulas(TsWorkbook& AWorkbook) {
 void RecalcWorkbookFormulas(TsWorkbook& AWorkbook) {
   if (AWorkbook.Options.Contains(boIgnoreFormulas)) return;
   TsCalcDependencies& deps = TsCalcDependencies::Of(AWorkbook);
-  if (deps.AllDirty()) {
+  if (!deps.CheckDefinitions() || deps.AllDirty()) {
     CalcWorkbookFormulas(AWorkbook);
     return;
   }

@@ -30,6 +30,7 @@
 #include "core/format_settings.h"
 #include "model/conditional_formats.h"
 #include "model/drawings.h"
+#include "model/kept_parts.h"
 #include "model/page_layout.h"
 #include "model/row_col_records.h"
 
@@ -394,6 +395,10 @@ class TsWorksheet : public TsBasicWorksheet {
   uint32_t VirtualRowCount = 0;
   // The ICU locale whose order sorts texts ("de_DE"); empty: the user's locale.
   std::string SortLocale;
+  // What the file the sheet was read from held beyond the model, for the
+  // writer of its format (through TsKeptPackage::FindSheet). It goes with
+  // the sheet: a sheet taken out of the workbook takes its parts along.
+  TsKeptSheet Kept;
 
   TsCellEvent OnChangeCell;
   TsCellEvent OnChangeFont;

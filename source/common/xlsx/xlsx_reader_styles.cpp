@@ -239,6 +239,8 @@ void ReadAlignment(const pugi::xml_node& AAlign, TsCellFormat& AFormat) {
     AFormat.HorAlignment = haCenter;
   else if (h == "right")
     AFormat.HorAlignment = haRight;
+  else if (h == "centerContinuous")
+    AFormat.HorAlignment = haCenterContinuous;
   std::string v = GetAttrValue(AAlign, "vertical");
   if (v == "top")
     AFormat.VertAlignment = vaTop;

@@ -282,9 +282,10 @@ std::string TsSpreadOOXMLWriter::WriteStyles() {
 
     TsXmlWriter align;
     if (used.Contains(uffHorAlign) && f.HorAlignment != haDefault)
-      align.Attr("horizontal", f.HorAlignment == haLeft     ? "left"
-                               : f.HorAlignment == haCenter ? "center"
-                                                            : "right");
+      align.Attr("horizontal", f.HorAlignment == haLeft               ? "left"
+                               : f.HorAlignment == haCenter           ? "center"
+                               : f.HorAlignment == haCenterContinuous ? "centerContinuous"
+                                                                      : "right");
     if (used.Contains(uffVertAlign) && f.VertAlignment != vaDefault)
       align.Attr("vertical", f.VertAlignment == vaTop      ? "top"
                              : f.VertAlignment == vaCenter ? "center"
