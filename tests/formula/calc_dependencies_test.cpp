@@ -114,6 +114,17 @@ TEST_F(CalcDependencies, IndirectAndOffsetSeeEveryChange) {
   sheet->WriteText(0, 3, "A1");
   book.Recalculate();
   EXPECT_EQ(Number(sheet, 1, 1), 4);
+  // The target is a formula calculated later in row order, and what reads
+  // the INDIRECT comes before both.
+  sheet->WriteFormula(0, 5, "B9+1");              // F1
+  sheet->WriteFormula(8, 1, "INDIRECT(\"C9\")");  // B9
+  sheet->WriteFormula(8, 2, "A1*100");            // C9
+  book.CalcFormulas();
+  EXPECT_EQ(Number(sheet, 0, 5), 101);
+  sheet->WriteNumber(0, 0, 3);
+  book.Recalculate();
+  EXPECT_EQ(Number(sheet, 8, 1), 300);
+  EXPECT_EQ(Number(sheet, 0, 5), 301);
 }
 
 TEST_F(CalcDependencies, ACycleGetsTheErrorValueWhenItsInputChanges) {
@@ -157,6 +168,8 @@ TEST_F(CalcDependencies, AFileReadIsIndexedOnceAndRecalculatesIncrementally) {
   for (uint32_t r = 0; r < 50; ++r)
     sheet->WriteFormula(r, 1, r == 0 ? "A1+1" : "B" + std::to_string(r) + "+1");
   sheet->WriteFormula(0, 2, "SUM(B1:B50)");
+  sheet->WriteFormula(0, 3, "Sheet2!A1*2");  // a sheet read after this one
+  book.GetWorksheetByIndex(1)->WriteNumber(0, 0, 4);
   book.CalcFormulas();
   TMemoryStream stream;
   book.WriteToStream(&stream, sfOOXML);
@@ -165,11 +178,76 @@ TEST_F(CalcDependencies, AFileReadIsIndexedOnceAndRecalculatesIncrementally) {
   read.Options += boAutoCalc;
   read.ReadFromStream(&stream, sfOOXML);
   TsWorksheet* s = read.GetWorksheetByIndex(0);
-  ASSERT_EQ(s->Formulas.Count(), 51u);
+  ASSERT_EQ(s->Formulas.Count(), 52u);
   EXPECT_TRUE(TsCalcDependencies::Of(read).Valid());
   s->WriteNumber(0, 0, 2);
   EXPECT_EQ(TsCalcDependencies::Of(read).LastCalculated(), 51u);
   EXPECT_EQ(s->FindCell(0, 2)->NumberValue, 1325.0 + 50);
+  read.GetWorksheetByIndex(1)->WriteNumber(0, 0, 5);
+  EXPECT_EQ(TsCalcDependencies::Of(read).LastCalculated(), 1u);
+  EXPECT_EQ(s->FindCell(0, 3)->NumberValue, 10);
+}
+
+TEST_F(CalcDependencies, ArrayFormulasAndNamesReachTheirReaders) {
+  sheet->WriteNumber(0, 0, 1);
+  sheet->WriteNumber(1, 0, 2);
+  sheet->WriteNumber(2, 0, 3);
+  sheet->WriteFormula(0, 1, "A1:A3*2");  // fills B1:B3
+  GetFormulaEngine()->SetArrayFormula(*sheet->Formulas.FindFormula(0, 1), {0, 1, 2, 1});
+  sheet->WriteFormula(5, 2, "B2+1");  // reads a cell the array fills
+  TsDefinedName data;
+  data.Name = "Data";
+  data.RefersTo = "Sheet1!$A$1:$A$3";
+  book.GetDefinedNames().Add(data);
+  sheet->WriteFormula(6, 2, "SUM(Data)");
+  book.CalcFormulas();
+  EXPECT_EQ(Number(sheet, 5, 2), 5);
+  EXPECT_EQ(Number(sheet, 6, 2), 6);
+  sheet->WriteNumber(1, 0, 10);
+  book.Recalculate();
+  EXPECT_EQ(Number(sheet, 1, 1), 20);
+  EXPECT_EQ(Number(sheet, 5, 2), 21);
+  EXPECT_EQ(Number(sheet, 6, 2), 14);
+}
+
+// Names and tables are followed to the blocks they stand for; redefining
+// them finds the dependencies again; a name that calls a volatile function
+// is volatile.
+TEST_F(CalcDependencies, NamesAndTablesAreEntriesOfTheGraph) {
+  auto name = [&](const char* AName, const char* AText) {
+    TsDefinedName n;
+    n.Name = AName;
+    n.RefersTo = AText;
+    book.GetDefinedNames().Add(n);
+  };
+  name("Data", "Sheet1!$A$1:$A$3");
+  name("Now", "NOW()*0");
+  TsTableDef table;
+  table.Name = "Sales";
+  table.Sheet = sheet;
+  table.Range = {9, 0, 12, 1};  // A10:B13, header row 10
+  table.ColumnNames = {"Qty", "Price"};
+  book.GetTables().Add(table);
+  for (uint32_t r = 0; r < 3; ++r) sheet->WriteNumber(r, 0, r + 1);
+  for (uint32_t r = 10; r < 13; ++r) sheet->WriteNumber(r, 0, 10 * r);
+  sheet->WriteFormula(0, 3, "SUM(Data)");        // D1
+  sheet->WriteFormula(1, 3, "SUM(Sales[Qty])");  // D2
+  sheet->WriteFormula(2, 3, "Now+A20");          // D3
+  book.CalcFormulas();
+  EXPECT_EQ(Number(sheet, 0, 3), 6);
+  EXPECT_EQ(Number(sheet, 1, 3), 330);
+  sheet->WriteNumber(1, 0, 10);  // A2: D1, and D3 as it is volatile
+  EXPECT_EQ(Recalculated(), 2u);
+  EXPECT_EQ(Number(sheet, 0, 3), 14);
+  sheet->WriteNumber(11, 0, 0);  // A12: D2 and D3
+  EXPECT_EQ(Recalculated(), 2u);
+  EXPECT_EQ(Number(sheet, 1, 3), 220);
+  name("Data", "Sheet1!$A$1:$A$2");
+  sheet->WriteNumber(2, 0, 100);  // A3 is no longer read
+  book.Recalculate();
+  EXPECT_EQ(Number(sheet, 0, 3), 11);
+  sheet->WriteNumber(2, 0, 200);
+  EXPECT_EQ(Recalculated(), 1u);  // D3 only
 }
 
 // ---------------------------------------------------------------------------
@@ -263,7 +341,7 @@ TEST_F(CalcDependencies, RandomChangesGiveTheResultsOfAFullCalculation) {
     TsWorksheet* s = anySheet();
     uint32_t r = pick(0, kRows - 1), c = pick(1, 5);
     std::string what;
-    switch (pick(0, 9)) {
+    switch (pick(0, 13)) {
       case 0:
       case 1:
         what = "number";
@@ -303,6 +381,32 @@ TEST_F(CalcDependencies, RandomChangesGiveTheResultsOfAFullCalculation) {
       case 8:
         what = "move column";
         s->MoveCol(pick(1, 5), pick(1, 5));
+        break;
+      case 9: {
+        what = "sort values";  // no formula moves
+        TsSortParams params;
+        params.Keys.push_back({0, {}});
+        uint32_t a = pick(0, kRows - 1), b = pick(0, kRows - 1);
+        s->Sort(params, std::min(a, b), 0, std::max(a, b), 0);
+        break;
+      }
+      case 10:
+        what = "move sheet";
+        book.MoveWorksheet(0, 1);
+        break;
+      case 11:
+        what = "insert rows or columns";
+        if (pick(0, 1) == 0)
+          s->InsertRows(pick(0, kRows - 1), pick(1, 2));
+        else
+          s->InsertCols(pick(1, 5), 1);
+        break;
+      case 12:
+        what = "delete rows or columns";
+        if (pick(0, 1) == 0)
+          s->DeleteRows(pick(0, kRows - 1), pick(1, 2));
+        else
+          s->DeleteCols(pick(1, 5), 1);
         break;
       default: {
         what = "batch";

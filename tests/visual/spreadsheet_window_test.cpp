@@ -52,6 +52,13 @@ struct TAnswers : IUserDialogs {
     Texts.pop_front();
     return true;
   }
+  std::deque<std::string> Passwords;
+  bool AskPassword(const std::string&, std::string& AValue) override {
+    if (Passwords.empty()) return false;
+    AValue = Passwords.front();
+    Passwords.pop_front();
+    return true;
+  }
   std::string AskOpenFileName(const std::string&) override { return {}; }
   std::string AskSaveFileName(const std::string&, const std::string&) override { return SaveName; }
   bool AskColor(uint32_t& AColor) override {
@@ -251,6 +258,16 @@ TEST_F(WindowTest, SheetTabsSwitchAddRenameMoveHideAndUndo) {
   QTest::keyClick(Window->Grid(), Qt::Key_PageUp, Qt::ControlModifier);
   EXPECT_EQ(Sheet()->Name, "Data");
 
+  // Dragging a tab moves its sheet; the tabs keep their order.
+  Window->SheetTabs()->moveTab(0, 1);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Window->Source().Workbook()->GetWorksheetByIndex(0)->Name, "Other");
+  EXPECT_EQ(Window->SheetIndexOfTab(0), 0);
+  EXPECT_EQ(Window->SheetIndexOfTab(1), 1);
+  Trigger("Undo");
+  EXPECT_EQ(Window->Source().Workbook()->GetWorksheetByIndex(0)->Name, "Data");
+  EXPECT_EQ(Window->SheetTabs()->tabText(0), "Data");
+
   Trigger("Insert Sheet");
   EXPECT_EQ(Window->SheetTabs()->count(), 3);
   EXPECT_EQ(Sheet()->Name, "Sheet4");
@@ -315,6 +332,13 @@ TEST_F(WindowTest, EveryKindOfChangeIsUndone) {
     EXPECT_FALSE(col != nullptr && col->Options.Contains(croHidden));
     EXPECT_FALSE(Window->Source().Modified());
   }
+  // A column dragged wider in the header, and back.
+  const int width = Window->Grid()->ColWidth(3);
+  Window->Grid()->SetColWidth(3, width + 60);
+  EXPECT_TRUE(Window->Source().Modified());
+  EXPECT_EQ(Window->Action("Undo")->text(), "Undo Column Width");
+  Trigger("Undo");
+  EXPECT_EQ(Window->Grid()->ColWidth(3), width);
   // Sizes typed into the dialog, undone as well.
   Window->Grid()->SelectSheetRange(TsCellRange{0, 0, 1, 0});
   Answers.Texts = {"30", "wide"};
@@ -325,6 +349,74 @@ TEST_F(WindowTest, EveryKindOfChangeIsUndone) {
   EXPECT_FALSE(Answers.Errors.empty());
   Trigger("Undo");
   EXPECT_NEAR(Sheet()->GetRowHeight(1, suPoints), height, 0.01);
+}
+
+// Every cell of every sheet with its value, formula and format, and the
+// sheets' names: what an undo must bring back.
+std::string Fingerprint(TsWorkbook& ABook) {
+  std::string result;
+  for (int i = 0; i < ABook.GetWorksheetCount(); ++i) {
+    TsWorksheet* sheet = ABook.GetWorksheetByIndex(i);
+    result += "[" + sheet->Name + "]";
+    for (const TCell* cell : sheet->Cells.GetEnumerator())
+      result += std::to_string(cell->Row) + "," + std::to_string(cell->Col) + "=" +
+                sheet->ReadAsText(cell) + "|" + sheet->ReadFormula(cell) + "|" +
+                std::to_string(cell->FormatIndex) + ";";
+  }
+  return result;
+}
+
+TEST_F(WindowTest, EveryMenuCommandRunsAndItsChangeIsUndone) {
+  const QStringList skipped = {"Quit", "Close", "New", "Inspector", "Undo", "Redo"};
+  int changing = 0;
+  for (QAction* action : Window->findChildren<QAction*>()) {
+    const QString name = action->objectName();
+    if (name.isEmpty() || skipped.contains(name)) continue;
+    SCOPED_TRACE(name.toStdString());
+    Window->SelectSheet(0);
+    Window->Grid()->SelectSheetRange(TsCellRange{0, 0, 2, 1});
+    const std::string before = Fingerprint(*Window->Source().Workbook());
+    const size_t errors = Answers.Errors.size();
+    action->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Answers.Errors.size(), errors);
+    if (Window->Source().Modified()) {
+      ++changing;
+      Trigger("Undo");
+      EXPECT_FALSE(Window->Source().Modified());
+      EXPECT_EQ(Fingerprint(*Window->Source().Workbook()), before);
+    }
+  }
+  EXPECT_GT(changing, 25);
+}
+
+TEST_F(WindowTest, AClickedColumnTitleFormatsTheWholeColumnAndPastesDownToTheData) {
+  TsDrawGrid* grid = Window->Grid();
+  const QRect title = grid->CellRect(3, 0);  // column C
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, title.center());
+  ASSERT_EQ(Sheet()->GetSelection().size(), 1u);
+  EXPECT_EQ(Sheet()->GetSelection()[0], (TsCellRange{0, 2, MAX_SHEET_ROW_COUNT - 1, 2}));
+  EXPECT_EQ(Window->NameBox()->text(), "C:C");
+  Trigger("Bold");
+  // The column's record carries the format, far below the grid's rows.
+  const TCol* col = Sheet()->FindCol(2);
+  ASSERT_NE(col, nullptr);
+  const TsWorkbook* book = Window->Source().Workbook();
+  EXPECT_TRUE(
+      book->GetFont(book->GetCellFormat(col->FormatIndex).FontIndex)->Style.Contains(fssBold));
+  Trigger("Undo");
+  col = Sheet()->FindCol(2);
+  EXPECT_TRUE(col == nullptr || col->FormatIndex == 0);
+  EXPECT_FALSE(Window->Source().Modified());
+  // One copied cell pasted into the whole column fills it as far as the data goes.
+  Window->Grid()->SelectSheetRange(TsCellRange{0, 1, 0, 1});
+  Trigger("Copy");
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, title.center());
+  Trigger("Paste");
+  EXPECT_EQ(Text(3, 2), "10");
+  EXPECT_EQ(Sheet()->FindCell(4, 2), nullptr);
+  Trigger("Undo");
+  EXPECT_EQ(Sheet()->FindCell(0, 2), nullptr);
 }
 
 TEST_F(WindowTest, CopyPasteAndFindReplace) {
@@ -381,6 +473,20 @@ TEST_F(WindowTest, SaveReopenAndTheUnsavedChangesPrompt) {
   EXPECT_FALSE(Window->OpenFile(bad));
   ASSERT_FALSE(Answers.Errors.empty());
   EXPECT_EQ(Text(3, 1), "65");
+}
+
+TEST_F(WindowTest, AnEncryptedFileAsksForItsPassword) {
+  const std::string file = std::string(TABULON_FIXTURES_DIR) + "/encrypted/agile.xlsx";
+  Answers.Passwords = {"guess", "Tabulon-2027"};
+  ASSERT_TRUE(Window->OpenFile(file));
+  EXPECT_TRUE(Answers.Passwords.empty());
+  // Cancelled: the cause is named and the workbook stays.
+  Answers.Passwords.clear();
+  const std::string before = Sheet()->Name;
+  EXPECT_FALSE(Window->OpenFile(file));
+  ASSERT_FALSE(Answers.Errors.empty());
+  EXPECT_NE(Answers.Errors.back().find("password"), std::string::npos) << Answers.Errors.back();
+  EXPECT_EQ(Sheet()->Name, before);
 }
 
 TEST_F(WindowTest, OnlyWebAndMailLinksOpenAfterConfirmation) {

@@ -206,10 +206,15 @@ TEST_F(UndoTest, DeletedRowsComeBackWithTheirCellsSizesAndFormulas) {
   Sheet->WriteRowHeight(2, 40, suPoints);
   TsWorksheet* other = Source.Workbook()->AddWorksheet("Other");
   other->WriteFormula(0, 0, "=Sheet1!A4+1");
+  other->WriteFormula(1, 0, "=Sheet1!A2");  // into the row that goes
   Source.SelectWorksheet(Sheet);
   Source.RecordCommand(TsRowColStructureCommand::Run("Delete Rows", *Sheet, true, false, 1, 1));
   EXPECT_EQ(Text(1, 0), "3");
   ASSERT_NE(Sheet->FindRow(1), nullptr);  // the height moved up with its row
+  // References moved with the cells: the formula now in A3 reads A2.
+  EXPECT_EQ(Sheet->ReadFormula(Sheet->FindCell(2, 0)), "A2*10");
+  EXPECT_EQ(other->ReadFormula(other->FindCell(0, 0)), "Sheet1!A3+1");
+  EXPECT_NE(other->ReadFormula(other->FindCell(1, 0)).find("#REF!"), std::string::npos);
   Source.Undo();
   EXPECT_EQ(Text(1, 0), "2");
   EXPECT_EQ(Text(2, 0), "3");
@@ -218,12 +223,48 @@ TEST_F(UndoTest, DeletedRowsComeBackWithTheirCellsSizesAndFormulas) {
   ASSERT_NE(Sheet->FindRow(2), nullptr);
   EXPECT_NEAR(Sheet->GetRowHeight(2, suPoints), 40, 0.01);
   EXPECT_EQ(other->ReadFormula(other->FindCell(0, 0)), "Sheet1!A4+1");
+  EXPECT_EQ(other->ReadFormula(other->FindCell(1, 0)), "Sheet1!A2");
+  EXPECT_EQ(other->ReadAsText(1, 0), "2");
   Source.Redo();
   EXPECT_EQ(Text(1, 0), "3");
   Source.RecordCommand(TsRowColStructureCommand::Run("Insert Columns", *Sheet, false, true, 0, 2));
   EXPECT_EQ(Text(0, 2), "1");
   Source.Undo();
   EXPECT_EQ(Text(0, 0), "1");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UndoTest, UndoneBlocksRecalculateWhatReadsThem) {
+  Type(0, 0, "1");
+  Type(1, 0, "2");
+  Type(0, 1, "=A1+A2");
+  TsWorksheet* other = Source.Workbook()->AddWorksheet("Other");
+  other->WriteFormula(0, 0, "=Sheet1!B1*10");
+  Source.SelectWorksheet(Sheet);
+  Source.RecordCellChange("Clear", {TsCellRange{0, 0, 1, 0}}, [&] {
+    Sheet->SetSelection({TsCellRange{0, 0, 1, 0}});
+    Sheet->EraseSelection();
+    return true;
+  });
+  EXPECT_EQ(Text(0, 1), "0");
+  EXPECT_EQ(other->ReadAsText(0, 0), "0");
+  ASSERT_TRUE(Source.Undo());
+  EXPECT_EQ(Text(0, 1), "3");
+  EXPECT_EQ(other->ReadAsText(0, 0), "30");
+  // The formula itself taken back and given again.
+  Source.RecordCellChange("Clear", {TsCellRange{0, 1, 0, 1}}, [&] {
+    Sheet->EraseCell(Sheet->FindCell(0, 1));
+    return true;
+  });
+  EXPECT_EQ(other->ReadAsText(0, 0), "0");
+  ASSERT_TRUE(Source.Undo());
+  EXPECT_EQ(other->ReadAsText(0, 0), "30");
+  Type(1, 0, "5");  // the restored formula is calculated from its inputs again
+  EXPECT_EQ(Text(0, 1), "6");
+  EXPECT_EQ(other->ReadAsText(0, 0), "60");
 }
 
 }  // namespace

@@ -185,3 +185,155 @@ TEST_F(ConditionalDisplay, IconsBorderAndNumberFormat) {
 }
 
 }  // namespace
+
+namespace {
+
+struct DrawingDisplay : GridDisplay {
+  QImage Img;
+  void SetUp() override {
+    Load("display_drawings.xlsx", 1100, 1300);
+    Img = Render();
+    if (const char* dump = std::getenv("TABULON_DUMP_RENDER")) Img.save(QString::fromUtf8(dump));
+  }
+  // The bounding box of the pixels close to AColor.
+  QRect Extent(QRgb AColor, const QRect& AWithin, int ATolerance = 30) {
+    int l = INT_MAX, t = INT_MAX, r = -1, b = -1;
+    const QRect w = AWithin.intersected(Img.rect());
+    for (int y = w.top(); y <= w.bottom(); ++y)
+      for (int x = w.left(); x <= w.right(); ++x)
+        if (Near(Img.pixel(x, y), AColor, ATolerance)) {
+          l = std::min(l, x), t = std::min(t, y), r = std::max(r, x), b = std::max(b, y);
+        }
+    return r < 0 ? QRect() : QRect(QPoint(l, t), QPoint(r, b));
+  }
+};
+
+TEST_F(DrawingDisplay, PictureSitsAtItsAnchor) {
+  ASSERT_EQ(Grid->Worksheet()->Drawings.Count(), 9u);
+  // 40 x 20 pixels of red, 5 and 3 pixels into E2.
+  const QRect e2 = Cell(1, 4);
+  const QRect pic = Extent(qRgb(255, 0, 0), e2.adjusted(-5, -5, 80, 40), 10);
+  EXPECT_EQ(pic, QRect(e2.left() + 5, e2.top() + 3, 40, 20));
+}
+
+TEST_F(DrawingDisplay, TextBoxWithFillAndText) {
+  const TsDrawing& d = Grid->Worksheet()->Drawings.Items()[8];
+  ASSERT_EQ(d.Kind, dkShape);
+  EXPECT_EQ(d.Text, "Hello box");
+  const QRect anchor = Grid->DrawingRect(d.Anchor, true, true);
+  const QRect box = Extent(qRgb(255, 255, 0), anchor.adjusted(-4, -4, 4, 4), 10);
+  // Filled inside its outline of one pixel.
+  EXPECT_TRUE(anchor.adjusted(1, 1, -1, -1).contains(box));
+  EXPECT_GE(box.width(), anchor.width() - 3);
+  EXPECT_NEAR(anchor.height(), 40, 2);
+  EXPECT_FALSE(Extent(qRgb(0, 0, 255), box, 60).isNull());  // blue text inside
+}
+
+TEST_F(DrawingDisplay, ChartsDrawTheirSeries) {
+  // The column chart over A12: blue and orange columns inside its frame.
+  const QRect frame = Grid->DrawingRect(Grid->Worksheet()->Drawings.Items()[1].Anchor, true, true);
+  ASSERT_FALSE(frame.isEmpty());
+  const QRect blue = Extent(qRgb(0x44, 0x72, 0xC4), frame, 12);
+  const QRect orange = Extent(qRgb(0xED, 0x7D, 0x31), frame, 12);
+  ASSERT_FALSE(blue.isNull());
+  ASSERT_FALSE(orange.isNull());
+  EXPECT_TRUE(frame.contains(blue));
+  // The tallest blue column (40) is four times the shortest (10), the
+  // columns share a baseline.
+  EXPECT_NEAR(blue.bottom(), orange.bottom(), 1);
+  // The pie chart: a disc of the four accent colours.
+  const QRect pie = Grid->DrawingRect(Grid->Worksheet()->Drawings.Items()[4].Anchor, true, true);
+  EXPECT_FALSE(Extent(qRgb(0x44, 0x72, 0xC4), pie, 12).isNull());
+  EXPECT_FALSE(Extent(qRgb(0xA5, 0xA5, 0xA5), pie, 12).isNull());
+}
+
+TEST_F(DrawingDisplay, DrawingsMoveWithTheirCells) {
+  const QRect before = Grid->DrawingRect(Grid->Worksheet()->Drawings.Items()[0].Anchor, true, true);
+  Grid->SetColWidth(Grid->GetGridCol(0), Grid->ColWidth(Grid->GetGridCol(0)) + 30);
+  const QRect wider = Grid->DrawingRect(Grid->Worksheet()->Drawings.Items()[0].Anchor, true, true);
+  EXPECT_EQ(wider.topLeft(), before.topLeft() + QPoint(30, 0));
+  Grid->SetTopLeft(Grid->LeftCol(), Grid->TopRow() + 1);
+  const QRect scrolled =
+      Grid->DrawingRect(Grid->Worksheet()->Drawings.Items()[0].Anchor, true, true);
+  EXPECT_EQ(scrolled.top(), wider.top() - Grid->RowHeight(Grid->GetGridRow(0)));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DrawingDisplay, FrozenColumnsCoverScrolledDrawings) {
+  Grid->SetFrozenCols(2);
+  const int frozenRight = Grid->CellRect(Grid->GetGridCol(1), 1).right();
+  // Scroll until the picture in E runs under the frozen columns.
+  Grid->SetTopLeft(Grid->GetGridCol(4), Grid->TopRow());
+  const QImage img = Render();
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x <= frozenRight; ++x)
+      ASSERT_FALSE(Near(img.pixel(x, y), qRgb(255, 0, 0), 10)) << x << "," << y;
+  const QRect pic = Grid->DrawingRect(Grid->Worksheet()->Drawings.Items()[0].Anchor, true, true);
+  EXPECT_LT(pic.left(), frozenRight + 10);
+}
+
+}  // namespace
+
+namespace {
+
+struct AlignmentDisplay : GridDisplay {
+  QImage Img;
+  void SetUp() override {
+    Load("display_alignment.xlsx", 700, 600);
+    Img = Render();
+    if (const char* dump = std::getenv("TABULON_DUMP_RENDER")) Img.save(QString::fromUtf8(dump));
+  }
+  // Bounding box of black text pixels inside the cell.
+  QRect Ink(uint32_t ARow, uint32_t ACol) {
+    const QRect rc = Cell(ARow, ACol);
+    int l = INT_MAX, t = INT_MAX, r = -1, b = -1;
+    for (int y = rc.top() + 1; y < rc.bottom(); ++y)
+      for (int x = rc.left() + 1; x < rc.right(); ++x)
+        if (qGray(Img.pixel(x, y)) < 110) {
+          l = std::min(l, x), t = std::min(t, y), r = std::max(r, x), b = std::max(b, y);
+        }
+    return r < 0 ? QRect() : QRect(QPoint(l, t), QPoint(r, b));
+  }
+};
+
+TEST_F(AlignmentDisplay, IndentShrinkAndFill) {
+  const QRect cell = Cell(0, 1);
+  // Two steps of three spaces from the left edge.
+  EXPECT_GT(Ink(0, 1).left() - cell.left(), CELL_PADDING + 10);
+  // Shrunk into the cell: the ink stays inside it.
+  const QRect shrunk = Ink(1, 1);
+  ASSERT_FALSE(shrunk.isNull());
+  EXPECT_LE(shrunk.right(), Cell(1, 1).right() - 1);
+  EXPECT_LT(shrunk.height(), Ink(0, 1).height());
+  // "ab" repeated across the whole cell.
+  const QRect filled = Ink(4, 1);
+  EXPECT_GT(filled.width(), Cell(4, 1).width() * 3 / 4);
+}
+
+TEST_F(AlignmentDisplay, AnyAngle) {
+  // Turned 45 degrees: as tall as it is wide, rising to the right.
+  const QRect up = Ink(2, 1);
+  ASSERT_FALSE(up.isNull());
+  EXPECT_GT(up.height(), 20);
+  EXPECT_NEAR(up.width(), up.height(), 12);
+  const QRect down = Ink(3, 1);
+  ASSERT_FALSE(down.isNull());
+  EXPECT_GT(down.height(), 10);
+  EXPECT_GT(down.width(), down.height());
+}
+
+TEST_F(AlignmentDisplay, AccountingLayout) {
+  // The euro sign at the left edge, the amount at the right.
+  const QRect cell = Cell(9, 1);
+  const QRect ink = Ink(9, 1);
+  ASSERT_FALSE(ink.isNull());
+  // (After the space that "_(" leaves.)
+  EXPECT_LT(ink.left() - cell.left(), CELL_PADDING + 8);
+  EXPECT_GT(ink.right(), cell.right() - 14);
+  EXPECT_GT(ink.width(), cell.width() / 2);
+}
+
+}  // namespace

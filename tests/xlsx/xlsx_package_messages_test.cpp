@@ -80,6 +80,22 @@ TEST(XlsxPackageMessages, AnUnsupportedCompressionMethodIsNamed) {
   EXPECT_NE(message.find("unsupported compression method 97"), std::string::npos) << message;
 }
 
+TEST(XlsxPackageMessages, Bzip2EntriesAreAnUnsupportedMethodWhateverTheLibraryInflates) {
+  const std::string message = ReadError(WithCompressionMethod(MakeZip(SimpleBook()), 12));
+  EXPECT_NE(message.find("unsupported compression method 12"), std::string::npos) << message;
+}
+
+TEST(XlsxPackageMessages, ACentralDirectoryBeyondTheEndIsNamed) {
+  std::string zip = MakeZip(SimpleBook());
+  const size_t end = zip.rfind("PK\x05\x06");
+  ASSERT_NE(end, std::string::npos);
+  const uint32_t offset = static_cast<uint32_t>(zip.size()) + 1000;
+  for (int i = 0; i < 4; ++i) zip[end + 16 + i] = static_cast<char>((offset >> (8 * i)) & 0xFF);
+  const std::string message = ReadError(zip);
+  EXPECT_NE(message.find("central directory"), std::string::npos) << message;
+  EXPECT_NE(message.find("beyond the end of the file"), std::string::npos) << message;
+}
+
 TEST(XlsxPackageMessages, AMissingWorkbookPartIsNamed) {
   TParts parts;
   for (const auto& p : SimpleBook())

@@ -1,15 +1,66 @@
 // Searching a row or column of a block of values.
 #include "formula/builtins_lookup_support.h"
 
+#include <algorithm>
 #include <optional>
+#include <vector>
+
+#include "model/worksheet.h"
 
 namespace tabulon {
+
+namespace {
+
+// The approximate search of the applications: a binary search over the
+// positions that takes the data for ascending; a probe on a blank or a
+// value of another kind looks at the nearest value of the searched kind
+// before it. On unsorted data it finds what the applications find there.
+// On a sheet the search ends at the last row (column) holding cells, so a
+// whole column costs a few dozen cell reads.
+int64_t BinarySearch(const TsValueMatrix& ABlock, bool AByColumn, uint32_t AFixed,
+                     const TsArgValue& ASearch, uint32_t ALength) {
+  std::optional<TsTextPattern> pattern;
+  if (ASearch.Kind == vkString) pattern.emplace(ASearch.Text);
+  int64_t length = ALength;
+  if (ABlock.IsReference()) {
+    const int64_t last = AByColumn ? ABlock.Sheet()->GetLastOccupiedRowIndex()
+                                   : ABlock.Sheet()->GetLastOccupiedColIndex();
+    const int64_t first = AByColumn ? ABlock.Row1() : ABlock.Col1();
+    length = std::min<int64_t>(length, last - first + 1);
+  }
+  auto at = [&](int64_t i) {
+    return AByColumn ? ABlock.At(static_cast<uint32_t>(i), AFixed)
+                     : ABlock.At(AFixed, static_cast<uint32_t>(i));
+  };
+  int64_t lo = 0, hi = length - 1, found = -1;
+  while (lo <= hi) {
+    const int64_t mid = lo + (hi - lo) / 2;
+    int64_t probe = mid;
+    TsArgValue v = at(probe);
+    while (v.Kind != ASearch.Kind && probe > lo) v = at(--probe);
+    if (v.Kind != ASearch.Kind) {
+      lo = mid + 1;
+      continue;
+    }
+    const int cmp = pattern ? pattern->Compare(v.Text) : CompareValues(v, ASearch);
+    if (cmp <= 0) {
+      found = probe;
+      lo = mid + 1;
+    } else {
+      hi = probe - 1;
+    }
+  }
+  return found;
+}
+
+}  // namespace
 
 int64_t FindInLine(const TsValueMatrix& ABlock, bool AByColumn, uint32_t AFixed,
                    const TsArgValue& ASearch, TsLookupMode AMode, TsLookupDirection ADirection) {
   if (ASearch.Kind == vkEmpty || ASearch.Kind == vkError) return -1;
   const uint32_t length = AByColumn ? ABlock.Rows() : ABlock.Cols();
   if (length == 0) return -1;
+  if (AMode == lmApproximate) return BinarySearch(ABlock, AByColumn, AFixed, ASearch, length);
   std::optional<TsTextPattern> pattern;
   if (ASearch.Kind == vkString) pattern.emplace(ASearch.Text);
   const bool wild = AMode == lmWildcard && pattern && pattern->HasWildcards();
@@ -34,9 +85,7 @@ int64_t FindInLine(const TsValueMatrix& ABlock, bool AByColumn, uint32_t AFixed,
         }
         return true;
       case lmApproximate:
-        if (cmp > 0) return false;
-        found = pos;
-        return true;
+        return false;  // searched above
       case lmExactOrSmaller:
       case lmExactOrLarger: {
         if (cmp == 0) {

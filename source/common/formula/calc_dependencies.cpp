@@ -3,7 +3,11 @@
 #include "formula/calc_dependencies.h"
 
 #include <algorithm>
+#include <exception>
+#include <functional>
+#include <string>
 
+#include "formula/expression_names.h"
 #include "formula/expression_parser.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
@@ -50,6 +54,38 @@ uint64_t Mix(uint64_t AKey) {
 bool IsVolatileFunction(const TsExprIdentifierDef* AIdentifier) {
   const auto* builtin = dynamic_cast<const TsBuiltinExprIdentifierDef*>(AIdentifier);
   return builtin == nullptr || builtin->IsVolatile();
+}
+
+// True when the formula text of a defined name calls a volatile function or
+// a name that does, or holds a kind of node this graph cannot follow.
+bool NameTextIsVolatile(TsWorkbook& ABook, TsWorksheet* ASheet, const std::string& AText,
+                        int ADepth);
+
+bool NameIsVolatile(TsWorkbook& ABook, TsWorksheet* ASheet, std::string_view AName, int ADepth) {
+  const TsDefinedName* def = ABook.GetDefinedNames().Resolve(std::string(AName), ASheet);
+  if (def == nullptr) return false;  // #NAME? until one is defined (definitions are watched)
+  if (ADepth >= MAX_NAME_NESTING) return false;  // #REF!
+  return NameTextIsVolatile(ABook, def->Scope != nullptr ? def->Scope : ASheet, def->RefersTo,
+                            ADepth + 1);
+}
+
+bool NameTextIsVolatile(TsWorkbook& ABook, TsWorksheet* ASheet, const std::string& AText,
+                        int ADepth) {
+  TsSpreadsheetParser parser(ASheet);
+  try {
+    parser.CompileExpression(fdExcelA1, AText);
+  } catch (const std::exception&) {
+    return false;  // #NAME?, whatever changes
+  }
+  for (const TsExprNode& n : parser.Nodes()) {
+    if (n.Kind == enkFunction && IsVolatileFunction(n.Identifier)) return true;
+    if (n.Kind == enkName) {
+      TsWorksheet* scope = n.Has3DLink ? ABook.GetWorksheetByIndex(n.Sheet1) : ASheet;
+      if (scope == nullptr || NameIsVolatile(ABook, scope, parser.StringOf(n), ADepth)) return true;
+    }
+    if (n.Kind == enkExternalName || n.Kind == enkSpill || n.Kind > enkSpill) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -128,6 +164,32 @@ size_t TsCalcDependencies::TotalFormulas() const {
 
 bool TsCalcDependencies::Valid() const { return FBuilt && TotalFormulas() == FIndexed; }
 
+size_t TsCalcDependencies::DefinitionsSignature() const {
+  size_t h = 0;
+  auto mix = [&h](size_t AValue) { h ^= AValue + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+  std::hash<std::string> text;
+  for (const TsDefinedName& n : FBook.GetDefinedNames()) {
+    mix(text(n.Name));
+    mix(text(n.RefersTo));
+    mix(std::hash<const void*>()(n.Scope));
+  }
+  for (const TsTableDef& t : FBook.GetTables()) {
+    mix(text(t.Name));
+    mix(std::hash<const void*>()(t.Sheet));
+    mix((uint64_t{t.Range.Row1} << 32) | t.Range.Col1);
+    mix((uint64_t{t.Range.Row2} << 32) | t.Range.Col2);
+    mix((uint64_t{t.HeaderRowCount} << 32) | t.TotalsRowCount);
+    for (const std::string& c : t.ColumnNames) mix(text(c));
+  }
+  return h;
+}
+
+bool TsCalcDependencies::CheckDefinitions() {
+  if (!FBuilt || DefinitionsSignature() == FDefinitions) return true;
+  Invalidate();
+  return false;
+}
+
 void TsCalcDependencies::Invalidate() {
   FBuilt = false;
   FAllDirty = true;
@@ -138,18 +200,21 @@ void TsCalcDependencies::Invalidate() {
   FRanges.Clear();
   FOverflow.Clear();
   FVolatile.clear();
+  FVolatileNames.clear();
   std::vector<TsDepFormula>().swap(FDirty);
   // Without formulas the empty graph is the true one: formulas written from
   // now on are indexed as they come.
   if (TotalFormulas() == 0) {
     FBuilt = true;
     FAllDirty = false;
+    FDefinitions = DefinitionsSignature();
   }
 }
 
 void TsCalcDependencies::Rebuild() {
   Invalidate();
   FBuilt = true;
+  FDefinitions = DefinitionsSignature();
   // The states of the formulas say nothing yet: everything is calculated.
   FAllDirty = TotalFormulas() > 0;
   for (int i = 0; i < FBook.GetWorksheetCount(); ++i) {
@@ -181,9 +246,11 @@ bool TsCalcDependencies::CollectRefs(TsWorksheet& ASheet, const TsFormula& AForm
                                      std::vector<TsRef>& ARefs) {
   ARefs.clear();
   const auto* parser = dynamic_cast<const TsExpressionParser*>(AFormula.Parser.get());
-  // Text without a tree is parsed when it is calculated: its references are
-  // unknown until then.
-  if (parser == nullptr || !parser->HasTree()) return AFormula.Text.empty();
+  // Text without a parser is parsed when it is calculated: its references
+  // are unknown until then. A parser without a tree (a file's formula that
+  // does not parse) keeps its value and reads nothing.
+  if (parser == nullptr) return AFormula.Text.empty();
+  if (!parser->HasTree()) return true;
   bool isVolatile = false;
   auto add = [&](TsWorksheet* ASheetRef, uint32_t R1, uint32_t C1, uint32_t R2, uint32_t C2) {
     if (ASheetRef == nullptr) return;
@@ -198,13 +265,15 @@ bool TsCalcDependencies::CollectRefs(TsWorksheet& ASheet, const TsFormula& AForm
     switch (n.Kind) {
       case enkCell: {
         uint32_t r, c;
-        if (n.Error != errOK || !parser->CellPos(n, r, c)) break;
+        // ROW(B2) reads B2's position only.
+        if (n.Error != errOK || n.ConstType == rtCell || !parser->CellPos(n, r, c)) break;
         add(n.Has3DLink ? FBook.GetWorksheetByIndex(n.Sheet1) : &ASheet, r, c, r, c);
         break;
       }
       case enkRange: {
         uint32_t r1, c1, r2, c2;
-        if (n.Error != errOK || !parser->RangePos(n, r1, c1, r2, c2)) break;
+        if (n.Error != errOK || n.ConstType == rtCell || !parser->RangePos(n, r1, c1, r2, c2))
+          break;
         if (!n.Has3DLink) {
           add(&ASheet, r1, c1, r2, c2);
           break;
@@ -217,11 +286,52 @@ bool TsCalcDependencies::CollectRefs(TsWorksheet& ASheet, const TsFormula& AForm
       case enkFunction:
         if (IsVolatileFunction(n.Identifier)) isVolatile = true;
         break;
+      // Array constants and the reference operators read nothing themselves;
+      // another workbook's cells are the values its link part cached.
+      case enkArray:
+      case enkIntersect:
+      case enkUnion:
+      case enkExternalRef:
+        break;
+      // A name or a table reads the blocks it stands for now; redefining
+      // names or changing tables rebuilds the graph (DefinitionsSignature).
+      case enkName:
+        if (n.Error == errOK) {
+          TsWorksheet* scope = n.Has3DLink ? FBook.GetWorksheetByIndex(n.Sheet1) : &ASheet;
+          if (scope == nullptr) break;
+          // Names are few and read by many formulas: each is looked at once.
+          std::string key = std::to_string(reinterpret_cast<uintptr_t>(scope)) + '!' +
+                            std::string(parser->StringOf(n));
+          auto known = FVolatileNames.find(key);
+          if (known == FVolatileNames.end())
+            known =
+                FVolatileNames
+                    .emplace(std::move(key), NameIsVolatile(FBook, scope, parser->StringOf(n), 0))
+                    .first;
+          if (known->second) {
+            isVolatile = true;
+            break;
+          }
+        }
+        [[fallthrough]];
+      case enkTableRef: {
+        std::vector<TsNodeReference> refs;
+        ReferencesOfNode(*parser, n, AFormula.Row, AFormula.Col, refs);
+        for (const TsNodeReference& r : refs)
+          add(r.Sheet != nullptr ? r.Sheet : &ASheet, r.Range.Row1, r.Range.Col1, r.Range.Row2,
+              r.Range.Col2);
+        break;
+      }
+      // "[0]!Name" is a name of this workbook; "A1#" is as large as A1's
+      // result.
+      case enkExternalName:
+      case enkSpill:
+        isVolatile = true;
+        break;
       default:
-        // Constants and operators read nothing; a kind added after them
-        // (names, tables, ...) may read anything, so it is recalculated
-        // every time.
-        if (n.Kind > enkGreaterEqual) isVolatile = true;
+        // Constants and operators read nothing; a kind added after the last
+        // one known here may read anything, so it is recalculated every time.
+        if (n.Kind > enkSpill) isVolatile = true;
         break;
     }
   }
@@ -368,6 +478,17 @@ void TsCalcDependencies::Propagate() {
     if (f == nullptr || f->CalcState == csNotCalculated) continue;
     f->CalcState = csNotCalculated;
     FDirty.push_back(d);
+    const auto* parser = dynamic_cast<const TsExpressionParser*>(f->Parser.get());
+    if (parser != nullptr && parser->IsArrayFormula()) {
+      // An array formula writes every cell of its range.
+      const TsCellRange& r = parser->ArrayRange();
+      if (!PushReaders(FSheets[d.Sheet], r.Row1, r.Col1, r.Row2, r.Col2)) {
+        SetAllDirty();
+        FStack.clear();
+        return;
+      }
+      continue;
+    }
     ForEachDependent(FSheets[d.Sheet], d.Row, d.Col,
                      [this](const TsDepFormula& AReader) { FStack.push_back(AReader); });
   }
@@ -380,13 +501,12 @@ void TsCalcDependencies::CellChanged(TsWorksheet& ASheet, uint32_t ARow, uint32_
   Propagate();
 }
 
-void TsCalcDependencies::RangeChanged(TsWorksheet& ASheet, uint32_t ARow1, uint32_t ACol1,
-                                      uint32_t ARow2, uint32_t ACol2) {
-  if (FCalculating || AllDirty()) return;
+bool TsCalcDependencies::PushReaders(TsWorksheet* ASheet, uint32_t ARow1, uint32_t ACol1,
+                                     uint32_t ARow2, uint32_t ACol2) {
   if (ARow1 > ARow2) std::swap(ARow1, ARow2);
   if (ACol1 > ACol2) std::swap(ACol1, ACol2);
-  auto slot = FSlots.find(&ASheet);
-  if (slot == FSlots.end()) return;
+  auto slot = FSlots.find(ASheet);
+  if (slot == FSlots.end()) return true;
   const TsSheetIndex& index = FIndexes[slot->second];
   // Probing every bucket of a large block costs more than calculating all.
   constexpr uint64_t kMaxProbes = 1 << 16;
@@ -396,10 +516,7 @@ void TsCalcDependencies::RangeChanged(TsWorksheet& ASheet, uint32_t ARow1, uint3
     probes += (static_cast<uint64_t>(ARow2 >> rs) - (ARow1 >> rs) + 2) *
               ((static_cast<uint64_t>(ACol2 >> cs) - (ACol1 >> cs) + 2));
   }
-  if (probes > kMaxProbes) {
-    SetAllDirty();
-    return;
-  }
+  if (probes > kMaxProbes) return false;
   for (uint16_t levels : index.Levels) {
     uint32_t rs = RowShift(levels / 32), cs = ColShift(levels % 32);
     uint32_t rb1 = ARow1 >> rs, cb1 = ACol1 >> cs;
@@ -415,6 +532,17 @@ void TsCalcDependencies::RangeChanged(TsWorksheet& ASheet, uint32_t ARow1, uint3
             FStack.push_back(FOverflow[o].Formula);
         }
   }
+  return true;
+}
+
+void TsCalcDependencies::RangeChanged(TsWorksheet& ASheet, uint32_t ARow1, uint32_t ACol1,
+                                      uint32_t ARow2, uint32_t ACol2) {
+  if (FCalculating || AllDirty()) return;
+  if (!PushReaders(&ASheet, ARow1, ACol1, ARow2, ACol2)) {
+    FStack.clear();
+    SetAllDirty();
+    return;
+  }
   Propagate();
 }
 
@@ -422,6 +550,20 @@ void TsCalcDependencies::MarkVolatileDirty() {
   if (AllDirty()) return;
   for (const TsDepFormula& v : FVolatile) FStack.push_back(v);
   Propagate();
+}
+
+std::unordered_set<const TsFormula*> TsCalcDependencies::LateFormulas() {
+  std::unordered_set<const TsFormula*> result;
+  std::vector<TsDepFormula> work(FVolatile);
+  while (!work.empty()) {
+    TsDepFormula d = work.back();
+    work.pop_back();
+    const TsFormula* f = Resolve(d);
+    if (f == nullptr || !result.insert(f).second) continue;
+    ForEachDependent(FSheets[d.Sheet], d.Row, d.Col,
+                     [&work](const TsDepFormula& AReader) { work.push_back(AReader); });
+  }
+  return result;
 }
 
 std::vector<TsDepFormula> TsCalcDependencies::TakeDirty() {

@@ -104,7 +104,8 @@ void TsExpressionScanner::SetSource(std::string_view ASource) {
 }
 
 bool TsExpressionScanner::IsDelimiter(char AChar) const {
-  return AChar == Settings.ListSeparator || IsFixedDelimiter(AChar) || AChar == ArrayRowSeparator();
+  return AChar == Settings.ListSeparator || IsFixedDelimiter(AChar) ||
+         AChar == ArrayRowSeparator() || AChar == '~';
 }
 
 bool TsExpressionScanner::IsWordDelimiter(char AChar) const {
@@ -116,6 +117,7 @@ TsTokenType TsExpressionScanner::GetToken() {
   const size_t start = FPos;
   while (FPos < FSource.size() && IsWhite(FSource[FPos])) ++FPos;
   SpaceBefore = FPos > start;
+  TokenStart = FPos;
   char c = CurrentChar();
   TsTokenType t;
   // "[@Qty]", "[[#This Row],[Qty]]", "[#Headers]": structured references
@@ -150,6 +152,7 @@ TsTokenType TsExpressionScanner::GetToken() {
     throw EExprScanner::CreateFmt("Unknown character at pos %d: \"%s\"", Position(),
                                   std::string(1, c));
   TokenType = t;
+  TokenEnd = FPos;
   return t;
 }
 
@@ -176,7 +179,8 @@ TsTokenType TsExpressionScanner::DoDelimiter() {
     if (c == '>') return ttLargerThanEqual;
     return n == '>' ? ttNotEqual : ttLessThanEqual;
   }
-  if (c == Settings.ListSeparator) return ttListSep;
+  // Some producers write the union of references with "~".
+  if (c == Settings.ListSeparator || c == '~') return ttListSep;
   switch (c) {
     case '%':
       return ttPercent;

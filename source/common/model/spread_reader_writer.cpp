@@ -114,7 +114,10 @@ TsCustomSpreadReader::~TsCustomSpreadReader() {
   while (!FFontList.empty()) FFontList.pop_back();
 }
 
-bool TsCustomSpreadReader::CheckFileFormat(TStream* AStream) { return !HasZipHeader(AStream); }
+// Text formats take what is no binary container.
+bool TsCustomSpreadReader::CheckFileFormat(TStream* AStream) {
+  return !HasZipHeader(AStream) && !HasCompoundFileHeader(AStream);
+}
 
 void TsCustomSpreadReader::ReadFromFile(const std::string& AFileName, const std::string& APassword,
                                         TsStreamParams AParams) {

@@ -29,6 +29,8 @@
 #include "core/core_types.h"
 #include "core/format_settings.h"
 #include "model/conditional_formats.h"
+#include "model/drawings.h"
+#include "model/kept_parts.h"
 #include "model/page_layout.h"
 #include "model/row_col_records.h"
 
@@ -228,8 +230,8 @@ class TsWorksheet : public TsBasicWorksheet {
   // hyperlinks and formulas; only existing cells are visited. Raises
   // ETabulon rsCannotSortMerged, changing nothing, when a merged range lies
   // in the block. One ChangedCell(ARowFrom, AColFrom) at the end.
-  void Sort(const TsSortParams& ASortParams, uint32_t ARowFrom, uint32_t AColFrom,
-            uint32_t ARowTo, uint32_t AColTo);
+  void Sort(const TsSortParams& ASortParams, uint32_t ARowFrom, uint32_t AColFrom, uint32_t ARowTo,
+            uint32_t AColTo);
   // Compares two rows (SortByCols) or two columns by the keys of SortParams,
   // through OnFullCompareCells, else OnCompareCells, else DefaultCompareCells.
   int DoCompareCells(uint32_t AColRow1, uint32_t AColRow2);
@@ -283,6 +285,18 @@ class TsWorksheet : public TsBasicWorksheet {
   // merged ranges move with their cells. Raises ETabulon, changing nothing,
   // when the move would split a merged range.
   void MoveCol(uint32_t AFromCol, uint32_t AToCol);
+
+  // ---- Inserting and deleting rows and columns (worksheet_insert_delete.cpp)
+  // ACount empty rows inserted before row AIndex (columns before column
+  // AIndex), or the rows (columns) from AIndex on deleted. Cells, formulas,
+  // comments, hyperlinks, merged ranges, row heights (column widths) and
+  // tables move; every formula of the workbook and every defined name that
+  // refers to this sheet is moved along, and references to deleted cells
+  // become #REF!. A workbook that calculates automatically recalculates once.
+  void InsertRows(uint32_t AIndex, uint32_t ACount = 1);
+  void DeleteRows(uint32_t AIndex, uint32_t ACount = 1);
+  void InsertCols(uint32_t AIndex, uint32_t ACount = 1);
+  void DeleteCols(uint32_t AIndex, uint32_t ACount = 1);
 
   // ---- Comments (worksheet_annotations.cpp) -------------------------------
   static bool HasComment(const TCell* ACell) {
@@ -364,6 +378,7 @@ class TsWorksheet : public TsBasicWorksheet {
   TsFormulas Formulas;
   std::vector<TsImage> Images;
   TsConditionalFormats ConditionalFormats;
+  TsDrawings Drawings;
   TsRows Rows;
   TsCols Cols;
   uint32_t ActiveCellRow = UNASSIGNED_ROW_COL_INDEX;
@@ -380,6 +395,10 @@ class TsWorksheet : public TsBasicWorksheet {
   uint32_t VirtualRowCount = 0;
   // The ICU locale whose order sorts texts ("de_DE"); empty: the user's locale.
   std::string SortLocale;
+  // What the file the sheet was read from held beyond the model, for the
+  // writer of its format (through TsKeptPackage::FindSheet). It goes with
+  // the sheet: a sheet taken out of the workbook takes its parts along.
+  TsKeptSheet Kept;
 
   TsCellEvent OnChangeCell;
   TsCellEvent OnChangeFont;
@@ -415,6 +434,7 @@ class TsWorksheet : public TsBasicWorksheet {
 
   TsWorkbook* FWorkbook = nullptr;
   TsCellRangeArray FSelection;
+  void MoveLines(bool AColumns, uint32_t AIndex, int64_t ACount);
   uint32_t FFirstRowIndex = UNASSIGNED_ROW_COL_INDEX;
   uint32_t FFirstColIndex = UNASSIGNED_ROW_COL_INDEX;
   uint32_t FLastRowIndex = UNASSIGNED_ROW_COL_INDEX;

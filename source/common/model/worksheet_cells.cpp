@@ -559,10 +559,15 @@ void TsWorksheet::ExchangeCells(uint32_t ARow1, uint32_t ACol1, uint32_t ARow2, 
   Comments.Exchange(ARow1, ACol1, ARow2, ACol2);
   Hyperlinks.Exchange(ARow1, ACol1, ARow2, ACol2);
   Formulas.Exchange(ARow1, ACol1, ARow2, ACol2);
-  // Formulas that moved read other cells now.
-  if (FWorkbook != nullptr && (Formulas.FindFormula(ARow1, ACol1) != nullptr ||
-                               Formulas.FindFormula(ARow2, ACol2) != nullptr))
+  // Formulas that moved read other cells now; moved values are changes.
+  if (FWorkbook == nullptr) return;
+  if (Formulas.FindFormula(ARow1, ACol1) != nullptr ||
+      Formulas.FindFormula(ARow2, ACol2) != nullptr)
     FWorkbook->InvalidateDependencies();
+  else if (TsFormulaEngine* engine = GetFormulaEngine()) {
+    engine->CellChanged(*this, ARow1, ACol1);
+    engine->CellChanged(*this, ARow2, ACol2);
+  }
 }
 
 // ---------------------------------------------------------------------------

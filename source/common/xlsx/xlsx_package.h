@@ -134,7 +134,10 @@ class TsXlsxPackage {
   uint64_t Cap(uint64_t ADefault) const;
   // Opens the archive of a libzip source (taken over; AError filled by its
   // creation). AHasLocalHeader: the data starts like a zip file.
-  void OpenSource(zip_source* ASource, zip_error& AError, bool AHasLocalHeader);
+  // AData/ASize: the package in memory, to say what is wrong with a damaged
+  // one (nullptr for a file).
+  void OpenSource(zip_source* ASource, zip_error& AError, bool AHasLocalHeader,
+                  const char* AData, size_t ASize);
   std::string FData;
   zip* FArchive = nullptr;
   uint64_t FMaxPartSizeOverride = 0;

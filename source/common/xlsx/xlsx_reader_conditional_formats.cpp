@@ -6,6 +6,7 @@
 #include "model/worksheet.h"
 #include "utils/number_text.h"
 #include "utils/string_utils.h"
+#include "xlsx/xlsx_reader_drawing.h"
 #include "xlsx/xlsx_reader_sheet_extras.h"
 #include "xlsx/xlsx_reader_styles.h"
 #include "xlsx/xlsx_tables.h"
@@ -19,21 +20,14 @@ namespace {
 constexpr size_t MAX_CONDITIONAL_FORMATS = 4096;
 constexpr size_t MAX_RULE_VALUES = 5;
 
-// The local name of an element, without its namespace prefix.
-std::string LocalName(const pugi::xml_node& ANode) {
-  const std::string n = ANode.name();
-  const size_t colon = n.find(':');
-  return colon == std::string::npos ? n : n.substr(colon + 1);
-}
+std::string LocalName(const pugi::xml_node& ANode) { return std::string(LocalElementName(ANode)); }
 
 bool Named(const pugi::xml_node& ANode, const char* AName) {
-  return ANode.type() == pugi::node_element && LocalName(ANode) == AName;
+  return LocalElementName(ANode) == AName;
 }
 
 pugi::xml_node Child(const pugi::xml_node& ANode, const char* AName) {
-  for (pugi::xml_node c : ANode.children())
-    if (Named(c, AName)) return c;
-  return {};
+  return LocalChild(ANode, AName);
 }
 
 int32_t IntAttr(const pugi::xml_node& ANode, const char* AName, int32_t ADefault) {

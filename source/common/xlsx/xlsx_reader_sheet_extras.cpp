@@ -18,7 +18,9 @@
 #include "xlsx/xlsx_package.h"
 #include "xlsx/xlsx_reader_comments.h"
 #include "xlsx/xlsx_reader_conditional_formats.h"
+#include "xlsx/xlsx_reader_drawing.h"
 #include "xlsx/xlsx_reader_protection.h"
+#include "xlsx/xlsx_reader_shared_strings.h"
 #include "xlsx/xlsx_tables.h"
 
 namespace tabulon {
@@ -156,6 +158,16 @@ void ResolveHyperlinkTargets(std::vector<THyperlinkListData>& AList,
   }
 }
 
+// A link on a cell that keeps the format the file gave it: the link look of
+// a new link is for cells a user links, not for cells read.
+void LinkCell(TsWorksheet& ASheet, uint32_t ARow, uint32_t ACol, const std::string& ATarget,
+              const std::string& ATooltip) {
+  TCell* cell = ASheet.GetCell(ARow, ACol);
+  const int32_t format = cell->FormatIndex;
+  ASheet.WriteHyperlink(cell, ATarget, ATooltip);
+  if (cell->FormatIndex != format) ASheet.WriteCellFormatIndex(cell, format);
+}
+
 void ApplyHyperlinks(TsWorksheet& ASheet, const std::vector<THyperlinkListData>& AList) {
   uint64_t expandBudget = MAX_EXPANDED_HYPERLINK_CELLS;
   uint64_t visitBudget = CellVisitBudget(ASheet);
@@ -173,7 +185,7 @@ void ApplyHyperlinks(TsWorksheet& ASheet, const std::vector<THyperlinkListData>&
       expandBudget -= cells;
       for (uint32_t row = r.Row1; row <= r.Row2; ++row)
         for (uint32_t col = r.Col1; col <= r.Col2; ++col)
-          ASheet.WriteHyperlink(row, col, target, d.Tooltip);
+          LinkCell(ASheet, row, col, target, d.Tooltip);
       continue;
     }
     // A huge range: the top-left cell and the cells that exist in it.
@@ -182,10 +194,9 @@ void ApplyHyperlinks(TsWorksheet& ASheet, const std::vector<THyperlinkListData>&
     walk.SetVisitLimit(visitBudget);
     while (walk.MoveNext()) positions.push_back({walk.Current()->Row, walk.Current()->Col});
     visitBudget -= std::min(visitBudget, walk.Visits());
-    ASheet.WriteHyperlink(r.Row1, r.Col1, target, d.Tooltip);
+    LinkCell(ASheet, r.Row1, r.Col1, target, d.Tooltip);
     for (const TsCellCoord& p : positions)
-      if (p.Row != r.Row1 || p.Col != r.Col1)
-        ASheet.WriteHyperlink(p.Row, p.Col, target, d.Tooltip);
+      if (p.Row != r.Row1 || p.Col != r.Col1) LinkCell(ASheet, p.Row, p.Col, target, d.Tooltip);
   }
 }
 
@@ -307,6 +318,10 @@ void ReadSheetExtras(TsOOXMLReadContext& AContext, TsWorksheet& AWorksheet,
   ReadMergedCells(AContext, AWorksheet, FindChild(root, "mergeCells"));
   ReadConditionalFormats(AContext, AWorksheet, root);
   std::vector<THyperlinkListData> hyperlinks = CollectHyperlinks(FindChild(root, "hyperlinks"));
+  // Their texts are shown and written like any other text of the workbook.
+  for (THyperlinkListData& d : hyperlinks)
+    for (std::string* text : {&d.TextMark, &d.Display, &d.Tooltip})
+      RepairUTF8(AContext, *text, "a hyperlink of cell " + d.CellRef);
   ReadPrintOptions(AWorksheet, FindChild(root, "printOptions"));
   ReadPageMargins(AContext, AWorksheet, FindChild(root, "pageMargins"));
   ReadPageSetup(AWorksheet, FindChild(root, "pageSetup"));
@@ -319,6 +334,7 @@ void ReadSheetExtras(TsOOXMLReadContext& AContext, TsWorksheet& AWorksheet,
   ResolveHyperlinkTargets(hyperlinks, rels);
 
   if (AContext.Package) ReadCommentsPart(AContext, AWorksheet, ASheetPartName, rels);
+  ReadDrawings(AContext, AWorksheet, root, rels);
   ApplyHyperlinks(AWorksheet, hyperlinks);
 }
 

@@ -17,6 +17,7 @@
 #include "utils/string_utils.h"
 #include "xlsx/xlsx_reader_conditional_formats.h"
 #include "xlsx/xlsx_tables.h"
+#include "xlsx/xml_writer.h"
 
 namespace tabulon {
 
@@ -117,6 +118,11 @@ TFillListData ReadPatternFill(TsOOXMLReadContext& AContext, const pugi::xml_node
   fill.PatternType = GetAttrValue(APattern, "patternType");
   fill.FgColor = scWhite;
   fill.BgColor = scBlack;
+  // A hatch without colours is drawn in black lines on white.
+  if (fill.PatternType != "solid" && fill.PatternType != "none" && !fill.PatternType.empty()) {
+    fill.FgColor = scBlack;
+    fill.BgColor = scWhite;
+  }
   for (pugi::xml_node c : APattern.children()) {
     if (IsElement(c, "fgColor"))
       fill.FgColor = ReadColor(AContext, c);
@@ -236,6 +242,18 @@ void ReadAlignment(const pugi::xml_node& AAlign, TsCellFormat& AFormat) {
     AFormat.HorAlignment = haCenter;
   else if (h == "right")
     AFormat.HorAlignment = haRight;
+  else if (h == "fill")
+    AFormat.HorAlignment = haFill;
+  else if (h == "justify")
+    AFormat.HorAlignment = haJustify;
+  else if (h == "centerContinuous")
+    AFormat.HorAlignment = haCenterContinuous;
+  else if (h == "distributed")
+    AFormat.HorAlignment = haDistributed;
+  int64_t indent = 0;
+  if (TryStrToInt64(GetAttrValue(AAlign, "indent"), indent))
+    AFormat.Indent = static_cast<int32_t>(std::clamp<int64_t>(indent, 0, 250));
+  AFormat.ShrinkToFit = StrIsTrue(GetAttrValue(AAlign, "shrinkToFit"));
   std::string v = GetAttrValue(AAlign, "vertical");
   if (v == "top")
     AFormat.VertAlignment = vaTop;
@@ -258,6 +276,11 @@ void ReadAlignment(const pugi::xml_node& AAlign, TsCellFormat& AFormat) {
     AFormat.TextRotation = rtStacked;
   else
     AFormat.TextRotation = trHorizontal;
+  // Other angles: 1..90 counter-clockwise, 91..180 clockwise by (value - 90).
+  int64_t angle = 0;
+  if (AFormat.TextRotation == trHorizontal && TryStrToInt64(rot, angle) && angle > 0 &&
+      angle < 180 && angle != 90)
+    AFormat.TextAngle = static_cast<int32_t>(angle <= 90 ? angle : 90 - angle);
 }
 
 void ReadProtection(const pugi::xml_node& AProt, TsCellFormat& AFormat) {
@@ -331,7 +354,9 @@ TsCellFormat ReadXf(TsOOXMLReadContext& AContext, const pugi::xml_node& AXf, int
   if (!fmt.Border.Empty()) used += uffBorder;
   if (fmt.HorAlignment != haDefault) used += uffHorAlign;
   if (fmt.VertAlignment != vaDefault) used += uffVertAlign;
-  if (fmt.TextRotation != trHorizontal) used += uffTextRotation;
+  if (fmt.TextRotation != trHorizontal || fmt.TextAngle != 0) used += uffTextRotation;
+  if (fmt.Indent > 0 && fmt.HorAlignment == haDefault) fmt.HorAlignment = haLeft;
+  if (fmt.HorAlignment != haDefault) used += uffHorAlign;
   if (fmt.BiDiMode != bdDefault) used += uffBiDi;
   if (fmt.Protection != DEFAULT_CELL_PROTECTION) used += uffProtection;
   return fmt;
@@ -355,6 +380,17 @@ void AddBuiltinNumFormats(TsOOXMLReadContext& AContext) {
                         OOXML_FIRST_CUSTOM_NUMFMT_ID - 1);
 }
 
+namespace {
+
+// The colour reference a file used for a colour, for writing it back as
+// that reference.
+void KeepColorSource(TsOOXMLReadContext& AContext, TsColor AColor, const std::string& ASource) {
+  if (!AContext.VirtualMode)
+    AContext.Workbook->GetKeptPackage().ColorSources().try_emplace(AColor, ASource);
+}
+
+}  // namespace
+
 TsColor ReadColor(TsOOXMLReadContext& AContext, const pugi::xml_node& ANode) {
   if (!ANode) return scNotDefined;
   std::string_view name = ANode.name();
@@ -370,8 +406,11 @@ TsColor ReadColor(TsOOXMLReadContext& AContext, const pugi::xml_node& ANode) {
   if (pugi::xml_attribute a = ANode.attribute("indexed")) {
     int64_t i = -1;
     if (!TryStrToInt64(a.value(), i)) return scBlack;
-    if (i >= 0 && i <= LAST_PALETTE_INDEX && i < static_cast<int64_t>(AContext.Palette.size()))
-      return AContext.Palette[static_cast<size_t>(i)];
+    if (i >= 0 && i <= LAST_PALETTE_INDEX && i < static_cast<int64_t>(AContext.Palette.size())) {
+      const TsColor color = AContext.Palette[static_cast<size_t>(i)];
+      KeepColorSource(AContext, color, "indexed=\"" + std::to_string(i) + '"');
+      return color;
+    }
     if (i == 65) return scWhite;
     if (i == 67 || i == 78) return scGray;
     return scBlack;
@@ -384,12 +423,16 @@ TsColor ReadColor(TsOOXMLReadContext& AContext, const pugi::xml_node& ANode) {
     TsColor color = slot < static_cast<int>(AContext.ThemeColors.size())
                         ? AContext.ThemeColors[static_cast<size_t>(slot)]
                         : DefaultThemeColor(slot);
+    std::string source = "theme=\"" + std::to_string(t) + '"';
     if (pugi::xml_attribute tintAttr = ANode.attribute("tint")) {
       double tint = 0;
       if (TryStrToFloat(tintAttr.value(), tint) && std::isfinite(tint) && tint >= -1.0 &&
-          tint <= 1.0)
+          tint <= 1.0) {
         color = TintedColor(color, tint);
+        source += " tint=\"" + XmlAttrEscape(tintAttr.value()) + '"';
+      }
     }
+    KeepColorSource(AContext, color, source);
     return color;
   }
   return scNotDefined;

@@ -121,6 +121,7 @@ class TsSpreadsheetWindow : public QMainWindow, public IsSpreadsheetControl {
   void ChangeSelection(const std::string& AText,
                        const std::function<void(TsWorksheet&, const TsCellRangeArray&)>& AChange);
   TsCellRangeArray SelectionRanges();
+  void FollowSource(TsNotificationItems AItems, const TsNotificationData* AData);
   // Empty cells, headers and grid lines reach the window's edges, whatever
   // the sheet holds.
   void FillGrid();
@@ -157,6 +158,7 @@ class TsSpreadsheetWindow : public QMainWindow, public IsSpreadsheetControl {
   std::map<QString, QAction*> FActions;
   TsInspectorWindow* FInspector = nullptr;
   int FUpdatingTabs = 0;
+  int FKeepTabs = 0;  // a tab is being dragged: the bar keeps its tabs
   bool FContentEdited = false;
 };
 

@@ -78,10 +78,26 @@ void TsSpreadsheetWindow::ChangeSelection(
   if (sheet->IsProtected()) throw ETabulon("The sheet is protected.");
   const TsCellRangeArray ranges = SelectionRanges();
   if (ranges.empty()) return;
+  // Whole columns and rows keep their format in their records: those are
+  // part of the step.
+  const TsLineSpans lines = FullLines(ranges);
+  auto cols = TsColRowRecordsCommand::Capture(*sheet, true, lines.Cols);
+  auto rows = TsColRowRecordsCommand::Capture(*sheet, false, lines.Rows);
+  const int index = FSource.Workbook()->GetWorksheetIndex(sheet);
+  TsUndoHistory& history = FSource.History();
+  history.BeginMacro(AText);
   FSource.RecordCellChange(AText, ranges, [&] {
     AChange(*sheet, ranges);
     return true;
   });
+  for (auto [isColumn, before] : {std::pair{true, &cols}, std::pair{false, &rows}}) {
+    auto after =
+        TsColRowRecordsCommand::Capture(*sheet, isColumn, isColumn ? lines.Cols : lines.Rows);
+    if (!TsColRowRecordsCommand::SameRecords(*before, after))
+      history.Push(std::make_unique<TsColRowRecordsCommand>(AText, index, isColumn,
+                                                            std::move(*before), std::move(after)));
+  }
+  history.EndMacro();
   FGrid->viewport()->update();
 }
 
@@ -124,9 +140,9 @@ void TsSpreadsheetWindow::BuildMenus() {
   AddAction(special, "Paste Formulas", K(), [this] { FGrid->PasteFromClipboard(coCopyFormula); });
   AddAction(special, "Paste Transposed", K(),
             [this] { FGrid->PasteFromClipboard(coCopyCell, true); });
-  AddAction(edit, "Delete", K(), [this] { FGrid->EraseSelectedCells(false); });
+  AddAction(edit, "Delete", K::Delete, [this] { FGrid->EraseSelectedCells(false); });
   edit->addSeparator();
-  AddAction(edit, "Select All", K(), [this] { FGrid->SelectAll(); });
+  AddAction(edit, "Select All", K::SelectAll, [this] { FGrid->SelectAll(); });
   AddAction(edit, "Find and Replace...", K::Find, [this] {
     FFindBar->show();
     FFindEdit->setFocus();
@@ -348,9 +364,12 @@ void TsSpreadsheetWindow::AddSheet() {
   if (book == nullptr) return;
   int n = book->GetWorksheetCount() + 1;
   while (book->GetWorksheetByName("Sheet" + std::to_string(n)) != nullptr) ++n;
+  const int current = book->GetWorksheetIndex(FSource.Worksheet());
   TsWorksheet* sheet = book->AddWorksheet("Sheet" + std::to_string(n));
-  FSource.RecordCommand(std::make_unique<TsSheetPresenceCommand>(
-      "Insert Sheet", book->GetWorksheetIndex(sheet), true));
+  // The new sheet comes right after the one the user is on.
+  const int index = current >= 0 ? current + 1 : book->GetWorksheetCount() - 1;
+  book->MoveWorksheet(book->GetWorksheetIndex(sheet), index);
+  FSource.RecordCommand(std::make_unique<TsSheetPresenceCommand>("Insert Sheet", index, true));
   FSource.SelectWorksheet(sheet);
   UpdateTabs();
 }

@@ -30,7 +30,9 @@
 #include "clipboard.h"
 #include "draw_grid.h"
 #include "model/conditional_format_eval.h"
+#include "model/drawings.h"
 #include "model/format_registry.h"
+#include "text_painter.h"
 #include "workbook_source.h"
 
 namespace tabulon {
@@ -145,6 +147,9 @@ class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
   int DigitWidth() const;
   // The sheet's default column width in pixels at zoom 100 %.
   int SheetDefaultColWidth() const;
+  // The viewport rectangle of a drawing's anchor as the pane of scrolling
+  // (or frozen) columns and rows shows it.
+  QRect DrawingRect(const TsDrawingAnchor& AAnchor, bool AScrolledCols, bool AScrolledRows) const;
   int GetFixedColWidth();
 
   // Titles of headers, or the cell's display text (trimmed to the cell when
@@ -223,8 +228,8 @@ class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
   void SelectSheetRange(const TsCellRange& ARange);
   // The grid's selection into the sheet's, in sheet coordinates.
   void WriteSelectionToSheet();
-  // The dashed frame around the cells last copied or cut; gone after an
-  // edit, a paste of a cut, Escape or another sheet.
+  // The dashed frame around the cells last copied; gone after an edit, a
+  // cut, Escape or on another sheet.
   const TsCellRangeArray& CopiedRanges() const { return FCopiedRanges; }
   void ClearCopiedRanges();
 
@@ -314,8 +319,10 @@ class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
                 const QRect& ATextRect, const QRect& AClip, bool ADrawText);
   void DrawCellBackground(QPainter& APainter, uint32_t ASheetRow, uint32_t ASheetCol,
                           int32_t AGridCol, int32_t AGridRow, const QRect& ARect);
-  void DrawCellText(QPainter& APainter, TsQtCanvas& ACanvas, const TCell* ACell, int32_t AGridCol,
-                    int32_t AGridRow, const QRect& ARect);
+  void DrawCellText(TsQtCanvas& ACanvas, const TCell* ACell, const QRect& ARect);
+  // Text turned by an angle other than the text painter's four rotations.
+  void DrawAngledText(TsQtCanvas& ACanvas, const TsTextLayout& ALayout, int32_t AAngle,
+                      TsColor AColor);
   void DrawBorders(QPainter& APainter, const TPane& APane);
   // Conditional formats (worksheet_grid_conditional.cpp): the result for a
   // sheet cell during a paint (nullptr when no rule applies), the text a
@@ -327,7 +334,10 @@ class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
                               int32_t AGridRow, const std::string& AText);
   void DrawDataBar(QPainter& APainter, const TsCFResult& AResult, const QRect& ARect);
   void DrawConditionalIcon(QPainter& APainter, const TsCFResult& AResult, const QRect& ARect);
-  // The cells of grid columns ACol1..ACol2 and rows ARow1..ARow2.
+  // Drawings (worksheet_grid_drawings.cpp): the drawings of a pane inside
+  // AClip.
+  void DrawDrawings(QPainter& APainter, const QRect& AClip, bool AScrolledCols, bool AScrolledRows);
+  // The rule borders of grid columns ACol1..ACol2 and rows ARow1..ARow2.
   void DrawConditionalBorders(QPainter& APainter, int32_t ACol1, int32_t ACol2, int32_t ARow1,
                               int32_t ARow2);
   void DrawBorderLine(QPainter& APainter, const TsCellBorderStyle& AStyle, int X1, int Y1, int X2,
