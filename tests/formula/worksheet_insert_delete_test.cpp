@@ -30,6 +30,9 @@ struct InsertDelete : FormulaFixture {
     sheet->MergeCells(6, 6, 7, 7);  // G7:H8
     sheet->WriteComment(6, 0, "note");
     sheet->WriteHyperlink(7, 0, "https://example.com");
+    TsConditionalFormat cf;
+    cf.Ranges = {{5, 0, 6, 0}, {0, 9, 0, 9}};  // A6:A7 and J1
+    sheet->ConditionalFormats.Add(cf);
   }
   std::string F(TsWorksheet* ASheet, uint32_t ARow, uint32_t ACol) {
     return ASheet->ReadFormula(ASheet->FindCell(ARow, ACol));
@@ -52,6 +55,8 @@ TEST_F(InsertDelete, InsertedRowsMoveCellsReferencesNamesAndTables) {
   EXPECT_EQ(sheet->MergedCells.FindRangeWithCell(6, 6), nullptr);
   EXPECT_NE(sheet->FindComment(sheet->FindCell(8, 0)), nullptr);
   EXPECT_NE(sheet->FindHyperlink(sheet->FindCell(9, 0)), nullptr);
+  EXPECT_THAT(sheet->ConditionalFormats.Items()[0].Ranges,
+              ::testing::ElementsAre(TsCellRange{7, 0, 8, 0}, TsCellRange{0, 9, 0, 9}));
   sheet->CalcFormulas();
   EXPECT_EQ(Shown(sheet->FindCell(0, 2)), "55");
   EXPECT_EQ(Shown(other->FindCell(0, 0)), std::to_string(7 + 2 + 3));
@@ -66,6 +71,8 @@ TEST_F(InsertDelete, DeletedRowsShrinkRangesAndBreakTheirReferences) {
   EXPECT_EQ(book.GetDefinedNames()[0].RefersTo, "Sheet1!$A$4:$A$5");
   ASSERT_EQ(book.GetTables().Count(), 1);
   EXPECT_EQ(book.GetTables()[0].Range, (TsCellRange{2, 4, 3, 5}));  // header and one row
+  EXPECT_THAT(sheet->ConditionalFormats.Items()[0].Ranges,
+              ::testing::ElementsAre(TsCellRange{3, 0, 3, 0}, TsCellRange{0, 9, 0, 9}));
   sheet->DeleteRows(0, 1);
   EXPECT_EQ(F(other, 0, 0), "Sheet1!A3+SUM(Sheet1!A1:A2)");
   other->WriteFormula(2, 0, "Sheet1!A1*2");

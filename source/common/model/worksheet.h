@@ -289,8 +289,8 @@ class TsWorksheet : public TsBasicWorksheet {
   // ---- Inserting and deleting rows and columns (worksheet_insert_delete.cpp)
   // ACount empty rows inserted before row AIndex (columns before column
   // AIndex), or the rows (columns) from AIndex on deleted. Cells, formulas,
-  // comments, hyperlinks, merged ranges, row heights (column widths) and
-  // tables move; every formula of the workbook and every defined name that
+  // comments, hyperlinks, merged ranges, conditional-format ranges, row
+  // heights (column widths) and tables move; every formula of the workbook and every defined name that
   // refers to this sheet is moved along, and references to deleted cells
   // become #REF!. A workbook that calculates automatically recalculates once.
   void InsertRows(uint32_t AIndex, uint32_t ACount = 1);

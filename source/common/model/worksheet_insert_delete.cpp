@@ -126,6 +126,21 @@ void MoveTables(TsWorkbook& ABook, TsWorksheet* ASheet, const TsLineMove& AMove)
   }
 }
 
+// The ranges conditional formats apply to; a format whose ranges are all
+// deleted goes.
+void MoveConditionalFormats(TsConditionalFormats& AFormats, const TsLineMove& AMove) {
+  auto& items = AFormats.Items();
+  for (size_t i = items.size(); i-- > 0;) {
+    std::vector<TsCellRange>& ranges = items[i].Ranges;
+    for (size_t k = ranges.size(); k-- > 0;) {
+      TsCellRange& r = ranges[k];
+      bool kept = AMove.Columns ? MoveSpan(AMove, r.Col1, r.Col2) : MoveSpan(AMove, r.Row1, r.Row2);
+      if (!kept) ranges.erase(ranges.begin() + static_cast<ptrdiff_t>(k));
+    }
+    if (ranges.empty()) items.erase(items.begin() + static_cast<ptrdiff_t>(i));
+  }
+}
+
 }  // namespace
 
 void TsWorksheet::InsertRows(uint32_t AIndex, uint32_t ACount) {
@@ -160,6 +175,7 @@ void TsWorksheet::MoveLines(bool AColumns, uint32_t AIndex, int64_t ACount) {
     else
       MergedCells.DeleteRowOrCol(AIndex, !AColumns);
   }
+  MoveConditionalFormats(ConditionalFormats, move);
   if (AColumns)
     MoveRecords(Cols, move);
   else
