@@ -1,8 +1,9 @@
-// The floor of XLSX reading: inflates every XML part of a package and parses
-// it once into a pugixml DOM, nothing else. The whole load into the model
-// (xlsx_read) is measured against it.
+// The floors of XLSX reading: inflates every XML part of a package and parses
+// it once into a pugixml DOM, nothing else; with --inflate only inflates the
+// parts through a small buffer (the cost no reader can avoid). The whole load
+// into the model (xlsx_read, tabulon info) is measured against them.
 //
-// Usage: xlsx_floor FILE.xlsx [REPEAT]   (peak memory: /usr/bin/time -v)
+// Usage: xlsx_floor [--inflate] FILE.xlsx [REPEAT]   (peak memory: /usr/bin/time -v)
 #include <zip.h>
 
 #include <chrono>
@@ -12,8 +13,13 @@
 #include <string>
 
 int main(int argc, char** argv) {
+  const bool inflateOnly = argc > 1 && std::string(argv[1]) == "--inflate";
+  if (inflateOnly) {
+    --argc;
+    ++argv;
+  }
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s FILE.xlsx [REPEAT]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--inflate] FILE.xlsx [REPEAT]\n", argv[0]);
     return 2;
   }
   int repeat = argc > 2 ? std::atoi(argv[2]) : 1;
@@ -34,6 +40,17 @@ int main(int argc, char** argv) {
         continue;
       zip_stat_t st;
       zip_stat_index(z, i, 0, &st);
+      if (inflateOnly) {
+        static char chunk[1 << 16];
+        zip_file_t* f = zip_fopen_index(z, i, 0);
+        zip_int64_t got;
+        while ((got = zip_fread(f, chunk, sizeof chunk)) > 0) {
+          bytes += static_cast<size_t>(got);
+          nodes += static_cast<unsigned char>(chunk[0]);  // touch the data
+        }
+        zip_fclose(f);
+        continue;
+      }
       std::string data(st.size, '\0');
       zip_file_t* f = zip_fopen_index(z, i, 0);
       zip_int64_t got = zip_fread(f, data.data(), data.size());
@@ -48,7 +65,10 @@ int main(int argc, char** argv) {
     }
     zip_close(z);
     double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    std::printf("floor: %.3f s (%zu bytes of XML, %zu top nodes)\n", s, bytes, nodes);
+    if (inflateOnly)
+      std::printf("inflate: %.3f s (%zu bytes of XML)\n", s, bytes);
+    else
+      std::printf("floor: %.3f s (%zu bytes of XML, %zu top nodes)\n", s, bytes, nodes);
   }
   return 0;
 }

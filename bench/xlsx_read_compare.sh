@@ -1,12 +1,15 @@
 #!/bin/sh
-# Side by side in one run: the floor (inflate + pugixml DOM of every part), the
-# whole load into the model, and the peers reading the same file - Gnumeric's
-# ssconvert (to CSV, the closest it has to "load only") and openpyxl (a full
-# load_workbook touching every value). Each line gives wall time, CPU time and
-# peak memory.
+# Side by side in one run: the floors (inflating the parts only; inflate +
+# pugixml DOM of every part), the whole load into the model (xlsx_read and
+# `tabulon info`), and the peers reading the same file - liborcus's
+# orcus-xlsx (load only, no output), Gnumeric's ssconvert (to CSV, the
+# closest it has to "load only") and openpyxl (a full load_workbook touching
+# every value). Each line gives wall time, CPU time and peak memory; the
+# memory of the loads is also given per cell beyond the empty process.
 #   bench/xlsx_read_compare.sh BUILD_DIR [FILE.xlsx]
 # Without FILE the 100,000 x 10 input is generated first (XlsxWriter).
-# Peers that are not installed are skipped (scripts/install_fixture_tools.sh).
+# Peers that are not installed are skipped (liborcus-bin, gnumeric,
+# python3-openpyxl).
 set -e
 BIN="$1/bin"
 FILE="${2:-/tmp/tabulon_xlsx_large.xlsx}"
@@ -14,9 +17,27 @@ if [ ! -f "$FILE" ]; then
   /usr/bin/python3 "$(dirname "$0")/xlsx_generate_large.py" "$FILE"
 fi
 FMT="%e s wall, %U+%S s CPU, peak %M KB"
-for prog in xlsx_floor xlsx_read; do
-  /usr/bin/time -f "$prog: $FMT" "$BIN/$prog" "$FILE"
-done
+CELLS=$("$BIN/xlsx_read" "$FILE" | sed -n 's/.*s, \([0-9]*\) cells.*/\1/p')
+EMPTY=$(/usr/bin/time -f "%M" "$BIN/tabulon" --version 2>&1 >/dev/null | tail -1)
+# Runs a command, prints its line and the bytes per cell beyond the empty
+# process.
+measure() {
+  name="$1"
+  shift
+  line=$(/usr/bin/time -f "$FMT" "$@" 2>&1 >/dev/null | tail -1)
+  peak=$(echo "$line" | sed -n 's/.*peak \([0-9]*\) KB/\1/p')
+  per=$(awk -v p="$peak" -v e="$EMPTY" -v c="$CELLS" \
+    'BEGIN { if (c > 0) printf "%.1f", (p - e) * 1024 / c; else print "-" }')
+  echo "$name: $line ($per bytes/cell beyond the empty process)"
+}
+echo "$CELLS cells; empty process peak $EMPTY KB"
+/usr/bin/time -f "inflate floor: $FMT" "$BIN/xlsx_floor" --inflate "$FILE"
+/usr/bin/time -f "DOM floor: $FMT" "$BIN/xlsx_floor" "$FILE"
+measure "xlsx_read" "$BIN/xlsx_read" "$FILE"
+measure "tabulon info" "$BIN/tabulon" info "$FILE"
+if command -v orcus-xlsx >/dev/null 2>&1; then
+  measure "orcus-xlsx" orcus-xlsx -f none "$FILE"
+fi
 if command -v ssconvert >/dev/null 2>&1; then
   OUT=$(mktemp --suffix=.csv)
   /usr/bin/time -f "ssconvert: $FMT" ssconvert "$FILE" "$OUT" 2>&1 | grep '^ssconvert:'

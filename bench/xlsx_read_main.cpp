@@ -2,6 +2,8 @@
 // reports the time and the number of cells (compare with xlsx_floor).
 //
 // Usage: xlsx_read FILE.xlsx [REPEAT]   (peak memory: /usr/bin/time -v)
+#include <malloc.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -28,8 +30,12 @@ int main(int argc, char** argv) {
     size_t cells = 0;
     for (int i = 0; i < wb->GetWorksheetCount(); ++i)
       cells += wb->GetWorksheetByIndex(i)->GetCellCount();
-    std::printf("load: %.3f s, %zu cells, %d sheets, %zu log lines\n", s, cells,
-                wb->GetWorksheetCount(), wb->Log.size());
+    // What the loaded workbook keeps (peak memory: /usr/bin/time).
+    const struct mallinfo2 mi = mallinfo2();
+    const double heap = static_cast<double>(mi.uordblks + mi.hblkhd);
+    std::printf("load: %.3f s, %zu cells, %d sheets, %zu log lines, heap %.1f MB (%.1f bytes/cell)\n",
+                s, cells, wb->GetWorksheetCount(), wb->Log.size(), heap / 1e6,
+                cells > 0 ? heap / static_cast<double>(cells) : 0.0);
   }
   return 0;
 }

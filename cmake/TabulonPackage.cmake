@@ -20,6 +20,7 @@ set(TABULON_KNOWN_DEPENDENCIES
   "pugixml::pugixml|pugixml|pugixml"
   "PkgConfig::LIBZIP|pkg-config libzip|libzip"
   "ZLIB::ZLIB|ZLIB|zlib"
+  "OpenSSL::Crypto|OpenSSL COMPONENTS Crypto|libcrypto"
   "ICU::uc|ICU COMPONENTS uc|icu-uc"
   "ICU::i18n|ICU COMPONENTS i18n|icu-i18n"
   "fmt::fmt|fmt|fmt"

@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config help2man
   qt6-base-dev libgl-dev
-  libpugixml-dev libzip-dev zlib1g-dev
+  libpugixml-dev libzip-dev zlib1g-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libxlsxwriter-dev  # bench/xlsx_write_main.cpp only, never linked by the library
   libfmt-dev libdouble-conversion-dev libicu-dev

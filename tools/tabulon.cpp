@@ -42,17 +42,21 @@ const char* const kMainHelp =
 
 const char* const kCatHelp =
     "Usage: tabulon cat FILE [--sheet NAME|NUMBER] [--tsv] [--values] [--calc]\n"
-    "                        [--delimiter C] [--format NAME] [--strict]\n"
+    "                        [--delimiter C] [--format NAME] [--strict] [--password]\n"
     "\n"
     "Prints a sheet's cells as CSV on standard output, one field for every cell\n"
-    "position from A1 to the last occupied row and column. Only that sheet is\n"
-    "read (with --calc every sheet, for the formulas that refer to others).\n"
+    "position from A1 to the last occupied row and column. When that would be more\n"
+    "than a million fields and more than 64 per cell (a sheet with a few cells far\n"
+    "apart), rows end at their last value instead and a warning says so. Only that\n"
+    "sheet is read (with --calc every sheet, for the formulas that refer to others).\n"
     "\n"
     "  --sheet NAME|NUMBER  the sheet by name, or by number counting from 1\n"
     "                       (default: the first sheet)\n"
     "  --tsv                separate fields by tabs instead of commas\n"
     "  --values             print the values instead of the displayed text: numbers\n"
     "                       in the shortest form that reads back to the same double,\n"
+    "                       in plain decimals up to 21 digits (100000, 0.000123),\n"
+    "                       with an exponent beyond (1e+22),\n"
     "                       dates and times in ISO 8601, booleans as TRUE/FALSE,\n"
     "                       errors as their text\n"
     "  --calc               read the formulas and calculate the workbook first, so\n"
@@ -63,14 +67,19 @@ const char* const kCatHelp =
     "  --format NAME        read FILE with this format's reader: a format name\n"
     "                       (ooxml, csv) or an extension (xlsx, csv, txt)\n"
     "                       (default: from the file's header, then its extension)\n"
-    "  --strict             exit with status 1 when the reader logged a warning\n";
+    "  --strict             exit with status 1 when the reader logged a warning\n"
+    "  --password           ask for the password of an encrypted workbook (on the\n"
+    "                       terminal without echo, else the first line of standard\n"
+    "                       input); it is never taken from the command line\n"
+    "  --password-file FILE the password is the first line of FILE\n";
 
 const char* const kConvertHelp =
     "Usage: tabulon convert IN OUT [--sheet NAME|NUMBER] [--delimiter C] [--format NAME]\n"
-    "                              [--strict]\n"
+    "                              [--strict] [--password]\n"
     "\n"
     "Converts IN (format from its header, then its extension) into the format\n"
-    "named by OUT's extension. OUT is replaced when it exists. A CSV output holds\n"
+    "named by OUT's extension. OUT is replaced when it exists (never when it is IN\n"
+    "itself, by any name or link). A CSV output holds\n"
     "one sheet, written as displayed, UTF-8, fields separated by \",\"; only that\n"
     "sheet is read.\n"
     "\n"
@@ -80,10 +89,14 @@ const char* const kConvertHelp =
     "  --format NAME        read IN with this format's reader: a format name\n"
     "                       (ooxml, csv) or an extension (xlsx, csv, txt)\n"
     "                       (default: from the file's header, then its extension)\n"
-    "  --strict             exit with status 1 when the reader logged a warning\n";
+    "  --strict             exit with status 1 when the reader logged a warning\n"
+    "  --password           ask for the password of an encrypted workbook (on the\n"
+    "                       terminal without echo, else the first line of standard\n"
+    "                       input); it is never taken from the command line\n"
+    "  --password-file FILE the password is the first line of FILE\n";
 
 const char* const kInfoHelp =
-    "Usage: tabulon info FILE [--delimiter C] [--format NAME] [--strict]\n"
+    "Usage: tabulon info FILE [--delimiter C] [--format NAME] [--strict] [--password]\n"
     "\n"
     "Lists the file's format, its sheets with their used ranges, cell and formula\n"
     "counts, the number of formulas that failed to parse, and the messages the\n"
@@ -93,7 +106,11 @@ const char* const kInfoHelp =
     "  --format NAME        read FILE with this format's reader: a format name\n"
     "                       (ooxml, csv) or an extension (xlsx, csv, txt)\n"
     "                       (default: from the file's header, then its extension)\n"
-    "  --strict             exit with status 1 when the reader logged a warning\n";
+    "  --strict             exit with status 1 when the reader logged a warning\n"
+    "  --password           ask for the password of an encrypted workbook (on the\n"
+    "                       terminal without echo, else the first line of standard\n"
+    "                       input); it is never taken from the command line\n"
+    "  --password-file FILE the password is the first line of FILE\n";
 
 const char* const kInspectHelp =
     "Usage: tabulon inspect FILE [--sheet NAME|NUMBER] [--cell A1]\n"

@@ -50,6 +50,7 @@ int RunCat(const TOptions& AOptions) {
   WriteWorkbookStream(workbook, &out, sfidCSV, options);
   if (std::fflush(stdout) != 0 || std::ferror(stdout))
     throw ETabulonWriter("Cannot write to standard output.");
+  ReportWriterLog(workbook);
   return EXIT_OK;
 }
 

@@ -47,6 +47,7 @@ int RunConvert(const TOptions& AOptions) {
   }
   if (!AOptions.Sheet.empty() && outFormat != sfidCSV)
     throw EUsage("--sheet applies to CSV output only");
+  RefuseSameFile(in, out);
   std::error_code ec;
   if (std::filesystem::is_directory(out, ec))
     throw ETabulonWriter("Cannot write \"" + out + "\": it is a directory");
@@ -74,6 +75,7 @@ int RunConvert(const TOptions& AOptions) {
   try {
     WriteWorkbookFile(workbook, temp.Path(), outFormat, options, true);
     temp.Commit();
+    ReportWriterLog(workbook);
   } catch (const std::exception& e) {
     // The message names the file the user asked for.
     std::string msg = e.what();

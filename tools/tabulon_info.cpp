@@ -21,11 +21,9 @@ namespace {
 
 // The range spanned by the sheet's cells, "" when it has none.
 std::string OccupiedRange(TsWorksheet* ASheet) {
-  TCell* first = ASheet->Cells.GetFirstCell();
-  if (first == nullptr) return "";
-  uint32_t firstCol = first->Col;
-  for (TCell* cell : ASheet->Cells.GetEnumerator()) firstCol = std::min(firstCol, cell->Col);
-  return GetCellRangeString(first->Row, firstCol, ASheet->GetLastOccupiedRowIndex(),
+  if (ASheet->Cells.Empty()) return "";
+  return GetCellRangeString(ASheet->Cells.GetFirstRow(), ASheet->Cells.GetFirstCol(),
+                            ASheet->GetLastOccupiedRowIndex(),
                             ASheet->GetLastOccupiedColIndex(),
                             TsRelFlags{rfRelRow, rfRelCol, rfRelRow2, rfRelCol2}, true);
 }

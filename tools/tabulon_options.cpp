@@ -10,7 +10,9 @@ namespace {
 size_t PositionalCount(const std::string& ACommand) { return ACommand == "convert" ? 2 : 1; }
 
 bool Accepts(const std::string& ACommand, const std::string& AOption) {
-  if (AOption == "--delimiter" || AOption == "--format" || AOption == "--strict") return true;
+  if (AOption == "--delimiter" || AOption == "--format" || AOption == "--strict" ||
+      AOption == "--password" || AOption == "--password-file")
+    return true;
   if (ACommand == "cat")
     return AOption == "--sheet" || AOption == "--tsv" || AOption == "--values" ||
            AOption == "--calc";
@@ -54,8 +56,13 @@ TOptions ParseOptions(const std::string& ACommand, int argc, char** argv, int AF
       hasValue = true;
     }
     if (!Accepts(ACommand, arg)) throw EUsage("unknown option '" + arg + "' for " + ACommand);
+    // Other users see the command lines of running programs.
+    if (arg == "--password" && hasValue)
+      throw EUsage(
+          "a password on the command line is visible to other users: '--password' asks for "
+          "it, '--password-file FILE' reads it from a file");
     const bool takesValue = arg == "--sheet" || arg == "--delimiter" || arg == "--format" ||
-                            arg == "--cell" || arg == "--mode";
+                            arg == "--cell" || arg == "--mode" || arg == "--password-file";
     if (takesValue && !hasValue) {
       if (i + 1 >= argc) throw EUsage("option '" + arg + "' needs a value");
       value = argv[++i];
@@ -74,6 +81,8 @@ TOptions ParseOptions(const std::string& ACommand, int argc, char** argv, int AF
     if (arg == "--values") o.Values = true;
     if (arg == "--calc") o.Calc = true;
     if (arg == "--strict") o.Strict = true;
+    if (arg == "--password") o.AskPassword = true;
+    if (arg == "--password-file") o.PasswordFile = value;
   }
   if (o.Help) return o;
   const size_t want = PositionalCount(ACommand);

@@ -35,6 +35,8 @@ struct TOptions {
   bool Strict = false;             // --strict: any warning of the reader fails
   std::optional<char> Delimiter;   // --delimiter C
   std::string Format;              // --format NAME: the reader to use
+  bool AskPassword = false;        // --password: ask for the password of an encrypted file
+  std::string PasswordFile;        // --password-file FILE: its first line is the password
   std::string Cell;                // --cell A1 (inspect)
   std::string Mode;                // --mode NAME (inspect)
   bool Help = false;
@@ -56,6 +58,15 @@ void LoadWorkbook(tabulon::TsWorkbook& AWorkbook, const std::string& AFileName,
 // Writes the reader's log to standard error as warnings. Returns
 // EXIT_FILE_ERROR when --strict is given and there was any, else EXIT_OK.
 int ReportReaderLog(const tabulon::TsWorkbook& AWorkbook, const TOptions& AOptions);
+
+// Writes what the writer logged (the log is cleared when writing starts) to
+// standard error as warnings; they never change the exit status.
+void ReportWriterLog(const tabulon::TsWorkbook& AWorkbook);
+
+// Raises std::runtime_error when AOutput is the file AInput (any spelling,
+// a symbolic or hard link: the same device and inode): writing it would
+// destroy the input before it is read.
+void RefuseSameFile(const std::string& AInput, const std::string& AOutput);
 
 // The sheet named (exact name first, then 1-based number) or the first one.
 // Raises EUsage when there is no such sheet, std::runtime_error when the

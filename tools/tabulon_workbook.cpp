@@ -1,5 +1,7 @@
 // Loading the input workbook and choosing the sheet for the tool's commands.
 #include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include "model/worksheet.h"
 #include "tabulon_tool.h"
 #include "utils/string_utils.h"
+#include "xlsx/xlsx_encryption.h"
 
 using namespace tabulon;
 
@@ -40,12 +43,86 @@ TsSpreadFormatID ReadFormatByName(const std::string& AName) {
 
 }  // namespace
 
+// The password of an encrypted input: the first line of --password-file,
+// else asked on the terminal without echo (or read from standard input when
+// there is no terminal and the input is a file).
+static std::string ObtainPassword(const std::string& AFileName, const TOptions& AOptions) {
+  auto firstLine = [](std::FILE* AIn) {
+    std::string line;
+    for (int c; (c = std::fgetc(AIn)) != EOF && c != '\n';) line += static_cast<char>(c);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+  };
+  if (!AOptions.PasswordFile.empty()) {
+    std::FILE* in = std::fopen(AOptions.PasswordFile.c_str(), "rb");
+    if (in == nullptr)
+      throw std::runtime_error("Cannot open \"" + AOptions.PasswordFile +
+                               "\": " + std::strerror(errno));
+    std::string line = firstLine(in);
+    std::fclose(in);
+    return line;
+  }
+  if (std::FILE* tty = std::fopen("/dev/tty", "r+")) {
+    std::fprintf(tty, "Password for %s: ", AFileName.c_str());
+    std::fflush(tty);
+    termios saved{};
+    const bool isTerm = tcgetattr(fileno(tty), &saved) == 0;
+    if (isTerm) {
+      termios quiet = saved;
+      quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+      tcsetattr(fileno(tty), TCSAFLUSH, &quiet);
+    }
+    std::string line = firstLine(tty);
+    if (isTerm) tcsetattr(fileno(tty), TCSAFLUSH, &saved);
+    std::fputc('\n', tty);
+    std::fclose(tty);
+    return line;
+  }
+  if (AFileName == "-")
+    throw std::runtime_error("the input is standard input: give the password with --password-file");
+  return firstLine(stdin);
+}
+
+namespace {
+
+void LoadWorkbookWith(TsWorkbook& AWorkbook, const std::string& AFileName, const TOptions& AOptions,
+                      bool AReadFormulas, bool AOneSheet, const std::string& APassword,
+                      TMemoryStream& AData);
+
+}  // namespace
+
 void LoadWorkbook(TsWorkbook& AWorkbook, const std::string& AFileName, const TOptions& AOptions,
                   bool AReadFormulas, bool AOneSheet) {
+  TMemoryStream data;  // a pipe's contents, kept for a second try
+  const bool mayAsk = AOptions.AskPassword || !AOptions.PasswordFile.empty();
+  // A password file gives the password at once; asking waits until the file
+  // turns out to be encrypted.
+  std::string password = AOptions.PasswordFile.empty() ? "" : ObtainPassword(AFileName, AOptions);
+  try {
+    LoadWorkbookWith(AWorkbook, AFileName, AOptions, AReadFormulas, AOneSheet, password, data);
+  } catch (const ETabulonPassword& e) {
+    if (e.IsWrongPassword() || !mayAsk || !password.empty())
+      throw std::runtime_error(AFileName + ": " + e.what() +
+                               (mayAsk ? "" : " (--password asks for it)"));
+    password = ObtainPassword(AFileName, AOptions);
+    try {
+      LoadWorkbookWith(AWorkbook, AFileName, AOptions, AReadFormulas, AOneSheet, password, data);
+    } catch (const ETabulonPassword& again) {
+      throw std::runtime_error(AFileName + ": " + again.what());
+    }
+  }
+}
+
+namespace {
+
+void LoadWorkbookWith(TsWorkbook& AWorkbook, const std::string& AFileName, const TOptions& AOptions,
+                      bool AReadFormulas, bool AOneSheet, const std::string& APassword,
+                      TMemoryStream& AData) {
   if (AReadFormulas) AWorkbook.Options += boReadFormulas;
   const TsSpreadFormatID forced =
       AOptions.Format.empty() ? sfidUnknown : ReadFormatByName(AOptions.Format);
   TsFileOptions options;
+  options.Password = APassword;
   // No delimiter given: the CSV reader guesses it from the first line.
   options.CSV.Delimiter = AOptions.Delimiter.value_or('\0');
   if (AOneSheet) {
@@ -70,8 +147,8 @@ void LoadWorkbook(TsWorkbook& AWorkbook, const std::string& AFileName, const TOp
     ReadWorkbookFile(AWorkbook, AFileName, options, forced);
     return;
   }
-  TMemoryStream data;
-  {
+  TMemoryStream& data = AData;
+  if (data.Data().empty()) {
     std::FILE* in = isStdin ? stdin : std::fopen(AFileName.c_str(), "rb");
     if (in == nullptr)
       throw std::runtime_error("Cannot open \"" + AFileName + "\": " + std::strerror(errno));
@@ -89,8 +166,10 @@ void LoadWorkbook(TsWorkbook& AWorkbook, const std::string& AFileName, const TOp
     id = ids.empty() ? sfidCSV : ids.front();
   }
   std::unique_ptr<TsBasicSpreadReader> reader = CreateReaderWithOptions(&AWorkbook, id, options);
-  AWorkbook.ReadFromStream(&data, *reader, id, std::string(), {});
+  AWorkbook.ReadFromStream(&data, *reader, id, APassword, {});
 }
+
+}  // namespace
 
 int ReportReaderLog(const TsWorkbook& AWorkbook, const TOptions& AOptions) {
   for (const std::string& line : AWorkbook.Log)
@@ -101,6 +180,20 @@ int ReportReaderLog(const TsWorkbook& AWorkbook, const TOptions& AOptions) {
     return EXIT_FILE_ERROR;
   }
   return EXIT_OK;
+}
+
+void ReportWriterLog(const TsWorkbook& AWorkbook) {
+  for (const std::string& line : AWorkbook.Log)
+    std::fprintf(stderr, "tabulon: warning: %s\n", line.c_str());
+}
+
+void RefuseSameFile(const std::string& AInput, const std::string& AOutput) {
+  struct stat in {
+  }, out{};
+  if (AInput == "-" || stat(AInput.c_str(), &in) != 0 || stat(AOutput.c_str(), &out) != 0) return;
+  if (in.st_dev == out.st_dev && in.st_ino == out.st_ino)
+    throw std::runtime_error("\"" + AOutput + "\" is the input file \"" + AInput +
+                             "\": writing it would destroy what is read");
 }
 
 int SelectSheetIndex(const TsWorkbook& AWorkbook, const std::string& ASheet) {

@@ -33,14 +33,20 @@ class TsCellBlockSnapshot {
   size_t MemorySize() const;
 
  private:
-  struct TKeptCell {
-    TCell Cell;
+  // Most cells hold no formula, comment or link: those live beside the
+  // cells, and a cell names its entry (-1 for none).
+  struct TKeptExtras {
     std::string Formula;
     std::string Comment;
     std::string LinkTarget;
     std::string LinkTooltip;
   };
+  struct TKeptCell {
+    TCell Cell;
+    int32_t Extras = -1;
+  };
   TsCellRangeArray FRanges;
+  std::vector<TKeptExtras> FExtras;
   std::vector<TKeptCell> FCells;
   std::vector<TsCellRange> FMerges;
 };

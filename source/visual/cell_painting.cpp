@@ -145,6 +145,8 @@ bool IsNumeric(const TCell* ACell) {
 }  // namespace
 
 TsHorAlignment ResolveHorAlignment(TsHorAlignment AAlign, const TCell* ACell, bool ARightToLeft) {
+  // Centred across the empty cells to the right is drawn centred in its cell.
+  if (AAlign == haCenterContinuous) return haCenter;
   if (AAlign != haDefault) return AAlign;
   if (IsNumeric(ACell)) return ARightToLeft ? haLeft : haRight;
   // Booleans and error values stand in the middle, as spreadsheets show them.

@@ -4,7 +4,9 @@
 #include <type_traits>
 #include <vector>
 
+#include "model/formula_engine.h"
 #include "model/workbook.h"
+#include "model/workbook_lock.h"
 #include "model/worksheet.h"
 #include "utils/string_utils.h"
 
@@ -20,8 +22,7 @@ uint64_t Area(const TsCellRange& R) {
 // cells of a large one.
 void ForEachFormattedCell(TsWorksheet& ASheet, const TsCellRangeArray& ARanges,
                           const std::function<void(TCell*)>& AProc) {
-  TsWorkbook* book = ASheet.GetWorkbook();
-  if (book != nullptr) book->LockCalc();
+  TsWorkbookLock batch(ASheet.GetWorkbook(), {wcCalc});
   for (const TsCellRange& r : ARanges) {
     if (Area(r) <= MAX_FORMATTED_EMPTY_CELLS) {
       for (uint32_t row = r.Row1; row <= r.Row2; ++row)
@@ -33,7 +34,6 @@ void ForEachFormattedCell(TsWorksheet& ASheet, const TsCellRangeArray& ARanges,
       for (TCell* cell : cells) AProc(cell);
     }
   }
-  if (book != nullptr) book->UnlockCalc();
 }
 
 const TCell* ActiveCell(const TsWorksheet& ASheet, const TsCellRangeArray& ARanges) {
@@ -293,15 +293,35 @@ void ShiftRecords(TRecords& ARecords, uint32_t AIndex, uint32_t ACount, bool AIn
 
 void Structural(TsWorksheet& ASheet, bool AIsRow, uint32_t AIndex, uint32_t ACount, bool AInsert) {
   TsWorkbook* book = ASheet.GetWorkbook();
-  if (book != nullptr) book->LockCalc();
-  for (uint32_t i = 0; i < ACount; ++i) ShiftContainers(ASheet, AIsRow, AIndex, AInsert);
-  if (AIsRow)
-    ShiftRecords(ASheet.Rows, AIndex, ACount, AInsert, MAX_SHEET_ROW_COUNT);
-  else
-    ShiftRecords(ASheet.Cols, AIndex, ACount, AInsert, MAX_SHEET_COL_COUNT);
-  // The cells know their own position.
-  for (TCell* cell : ASheet.Cells.GetEnumerator()) cell->Worksheet = &ASheet;
-  if (book != nullptr) book->UnlockCalc();
+  TsFormulaEngine* engine = GetFormulaEngine();
+  {
+    TsWorkbookLock batch(book, {wcCalc});
+    if (!AInsert) {
+      // The formulas of the deleted cells leave through the worksheet, so
+      // that the engine forgets them.
+      const uint32_t last = AIndex + ACount - 1;
+      std::vector<TCell*> gone;
+      for (TCell* cell :
+           AIsRow ? ASheet.Cells.GetRangeEnumerator(AIndex, 0, last, MAX_SHEET_COL_COUNT - 1)
+                  : ASheet.Cells.GetRangeEnumerator(0, AIndex, MAX_SHEET_ROW_COUNT - 1, last))
+        if (HasFormula(cell)) gone.push_back(cell);
+      for (TCell* cell : gone) ASheet.DeleteFormula(cell);
+    }
+    for (uint32_t i = 0; i < ACount; ++i) ShiftContainers(ASheet, AIsRow, AIndex, AInsert);
+    // References of every formula and defined name follow the moved cells.
+    if (engine != nullptr && book != nullptr)
+      engine->ShiftReferences(*book, ASheet, !AIsRow, AIndex,
+                              AInsert ? int64_t{ACount} : -int64_t{ACount});
+    if (AIsRow)
+      ShiftRecords(ASheet.Rows, AIndex, ACount, AInsert, MAX_SHEET_ROW_COUNT);
+    else
+      ShiftRecords(ASheet.Cols, AIndex, ACount, AInsert, MAX_SHEET_COL_COUNT);
+    // The cells know their own position.
+    for (TCell* cell : ASheet.Cells.GetEnumerator()) cell->Worksheet = &ASheet;
+    // Formulas moved with their rows or columns: what depends on what is
+    // found again.
+    if (book != nullptr) book->InvalidateDependencies();
+  }
   ASheet.UpdateCaches();
   if (AIsRow)
     ASheet.ChangedRow(AIndex);
@@ -331,26 +351,26 @@ void ShiftCells(TsWorksheet& ASheet, const TsCellRange& ARange, bool AInsert, bo
     band.Col2 = std::max(lastCol, ARange.Col2);
   else
     band.Row2 = std::max(lastRow, ARange.Row2);
-  TsWorkbook* book = ASheet.GetWorkbook();
-  if (book != nullptr) book->LockCalc();
-  std::vector<TCell*> cells;
-  for (TCell* cell : ASheet.Cells.GetRangeEnumerator(band.Row1, band.Col1, band.Row2, band.Col2))
-    cells.push_back(cell);
-  // Far cells first when inserting, near cells first when deleting.
-  if (AInsert) std::reverse(cells.begin(), cells.end());
-  for (TCell* cell : cells) {
-    const uint32_t row = cell->Row, col = cell->Col;
-    if (!AInsert && RangeHasCell(ARange, row, col)) {
-      ASheet.DeleteCell(cell);
-      continue;
+  {
+    TsWorkbookLock batch(ASheet.GetWorkbook(), {wcCalc});
+    std::vector<TCell*> cells;
+    for (TCell* cell : ASheet.Cells.GetRangeEnumerator(band.Row1, band.Col1, band.Row2, band.Col2))
+      cells.push_back(cell);
+    // Far cells first when inserting, near cells first when deleting.
+    if (AInsert) std::reverse(cells.begin(), cells.end());
+    for (TCell* cell : cells) {
+      const uint32_t row = cell->Row, col = cell->Col;
+      if (!AInsert && RangeHasCell(ARange, row, col)) {
+        ASheet.DeleteCell(cell);
+        continue;
+      }
+      const int64_t r = AInsert ? row + dr : row - dr, c = AInsert ? col + dc : col - dc;
+      if (r < 0 || c < 0 || r >= MAX_SHEET_ROW_COUNT || c >= MAX_SHEET_COL_COUNT) continue;
+      TCell* target = ASheet.GetCell(static_cast<uint32_t>(r), static_cast<uint32_t>(c));
+      ASheet.CopyCell(ASheet.FindCell(row, col), target);
+      ASheet.DeleteCell(ASheet.FindCell(row, col));
     }
-    const int64_t r = AInsert ? row + dr : row - dr, c = AInsert ? col + dc : col - dc;
-    if (r < 0 || c < 0 || r >= MAX_SHEET_ROW_COUNT || c >= MAX_SHEET_COL_COUNT) continue;
-    TCell* target = ASheet.GetCell(static_cast<uint32_t>(r), static_cast<uint32_t>(c));
-    ASheet.CopyCell(ASheet.FindCell(row, col), target);
-    ASheet.DeleteCell(ASheet.FindCell(row, col));
   }
-  if (book != nullptr) book->UnlockCalc();
   ASheet.ChangedCell(ARange.Row1, ARange.Col1);
 }
 

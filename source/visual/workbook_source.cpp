@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "init/workbook_files.h"
 #include "model/workbook.h"
 #include "model/workbook_lock.h"
 #include "model/worksheet.h"
 #include "user_messages.h"
+#include "xlsx/xlsx_encryption.h"
 
 namespace tabulon {
 
@@ -254,11 +256,19 @@ void TsWorkbookSource::LoadFromSpreadsheetFile(const std::string& AFileName,
 void TsWorkbookSource::LoadFromSpreadsheetFile(const std::string& AFileName,
                                                TsSpreadFormatID AFormatID, int32_t ASheetIndex) {
   auto book = std::make_unique<TsWorkbook>();
-  book->Options = FOptions;
-  if (AFormatID == -1)
-    book->ReadFromFile(AFileName);
-  else
-    book->ReadFromFile(AFileName, AFormatID);
+  TsFileOptions options;
+  for (;;) {
+    book->Options = FOptions;
+    try {
+      ReadWorkbookFile(*book, AFileName, options, AFormatID);
+      break;
+    } catch (const ETabulonPassword& e) {
+      if (!OnPasswordRequest ||
+          !OnPasswordRequest(AFileName, e.IsWrongPassword() && !options.Password.empty(),
+                             options.Password))
+        throw;
+    }
+  }
   // Reading succeeded: only now is the old workbook replaced.
   FFileName = AFileName;
   InternalLoadFromWorkbook(std::move(book), ASheetIndex);

@@ -84,6 +84,9 @@ class TsWorkbookSource {
   void CreateNewWorkbook();
   // Loads into a fresh workbook; on failure the error passes to the caller
   // and the source keeps its workbook. ASheetIndex -1: the file's active sheet.
+  // Format -1 chooses as the tool does: the file's header, then its
+  // extension (an extension of another format than the header's is an
+  // error naming the file).
   void LoadFromSpreadsheetFile(const std::string& AFileName, TsSpreadsheetFormat AFormat,
                                int32_t ASheetIndex = -1);
   void LoadFromSpreadsheetFile(const std::string& AFileName, TsSpreadFormatID AFormatID = -1,
@@ -96,6 +99,13 @@ class TsWorkbookSource {
   void SetOptions(TsWorkbookOptions AOptions);
   std::string FileName() const { return FFileName; }
   TsSpreadFormatID FileFormatID() const { return FFileFormatID; }
+
+  // Asked for the password of an encrypted file while loading (AWrongPassword:
+  // the one given before did not fit). Returns false when the user gives
+  // none; the load then fails with the reader's message. Without it an
+  // encrypted file fails to load.
+  std::function<bool(const std::string& AFileName, bool AWrongPassword, std::string& APassword)>
+      OnPasswordRequest;
 
   // Receives the texts of errors (the reader's log after a load); without it
   // they go to Messages, and without that they are dropped.

@@ -76,8 +76,9 @@ TEST(CellContainers, WindowEnumeration) {
   EXPECT_EQ(Walk(cells.GetColEnumerator(3, 1, 7)), (Positions{{2, 3}, {7, 3}}));
 }
 
-// A walk counts the entries it looks at, beside the window too (one per
-// jump), and a visit limit ends it, also in the middle of a long jump.
+// A walk counts the entries it looks at, beside the window too (one per row
+// without a cell in the window), and a visit limit ends it, also in the
+// middle of a long stretch of such rows.
 TEST(CellContainers, WalksCountTheirVisitsAndStopAtTheLimit) {
   std::vector<std::pair<uint32_t, uint32_t>> column;
   for (uint32_t r = 0; r < 100; ++r) column.push_back({r, 0});
@@ -87,7 +88,7 @@ TEST(CellContainers, WalksCountTheirVisitsAndStopAtTheLimit) {
   auto all = holder->GetRangeEnumerator(0, 1, ENUM_TO_END, 2);
   while (all.MoveNext()) {
   }
-  EXPECT_EQ(all.Visits(), 99u) << "every row after the first stepped over";
+  EXPECT_EQ(all.Visits(), 100u) << "every row stepped over";
   for (bool reverse : {false, true}) {
     auto limited = holder->GetRangeEnumerator(0, 0, ENUM_TO_END, 2, reverse);
     limited.SetVisitLimit(10);

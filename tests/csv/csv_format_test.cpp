@@ -172,16 +172,34 @@ TEST_F(CsvFormat, ArbitraryBytesAreReadWithoutHarm) {
 // Fields start at A1 and a row ends at its last value: values keep their
 // positions, and no trailing empty fields make the output grow with the
 // sheet's width (a blank cell with a format adds nothing either).
-TEST_F(CsvFormat, WritesFieldsFromA1UpToTheLastValueOfEachRow) {
+TEST_F(CsvFormat, WritesEveryFieldFromA1ToTheLastUsedColumn) {
   TsWorksheet* sheet = NewSheet();
   sheet->WriteNumber(1, 1, 1);
   sheet->WriteText(2, 3, "text");
-  EXPECT_EQ(Write(), "\n;1\n;;;text\n");
+  EXPECT_EQ(Write(), ";;;\n;1;;\n;;;text\n");
+  // A formatted blank is part of the used range.
   sheet->WriteBlank(1, 5, true);
   sheet->WriteText(0, 2, "");
-  EXPECT_EQ(Write(), "\n;1\n;;;text\n");
+  EXPECT_EQ(Write(), ";;;;;\n;1;;;;\n;;;text;;\n");
   sheet->WriteNumber(0, 16383, 2);
-  EXPECT_EQ(Write(), std::string(16383, ';') + "2\n;1\n;;;text\n");
+  EXPECT_EQ(Write(), std::string(16383, ';') + "2\n;1" + std::string(16382, ';') + "\n;;;text" +
+                         std::string(16380, ';') + "\n");
+  EXPECT_TRUE(FWorkbook.Log.empty());
+}
+
+TEST_F(CsvFormat, RowsEndAtTheirLastValueWhenPaddingWouldBeOutOfProportion) {
+  // Two cells at opposite corners of the sheet: every field would be 16
+  // gigabytes of separators.
+  TsWorksheet* sheet = NewSheet();
+  sheet->WriteNumber(0, 0, 1);
+  sheet->WriteNumber(1048575, 16383, 2);
+  const std::string out = Write();
+  EXPECT_EQ(out.substr(0, 3), "1\n\n");
+  EXPECT_EQ(out.size(), 2 + 1048574 + 16383 + 2);
+  ASSERT_EQ(FWorkbook.Log.size(), 1u);
+  EXPECT_NE(FWorkbook.Log[0].find("rows end at their last value"), std::string::npos)
+      << FWorkbook.Log[0];
+  EXPECT_NE(FWorkbook.Log[0].find("A1:XFD1048576"), std::string::npos) << FWorkbook.Log[0];
 }
 
 TEST_F(CsvFormat, ClipboardModeStartsAtUsedArea) {
@@ -331,7 +349,7 @@ TEST_F(CsvFormat, StringsInAndOut) {
   TsCSVWriter writer(&FWorkbook);
   TsStringList lines;
   writer.WriteToStrings(lines, {});
-  EXPECT_EQ(lines, (TsStringList{"a;b", "1"}));
+  EXPECT_EQ(lines, (TsStringList{"a;b", "1;"}));
 }
 
 TEST_F(CsvFormat, Registered) {

@@ -114,6 +114,17 @@ TEST_F(CalcDependencies, IndirectAndOffsetSeeEveryChange) {
   sheet->WriteText(0, 3, "A1");
   book.Recalculate();
   EXPECT_EQ(Number(sheet, 1, 1), 4);
+  // The target is a formula calculated later in row order, and what reads
+  // the INDIRECT comes before both.
+  sheet->WriteFormula(0, 5, "B9+1");              // F1
+  sheet->WriteFormula(8, 1, "INDIRECT(\"C9\")");  // B9
+  sheet->WriteFormula(8, 2, "A1*100");            // C9
+  book.CalcFormulas();
+  EXPECT_EQ(Number(sheet, 0, 5), 101);
+  sheet->WriteNumber(0, 0, 3);
+  book.Recalculate();
+  EXPECT_EQ(Number(sheet, 8, 1), 300);
+  EXPECT_EQ(Number(sheet, 0, 5), 301);
 }
 
 TEST_F(CalcDependencies, ACycleGetsTheErrorValueWhenItsInputChanges) {
@@ -157,6 +168,8 @@ TEST_F(CalcDependencies, AFileReadIsIndexedOnceAndRecalculatesIncrementally) {
   for (uint32_t r = 0; r < 50; ++r)
     sheet->WriteFormula(r, 1, r == 0 ? "A1+1" : "B" + std::to_string(r) + "+1");
   sheet->WriteFormula(0, 2, "SUM(B1:B50)");
+  sheet->WriteFormula(0, 3, "Sheet2!A1*2");  // a sheet read after this one
+  book.GetWorksheetByIndex(1)->WriteNumber(0, 0, 4);
   book.CalcFormulas();
   TMemoryStream stream;
   book.WriteToStream(&stream, sfOOXML);
@@ -165,11 +178,36 @@ TEST_F(CalcDependencies, AFileReadIsIndexedOnceAndRecalculatesIncrementally) {
   read.Options += boAutoCalc;
   read.ReadFromStream(&stream, sfOOXML);
   TsWorksheet* s = read.GetWorksheetByIndex(0);
-  ASSERT_EQ(s->Formulas.Count(), 51u);
+  ASSERT_EQ(s->Formulas.Count(), 52u);
   EXPECT_TRUE(TsCalcDependencies::Of(read).Valid());
   s->WriteNumber(0, 0, 2);
   EXPECT_EQ(TsCalcDependencies::Of(read).LastCalculated(), 51u);
   EXPECT_EQ(s->FindCell(0, 2)->NumberValue, 1325.0 + 50);
+  read.GetWorksheetByIndex(1)->WriteNumber(0, 0, 5);
+  EXPECT_EQ(TsCalcDependencies::Of(read).LastCalculated(), 1u);
+  EXPECT_EQ(s->FindCell(0, 3)->NumberValue, 10);
+}
+
+TEST_F(CalcDependencies, ArrayFormulasAndNamesReachTheirReaders) {
+  sheet->WriteNumber(0, 0, 1);
+  sheet->WriteNumber(1, 0, 2);
+  sheet->WriteNumber(2, 0, 3);
+  sheet->WriteFormula(0, 1, "A1:A3*2");  // fills B1:B3
+  GetFormulaEngine()->SetArrayFormula(*sheet->Formulas.FindFormula(0, 1), {0, 1, 2, 1});
+  sheet->WriteFormula(5, 2, "B2+1");  // reads a cell the array fills
+  TsDefinedName data;
+  data.Name = "Data";
+  data.RefersTo = "Sheet1!$A$1:$A$3";
+  book.GetDefinedNames().Add(data);
+  sheet->WriteFormula(6, 2, "SUM(Data)");
+  book.CalcFormulas();
+  EXPECT_EQ(Number(sheet, 5, 2), 5);
+  EXPECT_EQ(Number(sheet, 6, 2), 6);
+  sheet->WriteNumber(1, 0, 10);
+  book.Recalculate();
+  EXPECT_EQ(Number(sheet, 1, 1), 20);
+  EXPECT_EQ(Number(sheet, 5, 2), 21);
+  EXPECT_EQ(Number(sheet, 6, 2), 14);
 }
 
 // ---------------------------------------------------------------------------
@@ -263,7 +301,7 @@ TEST_F(CalcDependencies, RandomChangesGiveTheResultsOfAFullCalculation) {
     TsWorksheet* s = anySheet();
     uint32_t r = pick(0, kRows - 1), c = pick(1, 5);
     std::string what;
-    switch (pick(0, 9)) {
+    switch (pick(0, 11)) {
       case 0:
       case 1:
         what = "number";
@@ -303,6 +341,18 @@ TEST_F(CalcDependencies, RandomChangesGiveTheResultsOfAFullCalculation) {
       case 8:
         what = "move column";
         s->MoveCol(pick(1, 5), pick(1, 5));
+        break;
+      case 9: {
+        what = "sort values";  // no formula moves
+        TsSortParams params;
+        params.Keys.push_back({0, {}});
+        uint32_t a = pick(0, kRows - 1), b = pick(0, kRows - 1);
+        s->Sort(params, std::min(a, b), 0, std::max(a, b), 0);
+        break;
+      }
+      case 10:
+        what = "move sheet";
+        book.MoveWorksheet(0, 1);
         break;
       default: {
         what = "batch";

@@ -96,7 +96,11 @@ INSTANTIATE_TEST_SUITE_P(
         LanguageCase{"A1:A5", "3"}, LanguageCase{"A1:B1", "#VALUE!"},
         LanguageCase{"SUM(A1:A3*B1:B3)", "90"},
         // arrays
-        LanguageCase{"{1,2;3,4}", "1"}, LanguageCase{"{\"a\",2}&\"b\"", "\"ab\""},
+        LanguageCase{"{1,2;3,4}", "1"}, LanguageCase{"SUM({1,2;3,4})", "10"},
+        LanguageCase{"SUM({1,2}*{3;4})", "21"}, LanguageCase{"SUM({1,2,3}+{1,2})", "#N/A"},
+        LanguageCase{"SUMPRODUCT((C1:C3=\"x\")*(B1:B3))", "40"},
+        LanguageCase{"SUMPRODUCT(--(A1:A5>2))", "3"}, LanguageCase{"SUM((A1,B1,A5))", "16"},
+        LanguageCase{"{\"a\",2}&\"b\"", "\"ab\""},
         // reference operators
         LanguageCase{"SUM(A1:A3 A2:B2)", "2"}, LanguageCase{"SUM(A1:A2 B1:B2)", "#NULL!"},
         // errors files hold, own cell position
@@ -118,7 +122,13 @@ TEST_F(LanguageFixture, ArrayFormulasWorkElementByElementAndFillTheirRange) {
   engine->SetArrayFormula(*sheet->Formulas.FindFormula(11, 9), {11, 9, 13, 9});
   TCell* fill = sheet->WriteFormula(12, 0, "A1:A2*{1,10}");
   engine->SetArrayFormula(*sheet->Formulas.FindFormula(12, 0), {12, 0, 14, 2});
+  TCell* total = sheet->WriteFormula(15, 0, "SUM(A1:A3*B1:B3)");
+  engine->SetArrayFormula(*sheet->Formulas.FindFormula(15, 0), {15, 0, 15, 0});
+  TCell* count = sheet->WriteFormula(16, 0, "SUM(IF(C1:C3=\"x\",B1:B3,0))");
+  engine->SetArrayFormula(*sheet->Formulas.FindFormula(16, 0), {16, 0, 16, 0});
   sheet->CalcFormulas();
+  EXPECT_EQ(Shown(total), "140");
+  EXPECT_EQ(Shown(count), "40");
   EXPECT_EQ(Shown(sum), "10");
   EXPECT_EQ(Shown(sheet->FindCell(10, 1)), "10");  // one column repeats
   EXPECT_EQ(Shown(cond), "10");
@@ -171,6 +181,9 @@ TEST_F(LanguageFixture, ExternalReferencesReadTheCachedValues) {
   EXPECT_EQ(Calc(1, 3, "[1]Sheet1!A2"), "6");
   EXPECT_EQ(Calc(10, 3, "'[1]My Sheet'!B1"), "\"hi\"");
   EXPECT_EQ(Calc(10, 3, "[1]!Ext"), "5");
+  EXPECT_EQ(Calc(10, 3, "SUM([1]Sheet1!A1:A9)"), "11");
+  EXPECT_EQ(Calc(10, 3, "SUM([1]Sheet1!A:A)"), "11");
+  EXPECT_EQ(Calc(10, 3, "SUM([1]!Ext)"), "11");
   EXPECT_EQ(Calc(10, 3, "[0]!Rate"), "0.5");
   EXPECT_EQ(Calc(10, 3, "[2]Sheet1!A1"), "#REF!");
   EXPECT_EQ(Calc(10, 3, "[1]Nope!A1"), "#REF!");

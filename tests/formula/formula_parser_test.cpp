@@ -132,6 +132,12 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"#FOO", "Unknown error type."},
         ErrorCase{"A1048577+1", "Unknown identifier: A1048577"},
         ErrorCase{"SUM(A1:XFE1)", "Unknown identifier: A1:XFE1"},
+        ErrorCase{"SUM(B3:",
+                  "Incomplete range reference \"B3:\": the end of the range is missing at "
+                  "position 8"},
+        ErrorCase{"SUM(1,2",
+                  "Missing right bracket \")\" at position 8: the arguments of SUM are not "
+                  "closed"},
         ErrorCase{"[.A1", "Expected right square bracket at positon 5, but got end of formula"},
         ErrorCase{"[.A0]", "Illegal structure of an OpenDocument cell range."},
         ErrorCase{"[.A1:B2]", "Illegal structure of an OpenDocument cell range."},

@@ -6,6 +6,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +23,8 @@
 #include "csv/csv_format.h"
 #include "csv/csv_params.h"
 #include "csv/csv_parser.h"
+#include "formula/formula_engine_impl.h"
+#include "model/conditional_format_eval.h"
 #include "model/html_rich_text.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
@@ -29,6 +32,8 @@
 #include "numfmt/number_format_list.h"
 #include "numfmt/number_format_parser.h"
 #include "utils/cell_references.h"
+#include "xlsx/cfb_reader.h"
+#include "xlsx/xlsx_encryption.h"
 #include "xlsx/xlsx_format.h"
 
 namespace tabulon::fuzz {
@@ -408,6 +413,10 @@ inline void RoundTripXlsxPackage(std::string APackage) {
   try {
     first.WriteToStream(&written, sfidOOXML);
   } catch (const ETabulon& e) {
+    // A workbook beyond what the format holds (a sheet name longer than 31
+    // characters, which other readers accept) is refused by name; any other
+    // failure to write what was read is a fault.
+    if (std::string_view(e.what()).rfind("File cannot be written because", 0) == 0) return;
     FuzzCheck(false, e.what(), before);
   }
   TsWorkbook second;
@@ -429,6 +438,81 @@ inline void RoundTripXlsxPackage(std::string APackage) {
 inline void FuzzXlsxRoundTrip(const uint8_t* AData, size_t ASize) {
   std::string package;
   if (ZipParts(AsText(AData, ASize), package)) RoundTripXlsxPackage(std::move(package));
+}
+
+// ---- Conditional formats, defined names, calculation ------------------------
+
+// The parts format of FuzzXlsxParts, read with the formulas; the workbook is
+// calculated (defined names, structured references) and the conditional
+// formats are evaluated as a viewer paints them, over a bounded window.
+inline void FuzzXlsxConditionalFormats(const uint8_t* AData, size_t ASize) {
+  static bool ready = (RegisterXlsxFormat(), InstallFormulaEngine(), true);
+  (void)ready;
+  std::string package;
+  if (!ZipParts(AsText(AData, ASize), package)) return;
+  TsWorkbook book;
+  book.FormatSettings = EnglishFormatSettings();
+  book.Options += boReadFormulas;
+  TMemoryStream stream(std::move(package));
+  try {
+    book.ReadFromStream(&stream, sfidOOXML);
+  } catch (const ETabulon&) {
+    return;
+  }
+  size_t cells = 0;
+  for (int i = 0; i < book.GetWorksheetCount(); ++i)
+    cells += book.GetWorksheetByIndex(i)->Cells.Count();
+  if (cells > 5000) return;
+  try {
+    book.CalcFormulas();
+  } catch (const ETabulon&) {
+  }
+  for (int i = 0; i < book.GetWorksheetCount(); ++i) {
+    TsWorksheet* sheet = book.GetWorksheetByIndex(i);
+    if (sheet->ConditionalFormats.Empty()) continue;
+    TsCFEvaluator eval(*sheet);
+    size_t visited = 0;
+    for (const TsConditionalFormat& cf : sheet->ConditionalFormats.Items())
+      for (const TsCellRange& r : cf.Ranges)
+        for (uint32_t row = r.Row1; row <= r.Row2 && row < r.Row1 + 40; ++row)
+          for (uint32_t col = r.Col1; col <= r.Col2 && col < r.Col1 + 40; ++col) {
+            if (++visited > 4000) break;
+            TsCFResult result;
+            if (eval.Evaluate(row, col, result)) {
+              FuzzCheck(!result.HasDataBar || (result.BarLength >= 0 && result.BarLength <= 1),
+                        "data bar length within the cell", "");
+              FuzzCheck(result.Icon < 0 || result.Icon < std::max(result.IconCount, 1) ||
+                            result.IconCount == 0,
+                        "icon within its set", "");
+            }
+          }
+  }
+}
+
+// ---- Encrypted workbooks ---------------------------------------------------
+
+// A compound file: its streams, then the decryption with a password (the
+// first byte says which) and, when that yields a package, the reading.
+inline void FuzzEncryptedPackage(const uint8_t* AData, size_t ASize) {
+  if (ASize < 1) return;
+  const std::string_view data = AsText(AData + 1, ASize - 1);
+  static const char* kPasswords[] = {"", "Tabulon-2027", "secret", "VelvetSweatshop"};
+  try {
+    TsCompoundFile cfb(data);
+    std::string stream;
+    for (const char* name : {"EncryptionInfo", "EncryptedPackage", "Workbook"})
+      if (cfb.ReadStream(name, stream))
+        FuzzCheck(stream.size() <= data.size() * 2 + 4096, "stream within the file", name);
+  } catch (const ETabulonReader&) {
+  }
+  IsEncryptedPackage(data);
+  std::string package;
+  try {
+    package = DecryptPackage(data, kPasswords[AData[0] & 3]);
+  } catch (const ETabulonReader&) {
+    return;
+  }
+  ReadXlsxPackage(std::move(package));
 }
 
 }  // namespace tabulon::fuzz

@@ -32,6 +32,8 @@ const TTarget kTargets[] = {
     {"xlsx_parts", FuzzXlsxParts},
     {"xlsx_zip", FuzzXlsxZip},
     {"xlsx_round_trip", FuzzXlsxRoundTrip},
+    {"encrypted_package", FuzzEncryptedPackage},
+    {"xlsx_conditional_formats", FuzzXlsxConditionalFormats},
     {"formula", FuzzFormula},
 };
 

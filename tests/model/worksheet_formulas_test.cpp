@@ -21,7 +21,7 @@ class FakeEngine : public TsFormulaEngine {
   }
   void CopyFormula(TsWorksheet& ATarget, const TCell& AFromCell, TCell& AToCell) override {
     ++copies;
-    const auto* src = dynamic_cast<const TsWorksheet*>(AFromCell.Worksheet);
+    const auto* src = dynamic_cast<const TsWorksheet*>(AFromCell.Worksheet.Get());
     TsFormula* f = ATarget.Formulas.AddFormula(AToCell.Row, AToCell.Col,
                                                src->Formulas.FindFormula(&AFromCell)->Text + "'");
     ATarget.UseFormulaInCell(&AToCell, f);

@@ -473,3 +473,20 @@ TEST(ConvertFloatToStr, ArbitraryCodesNeverRaise) {
 
 }  // namespace
 }  // namespace tabulon
+
+namespace tabulon {
+namespace {
+
+// Every scaling comma run and every percent sign counts.
+TEST(ConvertFloatToStr, EveryScaleApplies) {
+  const TCase cases[] = {
+      {1234567, "#,.#,", "1.2"},
+      {1234567, "0.00,,", "1.23"},
+      {0.5, "0.00%%", "5000.00%%"},
+      {0.5, "0,0.00%%", "5,000.00%%"},
+  };
+  CHECK_TABLE(cases);
+}
+
+}  // namespace
+}  // namespace tabulon

@@ -143,7 +143,7 @@ TEST_F(TabulonTool, CatValues) {
 TEST_F(TabulonTool, CatTsvAndSheetChoice) {
   Result r = RunTool({"cat", "--tsv", "--sheet", "Second", Fixture("simple.xlsx")});
   EXPECT_EQ(r.Status, 0) << r.Err;
-  EXPECT_EQ(r.Out, "x\n\n\t\t42\n");
+  EXPECT_EQ(r.Out, "x\t\t\n\t\t\n\t\t42\n");
   EXPECT_EQ(RunTool({"cat", Fixture("simple.xlsx"), "--sheet=2", "--tsv"}).Out, r.Out);
   Result empty = RunTool({"cat", Fixture("simple.xlsx"), "--sheet", "Empty"});
   EXPECT_EQ(empty.Status, 0);
@@ -153,7 +153,7 @@ TEST_F(TabulonTool, CatTsvAndSheetChoice) {
 TEST_F(TabulonTool, CatOfCsvGuessesTheDelimiter) {
   Result r = RunTool({"cat", Fixture("semicolon.csv")});
   EXPECT_EQ(r.Status, 0) << r.Err;
-  EXPECT_EQ(r.Out, "a,b,c\n1,x;y\n");
+  EXPECT_EQ(r.Out, "a,b,c\n1,x;y,\n");
   Result forced = RunTool({"cat", Fixture("semicolon.csv"), "--delimiter", ","});
   // One field per line, written back quoted where it holds the quote.
   EXPECT_EQ(forced.Out, "a;b;c\n\"1;\"\"x;y\"\";\"\n");
@@ -169,7 +169,7 @@ TEST_F(TabulonTool, ConvertXlsxToCsv) {
   r = RunTool(
       {"convert", Fixture("simple.xlsx"), out.string(), "--sheet", "Second", "--delimiter", ";"});
   EXPECT_EQ(r.Status, 0) << r.Err;
-  EXPECT_EQ(ReadFile(out), "x\n\n;;42\n");
+  EXPECT_EQ(ReadFile(out), "x;;\n;;\n;;42\n");
   // No temporary file is left beside the output.
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(FDir)) names.push_back(entry.path().filename());
@@ -183,12 +183,12 @@ TEST_F(TabulonTool, ConvertToXlsx) {
   EXPECT_EQ(r.Status, 0) << r.Err;
   EXPECT_EQ(RunTool({"cat", copy.string()}).Out, RunTool({"cat", Fixture("simple.xlsx")}).Out);
   r = RunTool({"cat", copy.string(), "--sheet", "Second"});
-  EXPECT_EQ(r.Out, "x\n\n,,42\n");
+  EXPECT_EQ(r.Out, "x,,\n,,\n,,42\n");
   // CSV to XLSX.
   const fs::path fromCsv = FDir / "from_csv.xlsx";
   r = RunTool({"convert", Fixture("semicolon.csv"), fromCsv.string()});
   EXPECT_EQ(r.Status, 0) << r.Err;
-  EXPECT_EQ(RunTool({"cat", fromCsv.string()}).Out, "a,b,c\n1,x;y\n");
+  EXPECT_EQ(RunTool({"cat", fromCsv.string()}).Out, "a,b,c\n1,x;y,\n");
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(FDir)) names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
@@ -199,7 +199,7 @@ TEST_F(TabulonTool, ConvertCsvToTxtRoundTrip) {
   const fs::path out = FDir / "copy.txt";
   Result r = RunTool({"convert", Fixture("semicolon.csv"), out.string(), "--delimiter", ";"});
   EXPECT_EQ(r.Status, 0) << r.Err;
-  EXPECT_EQ(ReadFile(out), "a;b;c\n1;\"x;y\"\n");
+  EXPECT_EQ(ReadFile(out), "a;b;c\n1;\"x;y\";\n");
 }
 
 TEST_F(TabulonTool, Info) {
@@ -219,10 +219,10 @@ TEST_F(TabulonTool, CatCalcReplacesTheStoredResults) {
   // that does not parse, and a shared group whose base does not parse, keep
   // the file's results.
   Result stored = RunTool({"cat", Fixture("formulas_handmade.xlsx"), "--values"});
-  EXPECT_EQ(stored.Out, "1,999,,999,7,8\n2,999,999,stale,,9\n3,999,999\n");
+  EXPECT_EQ(stored.Out, "1,999,,999,7,8\n2,999,999,stale,,9\n3,999,999,,,\n");
   Result r = RunTool({"cat", Fixture("formulas_handmade.xlsx"), "--values", "--calc"});
   EXPECT_EQ(r.Status, 0) << r.Err;
-  EXPECT_EQ(r.Out, "1,10,,3,7,8\n2,20,21,x5,,9\n3,30,31\n");
+  EXPECT_EQ(r.Out, "1,10,,3,7,8\n2,20,21,x5,,9\n3,30,31,,,\n");
   // LibreOffice's own results are what the calculation gives.
   Result lo = RunTool({"cat", Fixture("formulas_libreoffice.xlsx"), "--values"});
   Result calc = RunTool({"cat", Fixture("formulas_libreoffice.xlsx"), "--values", "--calc"});
@@ -480,7 +480,7 @@ TEST_F(TabulonTool, PipesAndSpecialFiles) {
   EXPECT_EQ(in.Out, kDataDisplayed);
   Result piped = RunShell("cat '" + Fixture("semicolon.csv") + "' | \"$T\" cat -");
   EXPECT_EQ(piped.Status, 0) << piped.Err;
-  EXPECT_EQ(piped.Out, "a,b,c\n1,x;y\n");
+  EXPECT_EQ(piped.Out, "a,b,c\n1,x;y,\n");
   const fs::path fifo = FDir / "fifo";
   Result f = RunShell("mkfifo '" + fifo.string() + "' && (cat '" + Fixture("simple.xlsx") +
                       "' > '" + fifo.string() + "' &) && exec \"$T\" cat '" + fifo.string() + "'");
@@ -625,3 +625,60 @@ TEST(TabulonToolDisplay, TextFunctionGoesThroughTheSameEngine) {
     EXPECT_EQ(f[0], f[1]);
   }
 }
+
+namespace {
+
+TEST_F(TabulonTool, CatValuesPrintsPlainDecimalsWhileShort) {
+  const fs::path in = FDir / "numbers.csv";
+  std::ofstream(in) << "100000,0.000123,1e20,1e21,-2.5e-7,1.5e-30,0.1\n";
+  Result r = RunTool({"cat", "--values", in.string()});
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(r.Out, "100000,0.000123,100000000000000000000,1e+21,-0.00000025,1.5e-30,0.1\n");
+}
+
+TEST_F(TabulonTool, ConvertRefusesToReplaceItsInput) {
+  const fs::path in = FDir / "in.xlsx";
+  fs::copy_file(Fixture("simple.xlsx"), in);
+  const std::string before = ReadFile(in);
+  fs::create_symlink(in, FDir / "link.xlsx");
+  fs::create_hard_link(in, FDir / "hard.xlsx");
+  for (const fs::path& out : {in, FDir / "." / "in.xlsx", FDir / "link.xlsx", FDir / "hard.xlsx"}) {
+    Result r = RunTool({"convert", in.string(), out.string()});
+    EXPECT_EQ(r.Status, 1) << out;
+    EXPECT_NE(r.Err.find("is the input file"), std::string::npos) << r.Err;
+  }
+  EXPECT_EQ(ReadFile(in), before);
+}
+
+TEST_F(TabulonTool, AnEncryptedWorkbookSaysSoAndOpensWithItsPassword) {
+  const std::string file = std::string(TABULON_FIXTURES_DIR) + "/encrypted/standard.xlsx";
+  Result r = RunTool({"cat", file});
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_NE(r.Err.find("the file is encrypted with a password"), std::string::npos) << r.Err;
+  const fs::path pw = FDir / "pw";
+  std::ofstream(pw) << "p\xC3\xA4ssw\xC3\xB6rd\n";
+  r = RunTool({"cat", file, "--password-file", pw.string()});
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(r.Out.substr(0, 12), "hidden text,");
+  // Without a terminal, --password reads the first line of standard input.
+  // (setsid: no controlling terminal to ask on, also when the tests run in one.)
+  r = RunShell("printf 'p\\303\\244ssw\\303\\266rd\\n' | setsid -w \"$T\" cat --password " + file);
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(RunTool({"cat", file, "--password=secret"}).Status, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TabulonTool, ABinaryContainerIsNotReadAsText) {
+  const fs::path in = FDir / "legacy.dat";
+  std::ofstream(in, std::ios::binary)
+      << std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) << std::string(1024, '\0');
+  Result r = RunTool({"cat", in.string()});
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_NE(r.Err.find("binary compound file"), std::string::npos) << r.Err;
+  EXPECT_EQ(r.Out, "");
+}
+
+}  // namespace

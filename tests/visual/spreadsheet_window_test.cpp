@@ -251,6 +251,16 @@ TEST_F(WindowTest, SheetTabsSwitchAddRenameMoveHideAndUndo) {
   QTest::keyClick(Window->Grid(), Qt::Key_PageUp, Qt::ControlModifier);
   EXPECT_EQ(Sheet()->Name, "Data");
 
+  // Dragging a tab moves its sheet; the tabs keep their order.
+  Window->SheetTabs()->moveTab(0, 1);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Window->Source().Workbook()->GetWorksheetByIndex(0)->Name, "Other");
+  EXPECT_EQ(Window->SheetIndexOfTab(0), 0);
+  EXPECT_EQ(Window->SheetIndexOfTab(1), 1);
+  Trigger("Undo");
+  EXPECT_EQ(Window->Source().Workbook()->GetWorksheetByIndex(0)->Name, "Data");
+  EXPECT_EQ(Window->SheetTabs()->tabText(0), "Data");
+
   Trigger("Insert Sheet");
   EXPECT_EQ(Window->SheetTabs()->count(), 3);
   EXPECT_EQ(Sheet()->Name, "Sheet4");
@@ -325,6 +335,45 @@ TEST_F(WindowTest, EveryKindOfChangeIsUndone) {
   EXPECT_FALSE(Answers.Errors.empty());
   Trigger("Undo");
   EXPECT_NEAR(Sheet()->GetRowHeight(1, suPoints), height, 0.01);
+}
+
+// Every cell of every sheet with its value, formula and format, and the
+// sheets' names: what an undo must bring back.
+std::string Fingerprint(TsWorkbook& ABook) {
+  std::string result;
+  for (int i = 0; i < ABook.GetWorksheetCount(); ++i) {
+    TsWorksheet* sheet = ABook.GetWorksheetByIndex(i);
+    result += "[" + sheet->Name + "]";
+    for (const TCell* cell : sheet->Cells.GetEnumerator())
+      result += std::to_string(cell->Row) + "," + std::to_string(cell->Col) + "=" +
+                sheet->ReadAsText(cell) + "|" + sheet->ReadFormula(cell) + "|" +
+                std::to_string(cell->FormatIndex) + ";";
+  }
+  return result;
+}
+
+TEST_F(WindowTest, EveryMenuCommandRunsAndItsChangeIsUndone) {
+  const QStringList skipped = {"Quit", "Close", "New", "Inspector", "Undo", "Redo"};
+  int changing = 0;
+  for (QAction* action : Window->findChildren<QAction*>()) {
+    const QString name = action->objectName();
+    if (name.isEmpty() || skipped.contains(name)) continue;
+    SCOPED_TRACE(name.toStdString());
+    Window->SelectSheet(0);
+    Window->Grid()->SelectSheetRange(TsCellRange{0, 0, 2, 1});
+    const std::string before = Fingerprint(*Window->Source().Workbook());
+    const size_t errors = Answers.Errors.size();
+    action->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Answers.Errors.size(), errors);
+    if (Window->Source().Modified()) {
+      ++changing;
+      Trigger("Undo");
+      EXPECT_FALSE(Window->Source().Modified());
+      EXPECT_EQ(Fingerprint(*Window->Source().Workbook()), before);
+    }
+  }
+  EXPECT_GT(changing, 25);
 }
 
 TEST_F(WindowTest, CopyPasteAndFindReplace) {

@@ -227,3 +227,37 @@ TEST_F(UndoTest, DeletedRowsComeBackWithTheirCellsSizesAndFormulas) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UndoTest, UndoneBlocksRecalculateWhatReadsThem) {
+  Type(0, 0, "1");
+  Type(1, 0, "2");
+  Type(0, 1, "=A1+A2");
+  TsWorksheet* other = Source.Workbook()->AddWorksheet("Other");
+  other->WriteFormula(0, 0, "=Sheet1!B1*10");
+  Source.SelectWorksheet(Sheet);
+  Source.RecordCellChange("Clear", {TsCellRange{0, 0, 1, 0}}, [&] {
+    Sheet->SetSelection({TsCellRange{0, 0, 1, 0}});
+    Sheet->EraseSelection();
+    return true;
+  });
+  EXPECT_EQ(Text(0, 1), "0");
+  EXPECT_EQ(other->ReadAsText(0, 0), "0");
+  ASSERT_TRUE(Source.Undo());
+  EXPECT_EQ(Text(0, 1), "3");
+  EXPECT_EQ(other->ReadAsText(0, 0), "30");
+  // The formula itself taken back and given again.
+  Source.RecordCellChange("Clear", {TsCellRange{0, 1, 0, 1}}, [&] {
+    Sheet->EraseCell(Sheet->FindCell(0, 1));
+    return true;
+  });
+  EXPECT_EQ(other->ReadAsText(0, 0), "0");
+  ASSERT_TRUE(Source.Undo());
+  EXPECT_EQ(other->ReadAsText(0, 0), "30");
+  Type(1, 0, "5");  // the restored formula is calculated from its inputs again
+  EXPECT_EQ(Text(0, 1), "6");
+  EXPECT_EQ(other->ReadAsText(0, 0), "60");
+}
+
+}  // namespace

@@ -15,6 +15,7 @@
 #include "model/worksheet.h"
 #include "xlsx/xlsx_format.h"
 #include "xlsx/xlsx_package.h"
+#include "xlsx_read_package.h"
 
 namespace tabulon {
 namespace {
@@ -81,6 +82,18 @@ bool MadeByWriter(const std::string& AName) {
       R"((\[Content_Types\]\.xml|.*\.rels|xl/workbook\.xml|xl/styles\.xml|xl/sharedStrings\.xml|)"
       R"(xl/worksheets/sheet\d+\.xml|xl/comments\d+\.xml|xl/drawings/vmlDrawing\d+\.vml))");
   return std::regex_match(AName, made);
+}
+
+// A styles part with a default font, the two required fills and one
+// border, then the fonts, fills and cell formats (after a default one) given.
+std::string Styles(const std::string& AFonts, const std::string& AFills, const std::string& AXfs,
+                   const std::string& ATail = "") {
+  return std::string("<styleSheet ") + testing::kMainNs +
+         "><fonts><font><sz val=\"11\"/><name val=\"Calibri\"/></font>" + AFonts +
+         "</fonts><fills><fill><patternFill patternType=\"none\"/></fill>"
+         "<fill><patternFill patternType=\"gray125\"/></fill>" +
+         AFills + "</fills><borders><border/></borders><cellXfs><xf/>" + AXfs + "</cellXfs>" +
+         ATail + "</styleSheet>";
 }
 
 class KeptRoundTrip : public ::testing::TestWithParam<const char*> {};
@@ -168,6 +181,27 @@ TEST(KeptRoundTrip, EditedSaveChangesOnlyTheEditedSheet) {
   EXPECT_NE(second.Part("xl/worksheets/sheet2.xml").find("<v>99.5</v>"), std::string::npos);
 }
 
+TEST(KeptRoundTrip, ADeletedSheetTakesItsPartsAlong) {
+  auto wb = Read("features.xlsx");
+  wb->RemoveWorksheet(1);  // "Table"
+  TPackage after(Save(*wb));
+  EXPECT_FALSE(after.Pkg.HasPart("xl/tables/table1.xml"));
+  EXPECT_EQ(after.Part("[Content_Types].xml").find("table1.xml"), std::string::npos);
+  // Every relationship left leads to a part of the package.
+  for (const std::string& name : after.Pkg.PartNames()) {
+    if (name.find("_rels/") == std::string::npos) continue;
+    std::string source = name;
+    source.erase(source.find("_rels/"), 6);
+    source.erase(source.size() - 5);
+    for (const auto& rel : after.Pkg.ReadRelationships(source))
+      if (!rel.IsExternal()) {
+        EXPECT_TRUE(after.Pkg.HasPart(rel.PartName)) << rel.Target;
+      }
+  }
+  // The other sheets keep theirs.
+  EXPECT_TRUE(after.Pkg.HasPart("xl/charts/chart1.xml"));
+}
+
 TEST(KeptRoundTrip, FormulasTheModelCannotHoldAreWrittenAsRead) {
   auto wb = Read("features.xlsx");
   const std::string sheet = TPackage(Save(*wb)).Part("xl/worksheets/sheet1.xml");
@@ -246,6 +280,61 @@ TEST(KeptRoundTrip, RenamingInNamesSkipsTextAndOtherSheets) {
   ws->SetName("New one");
   EXPECT_EQ(wb.GetDefinedNames()[0].RefersTo,
             "'New one'!A1+'New one'!B2+Older!C3+\"Old!x\"+SUM('New one'!A1:A2)");
+}
+
+TEST(KeptRoundTrip, ColourReferencesAndAutomaticPatternColoursStay) {
+  using namespace tabulon::testing;
+  const std::string styles = Styles(
+      "<font><sz val=\"11\"/><color theme=\"4\" tint=\"0.39997558519241921\"/>"
+      "<name val=\"Calibri\"/></font>",
+      "<fill><patternFill patternType=\"mediumGray\"/></fill>",
+      "<xf fontId=\"1\" fillId=\"2\" applyFill=\"1\"/>",
+      "<dxfs count=\"1\"><dxf><font><b/></font></dxf></dxfs>");
+  auto wb = ReadPackage(
+      WorkbookParts({{"S", SheetXml("<sheetData><row r=\"1\"><c r=\"A1\" s=\"1\"><v>1</v></c></row>"
+                                    "</sheetData>")}},
+                    {{"xl/styles.xml", styles}}));
+  const TsCellFormat* f =
+      wb->GetPointerToCellFormat(wb->GetWorksheetByIndex(0)->FindCell(0, 0)->FormatIndex);
+  EXPECT_EQ(f->Background.FgColor, scBlack);  // automatic: the text colour
+  const std::string out = TPackage(Save(*wb)).Part("xl/styles.xml");
+  EXPECT_NE(out.find("<color theme=\"4\" tint=\"0.39997558519241921\"/>"), std::string::npos);
+  EXPECT_NE(out.find("<fgColor rgb=\"FF000000\"/>"), std::string::npos);
+  EXPECT_NE(out.find("<dxfs count=\"1\"><dxf><font><b/></font></dxf></dxfs>"), std::string::npos);
+}
+
+TEST(KeptRoundTrip, OutlinesAlignmentAndLinkFontsStay) {
+  using namespace tabulon::testing;
+  const std::string styles =
+      Styles("", "", "<xf applyAlignment=\"1\"><alignment horizontal=\"centerContinuous\"/></xf>");
+  const std::string sheet = SheetXml(
+      "<sheetPr><outlinePr summaryBelow=\"0\"/></sheetPr>"
+      "<cols><col min=\"2\" max=\"3\" outlineLevel=\"1\" collapsed=\"1\"/>"
+      "<col min=\"5\" max=\"5\" style=\"1\"/></cols>"
+      "<sheetData><row r=\"1\"><c r=\"A1\" s=\"1\" t=\"inlineStr\"><is><t>x</t></is></c>"
+      "<c r=\"B1\" t=\"inlineStr\"><is><t>link</t></is></c></row>"
+      "<row r=\"2\" outlineLevel=\"2\" collapsed=\"1\"/></sheetData>"
+      "<hyperlinks><hyperlink ref=\"B1\" r:id=\"rId1\"/></hyperlinks>");
+  const std::string rels =
+      "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+      "<Relationship Id=\"rId1\" Type=\"" +
+      std::string(kRelNs) +
+      "/hyperlink\" Target=\"https://example.com\" TargetMode=\"External\"/></Relationships>";
+  auto wb = ReadPackage(WorkbookParts(
+      {{"S", sheet}}, {{"xl/styles.xml", styles}, {"xl/worksheets/_rels/sheet1.xml.rels", rels}}));
+  TsWorksheet* ws = wb->GetWorksheetByIndex(0);
+  // The link keeps the cell's own (default) font; the look is the viewer's.
+  EXPECT_EQ(ws->FindCell(0, 1)->FormatIndex, 0);
+  TPackage after(Save(*wb));
+  const std::string out = after.Part("xl/worksheets/sheet1.xml");
+  EXPECT_NE(out.find("<outlinePr summaryBelow=\"0\"/>"), std::string::npos);
+  EXPECT_NE(out.find("<col min=\"2\" max=\"3\" outlineLevel=\"1\" collapsed=\"1\"/>"),
+            std::string::npos);
+  // A column without a width gets none.
+  EXPECT_NE(out.find("<col min=\"5\" max=\"5\" style=\"1\"/>"), std::string::npos);
+  EXPECT_NE(out.find("<row r=\"2\" outlineLevel=\"2\" collapsed=\"1\">"), std::string::npos);
+  EXPECT_NE(out.find("<c r=\"B1\" t=\"s\">"), std::string::npos);
+  EXPECT_NE(after.Part("xl/styles.xml").find("horizontal=\"centerContinuous\""), std::string::npos);
 }
 
 }  // namespace

@@ -401,5 +401,27 @@ TEST(XlsxReaderSheet, WorkbookPartDetails) {
   EXPECT_EQ(wb->Log.size(), 3u) << wb->ErrorMsg();
 }
 
+// Cells that show the same shared string hold one text block (with its
+// runs); a cell changed later gets its own.
+TEST(XlsxReaderSheet, CellsShareTheTextOfASharedString) {
+  auto wb = Read(OneSheet(
+      "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>1</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
+      "<c r=\"C1\" t=\"s\"><v>0</v></c></row>"
+      "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>1</v></c></row>"));
+  TsWorksheet* ws = wb->GetWorksheetByIndex(0);
+  TCell* a1 = ws->FindCell(0, 0);
+  TCell* b1 = ws->FindCell(0, 1);
+  TCell* a2 = ws->FindCell(1, 0);
+  EXPECT_TRUE(a1->Text().SameData(b1->Text()));
+  EXPECT_TRUE(a1->Text().SameData(a2->Text()));
+  EXPECT_FALSE(a1->Text().SameData(ws->FindCell(0, 2)->Text()));
+  EXPECT_EQ(a2->RichTextParams.size(), 1u);
+  ws->WriteText(b1, "own");
+  EXPECT_EQ(a1->UTF8StringValue, "H\xC3\xA9llo World");
+  EXPECT_EQ(a1->RichTextParams.size(), 1u);
+  EXPECT_EQ(b1->UTF8StringValue, "own");
+  EXPECT_TRUE(b1->RichTextParams.empty());
+}
+
 }  // namespace
 }  // namespace tabulon

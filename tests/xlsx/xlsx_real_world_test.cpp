@@ -46,6 +46,29 @@ TEST(XlsxRealWorld, AlternateContentInStylesTakesTheFallback) {
   EXPECT_EQ(wb->GetFont(wb->GetCellFormat(cell->FormatIndex).FontIndex)->FontName, "Fallback");
 }
 
+TEST(XlsxRealWorld, AlternateContentWithoutFallbackKeepsItsChoice) {
+  // The formats count on the font inside the block: it must not be lost.
+  const std::string styles =
+      std::string("<styleSheet ") + kMainNs +
+      " xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\""
+      " xmlns:x14ac=\"http://schemas.microsoft.com/office/spreadsheetml/2009/9/ac\">"
+      "<fonts count=\"2\"><font><sz val=\"11\"/><name val=\"Calibri\"/></font>"
+      "<mc:AlternateContent><mc:Choice Requires=\"x14ac\"><font><sz val=\"9\"/>"
+      "<name val=\"Only\"/></font></mc:Choice></mc:AlternateContent></fonts>"
+      "<fills count=\"1\"><fill><patternFill patternType=\"none\"/></fill></fills>"
+      "<borders count=\"1\"><border/></borders>"
+      "<cellXfs count=\"2\"><xf fontId=\"0\"/><xf fontId=\"1\" applyFont=\"1\"/></cellXfs>"
+      "</styleSheet>";
+  auto wb = ReadPackage(WorkbookParts(
+      {{"Sheet1", SheetXml("<sheetData><row r=\"1\"><c r=\"A1\" s=\"1\"><v>1</v></c></row>"
+                           "</sheetData>")}},
+      {{"xl/styles.xml", styles}}));
+  EXPECT_TRUE(wb->Log.empty()) << Joined(*wb);
+  const TCell* cell = wb->GetWorksheetByIndex(0)->FindCell(0, 0);
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(wb->GetFont(wb->GetCellFormat(cell->FormatIndex).FontIndex)->FontName, "Only");
+}
+
 TEST(XlsxRealWorld, AlternateContentTakesAnUnderstoodChoice) {
   const std::string sheet = SheetXml(
       "<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData>"
@@ -202,6 +225,31 @@ TEST_P(XlsxDamagedMarkup, IsReadWithAWarningNamingThePart) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, XlsxDamagedMarkup, ::testing::ValuesIn(kDamages),
                          [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+
+}  // namespace
+}  // namespace tabulon
+
+namespace tabulon {
+namespace {
+
+TEST(XlsxRealWorld, AlternateContentAmongRowsAndCells) {
+  const std::string sheet = SheetXml(
+      "<sheetData xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" "
+      "xmlns:x99=\"urn:unknown\">"
+      "<row r=\"1\"><c r=\"A1\"><v>1</v></c><mc:AlternateContent><mc:Choice Requires=\"x99\">"
+      "<c r=\"B1\"><v>2</v></c></mc:Choice><mc:Fallback><c r=\"B1\"><v>3</v></c></mc:Fallback>"
+      "</mc:AlternateContent></row>"
+      "<mc:AlternateContent><mc:Choice Requires=\"r\"><row r=\"2\"><c r=\"A2\"><v>4</v></c>"
+      "</row></mc:Choice><mc:Fallback><row r=\"2\"><c r=\"A2\"><v>5</v></c></row></mc:Fallback>"
+      "</mc:AlternateContent></sheetData>");
+  auto wb = ReadPackage(WorkbookParts({{"Sheet1", sheet}}));
+  EXPECT_TRUE(wb->Log.empty()) << Joined(*wb);
+  TsWorksheet* ws = wb->GetWorksheetByIndex(0);
+  EXPECT_EQ(ws->ReadAsText(0, 0), "1");
+  EXPECT_EQ(ws->ReadAsText(0, 1), "3");
+  EXPECT_EQ(ws->ReadAsText(1, 0), "4");
+  EXPECT_EQ(ws->GetCellCount(), 3u);
+}
 
 }  // namespace
 }  // namespace tabulon

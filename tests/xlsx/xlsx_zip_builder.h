@@ -2,6 +2,7 @@
 // given part texts, and a minimal workbook around given worksheet texts.
 #pragma once
 
+#include <unistd.h>
 #include <zip.h>
 
 #include <cstdio>
@@ -9,7 +10,6 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -41,7 +41,8 @@ inline std::string MakeZip(const TParts& AParts) {
 inline const char* const kMainNs =
     "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
     "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
-inline const char* const kRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+inline const char* const kRelNs =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
 // A worksheet part around the given children of <worksheet>.
 inline std::string SheetXml(const std::string& AChildren) {
@@ -57,6 +58,11 @@ inline TParts WorkbookParts(const std::vector<std::pair<std::string, std::string
                             const std::string& AWorkbookChildren = "",
                             const std::string& AWorkbookTail = "") {
   TParts parts;
+  parts.push_back({"[Content_Types].xml",
+                   "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                   "<Default Extension=\"rels\" ContentType=\"application/"
+                   "vnd.openxmlformats-package.relationships+xml\"/>"
+                   "<Default Extension=\"xml\" ContentType=\"application/xml\"/></Types>"});
   parts.push_back({"_rels/.rels",
                    std::string("<Relationships xmlns=\"http://schemas.openxmlformats.org/package/"
                                "2006/relationships\"><Relationship Id=\"rId1\" Type=\"") +

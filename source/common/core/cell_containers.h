@@ -1,10 +1,13 @@
-// Ordered containers of everything that hangs on a cell position (cells,
-// comments, hyperlinks, merged ranges, formulas), their window enumerators,
-// the workbook's list of unique cell formats and a small integer stack.
+// Ordered containers of everything that hangs on a cell position: the cells
+// themselves (TsCells, on the cell store of cell_store.h), and the rarer
+// annotations - comments, hyperlinks, merged ranges, formulas - in an ordered
+// map each (TsRowColMap); their window enumerators, the workbook's list of
+// unique cell formats and a small integer stack.
 //
 // Entries are ordered by (row, column): row by row, and within a row by
-// ascending column. Each entry lives in its own tree node and never moves in
-// memory while it stays in the container, so callers may keep pointers to it.
+// ascending column. An annotation lives in its own map node and never moves
+// in memory while it stays in the container, so callers may keep pointers to
+// it; for cells see cell_store.h.
 #pragma once
 
 #include <algorithm>
@@ -17,6 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/cell_store.h"
 #include "core/core_types.h"
 
 namespace tabulon {
@@ -34,13 +38,6 @@ struct TsFormula {
   std::unique_ptr<TsFormulaParserBase> Parser;
   TsCalcState CalcState = csNotCalculated;
 };
-
-// Compares two positions: negative, zero or positive (no integer overflow).
-inline int CompareRowCol(uint32_t ARow1, uint32_t ACol1, uint32_t ARow2, uint32_t ACol2) {
-  if (ARow1 != ARow2) return ARow1 < ARow2 ? -1 : 1;
-  if (ACol1 != ACol2) return ACol1 < ACol2 ? -1 : 1;
-  return 0;
-}
 
 namespace detail {
 
@@ -68,22 +65,16 @@ void SetEntryKey(T& AEntry, uint32_t ARow, uint32_t ACol) {
 // order, forwards or backwards, jumping over the parts of rows outside the
 // column bounds instead of visiting them.
 template <class T>
-class TsRowColEnumerator {
+class TsRowColEnumerator : public TsEnumWindow {
   using Map = std::map<uint64_t, T>;
   using Iter = typename Map::iterator;
 
  public:
   TsRowColEnumerator(Map* AMap, uint32_t AStartRow, uint32_t AStartCol, uint32_t AEndRow,
                      uint32_t AEndCol, bool AReverse)
-      : FMap(AMap), FReverse(AReverse) {
-    if (AStartRow > AEndRow) std::swap(AStartRow, AEndRow);
-    if (AStartCol > AEndCol) std::swap(AStartCol, AEndCol);
-    // ENUM_TO_END (0x7FFFFFFF) or more means "to the end".
-    StartRow = AStartRow;
-    StartCol = AStartCol;
-    EndRow = AEndRow >= ENUM_TO_END ? UINT32_MAX : AEndRow;
-    EndCol = AEndCol >= ENUM_TO_END ? UINT32_MAX : AEndCol;
-  }
+      : TsEnumWindow(EnumWindow(AStartRow, AStartCol, AEndRow, AEndCol)),
+        FMap(AMap),
+        FReverse(AReverse) {}
 
   // Steps to the next entry in the window; false when there is none.
   bool MoveNext() {
@@ -120,8 +111,6 @@ class TsRowColEnumerator {
   };
   Iterator begin() { return Iterator(this); }
   Sentinel end() { return {}; }
-
-  uint32_t StartRow, StartCol, EndRow, EndCol;
 
  private:
   bool InCols(uint32_t c) const { return c >= StartCol && c <= EndCol; }
@@ -216,20 +205,21 @@ class TsRowColEnumerator {
   uint64_t FVisitLimit = UINT64_MAX;
 };
 
-// The ordered container shared by cells, comments, hyperlinks, merged ranges
-// and formulas. Lookup, insertion and deletion are logarithmic.
+// The ordered map shared by comments, hyperlinks, merged ranges and
+// formulas: a red-black tree keyed by position (std::map). Lookup, insertion
+// and deletion are logarithmic.
 template <class T>
-class TsRowColAVLTree {
+class TsRowColMap {
  public:
   using Map = std::map<uint64_t, T>;
   using Enumerator = TsRowColEnumerator<T>;
 
   // Entries always belong to their node; AOwnsData is kept for callers that
   // state ownership explicitly.
-  explicit TsRowColAVLTree(bool AOwnsData = true) : OwnsData(AOwnsData) {}
-  virtual ~TsRowColAVLTree() = default;
-  TsRowColAVLTree(const TsRowColAVLTree&) = delete;
-  TsRowColAVLTree& operator=(const TsRowColAVLTree&) = delete;
+  explicit TsRowColMap(bool AOwnsData = true) : OwnsData(AOwnsData) {}
+  virtual ~TsRowColMap() = default;
+  TsRowColMap(const TsRowColMap&) = delete;
+  TsRowColMap& operator=(const TsRowColMap&) = delete;
 
   // Adds a new entry without looking for an existing one at the position
   // (an existing entry there is returned unchanged instead of duplicated).
@@ -401,28 +391,31 @@ class TsRowColAVLTree {
   Map FMap;
 };
 
-class TsCells : public TsRowColAVLTree<TCell> {
+// The earlier name of the map, kept for callers.
+template <class T>
+using TsRowColAVLTree = TsRowColMap<T>;
+
+// A worksheet's cells. Const access hands out const cells.
+class TsCells : public TsCellStore {
  public:
   explicit TsCells(TsBasicWorksheet* AWorksheet, bool AOwnsData = true)
-      : TsRowColAVLTree(AOwnsData), Worksheet(AWorksheet) {}
+      : TsCellStore(AWorksheet), OwnsData(AOwnsData) {}
   TCell* AddCell(uint32_t ARow, uint32_t ACol) { return Add(ARow, ACol); }
   void DeleteCell(uint32_t ARow, uint32_t ACol) { Delete(ARow, ACol); }
-  TCell* FindCell(uint32_t ARow, uint32_t ACol) const { return FindByRowCol(ARow, ACol); }
-  TCell* GetFirstCell() const { return GetFirst(); }
-  TCell* GetLastCell() const { return GetLast(); }
+  TCell* FindCell(uint32_t ARow, uint32_t ACol) { return FindByRowCol(ARow, ACol); }
+  const TCell* FindCell(uint32_t ARow, uint32_t ACol) const { return FindByRowCol(ARow, ACol); }
+  TCell* GetFirstCell() { return GetFirst(); }
+  const TCell* GetFirstCell() const { return GetFirst(); }
+  TCell* GetLastCell() { return GetLast(); }
+  const TCell* GetLastCell() const { return GetLast(); }
 
-  TsBasicWorksheet* Worksheet;
-
- protected:
-  void NewData(TCell& ACell) override {
-    InitCell(ACell);
-    ACell.Worksheet = Worksheet;
-  }
+  // The store always owns its cells; kept for callers that state it.
+  bool OwnsData = true;
 };
 
-class TsComments : public TsRowColAVLTree<TsComment> {
+class TsComments : public TsRowColMap<TsComment> {
  public:
-  using TsRowColAVLTree::TsRowColAVLTree;
+  using TsRowColMap::TsRowColMap;
   // A second comment at the same position replaces the first.
   TsComment* AddComment(uint32_t ARow, uint32_t ACol, const std::string& AComment) {
     TsComment* c = Add(ARow, ACol);
@@ -432,9 +425,9 @@ class TsComments : public TsRowColAVLTree<TsComment> {
   void DeleteComment(uint32_t ARow, uint32_t ACol) { Delete(ARow, ACol); }
 };
 
-class TsHyperlinks : public TsRowColAVLTree<TsHyperlink> {
+class TsHyperlinks : public TsRowColMap<TsHyperlink> {
  public:
-  using TsRowColAVLTree::TsRowColAVLTree;
+  using TsRowColMap::TsRowColMap;
   TsHyperlink* AddHyperlink(uint32_t ARow, uint32_t ACol, const std::string& ATarget,
                             const std::string& ATooltip = "") {
     TsHyperlink* h = Add(ARow, ACol);
@@ -446,9 +439,9 @@ class TsHyperlinks : public TsRowColAVLTree<TsHyperlink> {
 };
 
 // Merged ranges, keyed by their top-left corner.
-class TsMergedCells : public TsRowColAVLTree<TsCellRange> {
+class TsMergedCells : public TsRowColMap<TsCellRange> {
  public:
-  using TsRowColAVLTree::TsRowColAVLTree;
+  using TsRowColMap::TsRowColMap;
   // The caller passes an ordered range.
   TsCellRange* AddRange(uint32_t ARow1, uint32_t ACol1, uint32_t ARow2, uint32_t ACol2);
   void DeleteRange(uint32_t ARow, uint32_t ACol) { Delete(ARow, ACol); }
@@ -475,9 +468,9 @@ class TsMergedCells : public TsRowColAVLTree<TsCellRange> {
   size_t FIndexEntries = 0;
 };
 
-class TsFormulas : public TsRowColAVLTree<TsFormula> {
+class TsFormulas : public TsRowColMap<TsFormula> {
  public:
-  using TsRowColAVLTree::TsRowColAVLTree;
+  using TsRowColMap::TsRowColMap;
   TsFormula* AddFormula(uint32_t ARow, uint32_t ACol, const std::string& AFormula,
                         std::unique_ptr<TsFormulaParserBase> AParsedFormula = nullptr) {
     TsFormula* f = Add(ARow, ACol);

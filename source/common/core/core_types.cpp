@@ -1,6 +1,7 @@
 #include "core/core_types.h"
 
 #include <cmath>
+#include <cstring>
 #include <strings.h>
 
 namespace tabulon {
@@ -48,6 +49,29 @@ std::string TsBasicWorkbook::ErrorMsg() const {
 }
 
 void InitCell(TCell& ACell) { ACell = TCell{}; }
+
+TCell::TCell(const TCell& AOther)
+    : Row(AOther.Row),
+      Col(AOther.Col),
+      FormatIndex(AOther.FormatIndex),
+      Flags(AOther.Flags),
+      ContentType(AOther.ContentType),
+      Worksheet(AOther.Worksheet),
+      UTF8StringValue(AOther.UTF8StringValue) {
+  std::memcpy(&NumberValue, &AOther.NumberValue, sizeof(double));
+}
+
+TCell& TCell::operator=(const TCell& AOther) {
+  Row = AOther.Row;
+  Col = AOther.Col;
+  FormatIndex = AOther.FormatIndex;
+  Flags = AOther.Flags;
+  ContentType = AOther.ContentType;
+  Worksheet = AOther.Worksheet;
+  std::memcpy(&NumberValue, &AOther.NumberValue, sizeof(double));
+  UTF8StringValue = AOther.UTF8StringValue;
+  return *this;
+}
 
 void InitCell(TsBasicWorksheet* AWorksheet, uint32_t ARow, uint32_t ACol, TCell& ACell) {
   ACell = TCell{};

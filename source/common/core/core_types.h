@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/cell_handles.h"
 #include "core/enum_set.h"
 #include "core/format_settings.h"
 #include "core/text_format.h"
@@ -135,6 +136,11 @@ enum TsErrorValue : uint8_t {
 };
 
 enum TsCellFlag : uint8_t { cfHasComment, cfHyperlink, cfMerged, cfHasFormula, cf3dFormula };
+// A cell's flags take one byte of its record.
+template <>
+struct TSetStorage<TsCellFlag> {
+  using Type = uint8_t;
+};
 using TsCellFlags = TSet<TsCellFlag>;
 
 enum TsUsedFormattingField : uint8_t {
@@ -158,17 +164,18 @@ enum TsTextRotation : uint8_t {
   rtStacked
 };
 
+// haCenterContinuous: centred across the empty cells to the right (files'
+// "centerContinuous").
+// Additions after it: repeat the text over the cell (fill), justify its
+// lines, spread its words over the lines (distributed).
 enum TsHorAlignment : uint8_t {
   haDefault,
   haLeft,
   haCenter,
   haRight,
-  // Additions: repeat the text over the cell, justify its lines, centre it
-  // over the empty cells to the right that are aligned the same way, and
-  // spread its words over the lines.
+  haCenterContinuous,
   haFill,
   haJustify,
-  haCenterContinuous,
   haDistributed
 };
 enum TsVertAlignment : uint8_t { vaDefault, vaTop, vaCenter, vaBottom };
@@ -385,31 +392,38 @@ enum TsFormulaDialect : uint8_t { fdExcelA1, fdExcelR1C1, fdOpenDocument, fdLoca
 class TsBasicWorksheet;
 class TsBasicWorkbook;
 
-struct TsRichTextParam {
-  int32_t FirstIndex = 0;  // 1-based, in characters (code points)
-  int32_t FontIndex = 0;
-  int32_t HyperlinkIndex = -1;
-  bool operator==(const TsRichTextParam&) const = default;
-};
-using TsRichTextParams = std::vector<TsRichTextParam>;
-
-// One occupied cell. The worksheet's cell container owns it.
+// One occupied cell: 32 bytes. The worksheet's cell store owns it. The text
+// and its rich-text runs are one shared, reference-counted block (see
+// cell_handles.h), seen through two names: UTF8StringValue as the string,
+// RichTextParams as the runs. Both names are views of the same handle (the
+// union below): writing through either keeps the other's part.
 struct TCell {
   uint32_t Row = 0;
   uint32_t Col = 0;
-  TsBasicWorksheet* Worksheet = nullptr;
-  TsCellFlags Flags;
   int32_t FormatIndex = 0;
-  std::string UTF8StringValue;
-  TsRichTextParams RichTextParams;
+  TsCellFlags Flags;
   TCellContentType ContentType = cctEmpty;
+  TsCellSheetRef Worksheet;
   union {
     double NumberValue = 0.0;
     double DateTimeValue;
     bool BoolValue;
     TsErrorValue ErrorValue;
   };
+  union {
+    TsCellTextRef UTF8StringValue;
+    TsCellRunsRef RichTextParams;
+  };
+
+  TCell() : UTF8StringValue() {}
+  TCell(const TCell& AOther);
+  TCell& operator=(const TCell& AOther);
+  ~TCell() { UTF8StringValue.~TsCellTextRef(); }
+  // Text and runs as one handle.
+  TsCellTextHandle& Text() { return UTF8StringValue; }
+  const TsCellTextHandle& Text() const { return UTF8StringValue; }
 };
+static_assert(sizeof(TCell) == 32, "a cell record stays at 32 bytes");
 
 struct TsCellBorderStyle {
   TsLineStyle LineStyle = lsThin;
@@ -445,10 +459,10 @@ struct TsCellFormat {
   TsCellProtections Protection = DEFAULT_CELL_PROTECTION;
   TsNumberFormat NumberFormat = nfGeneral;
   std::string NumberFormatStr;
-  // Additions: the indent in steps of three digit widths (with uffHorAlign),
-  // shrinking the text to fit the cell, and a rotation in degrees
-  // counter-clockwise (-90..90, with uffTextRotation) for angles that
-  // TextRotation has no member for.
+  // Additions: the indent in steps of three spaces of the default font
+  // (with uffHorAlign), shrinking the text to fit the cell, and a rotation
+  // in degrees counter-clockwise (-90..90, with uffTextRotation) for angles
+  // that TextRotation has no member for.
   int32_t Indent = 0;
   bool ShrinkToFit = false;
   int32_t TextAngle = 0;
@@ -647,8 +661,8 @@ inline constexpr TsWorksheetProtections ALL_SHEET_PROTECTIONS =
 
 class TsBasicWorksheet {
  public:
-  TsBasicWorksheet() = default;
-  virtual ~TsBasicWorksheet() = default;
+  TsBasicWorksheet() : FCellSheetId(RegisterCellSheet(this)) {}
+  virtual ~TsBasicWorksheet() { UnregisterCellSheet(FCellSheetId); }
   TsBasicWorksheet(const TsBasicWorksheet&) = delete;
   TsBasicWorksheet& operator=(const TsBasicWorksheet&) = delete;
 
@@ -657,12 +671,17 @@ class TsBasicWorksheet {
     return ACell != nullptr && ACell->Flags.Contains(cfHyperlink);
   }
   bool IsProtected() const { return Options.Contains(soProtected); }
+  // The number the sheet's cells know it by (see TsCellSheetRef).
+  uint16_t CellSheetId() const { return FCellSheetId; }
 
   // Changed through TsWorksheet::SetName, which keeps the workbook's index of
   // the names current.
   std::string Name;
   TsSheetOptions Options;
   TsWorksheetProtections Protection = DEFAULT_SHEET_PROTECTION;
+
+ private:
+  uint16_t FCellSheetId;
 };
 
 class TsBasicWorkbook {

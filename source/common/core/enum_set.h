@@ -1,5 +1,6 @@
 // A set over an enumeration, stored as a bit set: the member with ordinal i
-// is bit i. Sets are plain values (32 bits) that can be compared and copied.
+// is bit i. Sets are plain values (32 bits, unless TSetStorage names a smaller
+// integer for the enumeration) that can be compared and copied.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,13 @@
 #include <type_traits>
 
 namespace tabulon {
+
+// The integer a set over E is stored in; specialise it for sets that live in
+// records there are millions of.
+template <typename E>
+struct TSetStorage {
+  using Type = uint32_t;
+};
 
 template <typename E>
 class TSet {
@@ -19,7 +27,7 @@ class TSet {
   }
   static constexpr TSet FromBits(uint32_t bits) {
     TSet s;
-    s.bits_ = bits;
+    s.bits_ = static_cast<Storage>(bits);
     return s;
   }
 
@@ -61,8 +69,11 @@ class TSet {
   constexpr bool operator==(const TSet&) const = default;
 
  private:
-  static constexpr uint32_t Bit(E m) { return uint32_t{1} << static_cast<unsigned>(m); }
-  uint32_t bits_ = 0;
+  using Storage = typename TSetStorage<E>::Type;
+  static constexpr Storage Bit(E m) {
+    return static_cast<Storage>(Storage{1} << static_cast<unsigned>(m));
+  }
+  Storage bits_ = 0;
 };
 
 }  // namespace tabulon

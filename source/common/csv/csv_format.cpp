@@ -1,5 +1,6 @@
 #include "csv/csv_format.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -11,6 +12,7 @@
 #include "model/workbook.h"
 #include "model/worksheet.h"
 #include "numfmt/number_format_builders.h"
+#include "utils/cell_references.h"
 #include "utils/date_time.h"
 #include "utils/number_text.h"
 
@@ -20,6 +22,11 @@ namespace {
 
 // The delimiter guess looks at the first line within this many bytes.
 constexpr size_t GUESS_DELIMITER_BYTES = 65536;
+
+// Rows get their trailing empty fields up to the last used column while the
+// used range has at most this many fields, or this many per cell.
+constexpr uint64_t CSV_MAX_PADDED_FIELDS = 1u << 20;
+constexpr uint64_t CSV_FIELDS_PER_CELL = 64;
 
 // CSV has no row limit of its own; columns stop at the library's maximum.
 void SetCSVLimitations(TsSpreadsheetFormatLimitations& ALimits) {
@@ -238,11 +245,26 @@ void TsCSVWriter::WriteSheet(TStream* AStream, TsWorksheet* AWorksheet) {
     const uint32_t c2 = AWorksheet->GetLastOccupiedColIndex();
     // Walks the cells in row order and fills the gaps with empty fields, so
     // the work follows the cells and the output, never a lookup per position.
-    // A row ends at its last value: no trailing empty fields, so the output
-    // stays bounded by the cells (A1 and XFD1048576 make a few megabytes,
-    // not gigabytes); every value keeps its position.
+    // Every row has a field for each column up to the last one used, as
+    // other programs export, unless that would make the output out of
+    // proportion to the cells (A1 and XFD1048576: gigabytes of commas); then
+    // a row ends at its last value, and the log says so. Every value keeps
+    // its position either way.
+    const uint64_t fields =
+        (static_cast<uint64_t>(r2) - r1 + 1) * (static_cast<uint64_t>(c2) - c1 + 1);
+    const bool pad = !FClipboardMode && fields <= std::max<uint64_t>(CSV_MAX_PADDED_FIELDS,
+                                                                     CSV_FIELDS_PER_CELL * count);
+    if (!pad && !FClipboardMode)
+      FWorkbook->AddErrorMsg(
+          "Sheet \"%s\": rows end at their last value (the used range %s holds too few cells "
+          "to write every field).",
+          AWorksheet->GetName(), GetCellRangeString(r1, c1, r2, c2, rfAllRel, true));
     uint64_t row = r1, col = c1;
     auto finishRow = [&]() {
+      if (pad) {
+        FPendingEmptyFields += c2 + 1 - col;
+        for (; FPendingEmptyFields > 0; --FPendingEmptyFields) FCSVBuilder->AppendCell("");
+      }
       FPendingEmptyFields = 0;
       FCSVBuilder->AppendRow();
       ++row;

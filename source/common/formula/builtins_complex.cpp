@@ -95,12 +95,13 @@ bool ArgComplex(const TsExpressionResult& AArg, TsComplex& AValue, char& ASuffix
 
 std::string Coefficient(double AValue) { return NumberToText(AValue); }
 
-TsExpressionResult ComplexResult(const TsComplex& AValue, char ASuffix) {
+// AExact keeps both parts as given (COMPLEX); computed results drop a part
+// within rounding of zero beside the other.
+TsExpressionResult ComplexResult(const TsComplex& AValue, char ASuffix, bool AExact = false) {
   double re = AValue.real(), im = AValue.imag();
   if (!std::isfinite(re) || !std::isfinite(im)) return ErrorResult(errOverflow);
-  // Values within rounding of zero are zero.
-  if (std::fabs(re) < 1e-15 * std::fabs(im)) re = 0;
-  if (std::fabs(im) < 1e-15 * std::fabs(re)) im = 0;
+  if (!AExact && std::fabs(re) < 1e-15 * std::fabs(im)) re = 0;
+  if (!AExact && std::fabs(im) < 1e-15 * std::fabs(re)) im = 0;
   std::string s;
   if (re != 0 || im == 0) s = Coefficient(re);
   if (im != 0) {
@@ -200,7 +201,7 @@ void fpsCOMPLEX(TsExpressionResult& Result, const TsExprParameterArray& Args) {
     Result = ErrorResult(errWrongType);
     return;
   }
-  Result = ComplexResult(TsComplex(re, im), suffix[0]);
+  Result = ComplexResult(TsComplex(re, im), suffix[0], true);
 }
 
 void fpsIMABS(TsExpressionResult& Result, const TsExprParameterArray& Args) {

@@ -166,6 +166,51 @@ void Shift(TsExpressionResult& Result, const TsExprParameterArray& Args, bool AL
 
 using A2 = std::array<double, 2>;
 
+// K0 and K1 by the polynomial approximations the spreadsheet applications
+// use (accurate to about 1e-8, which their results show), then the
+// recurrence K(n+1) = K(n-1) + 2n/x K(n).
+double BesselK01(double x, int AOrder) {
+  if (x <= 2) {
+    const double y = x * x / 4;
+    if (AOrder == 0)
+      return -std::log(x / 2) * std::cyl_bessel_i(0.0, x) +
+             (-0.57721566 +
+              y * (0.42278420 +
+                   y * (0.23069756 +
+                        y * (0.3488590e-1 + y * (0.262698e-2 + y * (0.10750e-3 + y * 0.74e-5))))));
+    return std::log(x / 2) * std::cyl_bessel_i(1.0, x) +
+           (1 / x) *
+               (1 + y * (0.15443144 +
+                         y * (-0.67278579 +
+                              y * (-0.18156897 +
+                                   y * (-0.1919402e-1 + y * (-0.110404e-2 + y * (-0.4686e-4)))))));
+  }
+  const double y = 2 / x;
+  if (AOrder == 0)
+    return std::exp(-x) / std::sqrt(x) *
+           (1.25331414 + y * (-0.7832358e-1 +
+                              y * (0.2189568e-1 +
+                                   y * (-0.1062446e-1 +
+                                        y * (0.587872e-2 + y * (-0.251540e-2 + y * 0.53208e-3))))));
+  return std::exp(-x) / std::sqrt(x) *
+         (1.25331414 + y * (0.23498619 + y * (-0.3655620e-1 +
+                                              y * (0.1504268e-1 +
+                                                   y * (-0.780353e-2 +
+                                                        y * (0.325614e-2 + y * (-0.68245e-3)))))));
+}
+
+double BesselKn(double n, double x) {
+  double k0 = BesselK01(x, 0);
+  if (n == 0) return k0;
+  double k1 = BesselK01(x, 1);
+  for (double i = 1; i < n; ++i) {
+    const double k2 = k0 + 2 * i / x * k1;
+    k0 = k1;
+    k1 = k2;
+  }
+  return k1;
+}
+
 void Bessel(TsExpressionResult& Result, const TsExprParameterArray& Args, char AKind) {
   WithNumbers<2>(Result, Args, A2{}, [AKind](const A2& x) {
     const double n = std::trunc(x[1]), v = x[0];
@@ -182,7 +227,7 @@ void Bessel(TsExpressionResult& Result, const TsExprParameterArray& Args, char A
         break;
       case 'K':
         if (v <= 0) return NumError();
-        r = std::cyl_bessel_k(n, v);
+        r = BesselKn(n, v);
         break;
       default:
         if (v <= 0) return NumError();

@@ -214,7 +214,7 @@ void fpsRATE(TsExpressionResult& Result, const TsExprParameterArray& Args) {
       return (f(r + h) - f(r - h)) / (2 * h);
     };
     double r;
-    if (!SolveNewton(f, df, x[5], 20, 1e-7, r)) return NumError();
+    if (!SolveNewton(f, df, x[5], 20, 1e-7, r) || r <= -1) return NumError();
     return Num(r);
   });
 }

@@ -110,17 +110,13 @@ void fpsTBILLYIELD(TsExpressionResult& Result, const TsExprParameterArray& Args)
   });
 }
 
-// TBILLEQ: the bond-equivalent yield; beyond half a year the yield of a
-// bond paying one coupon halfway.
+// TBILLEQ: the bond-equivalent yield, 365 d / (360 - d DSM).
 void fpsTBILLEQ(TsExpressionResult& Result, const TsExprParameterArray& Args) {
   Security(Result, Args, 2, 1, SIZE_MAX, SIZE_MAX, [](const TsSecurity& s) {
     const double dsm = s.Date[1] - s.Date[0], d = s.Value[0];
     if (!Ordered(s) || dsm > 366 || d <= 0) return NumError();
-    if (dsm <= 182) return Num(365 * d / (360 - d * dsm));
-    const double price = 100 * (1 - d * dsm / 360);
-    const double t = dsm / 365;
-    const double a = t / 2 - 0.25, b = t, c = (price - 100) / price;
-    return Num((-b + std::sqrt(b * b - 4 * a * c)) / (2 * a));
+    const double q = 360 - d * dsm;
+    return q <= 0 ? NumError() : Num(365 * d / q);
   });
 }
 

@@ -2,14 +2,59 @@
 #include "formula/builtins_lookup_support.h"
 
 #include <optional>
+#include <vector>
 
 namespace tabulon {
+
+namespace {
+
+// The approximate search of the applications: a binary search that takes
+// the data for ascending; a probe on a value of another kind looks at the
+// nearest value of the searched kind before it, and blanks are passed over.
+// On unsorted data it finds what the applications find there. The values
+// are those of the existing cells, gathered once.
+int64_t BinarySearch(const TsValueMatrix& ABlock, bool AByColumn, uint32_t AFixed,
+                     const TsArgValue& ASearch, uint32_t ALength) {
+  std::optional<TsTextPattern> pattern;
+  if (ASearch.Kind == vkString) pattern.emplace(ASearch.Text);
+  std::vector<std::pair<int64_t, TsArgValue>> items;
+  auto gather = [&](uint32_t r, uint32_t c, const TsArgValue& v) {
+    items.emplace_back(AByColumn ? r : c, v);
+    return true;
+  };
+  if (AByColumn)
+    ABlock.ForEach(0, AFixed, ALength - 1, AFixed, gather);
+  else
+    ABlock.ForEach(AFixed, 0, AFixed, ALength - 1, gather);
+  int64_t lo = 0, hi = static_cast<int64_t>(items.size()) - 1, found = -1;
+  while (lo <= hi) {
+    const int64_t mid = lo + (hi - lo) / 2;
+    int64_t probe = mid;
+    while (probe > lo && items[static_cast<size_t>(probe)].second.Kind != ASearch.Kind) --probe;
+    const TsArgValue& v = items[static_cast<size_t>(probe)].second;
+    if (v.Kind != ASearch.Kind) {
+      lo = mid + 1;
+      continue;
+    }
+    const int cmp = pattern ? pattern->Compare(v.Text) : CompareValues(v, ASearch);
+    if (cmp <= 0) {
+      found = items[static_cast<size_t>(probe)].first;
+      lo = mid + 1;
+    } else {
+      hi = probe - 1;
+    }
+  }
+  return found;
+}
+
+}  // namespace
 
 int64_t FindInLine(const TsValueMatrix& ABlock, bool AByColumn, uint32_t AFixed,
                    const TsArgValue& ASearch, TsLookupMode AMode, TsLookupDirection ADirection) {
   if (ASearch.Kind == vkEmpty || ASearch.Kind == vkError) return -1;
   const uint32_t length = AByColumn ? ABlock.Rows() : ABlock.Cols();
   if (length == 0) return -1;
+  if (AMode == lmApproximate) return BinarySearch(ABlock, AByColumn, AFixed, ASearch, length);
   std::optional<TsTextPattern> pattern;
   if (ASearch.Kind == vkString) pattern.emplace(ASearch.Text);
   const bool wild = AMode == lmWildcard && pattern && pattern->HasWildcards();
@@ -34,9 +79,7 @@ int64_t FindInLine(const TsValueMatrix& ABlock, bool AByColumn, uint32_t AFixed,
         }
         return true;
       case lmApproximate:
-        if (cmp > 0) return false;
-        found = pos;
-        return true;
+        return false;  // searched above
       case lmExactOrSmaller:
       case lmExactOrLarger: {
         if (cmp == 0) {

@@ -45,12 +45,29 @@ TsExpressionResult ToMultiple(double x, double s, bool AUp) {
   return Num((AUp ? std::ceil(q) : std::floor(q)) * s);
 }
 
+// The whole numbers of GCD, LCM and MULTINOMIAL: a single value (also a
+// single cell) converts as arithmetic does, blocks give their numbers.
 bool Integers(const TsExprParameterArray& Args, std::vector<double>& AValues,
               TsExpressionResult& Result) {
   TsErrorValue err = errOK;
-  if (!CollectNumbers(Args, AValues, err)) {
-    Result = ErrorResult(err);
-    return false;
+  AValues.clear();
+  for (size_t i = 0; i < Args.size(); ++i) {
+    const TsValueMatrix m(Args[i]);
+    if (m.Size() == 1 && !m.IsArray()) {
+      double x;
+      if (!ArgNumber(Args[i], x, err)) {
+        Result = ErrorResult(err);
+        return false;
+      }
+      AValues.push_back(x);
+      continue;
+    }
+    std::vector<double> block;
+    if (!CollectNumbers(Args, i, i, cmNumbers, block, err)) {
+      Result = ErrorResult(err);
+      return false;
+    }
+    AValues.insert(AValues.end(), block.begin(), block.end());
   }
   for (double& v : AValues) {
     if (v < 0 || v >= 9007199254740992.0) {
@@ -151,7 +168,7 @@ void fpsCOMBINA(TsExpressionResult& Result, const TsExprParameterArray& Args) {
 void fpsPERMUT(TsExpressionResult& Result, const TsExprParameterArray& Args) {
   WithNumbers<2>(Result, Args, A2{}, [](const A2& x) {
     const double n = std::trunc(x[0]), k = std::trunc(x[1]);
-    if (n <= 0 || k < 0 || k > n) return NumError();
+    if (n < 0 || k < 0 || k > n) return NumError();
     double r = 1;
     for (double i = 0; i < k; ++i) r *= n - i;
     return Num(r);
@@ -169,7 +186,7 @@ void fpsPERMUTATIONA(TsExpressionResult& Result, const TsExprParameterArray& Arg
 void fpsFACTDOUBLE(TsExpressionResult& Result, const TsExprParameterArray& Args) {
   WithNumbers<1>(Result, Args, A1{}, [](const A1& x) {
     const double n = std::trunc(x[0]);
-    if (n < -1) return NumError();
+    if (n < 0) return NumError();
     double r = 1;
     for (double i = n; i > 1; i -= 2) r *= i;
     return Num(r);

@@ -59,8 +59,10 @@ bool SolveNewton(const std::function<double(double)>& f, const std::function<dou
   for (int i = 0; i < AMaxIterations; ++i) {
     const double y = f(x), d = df(x);
     if (!std::isfinite(y) || !std::isfinite(d) || d == 0) return false;
-    const double next = x - y / d;
+    double next = x - y / d;
     if (!std::isfinite(next)) return false;
+    // A rate never reaches -100%: a step beyond goes halfway there.
+    if (next <= -1 && x > -1) next = (x - 1) / 2;
     if (std::fabs(next - x) < ATolerance) {
       // A few more steps polish the last digits.
       x = next;

@@ -112,7 +112,8 @@ bool RowHidden(TsWorksheet* ASheet, uint32_t ARow) {
 // subtotals, hidden rows (AHidden) or errors (ASkipErrors). False when an
 // argument is no reference or holds an error that is not skipped.
 bool SubtotalValues(const TsExprParameterArray& Args, size_t AFirst, bool AHidden, bool ASkipErrors,
-                    std::vector<TsArgValue>& AValues, TsErrorValue& AError) {
+                    std::vector<TsArgValue>& AValues, TsErrorValue& AError,
+                    bool AKeepErrors = false) {
   for (size_t i = AFirst; i < Args.size(); ++i) {
     if (!IsReference(Args[i])) {
       if (Args[i].ResultType == rtError) {
@@ -133,7 +134,7 @@ bool SubtotalValues(const TsExprParameterArray& Args, size_t AFirst, bool AHidde
       if (AHidden && RowHidden(m.Sheet(), row)) return true;
       const TCell* cell = m.Sheet()->FindCell(row, m.Col1() + c);
       if (cell != nullptr && IsSubtotalCell(m.Sheet(), *cell)) return true;
-      if (v.Kind == vkError) {
+      if (v.Kind == vkError && !AKeepErrors) {
         if (ASkipErrors) return true;
         AError = v.Error;
         ok = false;
@@ -275,7 +276,8 @@ void fpsSUBTOTAL(TsExpressionResult& Result, const TsExprParameterArray& Args) {
     return;
   }
   std::vector<TsArgValue> values;
-  if (!SubtotalValues(Args, 1, hidden, false, values, err)) {
+  // COUNT passes over errors, COUNTA counts them.
+  if (!SubtotalValues(Args, 1, hidden, fn == 2, values, err, fn == 3)) {
     Result = ErrorResult(err);
     return;
   }
@@ -312,7 +314,7 @@ void fpsAGGREGATE(TsExpressionResult& Result, const TsExprParameterArray& Args) 
     return;
   }
   TsExprParameterArray refs(Args.begin(), withK ? Args.end() - 1 : Args.end());
-  if (!SubtotalValues(refs, 2, hidden, errors, values, err)) {
+  if (!SubtotalValues(refs, 2, hidden, errors || fn == 2, values, err, fn == 3)) {
     Result = ErrorResult(err);
     return;
   }
@@ -335,7 +337,7 @@ void fpsAGGREGATE(TsExpressionResult& Result, const TsExprParameterArray& Args) 
   switch (fn) {
     case 14:
     case 15: {
-      const double idx = std::ceil(k - 1e-12);
+      const double idx = std::trunc(k);
       if (idx < 1 || idx > static_cast<double>(v.size())) {
         ok = false;
         break;

@@ -36,7 +36,7 @@ void Kth(TsExpressionResult& Result, const TsExprParameterArray& Args, bool ALar
   std::vector<double> v;
   double k;
   if (!ListAndNumber(Args, v, k, Result)) return;
-  k = std::ceil(k - 1e-12);
+  k = std::trunc(k);
   if (k < 1 || k > static_cast<double>(v.size())) {
     Result = ErrorResult(errOverflow);
     return;
@@ -60,6 +60,10 @@ void Quartile(TsExpressionResult& Result, const TsExprParameterArray& Args, bool
   std::vector<double> v;
   double q, p;
   if (!ListAndNumber(Args, v, q, Result)) return;
+  if (q < 0) {
+    Result = ErrorResult(errOverflow);
+    return;
+  }
   q = std::trunc(q);
   if (v.empty() || q < (AInclusive ? 0 : 1) || q > (AInclusive ? 4 : 3)) {
     Result = ErrorResult(errOverflow);

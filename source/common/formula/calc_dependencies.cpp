@@ -181,9 +181,11 @@ bool TsCalcDependencies::CollectRefs(TsWorksheet& ASheet, const TsFormula& AForm
                                      std::vector<TsRef>& ARefs) {
   ARefs.clear();
   const auto* parser = dynamic_cast<const TsExpressionParser*>(AFormula.Parser.get());
-  // Text without a tree is parsed when it is calculated: its references are
-  // unknown until then.
-  if (parser == nullptr || !parser->HasTree()) return AFormula.Text.empty();
+  // Text without a parser is parsed when it is calculated: its references
+  // are unknown until then. A parser without a tree (a file's formula that
+  // does not parse) keeps its value and reads nothing.
+  if (parser == nullptr) return AFormula.Text.empty();
+  if (!parser->HasTree()) return true;
   bool isVolatile = false;
   auto add = [&](TsWorksheet* ASheetRef, uint32_t R1, uint32_t C1, uint32_t R2, uint32_t C2) {
     if (ASheetRef == nullptr) return;
@@ -198,13 +200,15 @@ bool TsCalcDependencies::CollectRefs(TsWorksheet& ASheet, const TsFormula& AForm
     switch (n.Kind) {
       case enkCell: {
         uint32_t r, c;
-        if (n.Error != errOK || !parser->CellPos(n, r, c)) break;
+        // ROW(B2) reads B2's position only.
+        if (n.Error != errOK || n.ConstType == rtCell || !parser->CellPos(n, r, c)) break;
         add(n.Has3DLink ? FBook.GetWorksheetByIndex(n.Sheet1) : &ASheet, r, c, r, c);
         break;
       }
       case enkRange: {
         uint32_t r1, c1, r2, c2;
-        if (n.Error != errOK || !parser->RangePos(n, r1, c1, r2, c2)) break;
+        if (n.Error != errOK || n.ConstType == rtCell || !parser->RangePos(n, r1, c1, r2, c2))
+          break;
         if (!n.Has3DLink) {
           add(&ASheet, r1, c1, r2, c2);
           break;
@@ -217,11 +221,25 @@ bool TsCalcDependencies::CollectRefs(TsWorksheet& ASheet, const TsFormula& AForm
       case enkFunction:
         if (IsVolatileFunction(n.Identifier)) isVolatile = true;
         break;
+      // Array constants and the reference operators read nothing themselves;
+      // another workbook's cells are the values its link part cached.
+      case enkArray:
+      case enkIntersect:
+      case enkUnion:
+      case enkExternalRef:
+        break;
+      // A name or a table may be redefined or resized after the formula was
+      // stored; "[0]!Name" is a name; "A1#" is as large as A1's result.
+      case enkName:
+      case enkTableRef:
+      case enkExternalName:
+      case enkSpill:
+        isVolatile = true;
+        break;
       default:
-        // Constants and operators read nothing; a kind added after them
-        // (names, tables, ...) may read anything, so it is recalculated
-        // every time.
-        if (n.Kind > enkGreaterEqual) isVolatile = true;
+        // Constants and operators read nothing; a kind added after the last
+        // one known here may read anything, so it is recalculated every time.
+        if (n.Kind > enkSpill) isVolatile = true;
         break;
     }
   }
@@ -368,6 +386,17 @@ void TsCalcDependencies::Propagate() {
     if (f == nullptr || f->CalcState == csNotCalculated) continue;
     f->CalcState = csNotCalculated;
     FDirty.push_back(d);
+    const auto* parser = dynamic_cast<const TsExpressionParser*>(f->Parser.get());
+    if (parser != nullptr && parser->IsArrayFormula()) {
+      // An array formula writes every cell of its range.
+      const TsCellRange& r = parser->ArrayRange();
+      if (!PushReaders(FSheets[d.Sheet], r.Row1, r.Col1, r.Row2, r.Col2)) {
+        SetAllDirty();
+        FStack.clear();
+        return;
+      }
+      continue;
+    }
     ForEachDependent(FSheets[d.Sheet], d.Row, d.Col,
                      [this](const TsDepFormula& AReader) { FStack.push_back(AReader); });
   }
@@ -380,13 +409,12 @@ void TsCalcDependencies::CellChanged(TsWorksheet& ASheet, uint32_t ARow, uint32_
   Propagate();
 }
 
-void TsCalcDependencies::RangeChanged(TsWorksheet& ASheet, uint32_t ARow1, uint32_t ACol1,
-                                      uint32_t ARow2, uint32_t ACol2) {
-  if (FCalculating || AllDirty()) return;
+bool TsCalcDependencies::PushReaders(TsWorksheet* ASheet, uint32_t ARow1, uint32_t ACol1,
+                                     uint32_t ARow2, uint32_t ACol2) {
   if (ARow1 > ARow2) std::swap(ARow1, ARow2);
   if (ACol1 > ACol2) std::swap(ACol1, ACol2);
-  auto slot = FSlots.find(&ASheet);
-  if (slot == FSlots.end()) return;
+  auto slot = FSlots.find(ASheet);
+  if (slot == FSlots.end()) return true;
   const TsSheetIndex& index = FIndexes[slot->second];
   // Probing every bucket of a large block costs more than calculating all.
   constexpr uint64_t kMaxProbes = 1 << 16;
@@ -396,10 +424,7 @@ void TsCalcDependencies::RangeChanged(TsWorksheet& ASheet, uint32_t ARow1, uint3
     probes += (static_cast<uint64_t>(ARow2 >> rs) - (ARow1 >> rs) + 2) *
               ((static_cast<uint64_t>(ACol2 >> cs) - (ACol1 >> cs) + 2));
   }
-  if (probes > kMaxProbes) {
-    SetAllDirty();
-    return;
-  }
+  if (probes > kMaxProbes) return false;
   for (uint16_t levels : index.Levels) {
     uint32_t rs = RowShift(levels / 32), cs = ColShift(levels % 32);
     uint32_t rb1 = ARow1 >> rs, cb1 = ACol1 >> cs;
@@ -415,6 +440,17 @@ void TsCalcDependencies::RangeChanged(TsWorksheet& ASheet, uint32_t ARow1, uint3
             FStack.push_back(FOverflow[o].Formula);
         }
   }
+  return true;
+}
+
+void TsCalcDependencies::RangeChanged(TsWorksheet& ASheet, uint32_t ARow1, uint32_t ACol1,
+                                      uint32_t ARow2, uint32_t ACol2) {
+  if (FCalculating || AllDirty()) return;
+  if (!PushReaders(&ASheet, ARow1, ACol1, ARow2, ACol2)) {
+    FStack.clear();
+    SetAllDirty();
+    return;
+  }
   Propagate();
 }
 
@@ -422,6 +458,20 @@ void TsCalcDependencies::MarkVolatileDirty() {
   if (AllDirty()) return;
   for (const TsDepFormula& v : FVolatile) FStack.push_back(v);
   Propagate();
+}
+
+std::unordered_set<const TsFormula*> TsCalcDependencies::LateFormulas() {
+  std::unordered_set<const TsFormula*> result;
+  std::vector<TsDepFormula> work(FVolatile);
+  while (!work.empty()) {
+    TsDepFormula d = work.back();
+    work.pop_back();
+    const TsFormula* f = Resolve(d);
+    if (f == nullptr || !result.insert(f).second) continue;
+    ForEachDependent(FSheets[d.Sheet], d.Row, d.Col,
+                     [&work](const TsDepFormula& AReader) { work.push_back(AReader); });
+  }
+  return result;
 }
 
 std::vector<TsDepFormula> TsCalcDependencies::TakeDirty() {

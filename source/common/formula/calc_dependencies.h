@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/cell_containers.h"
@@ -133,6 +134,10 @@ class TsCalcDependencies : public TsFormulaEngineState {
   void ClearDirty();
   bool IsVolatile(const TsWorksheet& ASheet, const TsFormula& AFormula) const;
   const std::vector<TsDepFormula>& Volatile() const { return FVolatile; }
+  // The volatile formulas and every formula that reads one, directly or
+  // through others: calculated after all the others, so that a reference
+  // known only when it runs finds its target calculated.
+  std::unordered_set<const TsFormula*> LateFormulas();
 
   // Formulas the last calculation of the workbook calculated.
   size_t LastCalculated() const { return FLastCalculated; }
@@ -183,6 +188,10 @@ class TsCalcDependencies : public TsFormulaEngineState {
   template <class Visit>
   void ForEachDependent(TsWorksheet* ASheet, uint32_t ARow, uint32_t ACol, Visit AVisit);
   void Propagate();
+  // Pushes the readers of any cell of the block for Propagate; false when
+  // the block is too large to look up bucket by bucket.
+  bool PushReaders(TsWorksheet* ASheet, uint32_t ARow1, uint32_t ACol1, uint32_t ARow2,
+                   uint32_t ACol2);
 
   TsWorkbook& FBook;
   bool FBuilt = false;

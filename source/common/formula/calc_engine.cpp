@@ -380,14 +380,6 @@ class TsCalculatingScope {
   int FExceptions;
 };
 
-// The formulas that must run after every other: they may read anything.
-std::unordered_set<const TsFormula*> VolatileFormulas(TsCalcDependencies& ADeps) {
-  std::unordered_set<const TsFormula*> result;
-  for (const TsDepFormula& v : ADeps.Volatile())
-    if (const TsFormula* f = ADeps.Resolve(v)) result.insert(f);
-  return result;
-}
-
 }  // namespace
 
 void CalcSheetFormula(TsWorksheet& ASheet, TsFormula& AFormula) {
@@ -417,15 +409,15 @@ void CalcWorkbookFormulas(TsWorkbook& AWorkbook) {
   for (int i = 0; i < count; ++i)
     for (TsFormula* f : AWorkbook.GetWorksheetByIndex(i)->Formulas.GetEnumerator())
       f->CalcState = csNotCalculated;
-  const std::unordered_set<const TsFormula*> volatiles = VolatileFormulas(deps);
+  const std::unordered_set<const TsFormula*> late = deps.LateFormulas();
   TsCalculatingScope calculating(deps);
   TsCalcMachine machine(&AWorkbook);
-  for (bool late : {false, true}) {
-    if (late && volatiles.empty()) break;
+  for (bool lastPass : {false, true}) {
+    if (lastPass && late.empty()) break;
     for (int i = 0; i < count; ++i) {
       TsWorksheet* sheet = AWorkbook.GetWorksheetByIndex(i);
       for (TsFormula* f : sheet->Formulas.GetEnumerator())
-        if (f->CalcState == csNotCalculated && volatiles.contains(f) == late)
+        if (f->CalcState == csNotCalculated && late.contains(f) == lastPass)
           machine.Calculate(*sheet, *f);
     }
   }
@@ -446,8 +438,8 @@ void RecalcWorkbookFormulas(TsWorkbook& AWorkbook) {
   if (dirty.empty()) return;
   TsWorkbookLock lock(&AWorkbook, {wcCalc});
   // In the order of a full calculation: sheet, row, column, the volatile
-  // formulas last.
-  const std::unordered_set<const TsFormula*> volatiles = VolatileFormulas(deps);
+  // formulas and their readers last.
+  const std::unordered_set<const TsFormula*> late = deps.LateFormulas();
   struct TsItem {
     bool Late;
     int SheetIndex;
@@ -465,7 +457,7 @@ void RecalcWorkbookFormulas(TsWorkbook& AWorkbook) {
       s = sheetIndexes.emplace(d.Sheet, AWorkbook.GetWorksheetIndex(deps.SheetOfSlot(d.Sheet)))
               .first;
     if (s->second < 0) continue;
-    items.push_back({volatiles.contains(f), s->second, deps.SheetOfSlot(d.Sheet), f});
+    items.push_back({late.contains(f), s->second, deps.SheetOfSlot(d.Sheet), f});
   }
   auto key = [](const TsItem& A) {
     return std::make_tuple(A.Late, A.SheetIndex, A.Formula->Row, A.Formula->Col);

@@ -104,13 +104,15 @@ const char* const kElementWiseFunctions[] = {
     "DAY",  "MONTH",     "YEAR",      "HOUR",     "MINUTE", "SECOND",  "WEEKDAY", "VALUE"};
 
 bool IsElementWise(const TsExprIdentifierDef& ADef) {
+  for (const char* name : kElementWiseFunctions)
+    if (ADef.GetName() == name) return true;
+  // A function of any number of values (SUM, MEDIAN, GCD, ...) takes
+  // arrays whole.
+  if (ADef.VariableArgumentCount) return false;
   bool scalar = true;
   for (char c : ADef.GetParameterTypes())
     if (std::string_view("FISBDfisbd").find(c) == std::string_view::npos) scalar = false;
-  if (scalar) return true;
-  for (const char* name : kElementWiseFunctions)
-    if (ADef.GetName() == name) return true;
-  return false;
+  return scalar;
 }
 
 TsWorksheet* SheetOfRef(const TsExpressionResult& A, TsWorkbook* ABook, int32_t& AIndex) {
@@ -337,7 +339,8 @@ class TsEvaluator {
       if (a.ResultType == rtError) return a;
       items.insert(items.end(), a.ResArray->Items.begin(), a.ResArray->Items.end());
     }
-    return ArrayResult(1, static_cast<uint32_t>(items.size()), std::move(items));
+    const auto count = static_cast<uint32_t>(items.size());
+    return ArrayResult(1, count, std::move(items));
   }
 
   // "A1#": the range the array formula anchored in A1 fills.

@@ -17,6 +17,7 @@
 #include "formula/expression_pool.h"
 #include "formula/expression_tree.h"
 #include "formula/rpn_formula.h"
+#include "utils/line_moves.h"
 
 namespace tabulon {
 
@@ -83,6 +84,12 @@ class TsExpressionParser : public TsFormulaParserBase {
   // must belong to sheets of the same workbook (sheet indexes are kept).
   void AssignMoved(const TsExpressionParser& ASource, uint32_t ASourceRow, uint32_t ASourceCol,
                    uint32_t ADestRow, uint32_t ADestCol);
+
+  // Lines of ASheet (workbook index ASheetIndex) were inserted or deleted
+  // (AMove): references into that sheet move with their cells, those into
+  // deleted cells become #REF!. References without a sheet name count as
+  // on ASheet when AOwnSheet is set. True when anything changed.
+  bool MoveReferences(int32_t ASheetIndex, bool AOwnSheet, const TsLineMove& AMove);
 
   TsRPNFormula GetRPNFormula() const;
   // Rebuilds the tree from a reverse-Polish list; a list with missing

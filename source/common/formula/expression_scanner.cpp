@@ -104,7 +104,8 @@ void TsExpressionScanner::SetSource(std::string_view ASource) {
 }
 
 bool TsExpressionScanner::IsDelimiter(char AChar) const {
-  return AChar == Settings.ListSeparator || IsFixedDelimiter(AChar) || AChar == ArrayRowSeparator();
+  return AChar == Settings.ListSeparator || IsFixedDelimiter(AChar) ||
+         AChar == ArrayRowSeparator() || AChar == '~';
 }
 
 bool TsExpressionScanner::IsWordDelimiter(char AChar) const {
@@ -176,7 +177,8 @@ TsTokenType TsExpressionScanner::DoDelimiter() {
     if (c == '>') return ttLargerThanEqual;
     return n == '>' ? ttNotEqual : ttLessThanEqual;
   }
-  if (c == Settings.ListSeparator) return ttListSep;
+  // Some producers write the union of references with "~".
+  if (c == Settings.ListSeparator || c == '~') return ttListSep;
   switch (c) {
     case '%':
       return ttPercent;

@@ -20,16 +20,6 @@ TsExpressionParser* ParserOf(const TsFormula& AFormula) {
   return static_cast<TsExpressionParser*>(AFormula.Parser.get());
 }
 
-// A formula of a file that does not parse: no tree, the text as written
-// (TsFormula::Text) and the reason. It keeps its cached value when the
-// workbook is calculated and is written back unchanged.
-class TsUnparsedFormula : public TsSpreadsheetParser {
- public:
-  TsUnparsedFormula(TsWorksheet* ASheet, std::string AReason)
-      : TsSpreadsheetParser(ASheet), Reason(std::move(AReason)) {}
-  std::string Reason;
-};
-
 // The graph of a sheet's workbook when it has one.
 TsCalcDependencies* DependenciesOf(TsWorkbook* ABook) {
   return ABook == nullptr ? nullptr
@@ -40,8 +30,11 @@ TsCalcDependencies* DependenciesOf(TsWorkbook* ABook) {
 // there, keeping the dependency graph current.
 TsFormula* PutFormula(TsWorksheet& ASheet, uint32_t ARow, uint32_t ACol,
                       std::unique_ptr<TsSpreadsheetParser> AParser) {
+  // A file being read is indexed once at the end, when every sheet that a
+  // reference may name exists.
   TsCalcDependencies* deps = nullptr;
-  if (TsWorkbook* book = ASheet.GetWorkbook()) deps = &TsCalcDependencies::Of(*book);
+  if (TsWorkbook* book = ASheet.GetWorkbook(); book != nullptr && !book->IsReading())
+    deps = &TsCalcDependencies::Of(*book);
   if (deps != nullptr)
     if (const TsFormula* old = ASheet.Formulas.FindFormula(ARow, ACol))
       deps->FormulaRemoved(ASheet, *old);
@@ -49,6 +42,16 @@ TsFormula* PutFormula(TsWorksheet& ASheet, uint32_t ARow, uint32_t ACol,
   if (deps != nullptr) deps->FormulaAdded(ASheet, *f);
   return f;
 }
+
+// A formula of a file that does not parse: no tree, the text as written
+// (TsFormula::Text) and the reason. It keeps its cached value when the
+// workbook is calculated and is written back unchanged.
+class TsUnparsedFormula : public TsSpreadsheetParser {
+ public:
+  TsUnparsedFormula(TsWorksheet* ASheet, std::string AReason)
+      : TsSpreadsheetParser(ASheet), Reason(std::move(AReason)) {}
+  std::string Reason;
+};
 
 // Copy mode of a parser, cleared on every exit.
 class TsCopyModeScope {
@@ -99,7 +102,7 @@ class TsSpreadsheetFormulaEngine : public TsFormulaEngine {
   }
 
   void CopyFormula(TsWorksheet& ATarget, const TCell& AFromCell, TCell& AToCell) override {
-    auto* srcSheet = dynamic_cast<TsWorksheet*>(AFromCell.Worksheet);
+    auto* srcSheet = dynamic_cast<TsWorksheet*>(AFromCell.Worksheet.Get());
     if (srcSheet == nullptr) return;
     TsFormula* source = srcSheet->Formulas.FindFormula(&AFromCell);
     if (source == nullptr) return;
@@ -180,21 +183,35 @@ class TsSpreadsheetFormulaEngine : public TsFormulaEngine {
 
   void CalcFormulas(TsWorkbook& AWorkbook) override { CalcWorkbookFormulas(AWorkbook); }
 
-  void SetArrayFormula(TsFormula& AFormula, const TsCellRange& ARange) override {
-    if (TsExpressionParser* parser = ParserOf(AFormula))
-      if (parser->HasTree()) parser->SetArrayFormula(ARange);
-  }
-
-  bool GetArrayFormula(const TsFormula& AFormula, TsCellRange& ARange) override {
-    TsExpressionParser* parser = ParserOf(AFormula);
-    if (parser == nullptr || !parser->IsArrayFormula()) return false;
-    ARange = parser->ArrayRange();
-    return true;
-  }
-
-  std::string ParseProblem(const TsFormula& AFormula) override {
-    const auto* unparsed = dynamic_cast<const TsUnparsedFormula*>(AFormula.Parser.get());
-    return unparsed != nullptr ? unparsed->Reason : std::string();
+  void ShiftReferences(TsWorkbook& AWorkbook, TsWorksheet& ASheet, bool AColumns, uint32_t AIndex,
+                       int64_t ACount) override {
+    const TsLineMove move{AColumns, AIndex, ACount,
+                          AColumns ? MAX_SHEET_COL_COUNT : MAX_SHEET_ROW_COUNT};
+    const int32_t index = AWorkbook.GetWorksheetIndex(&ASheet);
+    for (int i = 0; i < AWorkbook.GetWorksheetCount(); ++i) {
+      TsWorksheet* sheet = AWorkbook.GetWorksheetByIndex(i);
+      for (TsFormula* f : sheet->Formulas.GetEnumerator()) {
+        TsExpressionParser* parser = ParserOf(*f);
+        if (parser == nullptr || !parser->HasTree()) continue;
+        if (parser->MoveReferences(index, sheet == &ASheet, move) && !f->Text.empty())
+          f->Text = parser->GetExpression(fdExcelA1);
+      }
+    }
+    // Names keep their text: it is parsed, moved and printed again. Names
+    // of the workbook name their sheets; a sheet's own names may leave it out.
+    TsDefinedNames& names = AWorkbook.GetDefinedNames();
+    for (int i = 0; i < names.Count(); ++i) {
+      TsDefinedName& name = names.Item(i);
+      TsWorksheet* scope = name.Scope != nullptr ? name.Scope : AWorkbook.GetWorksheetByIndex(0);
+      TsSpreadsheetParser parser(scope);
+      try {
+        parser.CompileExpression(fdExcelA1, name.RefersTo);
+      } catch (const std::exception&) {
+        continue;
+      }
+      if (parser.HasTree() && parser.MoveReferences(index, name.Scope == &ASheet, move))
+        name.RefersTo = parser.GetExpression(fdExcelA1);
+    }
   }
 
   void Recalculate(TsWorkbook& AWorkbook) override { RecalcWorkbookFormulas(AWorkbook); }
@@ -220,8 +237,24 @@ class TsSpreadsheetFormulaEngine : public TsFormulaEngine {
   }
 
   void BuildDependencies(TsWorkbook& AWorkbook) override {
-    TsCalcDependencies& deps = TsCalcDependencies::Of(AWorkbook);
-    if (!deps.Valid()) deps.Rebuild();
+    TsCalcDependencies::Of(AWorkbook).Rebuild();
+  }
+
+  void SetArrayFormula(TsFormula& AFormula, const TsCellRange& ARange) override {
+    if (TsExpressionParser* parser = ParserOf(AFormula))
+      if (parser->HasTree()) parser->SetArrayFormula(ARange);
+  }
+
+  bool GetArrayFormula(const TsFormula& AFormula, TsCellRange& ARange) override {
+    TsExpressionParser* parser = ParserOf(AFormula);
+    if (parser == nullptr || !parser->IsArrayFormula()) return false;
+    ARange = parser->ArrayRange();
+    return true;
+  }
+
+  std::string ParseProblem(const TsFormula& AFormula) override {
+    const auto* unparsed = dynamic_cast<const TsUnparsedFormula*>(AFormula.Parser.get());
+    return unparsed != nullptr ? unparsed->Reason : std::string();
   }
 
   void RebuildFormulas(TsWorkbook& AWorkbook) override {

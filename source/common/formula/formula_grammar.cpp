@@ -411,6 +411,11 @@ class TsFormulaGrammar {
     return n;
   }
 
+  bool IsDefinedName(const std::string& AName) const {
+    const TsWorkbook* book = P.FWorksheet != nullptr ? P.FWorksheet->GetWorkbook() : nullptr;
+    return book != nullptr && book->GetDefinedNames().Resolve(AName, P.FWorksheet) != nullptr;
+  }
+
   int32_t SheetIndex(const std::string& AName) const {
     const TsWorkbook* book = P.FWorksheet != nullptr ? P.FWorksheet->GetWorkbook() : nullptr;
     return book != nullptr ? book->GetWorksheetIndex(AName) : -1;
@@ -517,14 +522,19 @@ class TsFormulaGrammar {
   int32_t ParseIdentifier() {
     bool prefixed = false;  // printed back by name (FileFunctionPrefix)
     const TsExprIdentifierDef* def = LookUp(Sc.Token, prefixed);
-    // A function's name without "(" is a defined name ("Rate*12" where RATE
-    // is a function).
-    const char after = Sc.CurrentChar();
-    if ((def == nullptr || (def->IdentifierType != itVariable && after != ' ')) && after != '(' &&
-        IsNameText(Sc.Token))
+    // A defined name may share its name with a function ("Rate", "Days"):
+    // without "(" it is the name.
+    if (Sc.CurrentChar() != '(' && IsNameText(Sc.Token) &&
+        (def == nullptr || (def->IdentifierType != itVariable && IsDefinedName(Sc.Token))))
       return NameNode();
     if (def == nullptr) {
       std::string name = Sc.Token;
+      // "B3:" at the end of the text: a range whose second corner is missing.
+      if (name.size() > 1 && name.back() == ':' && Sc.CurrentChar() == '\0')
+        throw EExprParser::CreateFmt(
+            "Incomplete range reference \"%s\": the end of the range is "
+            "missing at position %d",
+            name, Sc.Position());
       for (char& c : name)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
       throw EExprParser::CreateFmt("Unknown identifier: %s", name);
@@ -567,6 +577,11 @@ class TsFormulaGrammar {
         }
         if (Cur() == ttRight && (i >= m || def->IsOptionalArgument(static_cast<int>(i) + 1))) break;
         // A token where a separator belongs is never dropped: SUM(1 2).
+        // At the end of the text it is the closing bracket that is missing.
+        if (Cur() == ttEOF)
+          throw EExprParser::CreateFmt(
+              "Missing right bracket \")\" at position %d: the arguments of %s are not closed",
+              Sc.Position(), def->GetName());
         throw EExprParser::CreateFmt("Expected comma (%s) at position %d, but got %s",
                                      std::string(1, P.FListSeparator), Sc.Position(), TokenText());
       }

@@ -1,5 +1,6 @@
 #include "init/workbook_files.h"
 
+#include "core/streams.h"
 #include "csv/csv_format.h"
 #include "model/spread_reader_writer.h"
 #include "model/workbook.h"
@@ -34,11 +35,23 @@ TsSpreadFormatID ReadWorkbookFile(TsWorkbook& AWorkbook, const std::string& AFil
   TsSpreadFormatID id =
       AFormatID == sfidUnknown ? TsWorkbook::GetReadFormatOfFile(AFileName) : AFormatID;
   if (id == sfidUnknown) {
-    AWorkbook.ReadFromFile(AFileName);
+    // No reader claims the header and the extension names none: the last
+    // resort tries every reader, and a text reader takes anything. A binary
+    // container (a legacy binary workbook) is no text: say so instead of
+    // showing its bytes.
+    {
+      TFileStream stream(AFileName, fmOpenRead | fmShareDenyNone);
+      if (HasCompoundFileHeader(&stream))
+        throw ETabulonReader(FormatMsg(
+            "\"%s\" is a binary compound file (such as a legacy .xls workbook) that no reader "
+            "here reads",
+            AFileName));
+    }
+    AWorkbook.ReadFromFile(AFileName, AOptions.Password);
     return AWorkbook.FileFormatID;
   }
   std::unique_ptr<TsBasicSpreadReader> reader = CreateReaderWithOptions(&AWorkbook, id, AOptions);
-  AWorkbook.ReadFromFile(AFileName, *reader, id);
+  AWorkbook.ReadFromFile(AFileName, *reader, id, AOptions.Password);
   return id;
 }
 

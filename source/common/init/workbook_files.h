@@ -21,6 +21,8 @@ class TsWorkbook;
 struct TsFileOptions {
   TsCSVParams CSV = CSVParams;
   TXLSXSettings XLSX = XLSXSettings;
+  // The password of an encrypted workbook (empty: none given).
+  std::string Password;
 };
 
 // A reader or writer of the format made with the options; formats without

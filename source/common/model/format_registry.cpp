@@ -1,13 +1,13 @@
 #include "model/format_registry.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "core/streams.h"
 #include "utils/string_utils.h"
 
 namespace tabulon {
-
 
 // ---------------------------------------------------------------------------
 // TsSpreadFormatData
@@ -223,6 +223,23 @@ bool HasZipHeader(TStream* AStream) {
   }
   AStream->SetPosition(pos);
   return result;
+}
+
+bool HasCompoundFileHeader(TStream* AStream) {
+  if (AStream == nullptr) return false;
+  static const unsigned char kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+  const int64_t pos = AStream->GetPosition();
+  unsigned char buf[8] = {0};
+  int64_t n = 0;
+  try {
+    AStream->SetPosition(0);
+    n = AStream->Read(buf, 8);
+  } catch (...) {
+    AStream->SetPosition(pos);
+    throw;
+  }
+  AStream->SetPosition(pos);
+  return n == 8 && std::memcmp(buf, kSignature, 8) == 0;
 }
 
 }  // namespace tabulon

@@ -154,5 +154,9 @@ TsSpreadWriterClass GetSpreadWriterClass(TsSpreadFormatID AFormatID);
 // True when the stream begins with the ZIP local-file signature "PK" 3 4.
 // The stream position is restored in every case.
 bool HasZipHeader(TStream* AStream);
+// True when the stream begins with the signature of a compound file (a
+// binary container: an encrypted workbook, a legacy binary workbook); the
+// position is kept.
+bool HasCompoundFileHeader(TStream* AStream);
 
 }  // namespace tabulon

@@ -80,6 +80,8 @@ class TsFormulaEngine {
   // (ACount > 0), or the ones from AIndex on were deleted (ACount < 0):
   // every formula of the workbook and every defined name moves its
   // references into ASheet; references to deleted cells become #REF!.
+  // The caller moves the cells and then calls
+  // TsWorkbook::InvalidateDependencies(), as formulas moved.
   virtual void ShiftReferences(TsWorkbook& AWorkbook, TsWorksheet& ASheet, bool AColumns,
                                uint32_t AIndex, int64_t ACount) {
     (void)AWorkbook;
@@ -88,6 +90,7 @@ class TsFormulaEngine {
     (void)AIndex;
     (void)ACount;
   }
+
   // ---- Calculating what changed (an engine without a dependency graph
   // recalculates everything) ----
   // Calculates the formulas that depend on what changed since the last

@@ -1,5 +1,7 @@
 #include "model/kept_parts.h"
 
+#include "model/worksheet.h"
+
 namespace tabulon {
 
 const std::string* TsKeptElements::FindOriginal(const std::string& AName) const {
@@ -11,7 +13,7 @@ void TsKeptPackage::Clear() { *this = TsKeptPackage(); }
 
 bool TsKeptPackage::Empty() const {
   return FParts.empty() && FPackageRels.empty() && FWorkbookRels.empty() &&
-         FWorkbookElements.Empty() && FStylesElements.Empty() && FSheets.empty();
+         FWorkbookElements.Empty() && FStylesElements.Empty() && FColorSources.empty();
 }
 
 void TsKeptPackage::AddPart(TsKeptPart APart) {
@@ -24,14 +26,19 @@ const TsKeptPart* TsKeptPackage::FindPart(const std::string& AName) const {
   return it == FParts.end() ? nullptr : &it->second;
 }
 
-const TsKeptSheet* TsKeptPackage::FindSheet(const TsWorksheet* ASheet) const {
-  auto it = FSheets.find(ASheet);
-  return it == FSheets.end() ? nullptr : &it->second;
+TsKeptSheet& TsKeptPackage::Sheet(const TsWorksheet* ASheet) {
+  // The record is the sheet's own; the package only finds it.
+  TsKeptSheet& kept = const_cast<TsWorksheet*>(ASheet)->Kept;
+  kept.Present = true;
+  return kept;
 }
 
-TsKeptSheet* TsKeptPackage::FindSheet(const TsWorksheet* ASheet) {
-  auto it = FSheets.find(ASheet);
-  return it == FSheets.end() ? nullptr : &it->second;
+const TsKeptSheet* TsKeptPackage::FindSheet(const TsWorksheet* ASheet) const {
+  return ASheet != nullptr && ASheet->Kept.Present ? &ASheet->Kept : nullptr;
+}
+
+void TsKeptPackage::ForgetSheet(TsWorksheet* ASheet) {
+  if (ASheet != nullptr) ASheet->Kept = TsKeptSheet();
 }
 
 }  // namespace tabulon

@@ -78,6 +78,8 @@ struct TsKeptFormula {
 
 // What a sheet of the file held beyond the model.
 struct TsKeptSheet {
+  // Set once anything of a file is kept for the sheet.
+  bool Present = false;
   // The part the sheet was read from and the type of the relationship the
   // workbook reached it by. A sheet that is no worksheet (a chart sheet, a
   // dialog sheet) is a placeholder in the model and written back from its
@@ -90,6 +92,10 @@ struct TsKeptSheet {
   std::string State;
   std::vector<TsKeptRelationship> Relationships;
   TsKeptElements Elements;
+  // Settings of rows and columns the model does not hold (outline levels),
+  // as attribute text (' outlineLevel="1" collapsed="1"'), by index.
+  std::map<uint32_t, std::string> RowAttributes;
+  std::map<uint32_t, std::string> ColAttributes;
   // Row (high 32 bits) and column -> kept formula.
   std::map<uint64_t, TsKeptFormula> Formulas;
   static uint64_t CellKey(uint32_t ARow, uint32_t ACol) {
@@ -126,15 +132,19 @@ class TsKeptPackage {
   std::string& WorkbookContentType() { return FWorkbookContentType; }
   const std::string& WorkbookContentType() const { return FWorkbookContentType; }
 
+  // Colours the file named by reference (a theme colour with its tint, a
+  // palette index) by the colour they gave: "theme=\"4\" tint=\"0.4\"",
+  // "indexed=\"10\"". The first reference of a colour counts.
+  std::map<uint32_t, std::string>& ColorSources() { return FColorSources; }
+  const std::map<uint32_t, std::string>& ColorSources() const { return FColorSources; }
+
   // ---- Sheets ----
-  // The kept record of a sheet, created on first use.
-  TsKeptSheet& Sheet(const TsWorksheet* ASheet) { return FSheets[ASheet]; }
+  // The kept record of a sheet (held by the sheet itself), marked present.
+  TsKeptSheet& Sheet(const TsWorksheet* ASheet);
   // nullptr when nothing was kept for the sheet.
   const TsKeptSheet* FindSheet(const TsWorksheet* ASheet) const;
-  TsKeptSheet* FindSheet(const TsWorksheet* ASheet);
-  // The sheet is gone: what only it referred to is not written again.
-  void ForgetSheet(const TsWorksheet* ASheet) { FSheets.erase(ASheet); }
-  void ForgetSheets() { FSheets.clear(); }
+  // Nothing of a file is written for the sheet any more.
+  static void ForgetSheet(TsWorksheet* ASheet);
 
  private:
   std::map<std::string, TsKeptPart> FParts;
@@ -144,7 +154,7 @@ class TsKeptPackage {
   TsKeptElements FWorkbookElements;
   TsKeptElements FStylesElements;
   std::string FWorkbookContentType;
-  std::map<const TsWorksheet*, TsKeptSheet> FSheets;
+  std::map<uint32_t, std::string> FColorSources;
 };
 
 }  // namespace tabulon

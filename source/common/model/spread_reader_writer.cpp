@@ -114,7 +114,10 @@ TsCustomSpreadReader::~TsCustomSpreadReader() {
   while (!FFontList.empty()) FFontList.pop_back();
 }
 
-bool TsCustomSpreadReader::CheckFileFormat(TStream* AStream) { return !HasZipHeader(AStream); }
+// Text formats take what is no binary container.
+bool TsCustomSpreadReader::CheckFileFormat(TStream* AStream) {
+  return !HasZipHeader(AStream) && !HasCompoundFileHeader(AStream);
+}
 
 void TsCustomSpreadReader::ReadFromFile(const std::string& AFileName, const std::string& APassword,
                                         TsStreamParams AParams) {
@@ -308,7 +311,7 @@ void TsCustomSpreadWriter::WriteCellToStream(TStream* AStream, TCell* ACell) {
     WriteFormula(AStream, ACell->Row, ACell->Col, ACell);
   else
     WriteCellValue(AStream, ACell);
-  auto* sheet = static_cast<TsWorksheet*>(ACell->Worksheet);
+  auto* sheet = static_cast<TsWorksheet*>(ACell->Worksheet.Get());
   if (sheet != nullptr && !sheet->ReadComment(ACell).empty()) WriteComment(AStream, ACell);
 }
 

@@ -16,8 +16,8 @@
 #include "model/defined_names.h"
 #include "model/external_links.h"
 #include "model/format_registry.h"
-#include "model/kept_parts.h"
 #include "model/formula_engine.h"
+#include "model/kept_parts.h"
 #include "model/table_defs.h"
 
 namespace tabulon {

@@ -125,7 +125,6 @@ void TsWorkbook::RemoveAllWorksheets() {
   FActiveWorksheet = nullptr;
   FDefinedNames.Clear();
   FTables.Clear();
-  FKeptPackage.ForgetSheets();
   FExternalLinks.Clear();
   FWorksheets.clear();
   ClearWorksheetNameIndex();

@@ -30,6 +30,7 @@
 #include "core/format_settings.h"
 #include "model/conditional_formats.h"
 #include "model/drawings.h"
+#include "model/kept_parts.h"
 #include "model/page_layout.h"
 #include "model/row_col_records.h"
 
@@ -95,7 +96,8 @@ class TsWorksheet : public TsBasicWorksheet {
   void SetWorkbook(TsWorkbook* AWorkbook) { FWorkbook = AWorkbook; }
 
   // ---- Cell access ---------------------------------------------------------
-  TCell* FindCell(uint32_t ARow, uint32_t ACol) const { return Cells.FindCell(ARow, ACol); }
+  TCell* FindCell(uint32_t ARow, uint32_t ACol) { return Cells.FindCell(ARow, ACol); }
+  const TCell* FindCell(uint32_t ARow, uint32_t ACol) const { return Cells.FindCell(ARow, ACol); }
   // FindCell, or AddCell when there is none.
   TCell* GetCell(uint32_t ARow, uint32_t ACol);
   // Always adds (the caller has made sure there is none); the new cell takes
@@ -104,7 +106,7 @@ class TsWorksheet : public TsBasicWorksheet {
   TCell* AddCell(uint32_t ARow, uint32_t ACol);
   size_t GetCellCount() const { return Cells.Count(); }
   // The first existing cell in ACol below ARow, or nullptr.
-  TCell* FindNextCellInCol(uint32_t ARow, uint32_t ACol) const;
+  const TCell* FindNextCellInCol(uint32_t ARow, uint32_t ACol) const;
   // Removes and frees the cell record with no other bookkeeping.
   void RemoveAndFreeCell(uint32_t ARow, uint32_t ACol) { Cells.DeleteCell(ARow, ACol); }
   // A1 name without "$".
@@ -129,6 +131,9 @@ class TsWorksheet : public TsBasicWorksheet {
   // The text is taken by value: a caller that passes a temporary (a reader
   // with a long field) hands it over without a copy.
   void WriteText(TCell* ACell, std::string AText, const TsRichTextParams& ARichTextParams = {});
+  // Text and runs of a handle shared with other cells (a file's shared
+  // string): the cell holds the same block, no copy.
+  void WriteSharedText(TCell* ACell, const TsCellTextHandle& AText);
   void WriteBlank(TCell* ACell, bool KeepFormula = false);
   // Position forms: GetCell, then the above; return the cell.
   TCell* WriteNumber(uint32_t ARow, uint32_t ACol, double ANumber);
@@ -281,6 +286,18 @@ class TsWorksheet : public TsBasicWorksheet {
   // when the move would split a merged range.
   void MoveCol(uint32_t AFromCol, uint32_t AToCol);
 
+  // ---- Inserting and deleting rows and columns (worksheet_insert_delete.cpp)
+  // ACount empty rows inserted before row AIndex (columns before column
+  // AIndex), or the rows (columns) from AIndex on deleted. Cells, formulas,
+  // comments, hyperlinks, merged ranges, row heights (column widths) and
+  // tables move; every formula of the workbook and every defined name that
+  // refers to this sheet is moved along, and references to deleted cells
+  // become #REF!. A workbook that calculates automatically recalculates once.
+  void InsertRows(uint32_t AIndex, uint32_t ACount = 1);
+  void DeleteRows(uint32_t AIndex, uint32_t ACount = 1);
+  void InsertCols(uint32_t AIndex, uint32_t ACount = 1);
+  void DeleteCols(uint32_t AIndex, uint32_t ACount = 1);
+
   // ---- Comments (worksheet_annotations.cpp) -------------------------------
   static bool HasComment(const TCell* ACell) {
     return ACell != nullptr && ACell->Flags.Contains(cfHasComment);
@@ -318,7 +335,7 @@ class TsWorksheet : public TsBasicWorksheet {
   bool FindMergedRangeAt(uint32_t ARow, uint32_t ACol, TsCellRange& ARange) const;
   // The top-left cell of the merged range of ACell; nullptr when ACell is not
   // merged or the top-left cell does not exist.
-  TCell* FindMergeBase(const TCell* ACell) const;
+  const TCell* FindMergeBase(const TCell* ACell) const;
   bool IsMergeBase(const TCell* ACell) const;
   bool InSameMergedRange(const TCell* ACell1, const TCell* ACell2) const;
 
@@ -378,6 +395,10 @@ class TsWorksheet : public TsBasicWorksheet {
   uint32_t VirtualRowCount = 0;
   // The ICU locale whose order sorts texts ("de_DE"); empty: the user's locale.
   std::string SortLocale;
+  // What the file the sheet was read from held beyond the model, for the
+  // writer of its format (through TsKeptPackage::FindSheet). It goes with
+  // the sheet: a sheet taken out of the workbook takes its parts along.
+  TsKeptSheet Kept;
 
   TsCellEvent OnChangeCell;
   TsCellEvent OnChangeFont;
@@ -413,6 +434,7 @@ class TsWorksheet : public TsBasicWorksheet {
 
   TsWorkbook* FWorkbook = nullptr;
   TsCellRangeArray FSelection;
+  void MoveLines(bool AColumns, uint32_t AIndex, int64_t ACount);
   uint32_t FFirstRowIndex = UNASSIGNED_ROW_COL_INDEX;
   uint32_t FFirstColIndex = UNASSIGNED_ROW_COL_INDEX;
   uint32_t FLastRowIndex = UNASSIGNED_ROW_COL_INDEX;

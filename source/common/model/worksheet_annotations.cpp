@@ -252,7 +252,7 @@ bool TsWorksheet::FindMergedRangeAt(uint32_t ARow, uint32_t ACol, TsCellRange& A
   return true;
 }
 
-TCell* TsWorksheet::FindMergeBase(const TCell* ACell) const {
+const TCell* TsWorksheet::FindMergeBase(const TCell* ACell) const {
   if (!IsMerged(ACell)) return nullptr;
   TsCellRange range;
   if (!FindMergedRangeAt(ACell->Row, ACell->Col, range)) return nullptr;

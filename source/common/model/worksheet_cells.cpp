@@ -17,7 +17,7 @@ namespace tabulon {
 namespace {
 
 TsWorksheet* SheetOf(const TCell* ACell) {
-  return ACell == nullptr ? nullptr : dynamic_cast<TsWorksheet*>(ACell->Worksheet);
+  return ACell == nullptr ? nullptr : dynamic_cast<TsWorksheet*>(ACell->Worksheet.Get());
 }
 
 const TsCellFormat& FreshFormat() {
@@ -99,7 +99,7 @@ TCell* TsWorksheet::AddCellUnmarked(uint32_t ARow, uint32_t ACol) {
   return cell;
 }
 
-TCell* TsWorksheet::FindNextCellInCol(uint32_t ARow, uint32_t ACol) const {
+const TCell* TsWorksheet::FindNextCellInCol(uint32_t ARow, uint32_t ACol) const {
   if (ARow >= ENUM_TO_END) return nullptr;
   auto e = Cells.GetColEnumerator(ACol, ARow + 1);
   return e.MoveNext() ? e.Current() : nullptr;
@@ -123,11 +123,7 @@ uint32_t TsWorksheet::GetFirstRowIndex(bool AForceCalculation) {
 
 uint32_t TsWorksheet::GetFirstColIndex(bool AForceCalculation) {
   if (!AForceCalculation && FFirstColIndex != UNASSIGNED_ROW_COL_INDEX) return FFirstColIndex;
-  uint32_t result = UNASSIGNED_ROW_COL_INDEX;
-  for (const TCell* cell : Cells.GetEnumerator()) {
-    result = std::min(result, cell->Col);
-    if (result == 0) break;
-  }
+  uint32_t result = Cells.GetFirstCol();
   if (const TCol* col = Cols.First()) result = std::min(result, col->Col);
   FFirstColIndex = result;
   return result;
@@ -149,16 +145,9 @@ uint32_t TsWorksheet::GetLastColIndex(bool AForceCalculation) {
   return result;
 }
 
-uint32_t TsWorksheet::GetLastOccupiedRowIndex() const {
-  const TCell* cell = Cells.GetLastCell();
-  return cell == nullptr ? 0 : cell->Row;
-}
+uint32_t TsWorksheet::GetLastOccupiedRowIndex() const { return Cells.GetLastRow(); }
 
-uint32_t TsWorksheet::GetLastOccupiedColIndex() const {
-  uint32_t result = 0;
-  for (const TCell* cell : Cells.GetEnumerator()) result = std::max(result, cell->Col);
-  return result;
-}
+uint32_t TsWorksheet::GetLastOccupiedColIndex() const { return Cells.GetLastCol(); }
 
 void TsWorksheet::UpdateCaches() {
   GetFirstRowIndex(true);
@@ -227,6 +216,18 @@ void TsWorksheet::WriteText(TCell* ACell, std::string AText,
   } else {
     ACell->ContentType = cctEmpty;
   }
+  ChangedCell(ACell->Row, ACell->Col);
+}
+
+void TsWorksheet::WriteSharedText(TCell* ACell, const TsCellTextHandle& AText) {
+  if (ACell == nullptr) return;
+  if (AText.Text().empty()) {
+    WriteText(ACell, std::string(), AText.Runs());
+    return;
+  }
+  DeleteFormula(ACell);
+  ACell->Text().Share(AText);
+  ACell->ContentType = cctUTF8String;
   ChangedCell(ACell->Row, ACell->Col);
 }
 
@@ -489,13 +490,15 @@ void TsWorksheet::CopyCell(const TCell* AFromCell, TCell* AToCell) {
     // Rich-text runs refer to fonts of the source workbook.
     if (AToCell->ContentType == cctUTF8String && !AToCell->RichTextParams.empty() &&
         srcBook != nullptr && FWorkbook != nullptr && srcBook != FWorkbook) {
-      for (TsRichTextParam& run : AToCell->RichTextParams) {
+      TsRichTextParams runs = AToCell->RichTextParams;
+      for (TsRichTextParam& run : runs) {
         const TsFont* font = srcBook->GetFont(run.FontIndex);
         run.FontIndex = font == nullptr
                             ? DEFAULT_FONTINDEX
                             : FWorkbook->FindOrAddFont(font->FontName, font->Size, font->Style,
                                                        font->Color, font->Position);
       }
+      AToCell->RichTextParams = std::move(runs);
     }
   }
   ChangedCell(row, col);
@@ -556,10 +559,15 @@ void TsWorksheet::ExchangeCells(uint32_t ARow1, uint32_t ACol1, uint32_t ARow2, 
   Comments.Exchange(ARow1, ACol1, ARow2, ACol2);
   Hyperlinks.Exchange(ARow1, ACol1, ARow2, ACol2);
   Formulas.Exchange(ARow1, ACol1, ARow2, ACol2);
-  // Formulas that moved read other cells now.
-  if (FWorkbook != nullptr && (Formulas.FindFormula(ARow1, ACol1) != nullptr ||
-                               Formulas.FindFormula(ARow2, ACol2) != nullptr))
+  // Formulas that moved read other cells now; moved values are changes.
+  if (FWorkbook == nullptr) return;
+  if (Formulas.FindFormula(ARow1, ACol1) != nullptr ||
+      Formulas.FindFormula(ARow2, ACol2) != nullptr)
     FWorkbook->InvalidateDependencies();
+  else if (TsFormulaEngine* engine = GetFormulaEngine()) {
+    engine->CellChanged(*this, ARow1, ACol1);
+    engine->CellChanged(*this, ARow2, ACol2);
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -87,7 +87,7 @@ void TsWorksheet::UseFormulaInCell(TCell* ACell, TsFormula* AFormula) {
 void TsWorksheet::CopyFormula(const TCell* AFromCell, TCell* AToCell) {
   if (AFromCell == nullptr || AToCell == nullptr) return;
   DeleteFormula(AToCell);
-  const auto* srcSheet = dynamic_cast<const TsWorksheet*>(AFromCell->Worksheet);
+  const auto* srcSheet = dynamic_cast<const TsWorksheet*>(AFromCell->Worksheet.Get());
   const TsFormula* source = srcSheet != nullptr && HasFormula(AFromCell)
                                 ? srcSheet->Formulas.FindFormula(AFromCell)
                                 : nullptr;

@@ -89,7 +89,8 @@ void TsNumFormatParser::CheckSection(int32_t AIndex) {
       case nftFactor:
         if (e.IntValue != 0) {
           e.FloatValue = std::pow(10.0, -3.0 * e.IntValue);
-          s.Factor = e.FloatValue;
+          // Every scaling run counts: "#,.#," divides by a million.
+          s.Factor = s.Kind.Contains(nfkHasFactor) ? s.Factor * e.FloatValue : e.FloatValue;
           s.Kind += nfkHasFactor;
         }
         break;

@@ -117,8 +117,18 @@ bool TryHexStrToUInt32(std::string_view AText, uint32_t& AValue) {
 }
 
 std::string ShortestFloatText(double AValue) {
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof(buf), AValue);
+  // Plain decimals while they need at most this many digits (100000,
+  // 0.000123, 123456789012345678900): what people and other programs read;
+  // beyond, the exponent form (1e+22, 1.5e-30).
+  constexpr size_t kMaxPlainDigits = 21;
+  char buf[400];
+  auto r = std::to_chars(buf, buf + sizeof(buf), AValue, std::chars_format::fixed);
+  if (r.ec == std::errc()) {
+    size_t digits = 0;
+    for (const char* p = buf; p != r.ptr; ++p) digits += *p >= '0' && *p <= '9';
+    if (digits <= kMaxPlainDigits) return std::string(buf, r.ptr);
+  }
+  r = std::to_chars(buf, buf + sizeof(buf), AValue);
   return std::string(buf, r.ptr);
 }
 

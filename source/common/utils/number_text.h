@@ -31,8 +31,9 @@ bool TryStrToInt64(std::string_view AText, int64_t& AValue);
 bool TryHexStrToUInt32(std::string_view AText, uint32_t& AValue);
 
 // The shortest text with "." as decimal separator that reads back to the
-// same double ("1.5", "0.3333333333333333", "1e+300"); "inf", "-inf", "nan"
-// for the special values.
+// same double: in plain decimals while that takes at most 21 digits ("1.5",
+// "100000", "0.000123", "0.3333333333333333"), else with an exponent
+// ("1e+300", "1.5e-30"); "inf", "-inf", "nan" for the special values.
 std::string ShortestFloatText(double AValue);
 
 }  // namespace tabulon

@@ -9,6 +9,7 @@
 #include <pugixml.hpp>
 
 #include "core/core_types.h"
+#include "core/read_ahead.h"
 #include "utils/string_utils.h"
 
 namespace tabulon {
@@ -35,6 +36,31 @@ std::string FoldedPartName(std::string AName) {
   return LowerCase(AName);
 }
 
+// What is wrong with the end record of an archive whose directory the
+// archive library refuses, in words; empty when the record looks sound. The
+// end record is the last "PK\5\6" within the final 64 KiB (its comment).
+std::string CentralDirectoryFault(const char* AData, size_t ASize) {
+  if (ASize < 22) return "";
+  const size_t lowest = ASize > 65557 ? ASize - 65557 : 0;
+  for (size_t p = ASize - 22 + 1; p-- > lowest;) {
+    if (std::memcmp(AData + p, "PK\x05\x06", 4) != 0) continue;
+    auto u32 = [&](size_t AOff) {
+      const auto* b = reinterpret_cast<const unsigned char*>(AData + p + AOff);
+      return static_cast<uint64_t>(b[0]) | (static_cast<uint64_t>(b[1]) << 8) |
+             (static_cast<uint64_t>(b[2]) << 16) | (static_cast<uint64_t>(b[3]) << 24);
+    };
+    const uint64_t size = u32(12), offset = u32(16);
+    if (size == 0xFFFFFFFF || offset == 0xFFFFFFFF) return "";  // a 64-bit archive
+    if (offset + size > p)
+      return FormatMsg(
+          "its central directory (%s bytes at offset %s) lies beyond the end of the file "
+          "(%s bytes): the file is damaged or cut short",
+          std::to_string(size), std::to_string(offset), std::to_string(ASize));
+    return "";
+  }
+  return "";
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -48,10 +74,24 @@ TsXlsxPartStream::TsXlsxPartStream(zip_file* AFile, std::string APartName, uint6
       FCompressedSize(ACompressedSize) {}
 
 TsXlsxPartStream::~TsXlsxPartStream() {
+  FAhead.reset();  // the second thread stops before the file closes
   if (FFile) zip_fclose(FFile);
 }
 
+void TsXlsxPartStream::StartReadAhead(uint64_t AMinCompressedSize) {
+  if (FAhead || !FFile || FCompressedSize < AMinCompressedSize) return;
+  FAhead = std::make_unique<TsReadAhead>(
+      [this](char* ABuffer, size_t ACount) { return ReadDirect(ABuffer, ACount); });
+}
+
+void TsXlsxPartStream::FinishReadAhead() { FAhead.reset(); }
+
 size_t TsXlsxPartStream::Read(char* ABuffer, size_t ACount) {
+  if (FAhead) return FAhead->Read(ABuffer, ACount);
+  return ReadDirect(ABuffer, ACount);
+}
+
+size_t TsXlsxPartStream::ReadDirect(char* ABuffer, size_t ACount) {
   if (!FFile || ACount == 0) return 0;
   zip_int64_t n = zip_fread(FFile, ABuffer, ACount);
   if (n < 0) RaiseZip(FPartName, zip_error_strerror(zip_file_get_error(FFile)));
@@ -92,6 +132,13 @@ void TsXlsxPackage::OpenBuffer(const char* AData, size_t ASize) {
   zip_error_t err;
   zip_error_init(&err);
   zip_source_t* src = zip_source_buffer_create(AData, ASize, 0, &err);
+  OpenSource(src, err, ASize >= 4 && std::memcmp(AData, "PK\x03\x04", 4) == 0, AData, ASize);
+}
+
+void TsXlsxPackage::OpenSource(zip_source* ASource, zip_error& AError, bool AHasLocalHeader,
+                               const char* AData, size_t ASize) {
+  zip_source_t* src = ASource;
+  zip_error_t& err = AError;
   if (!src) {
     std::string msg = zip_error_strerror(&err);
     zip_error_fini(&err);
@@ -102,11 +149,12 @@ void TsXlsxPackage::OpenBuffer(const char* AData, size_t ASize) {
     zip_source_free(src);
     // A package whose end was cut off keeps its first local header but has
     // lost the central directory at its end: say so rather than "not a zip".
-    const bool truncated = zip_error_code_zip(&err) == ZIP_ER_NOZIP && ASize >= 4 &&
-                           std::memcmp(AData, "PK\x03\x04", 4) == 0;
+    const bool truncated = zip_error_code_zip(&err) == ZIP_ER_NOZIP && AHasLocalHeader;
     std::string msg = truncated
                           ? std::string("the file is truncated (its central directory is missing)")
-                          : std::string(zip_error_strerror(&err));
+                          : AData != nullptr ? CentralDirectoryFault(AData, ASize)
+                                             : std::string();
+    if (msg.empty()) msg = zip_error_strerror(&err);
     zip_error_fini(&err);
     RaiseZip("", msg);
   }
@@ -116,8 +164,31 @@ void TsXlsxPackage::OpenBuffer(const char* AData, size_t ASize) {
 void TsXlsxPackage::OpenFile(const std::string& AFileName) {
   std::ifstream in(AFileName, std::ios::binary);
   if (!in) throw ETabulonReader(FormatMsg("File \"%s\" not found.", AFileName));
-  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  OpenMemory(std::move(data));
+  char head[4] = {0, 0, 0, 0};
+  in.read(head, 4);
+  const bool localHeader = in.gcount() == 4 && std::memcmp(head, "PK\x03\x04", 4) == 0;
+  in.close();
+  if (FArchive) {
+    zip_discard(FArchive);
+    FArchive = nullptr;
+  }
+  std::string().swap(FData);
+  FFoldedNames.clear();
+  FFoldedNamesBuilt = false;
+  // Read from the file as parts are inflated: a large package is not held
+  // in memory beside the workbook it becomes.
+  zip_error_t err;
+  zip_error_init(&err);
+  zip_source_t* src = zip_source_file_create(AFileName.c_str(), 0, -1, &err);
+  try {
+    OpenSource(src, err, localHeader, nullptr, 0);
+  } catch (const ETabulonReader&) {
+    // A damaged package: read whole, so that the message can say what is
+    // wrong with it.
+    std::ifstream whole(AFileName, std::ios::binary);
+    std::string data((std::istreambuf_iterator<char>(whole)), std::istreambuf_iterator<char>());
+    OpenMemory(std::move(data));
+  }
 }
 
 int64_t TsXlsxPackage::EntryCount() const {
@@ -318,9 +389,10 @@ std::vector<TsOOXMLRelationship> TsXlsxPackage::ReadRelationships(
     if (!IsValidUTF8(rel.Target)) {
       rel.Target = SanitizeUTF8(rel.Target);
       if (OnWarning)
-        OnWarning(FormatMsg("Part \"%s\": invalid UTF-8 in the target of relationship \"%s\" "
-                            "replaced with U+FFFD.",
-                            relsPart, rel.Id));
+        OnWarning(
+            FormatMsg("Part \"%s\": invalid UTF-8 in the target of relationship \"%s\" "
+                      "replaced with U+FFFD.",
+                      relsPart, rel.Id));
     }
     if (!rel.IsExternal()) rel.PartName = ResolvePartName(ASourcePartName, rel.Target);
     // A part related to itself would be read again and again by a reader

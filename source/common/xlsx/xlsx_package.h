@@ -19,8 +19,12 @@ class xml_document;
 
 struct zip;
 struct zip_file;
+struct zip_source;
+struct zip_error;
 
 namespace tabulon {
+
+class TsReadAhead;
 
 // Largest inflated size of a part that is read into memory (DOM parts).
 inline constexpr uint64_t OOXML_MAX_XML_PART_SIZE = 512ull << 20;
@@ -55,9 +59,15 @@ class TsXlsxPartStream {
   // an archive error or when the part grows beyond its cap.
   size_t Read(char* ABuffer, size_t ACount);
   const std::string& PartName() const { return FPartName; }
+  // From now on the part is inflated on a second thread ahead of Read, when
+  // its compressed size is at least AMinCompressedSize. Until the end is
+  // read or FinishReadAhead is called, nothing else may use the package.
+  void StartReadAhead(uint64_t AMinCompressedSize);
+  void FinishReadAhead();
 
  private:
   friend class TsXlsxPackage;
+  size_t ReadDirect(char* ABuffer, size_t ACount);
   TsXlsxPartStream(zip_file* AFile, std::string APartName, uint64_t AMaxSize,
                    uint64_t ACompressedSize);
   zip_file* FFile;
@@ -65,6 +75,7 @@ class TsXlsxPartStream {
   uint64_t FMaxSize;
   uint64_t FCompressedSize;
   uint64_t FTotal = 0;
+  std::unique_ptr<TsReadAhead> FAhead;
 };
 
 class TsXlsxPackage {
@@ -80,7 +91,7 @@ class TsXlsxPackage {
   // Opens the archive in a buffer that the caller keeps alive and unchanged
   // for the package's life (no copy).
   void OpenBuffer(const char* AData, size_t ASize);
-  // Opens the archive of a file (read into memory).
+  // Opens the archive of a file (read from the file as needed).
   void OpenFile(const std::string& AFileName);
 
   // True when the package has an entry of that name (exact, else ignoring
@@ -121,6 +132,12 @@ class TsXlsxPackage {
 
  private:
   uint64_t Cap(uint64_t ADefault) const;
+  // Opens the archive of a libzip source (taken over; AError filled by its
+  // creation). AHasLocalHeader: the data starts like a zip file.
+  // AData/ASize: the package in memory, to say what is wrong with a damaged
+  // one (nullptr for a file).
+  void OpenSource(zip_source* ASource, zip_error& AError, bool AHasLocalHeader,
+                  const char* AData, size_t ASize);
   std::string FData;
   zip* FArchive = nullptr;
   uint64_t FMaxPartSizeOverride = 0;

@@ -89,6 +89,9 @@ struct TsOOXMLReadContext {
   std::vector<int32_t> XfFormatIndex;
 
   std::vector<TsSharedString> SharedStrings;
+  // The shared strings as cell text handles, made on first use: every cell
+  // showing a shared string holds the same one.
+  std::vector<TsCellTextHandle> SharedTexts;
   std::vector<TSheetData> SheetList;
   int32_t ActiveSheetIndex = -1;
 

@@ -3,17 +3,21 @@
 
 #include <charconv>
 #include <cstring>
+#include <fstream>
 #include <memory>
-#include <set>
 #include <pugixml.hpp>
+#include <set>
 
 #include "core/streams.h"
 #include "model/format_registry.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
 #include "utils/string_utils.h"
+#include "xlsx/cfb_reader.h"
+#include "xlsx/xlsx_encryption.h"
 #include "xlsx/xlsx_kept.h"
 #include "xlsx/xlsx_package.h"
+#include "xlsx/xlsx_reader_external_links.h"
 #include "xlsx/xlsx_reader_shared_strings.h"
 #include "xlsx/xlsx_reader_sheet.h"
 #include "xlsx/xlsx_reader_styles.h"
@@ -61,6 +65,10 @@ void ReadOOXMLPackage(TsOOXMLReadContext& AContext) {
       throw ETabulonReader(FormatMsg("Defective internal structure of %s file.", "xlsx") +
                            FormatMsg(" The workbook part \"%s\" is missing.", wbPart));
   }
+  if (!pkg.HasPart("[Content_Types].xml"))
+    pkg.OnWarning(
+        "The package has no part \"[Content_Types].xml\" (the types of its parts); "
+        "read without it.");
   AContext.PartName = RelsPartNameOf(wbPart);
   std::vector<TsOOXMLRelationship> wbRels = pkg.ReadRelationships(wbPart);
 
@@ -84,6 +92,7 @@ void ReadOOXMLPackage(TsOOXMLReadContext& AContext) {
   CheckRootNamespace(wbDoc.document_element(), wbPart, kNsSpreadsheetML, pkg.OnWarning);
   ReadWorkbookPart(AContext, wbDoc, wbPart);
   ReadDefinedNameList(AContext, wbDoc);
+  ReadExternalLinks(AContext, wbDoc, wbRels);
   KeepPackageParts(AContext, wbPart, wbRels);
   if (!AContext.VirtualMode)
     KeepElements(kpkWorkbook, wbDoc.document_element(), wb.GetKeptPackage().WorkbookElements());
@@ -167,22 +176,60 @@ TsSpreadOOXMLReader::TsSpreadOOXMLReader(TsWorkbook* AWorkbook, const TXLSXSetti
 
 TsSpreadOOXMLReader::~TsSpreadOOXMLReader() = default;
 
-bool TsSpreadOOXMLReader::CheckFileFormat(TStream* AStream) { return HasZipHeader(AStream); }
+bool TsSpreadOOXMLReader::CheckFileFormat(TStream* AStream) {
+  if (HasZipHeader(AStream)) return true;
+  // An encrypted workbook is a compound file around the package.
+  if (!HasCompoundFileHeader(AStream)) return false;
+  const int64_t pos = AStream->GetPosition();
+  AStream->SetPosition(0);
+  const bool encrypted = IsEncryptedPackage(AStream->ReadAll());
+  AStream->SetPosition(pos);
+  return encrypted;
+}
 
 void TsSpreadOOXMLReader::AddBuiltinNumFormats() {
   if (FContext && FContext->Workbook) tabulon::AddBuiltinNumFormats(*FContext);
 }
 
-void TsSpreadOOXMLReader::ReadFromStream(TStream* AStream, const std::string& /*APassword*/,
+void TsSpreadOOXMLReader::ReadFromStream(TStream* AStream, const std::string& APassword,
                                          TsStreamParams /*AParams*/) {
   TsXlsxPackage pkg;
   AStream->SetPosition(0);
   // A memory stream (the usual case) is read in place; others are copied.
-  if (auto* ms = dynamic_cast<TMemoryStream*>(AStream))
+  // An encrypted workbook is decrypted into memory first.
+  auto* ms = dynamic_cast<TMemoryStream*>(AStream);
+  std::string copy = ms ? std::string() : AStream->ReadAll();
+  std::string_view data = ms ? std::string_view(ms->Data()) : std::string_view(copy);
+  if (HasCompoundFileSignature(data))
+    pkg.OpenMemory(DecryptPackage(data, APassword));
+  else if (ms)
     pkg.OpenBuffer(ms->Memory(), ms->Data().size());
   else
-    pkg.OpenMemory(AStream->ReadAll());
-  FContext->Package = &pkg;
+    pkg.OpenMemory(std::move(copy));
+  ReadPackage(pkg);
+}
+
+void TsSpreadOOXMLReader::ReadFromFile(const std::string& AFileName, const std::string& APassword,
+                                       TsStreamParams /*AParams*/) {
+  TsXlsxPackage pkg;
+  // A zip package is read from the file as it is needed; an encrypted
+  // workbook (a compound file) is read whole and decrypted into memory.
+  char head[8] = {};
+  {
+    std::ifstream in(AFileName, std::ios::binary);
+    in.read(head, sizeof head);
+  }
+  if (HasCompoundFileSignature(std::string_view(head, sizeof head))) {
+    TFileStream file(AFileName, fmOpenRead);
+    pkg.OpenMemory(DecryptPackage(file.ReadAll(), APassword));
+  } else {
+    pkg.OpenFile(AFileName);
+  }
+  ReadPackage(pkg);
+}
+
+void TsSpreadOOXMLReader::ReadPackage(TsXlsxPackage& APackage) {
+  FContext->Package = &APackage;
   FContext->VirtualMode = FIsVirtualMode;
   FContext->VirtualCell = &FVirtualCell;
   try {

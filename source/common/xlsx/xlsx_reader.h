@@ -53,11 +53,16 @@ class TsSpreadOOXMLReader : public TsSpreadXMLReader {
   // Reads the whole package; the password and parameters are ignored.
   void ReadFromStream(TStream* AStream, const std::string& APassword,
                       TsStreamParams AParams) override;
+  // Reads the package from the file as its parts are inflated, without a
+  // copy of the file in memory.
+  void ReadFromFile(const std::string& AFileName, const std::string& APassword,
+                    TsStreamParams AParams) override;
   // Puts the built-in number formats into the read context.
   void AddBuiltinNumFormats() override;
   TsOOXMLReadContext& Context() { return *FContext; }
 
  private:
+  void ReadPackage(TsXlsxPackage& APackage);
   std::unique_ptr<TsOOXMLReadContext> FContext;
 };
 

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <pugixml.hpp>
 #include <set>
@@ -237,6 +238,15 @@ void ReadCols(TsOOXMLReadContext& AContext, TsWorksheet& ASheet, const pugi::xml
       rec.ColWidthType = cwtDefault;
       rec.Width = defWidth;
     }
+    // Column settings the model does not hold (outline level, collapsed).
+    std::string extra;
+    for (const char* name : {"outlineLevel", "collapsed"})
+      if (pugi::xml_attribute a = n.attribute(name))
+        extra += std::string(" ") + name + "=\"" + XmlAttrEscape(a.value()) + '"';
+    if (!extra.empty() && !AContext.VirtualMode && first <= last) {
+      TsKeptSheet& ks = AContext.Workbook->GetKeptPackage().Sheet(&ASheet);
+      for (uint64_t c = first; c <= last; ++c) ks.ColAttributes[static_cast<uint32_t>(c)] = extra;
+    }
     pugi::xml_attribute style = n.attribute("style");
     rec.FormatIndex = style ? GetWorkbookFormatIndex(AContext, style.value()) : 0;
     if (StrIsTrue(GetAttrValue(n, "hidden"))) rec.Options.Include(croHidden);
@@ -296,6 +306,21 @@ class TSheetDataReader {
 
   // Called after the start event of "sheetData"; returns after its end.
   void Run() {
+    Children([this](std::string_view ALocal) {
+      if (ALocal == "row")
+        ReadRow();
+      else
+        FParser.SkipElement();
+    });
+  }
+
+ private:
+  // Hands each child element of the current one (after its start event) to
+  // AOnElement, which reads or skips it, up to the end of the current
+  // element. A markup-compatibility block among the children gives the
+  // children of its chosen branch: the first mc:Choice whose required
+  // namespaces are understood, else mc:Fallback.
+  void Children(const std::function<void(std::string_view)>& AOnElement) {
     if (FParser.IsEmptyElement()) {
       FParser.Next();
       return;
@@ -305,14 +330,40 @@ class TSheetDataReader {
       auto ev = FParser.Next();
       if (ev == TsXmlPullParser::xeEndElement && FParser.Depth() == depth - 1) return;
       if (ev != TsXmlPullParser::xeStartElement) continue;
-      if (FParser.LocalName() == "row")
-        ReadRow();
-      else
-        FParser.SkipElement();
+      if (FParser.LocalName() != "AlternateContent" || FCompatDepth >= 8) {
+        AOnElement(FParser.LocalName());
+        continue;
+      }
+      ++FCompatDepth;
+      bool taken = false;
+      Children([&](std::string_view ALocal) {
+        if (!taken && ((ALocal == "Choice" && ChoiceIsUnderstood()) || ALocal == "Fallback")) {
+          taken = true;
+          Children(AOnElement);
+        } else {
+          FParser.SkipElement();
+        }
+      });
+      --FCompatDepth;
     }
   }
 
- private:
+  bool ChoiceIsUnderstood() const {
+    std::string_view req;
+    if (!FParser.FindAttr("Requires", req)) return false;
+    bool any = false;
+    while (!req.empty()) {
+      const size_t sp = req.find(' ');
+      const std::string_view prefix = req.substr(0, sp);
+      if (!prefix.empty()) {
+        any = true;
+        if (!IsUnderstoodNamespace(FParser.NamespaceOf(prefix))) return false;
+      }
+      req = sp == std::string_view::npos ? std::string_view() : req.substr(sp + 1);
+    }
+    return any;
+  }
+
   void ReadRow() {
     std::string_view v;
     uint32_t row;
@@ -328,24 +379,41 @@ class TSheetDataReader {
     }
     FNextRow = row + 1;
     ReadRowRecord(row);
-    if (FParser.IsEmptyElement()) {
-      FParser.Next();
-      return;
-    }
-    const int depth = FParser.Depth();
-    uint32_t nextCol = 0;
-    for (;;) {
-      auto ev = FParser.Next();
-      if (ev == TsXmlPullParser::xeEndElement && FParser.Depth() == depth - 1) return;
-      if (ev != TsXmlPullParser::xeStartElement) continue;
-      if (FParser.LocalName() == "c")
-        ReadCell(row, nextCol);
+    // Two captures: small enough for the function object to hold in place.
+    struct {
+      uint32_t Row, NextCol;
+    } at{row, 0};
+    Children([this, &at](std::string_view ALocal) {
+      if (ALocal == "c")
+        ReadCell(at.Row, at.NextCol);
       else
         FParser.SkipElement();
+    });
+  }
+
+  // Row settings the model does not hold (outline level, collapsed, thick
+  // borders, phonetics) are kept with the row.
+  void KeepRowAttributes(uint32_t ARow) {
+    if (FCtx.VirtualMode) return;
+    std::string extra;
+    for (size_t i = 0; i < FParser.AttrCount(); ++i) {
+      const std::string_view name = FParser.AttrName(i);
+      if (name != "outlineLevel" && name != "collapsed" && name != "thickBot" &&
+          name != "thickTop" && name != "ph")
+        continue;
+      extra += ' ';
+      extra.append(name);
+      extra += "=\"";
+      extra += XmlAttrEscape(FParser.AttrValue(i));
+      extra += '"';
     }
+    if (extra.empty()) return;
+    if (!FKeptSheet) FKeptSheet = &FWb.GetKeptPackage().Sheet(&FSheet);
+    FKeptSheet->RowAttributes[ARow] = std::move(extra);
   }
 
   void ReadRowRecord(uint32_t ARow) {
+    KeepRowAttributes(ARow);
     std::string_view v;
     bool customHeight = FParser.FindAttr("customHeight", v) && IsTrue(v);
     bool hidden = FParser.FindAttr("hidden", v) && IsTrue(v);
@@ -526,8 +594,14 @@ class TSheetDataReader {
         if (idx >= FCtx.SharedStrings.size())
           RaisePartError(FCtx, FormatMsg("shared string index %s out of range in cell %s",
                                          std::to_string(idx), GetCellString(row, col)));
-        const TsSharedString& ss = FCtx.SharedStrings[idx];
-        FSheet.WriteText(cell, ss.Text, ss.RichTextParams);
+        if (FCtx.SharedTexts.size() != FCtx.SharedStrings.size())
+          FCtx.SharedTexts.resize(FCtx.SharedStrings.size());
+        TsCellTextHandle& text = FCtx.SharedTexts[idx];
+        if (text.Text().empty()) {
+          const TsSharedString& ss = FCtx.SharedStrings[idx];
+          text.Assign(ss.Text, ss.RichTextParams);
+        }
+        FSheet.WriteSharedText(cell, text);
       }
     } else if (t == "inlineStr") {
       if (hasInline) {
@@ -728,14 +802,20 @@ class TSheetDataReader {
   uint32_t FLastRow = 0, FLastCol = 0;
   std::string FValue;
   TsSharedString FInline;
+  int FCompatDepth = 0;  // nested compatibility blocks being walked
 };
 
 }  // namespace
+
+// Below this compressed size a second thread would cost more than it saves.
+constexpr uint64_t kReadAheadMinCompressedSize = 256 * 1024;
 
 bool ReadWorksheetPart(TsOOXMLReadContext& AContext, TsWorksheet& AWorksheet,
                        const std::string& ASheetPartName) {
   auto stream = AContext.Package->OpenPartStream(ASheetPartName);
   if (!stream) return false;
+  // A large part inflates on a second thread while its cells are parsed.
+  stream->StartReadAhead(kReadAheadMinCompressedSize);
   AContext.PartName = ASheetPartName;
   AContext.XfValueKind.clear();  // formats are per workbook; kinds too (cheap to rebuild)
 
@@ -780,6 +860,8 @@ bool ReadWorksheetPart(TsOOXMLReadContext& AContext, TsWorksheet& AWorksheet,
     }
     parser.SkipElement();  // captured whole
   }
+
+  stream->FinishReadAhead();  // the package is used again below
 
   // The part without its cells: everything else.
   pugi::xml_document rest;

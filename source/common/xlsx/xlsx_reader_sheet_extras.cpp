@@ -157,6 +157,16 @@ void ResolveHyperlinkTargets(std::vector<THyperlinkListData>& AList,
   }
 }
 
+// A link on a cell that keeps the format the file gave it: the link look of
+// a new link is for cells a user links, not for cells read.
+void LinkCell(TsWorksheet& ASheet, uint32_t ARow, uint32_t ACol, const std::string& ATarget,
+              const std::string& ATooltip) {
+  TCell* cell = ASheet.GetCell(ARow, ACol);
+  const int32_t format = cell->FormatIndex;
+  ASheet.WriteHyperlink(cell, ATarget, ATooltip);
+  if (cell->FormatIndex != format) ASheet.WriteCellFormatIndex(cell, format);
+}
+
 void ApplyHyperlinks(TsWorksheet& ASheet, const std::vector<THyperlinkListData>& AList) {
   uint64_t expandBudget = MAX_EXPANDED_HYPERLINK_CELLS;
   uint64_t visitBudget = CellVisitBudget(ASheet);
@@ -174,7 +184,7 @@ void ApplyHyperlinks(TsWorksheet& ASheet, const std::vector<THyperlinkListData>&
       expandBudget -= cells;
       for (uint32_t row = r.Row1; row <= r.Row2; ++row)
         for (uint32_t col = r.Col1; col <= r.Col2; ++col)
-          ASheet.WriteHyperlink(row, col, target, d.Tooltip);
+          LinkCell(ASheet, row, col, target, d.Tooltip);
       continue;
     }
     // A huge range: the top-left cell and the cells that exist in it.
@@ -183,10 +193,9 @@ void ApplyHyperlinks(TsWorksheet& ASheet, const std::vector<THyperlinkListData>&
     walk.SetVisitLimit(visitBudget);
     while (walk.MoveNext()) positions.push_back({walk.Current()->Row, walk.Current()->Col});
     visitBudget -= std::min(visitBudget, walk.Visits());
-    ASheet.WriteHyperlink(r.Row1, r.Col1, target, d.Tooltip);
+    LinkCell(ASheet, r.Row1, r.Col1, target, d.Tooltip);
     for (const TsCellCoord& p : positions)
-      if (p.Row != r.Row1 || p.Col != r.Col1)
-        ASheet.WriteHyperlink(p.Row, p.Col, target, d.Tooltip);
+      if (p.Row != r.Row1 || p.Col != r.Col1) LinkCell(ASheet, p.Row, p.Col, target, d.Tooltip);
   }
 }
 

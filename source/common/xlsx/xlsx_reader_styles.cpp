@@ -17,6 +17,7 @@
 #include "utils/string_utils.h"
 #include "xlsx/xlsx_reader_conditional_formats.h"
 #include "xlsx/xlsx_tables.h"
+#include "xlsx/xml_writer.h"
 
 namespace tabulon {
 
@@ -115,13 +116,10 @@ void ReadFonts(TsOOXMLReadContext& AContext, const pugi::xml_node& AFonts) {
 TFillListData ReadPatternFill(TsOOXMLReadContext& AContext, const pugi::xml_node& APattern) {
   TFillListData fill;
   fill.PatternType = GetAttrValue(APattern, "patternType");
-  fill.FgColor = scWhite;
-  fill.BgColor = scBlack;
-  // A hatch without colours is drawn in black lines on white.
-  if (fill.PatternType != "solid" && fill.PatternType != "none" && !fill.PatternType.empty()) {
-    fill.FgColor = scBlack;
-    fill.BgColor = scWhite;
-  }
+  // Colours left out are automatic: the pattern in the text colour over a
+  // see-through background.
+  fill.FgColor = scBlack;
+  fill.BgColor = scTransparent;
   for (pugi::xml_node c : APattern.children()) {
     if (IsElement(c, "fgColor"))
       fill.FgColor = ReadColor(AContext, c);
@@ -241,12 +239,12 @@ void ReadAlignment(const pugi::xml_node& AAlign, TsCellFormat& AFormat) {
     AFormat.HorAlignment = haCenter;
   else if (h == "right")
     AFormat.HorAlignment = haRight;
+  else if (h == "centerContinuous")
+    AFormat.HorAlignment = haCenterContinuous;
   else if (h == "fill")
     AFormat.HorAlignment = haFill;
   else if (h == "justify")
     AFormat.HorAlignment = haJustify;
-  else if (h == "centerContinuous")
-    AFormat.HorAlignment = haCenterContinuous;
   else if (h == "distributed")
     AFormat.HorAlignment = haDistributed;
   int64_t indent = 0;
@@ -379,6 +377,17 @@ void AddBuiltinNumFormats(TsOOXMLReadContext& AContext) {
                         OOXML_FIRST_CUSTOM_NUMFMT_ID - 1);
 }
 
+namespace {
+
+// The colour reference a file used for a colour, for writing it back as
+// that reference.
+void KeepColorSource(TsOOXMLReadContext& AContext, TsColor AColor, const std::string& ASource) {
+  if (!AContext.VirtualMode)
+    AContext.Workbook->GetKeptPackage().ColorSources().try_emplace(AColor, ASource);
+}
+
+}  // namespace
+
 TsColor ReadColor(TsOOXMLReadContext& AContext, const pugi::xml_node& ANode) {
   if (!ANode) return scNotDefined;
   std::string_view name = ANode.name();
@@ -394,8 +403,11 @@ TsColor ReadColor(TsOOXMLReadContext& AContext, const pugi::xml_node& ANode) {
   if (pugi::xml_attribute a = ANode.attribute("indexed")) {
     int64_t i = -1;
     if (!TryStrToInt64(a.value(), i)) return scBlack;
-    if (i >= 0 && i <= LAST_PALETTE_INDEX && i < static_cast<int64_t>(AContext.Palette.size()))
-      return AContext.Palette[static_cast<size_t>(i)];
+    if (i >= 0 && i <= LAST_PALETTE_INDEX && i < static_cast<int64_t>(AContext.Palette.size())) {
+      const TsColor color = AContext.Palette[static_cast<size_t>(i)];
+      KeepColorSource(AContext, color, "indexed=\"" + std::to_string(i) + '"');
+      return color;
+    }
     if (i == 65) return scWhite;
     if (i == 67 || i == 78) return scGray;
     return scBlack;
@@ -408,12 +420,16 @@ TsColor ReadColor(TsOOXMLReadContext& AContext, const pugi::xml_node& ANode) {
     TsColor color = slot < static_cast<int>(AContext.ThemeColors.size())
                         ? AContext.ThemeColors[static_cast<size_t>(slot)]
                         : DefaultThemeColor(slot);
+    std::string source = "theme=\"" + std::to_string(t) + '"';
     if (pugi::xml_attribute tintAttr = ANode.attribute("tint")) {
       double tint = 0;
       if (TryStrToFloat(tintAttr.value(), tint) && std::isfinite(tint) && tint >= -1.0 &&
-          tint <= 1.0)
+          tint <= 1.0) {
         color = TintedColor(color, tint);
+        source += " tint=\"" + XmlAttrEscape(tintAttr.value()) + '"';
+      }
     }
+    KeepColorSource(AContext, color, source);
     return color;
   }
   return scNotDefined;

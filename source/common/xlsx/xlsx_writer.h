@@ -105,7 +105,8 @@ class TsSpreadOOXMLWriter : public TsCustomSpreadWriter {
   void WriteCols(TsWorksheet& ASheet, TsXmlWriter& AXml);
   void WriteSheetData(TsWorksheet& ASheet, TsXmlWriter& AXml);
   void WriteVirtualSheetData(TsWorksheet& ASheet, TsXmlWriter& AXml);
-  void WriteRowStart(TsXmlWriter& AXml, uint32_t ARow, const TRow* ARecord);
+  void WriteRowStart(TsXmlWriter& AXml, uint32_t ARow, const TRow* ARecord,
+                     const std::string* AExtra = nullptr);
   void WriteCellStart(uint32_t ARow, uint32_t ACol, TCell* ACell, const char* AType);
   void WriteSheetExtras(TsWorksheet& ASheet, TsXmlWriter& AXml, TSheetRels& ARels);
   std::string WriteSheetRels(const TSheetRels& ARels);

@@ -114,7 +114,7 @@ void WriteStringItem(const TsWorkbook& AWorkbook, TsXmlWriter& AXml, std::string
     AXml.Raw("<r>");
     const TsFont* font = AWorkbook.GetFont(runs[k].FontIndex);
     if (font == nullptr) font = AWorkbook.GetDefaultFont();
-    if (font != nullptr) WriteFont(AXml, *font, false);
+    if (font != nullptr) WriteFont(AXml, *font, false, &AWorkbook.GetKeptPackage().ColorSources());
     WriteT(AXml, AText.substr(from, to - from));
     AXml.Raw("</r>");
   }

@@ -176,7 +176,7 @@ void TsSpreadOOXMLWriter::WriteLabel(TStream*, uint32_t ARow, uint32_t ACol,
     FWorkbook->AddErrorMsg(rsTextTooLong, MAX_CHARS_IN_TEXT_CELL, GetCellString(ARow, ACol));
   }
   const TsRichTextParams* runs =
-      ACell != nullptr && !ACell->RichTextParams.empty() ? &ACell->RichTextParams : nullptr;
+      ACell != nullptr && !ACell->RichTextParams.empty() ? &ACell->RichTextParams.Get() : nullptr;
   const int32_t index = FSharedStrings.Add(text, runs);
   WriteCellStart(ARow, ACol, ACell, "s");
   FXml->Raw("><v>").Int(index).Raw("</v></c>");
@@ -323,7 +323,7 @@ void TsSpreadOOXMLWriter::WriteSheetViews(TsWorksheet& ASheet, TsXmlWriter& AXml
 }
 
 void TsSpreadOOXMLWriter::WriteCols(TsWorksheet& ASheet, TsXmlWriter& AXml) {
-  if (ASheet.Cols.Empty()) return;
+  if (ASheet.Cols.Empty() && (FCurKept == nullptr || FCurKept->ColAttributes.empty())) return;
   const TsWorkbook& wb = *FWorkbook;
   const double defWidth = ASheet.ReadDefaultColWidth(suChars);
   struct TColOut {
@@ -332,12 +332,34 @@ void TsSpreadOOXMLWriter::WriteCols(TsWorksheet& ASheet, TsXmlWriter& AXml) {
     bool Custom;
     int32_t Style;
     bool Hidden;
+    const std::string* Extra;
   };
   std::vector<TColOut> out;
-  for (const TCol* col : ASheet.Cols) {
+  static const std::map<uint32_t, std::string> kNone;
+  const auto& keptCols = FCurKept != nullptr ? FCurKept->ColAttributes : kNone;
+  auto keptIt = keptCols.begin();
+  auto extraOf = [&](uint32_t ACol) -> const std::string* {
+    while (keptIt != keptCols.end() && keptIt->first < ACol) ++keptIt;
+    return keptIt != keptCols.end() && keptIt->first == ACol ? &keptIt->second : nullptr;
+  };
+  // Columns the file gave only settings the model does not hold.
+  std::vector<TCol> bare;
+  for (const auto& [index, attrs] : keptCols)
+    if (ASheet.FindCol(index) == nullptr && index < OOXML_MAX_COL_COUNT) {
+      TCol c{};
+      c.Col = index;
+      bare.push_back(c);
+    }
+  std::vector<const TCol*> all;
+  for (const TCol* col : ASheet.Cols) all.push_back(col);
+  for (const TCol& c : bare) all.push_back(&c);
+  std::sort(all.begin(), all.end(), [](const TCol* A, const TCol* B) { return A->Col < B->Col; });
+  for (const TCol* col : all) {
     if (col->Col >= OOXML_MAX_COL_COUNT) continue;
-    TColOut c{col->Col, col->Col,         defWidth,
-              false,    col->FormatIndex, col->Options.Contains(croHidden)};
+    TColOut c{col->Col,         col->Col,
+              defWidth,         false,
+              col->FormatIndex, col->Options.Contains(croHidden),
+              extraOf(col->Col)};
     if (col->ColWidthType == cwtCustom) {
       double w = wb.ConvertUnits(col->Width, wb.Units, suChars);
       if (std::isfinite(w) && w >= 0 && w <= 255) {
@@ -350,7 +372,8 @@ void TsSpreadOOXMLWriter::WriteCols(TsWorksheet& ASheet, TsXmlWriter& AXml) {
     if (!out.empty()) {
       TColOut& p = out.back();
       if (p.Max + 1 == c.Min && p.Width == c.Width && p.Custom == c.Custom && p.Style == c.Style &&
-          p.Hidden == c.Hidden) {
+          p.Hidden == c.Hidden &&
+          (p.Extra == c.Extra || (p.Extra && c.Extra && *p.Extra == *c.Extra))) {
         p.Max = c.Min;
         continue;
       }
@@ -361,18 +384,22 @@ void TsSpreadOOXMLWriter::WriteCols(TsWorksheet& ASheet, TsXmlWriter& AXml) {
   AXml.Raw("<cols>");
   for (const TColOut& c : out) {
     AXml.Raw("<col").Attr("min", c.Min + 1).Attr("max", c.Max + 1);
-    AXml.Raw(" width=\"").Number(std::round(c.Width * 1e6) / 1e6).Raw('"');
+    // A column of the default width is said so by giving none.
+    if (c.Custom) AXml.Raw(" width=\"").Number(std::round(c.Width * 1e6) / 1e6).Raw('"');
     if (c.Style > 0) AXml.Attr("style", c.Style);
     if (c.Hidden) AXml.Raw(" hidden=\"1\"");
     if (c.Custom) AXml.Raw(" customWidth=\"1\"");
+    if (c.Extra != nullptr) AXml.Raw(*c.Extra);
     AXml.Raw("/>");
   }
   AXml.Raw("</cols>");
 }
 
-void TsSpreadOOXMLWriter::WriteRowStart(TsXmlWriter& AXml, uint32_t ARow, const TRow* ARecord) {
+void TsSpreadOOXMLWriter::WriteRowStart(TsXmlWriter& AXml, uint32_t ARow, const TRow* ARecord,
+                                        const std::string* AExtra) {
   FRowText = GetRowString(ARow);
   AXml.Raw("<row r=\"").Raw(FRowText).Raw('"');
+  if (AExtra != nullptr) AXml.Raw(*AExtra);
   if (ARecord == nullptr) {
     AXml.Raw('>');
     return;
@@ -398,23 +425,33 @@ void TsSpreadOOXMLWriter::WriteSheetData(TsWorksheet& ASheet, TsXmlWriter& AXml)
     AXml.Raw("</sheetData>");
     return;
   }
-  // Cells and row records, both in ascending order, merged row by row.
+  // Cells, row records and the row settings kept from the file, all in
+  // ascending order, merged row by row.
   auto rowIt = ASheet.Rows.begin();
   const auto rowEnd = ASheet.Rows.end();
   auto cells = ASheet.Cells.GetEnumerator();
   TCell* cell = cells.MoveNext() ? cells.Current() : nullptr;
-  while (cell != nullptr || rowIt != rowEnd) {
-    uint32_t row;
+  static const std::map<uint32_t, std::string> kNone;
+  const auto& keptRows = FCurKept != nullptr ? FCurKept->RowAttributes : kNone;
+  auto keptIt = keptRows.begin();
+  constexpr uint32_t kEnd = UINT32_MAX;
+  while (cell != nullptr || rowIt != rowEnd || keptIt != keptRows.end()) {
+    const uint32_t recRow = rowIt != rowEnd ? (*rowIt)->Row : kEnd;
+    const uint32_t cellRow = cell != nullptr ? cell->Row : kEnd;
+    const uint32_t keptRow = keptIt != keptRows.end() ? keptIt->first : kEnd;
+    const uint32_t row = std::min({recRow, cellRow, keptRow});
     const TRow* rec = nullptr;
-    if (rowIt != rowEnd && (cell == nullptr || (*rowIt)->Row <= cell->Row)) {
+    if (recRow == row) {
       rec = *rowIt;
-      row = rec->Row;
       ++rowIt;
-    } else {
-      row = cell->Row;
+    }
+    const std::string* extra = nullptr;
+    if (keptRow == row) {
+      extra = &keptIt->second;
+      ++keptIt;
     }
     if (row >= OOXML_MAX_ROW_COUNT) break;
-    WriteRowStart(AXml, row, rec);
+    WriteRowStart(AXml, row, rec, extra);
     while (cell != nullptr && cell->Row == row) {
       if (cell->Col < OOXML_MAX_COL_COUNT) WriteCellToStream(nullptr, cell);
       cell = cells.MoveNext() ? cells.Current() : nullptr;
@@ -490,7 +527,8 @@ void TsSpreadOOXMLWriter::WriteWorksheet(TsWorksheet& ASheet, TsXmlWriter& AXml,
     const TsColor tab = ASheet.GetTabColor();
     const bool fit = ASheet.PageLayout.Options.Contains(poFitPages);
     pr.Raw("<sheetPr>");
-    if (tab != scNotDefined) WriteColorElement(pr, "tabColor", tab);
+    if (tab != scNotDefined)
+      WriteColorElement(pr, "tabColor", tab, &FWorkbook->GetKeptPackage().ColorSources());
     if (fit) pr.Raw("<pageSetUpPr fitToPage=\"1\"/>");
     pr.Raw("</sheetPr>");
     keptOut.Before("sheetPr");
@@ -517,7 +555,6 @@ void TsSpreadOOXMLWriter::WriteWorksheet(TsWorksheet& ASheet, TsXmlWriter& AXml,
     const std::string* orig = original("sheetFormatPr");
     TsXmlWriter fp;
     fp.Raw("<sheetFormatPr");
-    if (!orig) fp.Raw(" baseColWidth=\"10\"");
     // The format's default width is left unsaid, as files without one say it.
     const bool saidWidth = orig && orig->find("defaultColWidth=") != std::string::npos;
     if (std::isfinite(defColWidth) && defColWidth > 0 && defColWidth <= 255 &&

@@ -58,7 +58,7 @@ bool SameBorders(const TsCellFormat& A, const TsCellFormat& B) {
 }
 
 void WriteEdge(TsXmlWriter& AXml, const char* AName, const TsCellFormat* AFormat,
-               TsCellBorder ASide, bool APresent) {
+               TsCellBorder ASide, bool APresent, const TsColorSources* ASources) {
   AXml.Raw('<').Raw(AName);
   if (!APresent || AFormat == nullptr) {
     AXml.Raw("/>");
@@ -67,39 +67,46 @@ void WriteEdge(TsXmlWriter& AXml, const char* AName, const TsCellFormat* AFormat
   const TsCellBorderStyle& st = AFormat->BorderStyles[ASide];
   const int ls = st.LineStyle <= lsSlantDashDot ? st.LineStyle : lsThin;
   AXml.Attr("style", LINE_STYLE_NAMES[ls]).Raw('>');
-  WriteColorElement(AXml, "color", st.Color == scNotDefined ? scBlack : st.Color);
+  WriteColorElement(AXml, "color", st.Color == scNotDefined ? scBlack : st.Color, ASources);
   AXml.Raw("</").Raw(AName).Raw('>');
 }
 
-void WriteBorder(TsXmlWriter& AXml, const TsCellFormat* AFormat) {
+void WriteBorder(TsXmlWriter& AXml, const TsCellFormat* AFormat, const TsColorSources* ASources) {
   AXml.Raw("<border");
   const TsCellBorders b = AFormat != nullptr ? AFormat->Border : TsCellBorders{};
   if (b.Contains(cbDiagUp)) AXml.Raw(" diagonalUp=\"1\"");
   if (b.Contains(cbDiagDown)) AXml.Raw(" diagonalDown=\"1\"");
   AXml.Raw('>');
-  WriteEdge(AXml, "left", AFormat, cbWest, b.Contains(cbWest));
-  WriteEdge(AXml, "right", AFormat, cbEast, b.Contains(cbEast));
-  WriteEdge(AXml, "top", AFormat, cbNorth, b.Contains(cbNorth));
-  WriteEdge(AXml, "bottom", AFormat, cbSouth, b.Contains(cbSouth));
+  WriteEdge(AXml, "left", AFormat, cbWest, b.Contains(cbWest), ASources);
+  WriteEdge(AXml, "right", AFormat, cbEast, b.Contains(cbEast), ASources);
+  WriteEdge(AXml, "top", AFormat, cbNorth, b.Contains(cbNorth), ASources);
+  WriteEdge(AXml, "bottom", AFormat, cbSouth, b.Contains(cbSouth), ASources);
   const bool diag = b.Contains(cbDiagUp) || b.Contains(cbDiagDown);
-  WriteEdge(AXml, "diagonal", AFormat, AFormat != nullptr ? DiagonalSide(*AFormat) : cbDiagUp,
-            diag);
+  WriteEdge(AXml, "diagonal", AFormat, AFormat != nullptr ? DiagonalSide(*AFormat) : cbDiagUp, diag,
+            ASources);
   AXml.Raw("</border>");
 }
 
-void WriteFill(TsXmlWriter& AXml, const TsCellFormat& AFormat) {
+void WriteFill(TsXmlWriter& AXml, const TsCellFormat& AFormat, const TsColorSources* ASources) {
   const TsFillPattern& p = AFormat.Background;
   const int style = p.Style <= fsThinHatchHor ? p.Style : fsSolidFill;
   AXml.Raw("<fill><patternFill").Attr("patternType", PATTERN_TYPES[style]).Raw('>');
-  WriteColorElement(AXml, "fgColor", p.FgColor);
-  WriteColorElement(AXml, "bgColor", p.BgColor);
+  WriteColorElement(AXml, "fgColor", p.FgColor, ASources);
+  WriteColorElement(AXml, "bgColor", p.BgColor, ASources);
   AXml.Raw("</patternFill></fill>");
 }
 
 }  // namespace
 
-void WriteColorAttrs(TsXmlWriter& AXml, TsColor AColor) {
+void WriteColorAttrs(TsXmlWriter& AXml, TsColor AColor, const TsColorSources* ASources) {
   if (AColor == scNotDefined) return;
+  if (ASources != nullptr) {
+    auto it = ASources->find(AColor);
+    if (it != ASources->end()) {
+      AXml.Raw(' ').Raw(it->second);
+      return;
+    }
+  }
   if (AColor == scTransparent) {
     AXml.Raw(" auto=\"1\"");
   } else if (IsPaletteColor(AColor)) {
@@ -109,14 +116,16 @@ void WriteColorAttrs(TsXmlWriter& AXml, TsColor AColor) {
   }
 }
 
-void WriteColorElement(TsXmlWriter& AXml, std::string_view AElement, TsColor AColor) {
+void WriteColorElement(TsXmlWriter& AXml, std::string_view AElement, TsColor AColor,
+                       const TsColorSources* ASources) {
   if (AColor == scNotDefined) return;
   AXml.Raw('<').Raw(AElement);
-  WriteColorAttrs(AXml, AColor);
+  WriteColorAttrs(AXml, AColor, ASources);
   AXml.Raw("/>");
 }
 
-void WriteFont(TsXmlWriter& AXml, const TsFont& AFont, bool AStyleNode) {
+void WriteFont(TsXmlWriter& AXml, const TsFont& AFont, bool AStyleNode,
+               const TsColorSources* ASources) {
   AXml.Raw(AStyleNode ? "<font>" : "<rPr>");
   if (AFont.Style.Contains(fssBold)) AXml.Raw("<b/>");
   if (AFont.Style.Contains(fssItalic)) AXml.Raw("<i/>");
@@ -129,7 +138,7 @@ void WriteFont(TsXmlWriter& AXml, const TsFont& AFont, bool AStyleNode) {
   double size = AFont.Size > 0 && std::isfinite(AFont.Size) ? AFont.Size : DEFAULT_FONTSIZE;
   AXml.Raw("<sz val=\"").Number(std::round(size * 1000.0) / 1000.0).Raw("\"/>");
   if (AFont.Color != scBlack && AFont.Color != scTransparent)
-    WriteColorElement(AXml, "color", AFont.Color);
+    WriteColorElement(AXml, "color", AFont.Color, ASources);
   AXml.Raw(AStyleNode ? "<name" : "<rFont")
       .Attr("val", AFont.FontName.empty() ? std::string(DEFAULT_FONTNAME) : AFont.FontName)
       .Raw("/>");
@@ -216,6 +225,7 @@ std::string TsSpreadOOXMLWriter::WriteStyles() {
     return false;
   };
   TsKeptElementWriter keptOut(kpkStyles, &kept, xml);
+  const TsColorSources* colors = &FWorkbook->GetKeptPackage().ColorSources();
   xml.Raw(XML_HEADER);
   const std::string root =
       "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
@@ -236,7 +246,8 @@ std::string TsSpreadOOXMLWriter::WriteStyles() {
   xml.Raw("<fonts").Attr("count", std::max(fontCount, 1)).Raw('>');
   for (int i = 0; i < fontCount; ++i) {
     const TsFont* font = FWorkbook->GetFont(i);
-    WriteFont(xml, font != nullptr ? *font : TsFont(DEFAULT_FONTNAME, DEFAULT_FONTSIZE), true);
+    WriteFont(xml, font != nullptr ? *font : TsFont(DEFAULT_FONTNAME, DEFAULT_FONTSIZE), true,
+              colors);
   }
   if (fontCount == 0) WriteFont(xml, TsFont(DEFAULT_FONTNAME, DEFAULT_FONTSIZE), true);
   xml.Raw("</fonts>");
@@ -244,12 +255,12 @@ std::string TsSpreadOOXMLWriter::WriteStyles() {
   xml.Raw("<fills").Attr("count", static_cast<int64_t>(FFillList.size() + 2)).Raw('>');
   xml.Raw("<fill><patternFill patternType=\"none\"/></fill>");
   xml.Raw("<fill><patternFill patternType=\"gray125\"/></fill>");
-  for (const TsCellFormat* f : FFillList) WriteFill(xml, *f);
+  for (const TsCellFormat* f : FFillList) WriteFill(xml, *f, colors);
   xml.Raw("</fills>");
 
   xml.Raw("<borders").Attr("count", static_cast<int64_t>(FBorderList.size() + 1)).Raw('>');
-  WriteBorder(xml, nullptr);
-  for (const TsCellFormat* f : FBorderList) WriteBorder(xml, f);
+  WriteBorder(xml, nullptr, colors);
+  for (const TsCellFormat* f : FBorderList) WriteBorder(xml, f, colors);
   xml.Raw("</borders>");
 
   keptOut.Before("cellStyleXfs");

@@ -2,6 +2,8 @@
 // fonts of rich text) and colours.
 #pragma once
 
+#include <map>
+#include <string>
 #include <string_view>
 
 #include "core/core_types.h"
@@ -10,12 +12,20 @@ namespace tabulon {
 
 class TsXmlWriter;
 
+// Colours as the file read named them (theme="4" tint="0.4", indexed="10"),
+// by the colour they gave (TsKeptPackage::ColorSources): such a colour is
+// written as that reference again, so it keeps following the theme and the
+// palette. nullptr: every colour as RGB.
+using TsColorSources = std::map<TsColor, std::string>;
+
 // A font as "font" (styles part, AStyleNode) or as a run's "rPr".
-void WriteFont(TsXmlWriter& AXml, const TsFont& AFont, bool AStyleNode);
+void WriteFont(TsXmlWriter& AXml, const TsFont& AFont, bool AStyleNode,
+               const TsColorSources* ASources = nullptr);
 // The attributes of a colour element: rgb="FFRRGGBB", indexed="n" for a
 // palette colour, auto="1" for scTransparent; nothing for scNotDefined.
-void WriteColorAttrs(TsXmlWriter& AXml, TsColor AColor);
+void WriteColorAttrs(TsXmlWriter& AXml, TsColor AColor, const TsColorSources* ASources = nullptr);
 // "<AElement .../>" with the colour's attributes; nothing for scNotDefined.
-void WriteColorElement(TsXmlWriter& AXml, std::string_view AElement, TsColor AColor);
+void WriteColorElement(TsXmlWriter& AXml, std::string_view AElement, TsColor AColor,
+                       const TsColorSources* ASources = nullptr);
 
 }  // namespace tabulon

@@ -59,14 +59,21 @@ bool ChoiceIsUnderstood(pugi::xml_node AChoice) {
 }
 
 // The element an mc:AlternateContent stands for: the chosen branch, or none.
+// Without a fallback, the first choice: its elements are still the ones
+// the readers know (with attributes of a later version that they skip), and
+// dropping them would lose content that the rest of the part refers to
+// (fonts that cell formats count on).
 pugi::xml_node ChosenBranch(pugi::xml_node AAlternate) {
-  pugi::xml_node fallback;
+  pugi::xml_node fallback, firstChoice;
   for (pugi::xml_node c = AAlternate.first_child(); c; c = c.next_sibling()) {
     if (c.type() != pugi::node_element) continue;
-    if (IsCompatibilityElement(c, "Choice") && ChoiceIsUnderstood(c)) return c;
+    if (IsCompatibilityElement(c, "Choice")) {
+      if (ChoiceIsUnderstood(c)) return c;
+      if (!firstChoice) firstChoice = c;
+    }
     if (!fallback && IsCompatibilityElement(c, "Fallback")) fallback = c;
   }
-  return fallback;
+  return fallback ? fallback : firstChoice;
 }
 
 }  // namespace

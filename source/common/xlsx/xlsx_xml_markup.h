@@ -23,7 +23,8 @@ bool IsUnderstoodNamespace(std::string_view AURI);
 
 // Replaces every mc:AlternateContent below ARoot by the content of its
 // first mc:Choice whose Requires prefixes all name understood namespaces,
-// else by the content of its mc:Fallback, else by nothing.
+// else by the content of its mc:Fallback, else by that of its first
+// mc:Choice (else by nothing).
 void ResolveAlternateContent(pugi::xml_node ARoot);
 
 // Reports, through AWarn, what makes the tree not namespace-well-formed: an

@@ -214,6 +214,7 @@ void TsXmlPullParser::ParseStartTag(size_t ATagLen) {
     FAttrs.push_back({name, value});
     p = ve + 1;
   }
+  TrackDeclarations();
   if (FOnWarning) CheckNames();
   if (FDepth == 0) {
     if (FSeenRoot) Raise("more than one root element");
@@ -227,18 +228,28 @@ void TsXmlPullParser::ParseStartTag(size_t ATagLen) {
   FStack[FDepth].assign(FName);
 }
 
-void TsXmlPullParser::CheckNames() {
+void TsXmlPullParser::TrackDeclarations() {
   // Declarations of elements that have ended are no longer in scope.
-  while (!FPrefixes.empty() && FPrefixes.back().second > FDepth) FPrefixes.pop_back();
+  while (!FPrefixes.empty() && FPrefixes.back().Depth > FDepth) FPrefixes.pop_back();
   for (const TAttr& a : FAttrs)
-    if (a.Name.substr(0, 6) == "xmlns:") FPrefixes.emplace_back(a.Name.substr(6), FDepth + 1);
+    if (a.Name.size() > 6 && a.Name.compare(0, 6, "xmlns:") == 0)
+      FPrefixes.push_back({std::string(a.Name.substr(6)), std::string(a.Value), FDepth + 1});
+}
+
+std::string_view TsXmlPullParser::NamespaceOf(std::string_view APrefix) const {
+  for (auto it = FPrefixes.rbegin(); it != FPrefixes.rend(); ++it)
+    if (it->Depth <= FDepth && it->Prefix == APrefix) return it->URI;
+  return {};
+}
+
+void TsXmlPullParser::CheckNames() {
   auto declared = [this](std::string_view AName) {
     const size_t colon = AName.find(':');
     if (colon == std::string_view::npos) return true;
     const std::string_view prefix = AName.substr(0, colon);
     if (prefix == "xml" || prefix == "xmlns") return true;
     for (auto it = FPrefixes.rbegin(); it != FPrefixes.rend(); ++it)
-      if (it->first == prefix) return true;
+      if (it->Prefix == prefix) return true;
     return false;
   };
   if (!FReportedPrefix) {

@@ -73,6 +73,10 @@ class TsXmlPullParser {
     FOnWarning = std::move(ASink);
   }
 
+  // The namespace a prefix stands for at the current element ("" when none
+  // declares it).
+  std::string_view NamespaceOf(std::string_view APrefix) const;
+
   [[noreturn]] void Raise(const std::string& AWhat) const;
   const std::string& PartName() const { return FPartName; }
 
@@ -118,7 +122,12 @@ class TsXmlPullParser {
 
   void CheckNames();
   std::function<void(const std::string&)> FOnWarning;
-  std::vector<std::pair<std::string, int>> FPrefixes;  // declared prefix, depth
+  void TrackDeclarations();
+  struct TPrefix {
+    std::string Prefix, URI;
+    int Depth;
+  };
+  std::vector<TPrefix> FPrefixes;  // the declarations in scope, innermost last
   bool FReportedPrefix = false, FReportedDuplicate = false;
 
   bool FCapturing = false;

@@ -121,9 +121,15 @@ TsSpreadsheetWindow::TsSpreadsheetWindow(IUserDialogs* ADialogs, QWidget* AParen
   connect(FTabs, &QTabBar::tabMoved, this, [this](int AFrom, int ATo) {
     if (FUpdatingTabs > 0) return;
     const int from = SheetIndexOfTab(AFrom), to = SheetIndexOfTab(ATo);
-    // The bar has already moved its tab; the list follows.
-    std::swap(FTabSheets[static_cast<size_t>(AFrom)], FTabSheets[static_cast<size_t>(ATo)]);
+    // The bar has moved its tab already and is still dragging it: the tabs
+    // stay as they are, only the sheets and the tab-to-sheet list follow.
+    ++FKeepTabs;
     Run([&] { MoveSheet(from, to); });
+    --FKeepTabs;
+    TsWorkbook* book = FSource.Workbook();
+    FTabSheets.clear();
+    for (int i = 0; book != nullptr && i < book->GetWorksheetCount(); ++i)
+      if (!book->GetWorksheetByIndex(i)->Options.Contains(soHidden)) FTabSheets.push_back(i);
   });
   connect(FTabs, &QTabBar::tabBarDoubleClicked, this, [this](int ATab) {
     if (ATab >= 0) Run([this] { RenameSheet(); });
@@ -344,7 +350,7 @@ void TsSpreadsheetWindow::resizeEvent(QResizeEvent* AEvent) {
 
 void TsSpreadsheetWindow::UpdateTabs() {
   TsWorkbook* book = FSource.Workbook();
-  if (book == nullptr) return;
+  if (book == nullptr || FKeepTabs > 0) return;
   ++FUpdatingTabs;
   while (FTabs->count() > 0) FTabs->removeTab(0);
   FTabSheets.clear();

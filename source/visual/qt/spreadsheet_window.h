@@ -157,6 +157,7 @@ class TsSpreadsheetWindow : public QMainWindow, public IsSpreadsheetControl {
   std::map<QString, QAction*> FActions;
   TsInspectorWindow* FInspector = nullptr;
   int FUpdatingTabs = 0;
+  int FKeepTabs = 0;  // a tab is being dragged: the bar keeps its tabs
   bool FContentEdited = false;
 };
 

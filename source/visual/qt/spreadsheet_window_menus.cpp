@@ -348,9 +348,12 @@ void TsSpreadsheetWindow::AddSheet() {
   if (book == nullptr) return;
   int n = book->GetWorksheetCount() + 1;
   while (book->GetWorksheetByName("Sheet" + std::to_string(n)) != nullptr) ++n;
+  const int current = book->GetWorksheetIndex(FSource.Worksheet());
   TsWorksheet* sheet = book->AddWorksheet("Sheet" + std::to_string(n));
-  FSource.RecordCommand(std::make_unique<TsSheetPresenceCommand>(
-      "Insert Sheet", book->GetWorksheetIndex(sheet), true));
+  // The new sheet comes right after the one the user is on.
+  const int index = current >= 0 ? current + 1 : book->GetWorksheetCount() - 1;
+  book->MoveWorksheet(book->GetWorksheetIndex(sheet), index);
+  FSource.RecordCommand(std::make_unique<TsSheetPresenceCommand>("Insert Sheet", index, true));
   FSource.SelectWorksheet(sheet);
   UpdateTabs();
 }

@@ -551,7 +551,7 @@ int TsWorksheetGrid::CalcAutoRowHeight(int32_t ARow) {
     // Only the cells that exist in the row are measured.
     auto e = sheet->Cells.GetRowEnumerator(GetWorksheetRow(ARow));
     std::vector<uint32_t> cols;
-    for (TCell* cell : e) cols.push_back(cell->Col);
+    for (const TCell* cell : e) cols.push_back(cell->Col);
     for (uint32_t c : cols) h = std::max(h, GetCellHeight(GetGridCol(c), ARow));
   }
   return h == 0 ? GetDefRowHeight() : h;

@@ -1,0 +1,28 @@
+// Where rows or columns go when lines of a sheet are inserted or deleted:
+// the one rule that cells, ranges, tables and formula references share.
+#pragma once
+
+#include <cstdint>
+
+namespace tabulon {
+
+// ACount lines inserted before line AIndex (ACount > 0), or the lines
+// AIndex .. AIndex - ACount - 1 deleted (ACount < 0); Limit is the number of
+// lines a sheet has in that direction.
+struct TsLineMove {
+  bool Columns = false;
+  uint32_t Index = 0;
+  int64_t Count = 0;
+  uint32_t Limit = 0;
+};
+
+// The new position of a line; false when it is deleted or pushed off the
+// sheet.
+bool MoveLine(const TsLineMove& AMove, uint32_t ALine, uint32_t& AResult);
+
+// The new extent of the lines AFirst .. ALast: a block that spans an
+// insertion grows, one that loses lines shrinks (a block reaching the
+// sheet's last line keeps reaching it); false when all of it is deleted.
+bool MoveSpan(const TsLineMove& AMove, uint32_t& AFirst, uint32_t& ALast);
+
+}  // namespace tabulon
