@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/core_types.h"
 
@@ -19,7 +20,16 @@ class TsWorksheet;
 // the format too); larger ones only in their existing cells.
 inline constexpr uint64_t MAX_FORMATTED_EMPTY_CELLS = 65536;
 
-// Calls AChange with a copy of each cell's format and writes it back.
+// The whole columns and whole rows (at most 65536 of them) the ranges
+// cover.
+struct TsLineSpans {
+  std::vector<uint32_t> Cols;
+  std::vector<uint32_t> Rows;
+};
+TsLineSpans FullLines(const TsCellRangeArray& ARanges);
+
+// Calls AChange with a copy of each cell's format and writes it back; whole
+// columns and rows change their record's format too.
 void ChangeCellFormats(TsWorksheet& ASheet, const TsCellRangeArray& ARanges,
                        const std::function<void(TsCellFormat&)>& AChange);
 // Bold, italic, underline: switched on when the active cell lacks the style,
@@ -65,8 +75,8 @@ TsCellRangeArray CellsWithText(TsWorksheet& ASheet, const std::string& AText, bo
 // Sorts the range by its first column (ascending or descending).
 void SortRange(TsWorksheet& ASheet, const TsCellRange& ARange, bool ADescending);
 
-// Inserts (ACount > 0 empty) or deletes rows or columns at AIndex: cells,
-// comments, hyperlinks, formulas and merged ranges below (right of) it move.
+// Inserts ACount empty rows or columns before AIndex, or deletes ACount from
+// AIndex on, through the worksheet's operations (which move every reference).
 void InsertRowsOrCols(TsWorksheet& ASheet, bool AIsRow, uint32_t AIndex, uint32_t ACount);
 void DeleteRowsOrCols(TsWorksheet& ASheet, bool AIsRow, uint32_t AIndex, uint32_t ACount);
 // Moves the cells of ARange's rows right of it (ARight) or of its columns

@@ -59,6 +59,12 @@ class TsUndoHistory {
   void SetClean();
   bool IsClean() const { return FClean == static_cast<long>(FIndex); }
 
+  // Commands pushed between BeginMacro and EndMacro become one step named
+  // AText (undone last first); an empty macro leaves no step. Macros nest:
+  // the outermost one counts.
+  void BeginMacro(const std::string& AText);
+  void EndMacro();
+
   size_t Limit() const { return FLimit; }
   void SetLimit(size_t ALimit);
   size_t MemorySize() const;
@@ -70,6 +76,8 @@ class TsUndoHistory {
   void Changed();
 
   std::vector<std::unique_ptr<TsUndoCommand>> FCommands;
+  std::unique_ptr<TsUndoCommand> FMacro;  // the open macro (a TMacro)
+  int FMacroDepth = 0;
   size_t FIndex = 0;
   // The index of the saved state; -1 when it was dropped from the history.
   long FClean = 0;

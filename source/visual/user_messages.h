@@ -28,6 +28,8 @@ class IUserDialogs : public IUserMessages {
   virtual bool Confirm(const std::string& AText) = 0;
   // A line of text (a sheet's new name); false when cancelled.
   virtual bool AskText(const std::string& APrompt, std::string& AValue) = 0;
+  // A password, typed without being shown; false when cancelled.
+  virtual bool AskPassword(const std::string& APrompt, std::string& AValue) = 0;
   // A file to open, or to save to; empty when cancelled. AFilter is a Qt
   // style filter list ("Spreadsheets (*.xlsx *.csv)").
   virtual std::string AskOpenFileName(const std::string& AFilter) = 0;
@@ -59,6 +61,7 @@ class TStreamDialogs : public IUserDialogs {
   TsSaveAnswer AskSaveChanges(const std::string&) override { return saDiscard; }
   bool Confirm(const std::string&) override { return false; }
   bool AskText(const std::string&, std::string&) override { return false; }
+  bool AskPassword(const std::string&, std::string&) override { return false; }
   std::string AskOpenFileName(const std::string&) override { return {}; }
   std::string AskSaveFileName(const std::string&, const std::string&) override { return {}; }
   bool AskColor(uint32_t&) override { return false; }

@@ -212,10 +212,27 @@ bool TsWorkbookSource::PasteCellsFromClipboard(TsCopyOperation AOperation, bool 
   TsWorksheet* source = temp.GetFirstWorksheet();
   if (source == nullptr || source->GetCellCount() == 0) return false;
 
-  const TsCellRangeArray selection = FWorksheet->GetSelection();
+  TsCellRangeArray selection = FWorksheet->GetSelection();
   const bool atActiveCell =
       selection.empty() || (selection.size() == 1 && selection[0].Row1 == selection[0].Row2 &&
                             selection[0].Col1 == selection[0].Col2);
+  // Whole columns or rows are filled as far as the sheet holds data (at
+  // least once), not to the end of the sheet a million rows down.
+  {
+    const uint32_t lastRow = FWorksheet->GetLastOccupiedRowIndex();
+    const uint32_t lastCol = FWorksheet->GetLastOccupiedColIndex();
+    const uint32_t height = source->GetLastRowIndex(true) - source->GetFirstRowIndex(true) + 1;
+    const uint32_t width = source->GetLastColIndex(true) - source->GetFirstColIndex(true) + 1;
+    for (TsCellRange& r : selection) {
+      if (r.Row2 >= MAX_SHEET_ROW_COUNT - 1 && r.Row1 == 0)
+        r.Row2 = std::min(MAX_SHEET_ROW_COUNT - 1,
+                          std::max(lastRow, (ATransposed ? width : height) - 1));
+      if (r.Col2 >= MAX_SHEET_COL_COUNT - 1 && r.Col1 == 0)
+        r.Col2 = std::min(MAX_SHEET_COL_COUNT - 1,
+                          std::max(lastCol, (ATransposed ? height : width) - 1));
+    }
+    if (!atActiveCell) FWorksheet->SetSelection(selection);
+  }
   // What the paste may write: the block placed at the active cell, or the
   // selection it is tiled over.
   TsCellRangeArray touched = selection;
@@ -223,10 +240,9 @@ bool TsWorkbookSource::PasteCellsFromClipboard(TsCopyOperation AOperation, bool 
     const TPlacement place{OrZero(source->ActiveCellRow), OrZero(source->ActiveCellCol),
                            OrZero(FWorksheet->ActiveCellRow), OrZero(FWorksheet->ActiveCellCol),
                            ATransposed};
-    touched = {place.Range(TsCellRange{source->GetFirstRowIndex(true),
-                                       source->GetFirstColIndex(true),
-                                       source->GetLastRowIndex(true),
-                                       source->GetLastColIndex(true)})};
+    touched = {
+        place.Range(TsCellRange{source->GetFirstRowIndex(true), source->GetFirstColIndex(true),
+                                source->GetLastRowIndex(true), source->GetLastColIndex(true)})};
   }
   return RecordCellChange(AOperation == coCopyCell ? "Paste" : "Paste Special", touched, [&] {
     if (atActiveCell)

@@ -6,6 +6,7 @@
 
 #include <set>
 
+#include "builtins_test_support.h"
 #include "formula/builtins_support.h"
 #include "formula/expression_identifiers.h"
 #include "formula_test_support.h"
@@ -17,22 +18,6 @@ struct DynamicCase {
   const char* Formula;
   const char* Expected;  // "n:..", "s:..", "b:..", "e:.."
 };
-
-std::string Value(const TCell* ACell) {
-  const TsArgValue v = CellValue(ACell);
-  switch (v.Kind) {
-    case vkNumber:
-      return "n:" + NumberToText(v.Number);
-    case vkString:
-      return "s:" + v.Text;
-    case vkBoolean:
-      return v.Boolean ? "b:TRUE" : "b:FALSE";
-    case vkError:
-      return "e:" + GetErrorValueStr(v.Error);
-    default:
-      return "blank";
-  }
-}
 
 struct DynamicFunctions : FormulaFixture, ::testing::WithParamInterface<DynamicCase> {
   void SetUp() override {
@@ -54,7 +39,7 @@ struct DynamicFunctions : FormulaFixture, ::testing::WithParamInterface<DynamicC
 TEST_P(DynamicFunctions, GiveTheApplicationsResult) {
   TCell* cell = sheet->WriteFormula(19, 9, GetParam().Formula);  // J20
   sheet->CalcFormulas();
-  EXPECT_EQ(Value(cell), GetParam().Expected) << GetParam().Formula;
+  EXPECT_EQ(test::CellShown(cell), GetParam().Expected) << GetParam().Formula;
 }
 
 INSTANTIATE_TEST_SUITE_P(

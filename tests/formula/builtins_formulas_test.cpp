@@ -2,6 +2,7 @@
 // applications follow, calculated as a workbook calculates them.
 #include <gmock/gmock.h>
 
+#include "builtins_test_support.h"
 #include "formula/builtins_support.h"
 #include "formula_test_support.h"
 
@@ -12,22 +13,6 @@ struct BuiltinFormulaCase {
   const char* Formula;
   const char* Expected;  // the cell's value: "n:..", "s:..", "b:..", "e:.."
 };
-
-std::string Value(const TCell* ACell) {
-  const TsArgValue v = CellValue(ACell);
-  switch (v.Kind) {
-    case vkNumber:
-      return "n:" + NumberToText(v.Number);
-    case vkString:
-      return "s:" + v.Text;
-    case vkBoolean:
-      return v.Boolean ? "b:TRUE" : "b:FALSE";
-    case vkError:
-      return "e:" + GetErrorValueStr(v.Error);
-    default:
-      return "blank";
-  }
-}
 
 struct BuiltinFormulas : FormulaFixture, ::testing::WithParamInterface<BuiltinFormulaCase> {
   void SetUp() override {
@@ -48,7 +33,7 @@ struct BuiltinFormulas : FormulaFixture, ::testing::WithParamInterface<BuiltinFo
 TEST_P(BuiltinFormulas, GiveTheApplicationsResult) {
   TCell* cell = sheet->WriteFormula(9, 4, GetParam().Formula);  // E10
   sheet->CalcFormulas();
-  EXPECT_EQ(Value(cell), GetParam().Expected) << GetParam().Formula;
+  EXPECT_EQ(test::CellShown(cell), GetParam().Expected) << GetParam().Formula;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -51,6 +51,23 @@ inline std::string Show(const TsExpressionResult& R) {
   }
 }
 
+// The short text form of a cell's value; "blank" for none.
+inline std::string CellShown(const TCell* ACell) {
+  const TsArgValue v = CellValue(ACell);
+  switch (v.Kind) {
+    case vkNumber:
+      return "n:" + NumberToText(v.Number);
+    case vkString:
+      return "s:" + v.Text;
+    case vkBoolean:
+      return v.Boolean ? "b:TRUE" : "b:FALSE";
+    case vkError:
+      return "e:" + GetErrorValueStr(v.Error);
+    default:
+      return "blank";
+  }
+}
+
 // One row of a table of calls: a name for the failure message, the
 // callback, its evaluated arguments and the expected short form.
 struct TsCase {

@@ -210,6 +210,46 @@ TEST_F(CalcDependencies, ArrayFormulasAndNamesReachTheirReaders) {
   EXPECT_EQ(Number(sheet, 6, 2), 14);
 }
 
+// Names and tables are followed to the blocks they stand for; redefining
+// them finds the dependencies again; a name that calls a volatile function
+// is volatile.
+TEST_F(CalcDependencies, NamesAndTablesAreEntriesOfTheGraph) {
+  auto name = [&](const char* AName, const char* AText) {
+    TsDefinedName n;
+    n.Name = AName;
+    n.RefersTo = AText;
+    book.GetDefinedNames().Add(n);
+  };
+  name("Data", "Sheet1!$A$1:$A$3");
+  name("Now", "NOW()*0");
+  TsTableDef table;
+  table.Name = "Sales";
+  table.Sheet = sheet;
+  table.Range = {9, 0, 12, 1};  // A10:B13, header row 10
+  table.ColumnNames = {"Qty", "Price"};
+  book.GetTables().Add(table);
+  for (uint32_t r = 0; r < 3; ++r) sheet->WriteNumber(r, 0, r + 1);
+  for (uint32_t r = 10; r < 13; ++r) sheet->WriteNumber(r, 0, 10 * r);
+  sheet->WriteFormula(0, 3, "SUM(Data)");        // D1
+  sheet->WriteFormula(1, 3, "SUM(Sales[Qty])");  // D2
+  sheet->WriteFormula(2, 3, "Now+A20");          // D3
+  book.CalcFormulas();
+  EXPECT_EQ(Number(sheet, 0, 3), 6);
+  EXPECT_EQ(Number(sheet, 1, 3), 330);
+  sheet->WriteNumber(1, 0, 10);  // A2: D1, and D3 as it is volatile
+  EXPECT_EQ(Recalculated(), 2u);
+  EXPECT_EQ(Number(sheet, 0, 3), 14);
+  sheet->WriteNumber(11, 0, 0);  // A12: D2 and D3
+  EXPECT_EQ(Recalculated(), 2u);
+  EXPECT_EQ(Number(sheet, 1, 3), 220);
+  name("Data", "Sheet1!$A$1:$A$2");
+  sheet->WriteNumber(2, 0, 100);  // A3 is no longer read
+  book.Recalculate();
+  EXPECT_EQ(Number(sheet, 0, 3), 11);
+  sheet->WriteNumber(2, 0, 200);
+  EXPECT_EQ(Recalculated(), 1u);  // D3 only
+}
+
 // ---------------------------------------------------------------------------
 // Random edits, pastes, sorts and moves: after every few steps the
 // incremental results equal a full calculation's.
@@ -301,7 +341,7 @@ TEST_F(CalcDependencies, RandomChangesGiveTheResultsOfAFullCalculation) {
     TsWorksheet* s = anySheet();
     uint32_t r = pick(0, kRows - 1), c = pick(1, 5);
     std::string what;
-    switch (pick(0, 11)) {
+    switch (pick(0, 13)) {
       case 0:
       case 1:
         what = "number";
@@ -353,6 +393,20 @@ TEST_F(CalcDependencies, RandomChangesGiveTheResultsOfAFullCalculation) {
       case 10:
         what = "move sheet";
         book.MoveWorksheet(0, 1);
+        break;
+      case 11:
+        what = "insert rows or columns";
+        if (pick(0, 1) == 0)
+          s->InsertRows(pick(0, kRows - 1), pick(1, 2));
+        else
+          s->InsertCols(pick(1, 5), 1);
+        break;
+      case 12:
+        what = "delete rows or columns";
+        if (pick(0, 1) == 0)
+          s->DeleteRows(pick(0, kRows - 1), pick(1, 2));
+        else
+          s->DeleteCols(pick(1, 5), 1);
         break;
       default: {
         what = "batch";

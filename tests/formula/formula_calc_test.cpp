@@ -5,6 +5,7 @@
 
 #include "formula/expression_errors.h"
 #include "formula_test_support.h"
+#include "model/formula_engine.h"
 
 namespace tabulon {
 namespace {
@@ -162,6 +163,53 @@ TEST_F(FormulaFixture, FunctionsSeeTheirCell) {
   parser->SetExpression(fdExcelA1, "WHERE()");
   sheet->CalcFormula(f);
   EXPECT_EQ(Shown(sheet->FindCell(6, 0)), "6");
+}
+
+}  // namespace
+}  // namespace tabulon
+
+namespace tabulon {
+namespace {
+
+// A shared formula whose base does not parse: the other cells of the group
+// keep the base's text with their references moved.
+TEST_F(FormulaFixture, CopiesOfAnUnparsedFormulaMoveTheirReferences) {
+  book.SetReadWriteFlag(rwfRead);
+  TCell* base = sheet->WriteFormula(0, 1, "_xlfn.NOSUCH(A1,$A$1,Sheet2!A1:B2)&\"A1\"");
+  TCell* copy = sheet->GetCell(2, 2);
+  sheet->CopyFormula(base, copy);
+  book.SetReadWriteFlag(rwfNormal);
+  EXPECT_EQ(sheet->ReadFormula(copy), "_xlfn.NOSUCH(B3,$A$1,Sheet2!B3:C4)&\"A1\"");
+  EXPECT_NE(GetFormulaEngine()->ParseProblem(*sheet->Formulas.FindFormula(2, 2)), "");
+}
+
+}  // namespace
+}  // namespace tabulon
+
+namespace tabulon {
+namespace {
+
+// A workbook that asks for iterative calculation gets its cycles calculated
+// round after round instead of an error.
+TEST_F(FormulaFixture, IterativeCalculationFollowsCountAndChange) {
+  TCell* half = sheet->WriteFormula(0, 0, "(A1+10)/2");
+  TCell* step = sheet->WriteFormula(1, 0, "A2+1");
+  sheet->CalcFormulas();
+  EXPECT_EQ(Shown(half), "#REF!");
+  book.IterativeCalc.Enabled = true;
+  book.IterativeCalc.MaxCount = 5;
+  book.IterativeCalc.MaxChange = 0.001;
+  sheet->WriteNumber(1, 0, 0);
+  sheet->WriteFormula(1, 0, "A2+1");
+  sheet->WriteNumber(0, 0, 0);
+  sheet->WriteFormula(0, 0, "(A1+10)/2");
+  sheet->CalcFormulas();
+  step = sheet->FindCell(1, 0);
+  EXPECT_EQ(Shown(step), "5");  // five rounds from 0
+  book.IterativeCalc.MaxCount = 100;
+  sheet->CalcFormulas();
+  EXPECT_NEAR(sheet->FindCell(0, 0)->NumberValue, 10.0, 0.01);  // converged
+  EXPECT_EQ(Shown(sheet->FindCell(1, 0)), "105");               // never converges: 100 more rounds
 }
 
 }  // namespace

@@ -129,7 +129,9 @@ std::string LinkedPackage() {
             kRelNs +
             "/externalLinkPath\" Target=\"other.xlsx\" TargetMode=\"External\"/>"
             "</Relationships>"}},
-      "", "<externalReferences><externalReference r:id=\"rId9\"/></externalReferences>");
+      "",
+      "<externalReferences><externalReference r:id=\"rId9\"/></externalReferences>"
+      "<calcPr iterate=\"1\" iterateCount=\"7\" iterateDelta=\"0.5\"/>");
   for (auto& [name, text] : parts)
     if (name == "xl/_rels/workbook.xml.rels")
       text.insert(text.rfind("</Relationships>"),
@@ -146,6 +148,9 @@ TEST(FormulaFileRoundTrip, ExternalLinksAndArrayFormulasCalculateAndSurvive) {
   TMemoryStream ms(LinkedPackage());
   wb->ReadFromStream(&ms, sfidOOXML);
   ASSERT_EQ(wb->GetExternalLinks().Count(), 1);
+  EXPECT_TRUE(wb->IterativeCalc.Enabled);
+  EXPECT_EQ(wb->IterativeCalc.MaxCount, 7);
+  EXPECT_EQ(wb->IterativeCalc.MaxChange, 0.5);
   EXPECT_EQ(wb->GetExternalLinks().Book(1)->Target, "other.xlsx");
   TsWorksheet* ws = wb->GetWorksheetByIndex(0);
   EXPECT_EQ(ws->ReadFormula(ws->FindCell(0, 0)), "[1]Data!B2*2");

@@ -232,3 +232,20 @@ TEST_F(LanguageFixture, FilesGetThePrefixesOfNewerFunctions) {
 
 }  // namespace
 }  // namespace tabulon
+
+namespace tabulon {
+namespace {
+
+// A formula whose result is "" holds a text: neither blank nor zero.
+TEST_F(LanguageFixture, AnEmptyTextResultIsText) {
+  sheet->WriteFormula(20, 0, "\"\"");
+  sheet->WriteFormula(20, 1, "A21");
+  EXPECT_EQ(Calc(20, 2, "ISBLANK(A21)"), "FALSE");
+  EXPECT_EQ(Calc(20, 3, "ABS(A21)"), "#VALUE!");
+  EXPECT_EQ(Calc(20, 4, "LN(B21)"), "#VALUE!");
+  EXPECT_EQ(Calc(20, 5, "ISTEXT(B21)"), "TRUE");
+  EXPECT_EQ(Shown(sheet->FindCell(20, 0)), "\"\"");
+}
+
+}  // namespace
+}  // namespace tabulon

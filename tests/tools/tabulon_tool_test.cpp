@@ -234,11 +234,11 @@ TEST_F(TabulonTool, CatCalcReplacesTheStoredResults) {
 TEST_F(TabulonTool, InfoCountsFormulasAndTheOnesThatFailed) {
   Result r = RunTool({"info", Fixture("formulas_handmade.xlsx")});
   EXPECT_EQ(r.Status, 0) << r.Err;
-  // The two that do not parse are kept (with their cached results) and
-  // counted by reason.
-  EXPECT_THAT(r.Out, HasSubstr("1\tData\tA1:F3\t13 cells\t9 formulas\n"));
-  EXPECT_THAT(r.Out, HasSubstr("Formulas: 9, 2 failed to parse\n"));
-  EXPECT_THAT(r.Out, HasSubstr("  1\tUnexpected end of expression\n"));
+  // The ones that do not parse are kept (with their cached results), the
+  // shared copy of one of them included, and counted by reason.
+  EXPECT_THAT(r.Out, HasSubstr("1\tData\tA1:F3\t13 cells\t10 formulas\n"));
+  EXPECT_THAT(r.Out, HasSubstr("Formulas: 10, 3 failed to parse\n"));
+  EXPECT_THAT(r.Out, HasSubstr("  2\tUnexpected end of expression\n"));
   EXPECT_THAT(r.Out, HasSubstr("Formula kept unparsed in cell \"Data!E1\""));
 }
 

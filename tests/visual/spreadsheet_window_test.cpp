@@ -52,6 +52,13 @@ struct TAnswers : IUserDialogs {
     Texts.pop_front();
     return true;
   }
+  std::deque<std::string> Passwords;
+  bool AskPassword(const std::string&, std::string& AValue) override {
+    if (Passwords.empty()) return false;
+    AValue = Passwords.front();
+    Passwords.pop_front();
+    return true;
+  }
   std::string AskOpenFileName(const std::string&) override { return {}; }
   std::string AskSaveFileName(const std::string&, const std::string&) override { return SaveName; }
   bool AskColor(uint32_t& AColor) override {
@@ -325,6 +332,13 @@ TEST_F(WindowTest, EveryKindOfChangeIsUndone) {
     EXPECT_FALSE(col != nullptr && col->Options.Contains(croHidden));
     EXPECT_FALSE(Window->Source().Modified());
   }
+  // A column dragged wider in the header, and back.
+  const int width = Window->Grid()->ColWidth(3);
+  Window->Grid()->SetColWidth(3, width + 60);
+  EXPECT_TRUE(Window->Source().Modified());
+  EXPECT_EQ(Window->Action("Undo")->text(), "Undo Column Width");
+  Trigger("Undo");
+  EXPECT_EQ(Window->Grid()->ColWidth(3), width);
   // Sizes typed into the dialog, undone as well.
   Window->Grid()->SelectSheetRange(TsCellRange{0, 0, 1, 0});
   Answers.Texts = {"30", "wide"};
@@ -374,6 +388,35 @@ TEST_F(WindowTest, EveryMenuCommandRunsAndItsChangeIsUndone) {
     }
   }
   EXPECT_GT(changing, 25);
+}
+
+TEST_F(WindowTest, AClickedColumnTitleFormatsTheWholeColumnAndPastesDownToTheData) {
+  TsDrawGrid* grid = Window->Grid();
+  const QRect title = grid->CellRect(3, 0);  // column C
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, title.center());
+  ASSERT_EQ(Sheet()->GetSelection().size(), 1u);
+  EXPECT_EQ(Sheet()->GetSelection()[0], (TsCellRange{0, 2, MAX_SHEET_ROW_COUNT - 1, 2}));
+  EXPECT_EQ(Window->NameBox()->text(), "C:C");
+  Trigger("Bold");
+  // The column's record carries the format, far below the grid's rows.
+  const TCol* col = Sheet()->FindCol(2);
+  ASSERT_NE(col, nullptr);
+  const TsWorkbook* book = Window->Source().Workbook();
+  EXPECT_TRUE(
+      book->GetFont(book->GetCellFormat(col->FormatIndex).FontIndex)->Style.Contains(fssBold));
+  Trigger("Undo");
+  col = Sheet()->FindCol(2);
+  EXPECT_TRUE(col == nullptr || col->FormatIndex == 0);
+  EXPECT_FALSE(Window->Source().Modified());
+  // One copied cell pasted into the whole column fills it as far as the data goes.
+  Window->Grid()->SelectSheetRange(TsCellRange{0, 1, 0, 1});
+  Trigger("Copy");
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, title.center());
+  Trigger("Paste");
+  EXPECT_EQ(Text(3, 2), "10");
+  EXPECT_EQ(Sheet()->FindCell(4, 2), nullptr);
+  Trigger("Undo");
+  EXPECT_EQ(Sheet()->FindCell(0, 2), nullptr);
 }
 
 TEST_F(WindowTest, CopyPasteAndFindReplace) {
@@ -430,6 +473,20 @@ TEST_F(WindowTest, SaveReopenAndTheUnsavedChangesPrompt) {
   EXPECT_FALSE(Window->OpenFile(bad));
   ASSERT_FALSE(Answers.Errors.empty());
   EXPECT_EQ(Text(3, 1), "65");
+}
+
+TEST_F(WindowTest, AnEncryptedFileAsksForItsPassword) {
+  const std::string file = std::string(TABULON_FIXTURES_DIR) + "/encrypted/agile.xlsx";
+  Answers.Passwords = {"guess", "Tabulon-2027"};
+  ASSERT_TRUE(Window->OpenFile(file));
+  EXPECT_TRUE(Answers.Passwords.empty());
+  // Cancelled: the cause is named and the workbook stays.
+  Answers.Passwords.clear();
+  const std::string before = Sheet()->Name;
+  EXPECT_FALSE(Window->OpenFile(file));
+  ASSERT_FALSE(Answers.Errors.empty());
+  EXPECT_NE(Answers.Errors.back().find("password"), std::string::npos) << Answers.Errors.back();
+  EXPECT_EQ(Sheet()->Name, before);
 }
 
 TEST_F(WindowTest, OnlyWebAndMailLinksOpenAfterConfirmation) {

@@ -164,18 +164,17 @@ enum TsTextRotation : uint8_t {
   rtStacked
 };
 
-// haCenterContinuous: centred across the empty cells to the right (files'
-// "centerContinuous").
-// Additions after it: repeat the text over the cell (fill), justify its
-// lines, spread its words over the lines (distributed).
 enum TsHorAlignment : uint8_t {
   haDefault,
   haLeft,
   haCenter,
   haRight,
-  haCenterContinuous,
+  // Additions: repeat the text over the cell, justify its lines, centre it
+  // over the empty cells to the right that are aligned the same way, and
+  // spread its words over the lines.
   haFill,
   haJustify,
+  haCenterContinuous,
   haDistributed
 };
 enum TsVertAlignment : uint8_t { vaDefault, vaTop, vaCenter, vaBottom };
@@ -459,10 +458,10 @@ struct TsCellFormat {
   TsCellProtections Protection = DEFAULT_CELL_PROTECTION;
   TsNumberFormat NumberFormat = nfGeneral;
   std::string NumberFormatStr;
-  // Additions: the indent in steps of three spaces of the default font
-  // (with uffHorAlign), shrinking the text to fit the cell, and a rotation
-  // in degrees counter-clockwise (-90..90, with uffTextRotation) for angles
-  // that TextRotation has no member for.
+  // Additions: the indent in steps of three digit widths (with uffHorAlign),
+  // shrinking the text to fit the cell, and a rotation in degrees
+  // counter-clockwise (-90..90, with uffTextRotation) for angles that
+  // TextRotation has no member for.
   int32_t Indent = 0;
   bool ShrinkToFit = false;
   int32_t TextAngle = 0;

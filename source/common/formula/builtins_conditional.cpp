@@ -1,8 +1,8 @@
 // Functions over the positions of ranges that meet criteria: COUNTIFS,
 // SUMIFS, AVERAGEIFS, MAXIFS and MINIFS. The ranges have one size; a
 // position counts when every range meets its criterion there. Only the
-// existing cells of one range are walked unless every criterion also
-// accepts blanks.
+// existing cells are walked: of the value range, of a range whose criterion
+// refuses blanks, or of all ranges when every criterion accepts blanks.
 #include <algorithm>
 #include <cmath>
 
@@ -14,64 +14,79 @@ namespace tabulon {
 
 namespace {
 
-// The positions (row * cols + col, ascending) where the range/criterion
-// pairs from AFirst on all meet.
-bool MatchingPositions(const TsExprParameterArray& Args, size_t AFirst, uint32_t& ARows,
-                       uint32_t& ACols, std::vector<uint64_t>& APositions, TsErrorValue& AError) {
-  std::vector<TsValueMatrix> ranges;
-  std::vector<TsCriterion> criteria;
-  std::vector<bool> blanks;
-  if (Args.size() < AFirst + 2 || (Args.size() - AFirst) % 2 != 0) {
-    AError = errWrongType;
-    return false;
-  }
-  for (size_t i = AFirst; i + 1 < Args.size(); i += 2) {
-    ranges.emplace_back(Args[i]);
-    if (ranges.back().Error() != errOK) {
-      AError = ranges.back().Error();
-      return false;
-    }
-    criteria.push_back(ArgCriterion(Args[i + 1], AError));
-    if (AError != errOK) return false;
-    blanks.push_back(Meets(criteria.back(), TsArgValue{}));
-  }
-  ARows = ranges[0].Rows();
-  ACols = ranges[0].Cols();
-  for (const TsValueMatrix& m : ranges)
-    if (m.Rows() != ARows || m.Cols() != ACols) {
+// The range/criterion pairs of a call, from argument AFirst on, all of one
+// size.
+struct TsConditions {
+  std::vector<TsValueMatrix> Ranges;
+  std::vector<TsCriterion> Criteria;
+  std::vector<bool> Blanks;  // whether a blank meets the criterion
+  uint32_t Rows = 0, Cols = 0;
+
+  bool Read(const TsExprParameterArray& Args, size_t AFirst, TsErrorValue& AError) {
+    if (Args.size() < AFirst + 2 || (Args.size() - AFirst) % 2 != 0) {
       AError = errWrongType;
       return false;
     }
-  auto meetsAll = [&](uint32_t r, uint32_t c, size_t ASkip) {
-    for (size_t k = 0; k < ranges.size(); ++k)
-      if (k != ASkip && !Meets(criteria[k], ranges[k].At(r, c))) return false;
-    return true;
-  };
-  APositions.clear();
-  const auto lead = std::find(blanks.begin(), blanks.end(), false);
-  if (lead == blanks.end()) {
-    for (uint32_t r = 0; r < ARows; ++r)
-      for (uint32_t c = 0; c < ACols; ++c)
-        if (meetsAll(r, c, SIZE_MAX)) APositions.push_back(static_cast<uint64_t>(r) * ACols + c);
+    for (size_t i = AFirst; i + 1 < Args.size(); i += 2) {
+      Ranges.emplace_back(Args[i]);
+      if (Ranges.back().Error() != errOK) {
+        AError = Ranges.back().Error();
+        return false;
+      }
+      Criteria.push_back(ArgCriterion(Args[i + 1], AError));
+      if (AError != errOK) return false;
+      Blanks.push_back(Meets(Criteria.back(), TsArgValue{}));
+    }
+    Rows = Ranges[0].Rows();
+    Cols = Ranges[0].Cols();
+    for (const TsValueMatrix& m : Ranges)
+      if (m.Rows() != Rows || m.Cols() != Cols) {
+        AError = errWrongType;
+        return false;
+      }
     return true;
   }
-  const size_t k = static_cast<size_t>(lead - blanks.begin());
-  ranges[k].ForEach([&](uint32_t r, uint32_t c, const TsArgValue& v) {
-    if (Meets(criteria[k], v) && meetsAll(r, c, k))
-      APositions.push_back(static_cast<uint64_t>(r) * ACols + c);
+  bool MeetAll(uint32_t ARow, uint32_t ACol, size_t ASkip = SIZE_MAX) const {
+    for (size_t k = 0; k < Ranges.size(); ++k)
+      if (k != ASkip && !Meets(Criteria[k], Ranges[k].At(ARow, ACol))) return false;
     return true;
-  });
-  return true;
-}
+  }
+  // How many positions meet every criterion: through the existing cells of
+  // a range whose criterion refuses blanks, or else as the whole area less
+  // the existing cells (of any range) that fail.
+  uint64_t Count() const {
+    uint64_t n = 0;
+    const auto lead = std::find(Blanks.begin(), Blanks.end(), false);
+    if (lead != Blanks.end()) {
+      const size_t k = static_cast<size_t>(lead - Blanks.begin());
+      Ranges[k].ForEach([&](uint32_t r, uint32_t c, const TsArgValue& v) {
+        if (Meets(Criteria[k], v) && MeetAll(r, c, k)) ++n;
+        return true;
+      });
+      return n;
+    }
+    // Blanks meet every criterion here: a position fails where an existing
+    // cell of some range fails its criterion.
+    std::vector<uint64_t> failing;
+    for (size_t k = 0; k < Ranges.size(); ++k)
+      Ranges[k].ForEach([&](uint32_t r, uint32_t c, const TsArgValue& v) {
+        if (!Meets(Criteria[k], v)) failing.push_back(static_cast<uint64_t>(r) * Cols + c);
+        return true;
+      });
+    std::sort(failing.begin(), failing.end());
+    failing.erase(std::unique(failing.begin(), failing.end()), failing.end());
+    return static_cast<uint64_t>(Rows) * Cols - failing.size();
+  }
+};
 
 enum TsIfsMode : uint8_t { ifSum, ifAverage, ifMax, ifMin };
 
-// SUMIFS-like: the values of the first argument at the matching positions.
+// SUMIFS-like: the numbers of the first argument where every criterion is
+// met (only the value range's existing cells can hold one).
 void ValuesIfs(TsExpressionResult& Result, const TsExprParameterArray& Args, TsIfsMode AMode) {
-  uint32_t rows, cols;
-  std::vector<uint64_t> positions;
+  TsConditions conditions;
   TsErrorValue err = errOK;
-  if (!MatchingPositions(Args, 1, rows, cols, positions, err)) {
+  if (!conditions.Read(Args, 1, err)) {
     Result = ErrorResult(err);
     return;
   }
@@ -80,23 +95,26 @@ void ValuesIfs(TsExpressionResult& Result, const TsExprParameterArray& Args, TsI
     Result = ErrorResult(values.Error());
     return;
   }
-  if (values.Rows() != rows || values.Cols() != cols) {
+  if (values.Rows() != conditions.Rows || values.Cols() != conditions.Cols) {
     Result = ErrorResult(errWrongType);
     return;
   }
   double sum = 0, best = 0;
   int64_t count = 0;
-  for (uint64_t p : positions) {
-    const TsArgValue v =
-        values.At(static_cast<uint32_t>(p / cols), static_cast<uint32_t>(p % cols));
+  values.ForEach([&](uint32_t r, uint32_t c, const TsArgValue& v) {
+    if ((v.Kind != vkNumber && v.Kind != vkError) || !conditions.MeetAll(r, c)) return true;
     if (v.Kind == vkError) {
-      Result = ErrorResult(v.Error);
-      return;
+      err = v.Error;
+      return false;
     }
-    if (v.Kind != vkNumber) continue;
     if (count == 0 || (AMode == ifMax ? v.Number > best : v.Number < best)) best = v.Number;
     sum += v.Number;
     ++count;
+    return true;
+  });
+  if (err != errOK) {
+    Result = ErrorResult(err);
+    return;
   }
   switch (AMode) {
     case ifSum:
@@ -115,12 +133,10 @@ void ValuesIfs(TsExpressionResult& Result, const TsExprParameterArray& Args, TsI
 }  // namespace
 
 void fpsCOUNTIFS(TsExpressionResult& Result, const TsExprParameterArray& Args) {
-  uint32_t rows, cols;
-  std::vector<uint64_t> positions;
+  TsConditions conditions;
   TsErrorValue err = errOK;
-  Result = MatchingPositions(Args, 0, rows, cols, positions, err)
-               ? IntegerResult(static_cast<int64_t>(positions.size()))
-               : ErrorResult(err);
+  Result = conditions.Read(Args, 0, err) ? IntegerResult(static_cast<int64_t>(conditions.Count()))
+                                         : ErrorResult(err);
 }
 
 void fpsSUMIFS(TsExpressionResult& Result, const TsExprParameterArray& Args) {

@@ -14,16 +14,6 @@ namespace tabulon {
 
 namespace {
 
-using A1 = std::array<double, 1>;
-using A2 = std::array<double, 2>;
-using A3 = std::array<double, 3>;
-using A4 = std::array<double, 4>;
-using A5 = std::array<double, 5>;
-using A6 = std::array<double, 6>;
-
-TsExpressionResult Num(double AValue) { return FloatResult(AValue); }
-TsExpressionResult NumError() { return ErrorResult(errOverflow); }
-
 constexpr double PI_VALUE = 3.141592653589793;
 
 double LogCombin(double n, double k) {
@@ -111,6 +101,7 @@ TsExpressionResult BetaDist(double x, double a, double b, bool cum, double lo, d
 
 TsExpressionResult BetaInv(double p, double a, double b, double lo, double hi) {
   if (p <= 0 || p > 1 || a <= 0 || b <= 0 || lo == hi) return NumError();
+  if (p == 1) return Num(hi);
   return Num(lo + (hi - lo) * InvertCdf([a, b](double z) { return BetaI(z, a, b); }, p, 0, 1));
 }
 
@@ -383,14 +374,8 @@ void fpsHYPGEOM_DIST(TsExpressionResult& Result, const TsExprParameterArray& Arg
 }
 
 void fpsHYPGEOMDIST(TsExpressionResult& Result, const TsExprParameterArray& Args) {
-  WithNumbers<4>(Result, Args, A4{}, [](const A4& x) {
-    const double s = std::trunc(x[0]), n = std::trunc(x[1]), M = std::trunc(x[2]);
-    const double N = std::trunc(x[3]);
-    if (s < 0 || s > n || s > M || n > N || M > N || n <= 0 || M <= 0 || N <= 0 ||
-        s < std::max(0.0, n - N + M))
-      return NumError();
-    return Num(HypgeomPmf(s, n, M, N));
-  });
+  // The density of HYPGEOM.DIST: its fifth argument, missing, is FALSE.
+  fpsHYPGEOM_DIST(Result, Args);
 }
 
 void fpsNEGBINOM_DIST(TsExpressionResult& Result, const TsExprParameterArray& Args) {

@@ -12,9 +12,6 @@ namespace tabulon {
 
 namespace {
 
-TsExpressionResult Num(double AValue) { return FloatResult(AValue); }
-TsExpressionResult NumError() { return ErrorResult(errOverflow); }
-
 // The radix's ten-digit range: values from -Half to Half - 1.
 double Half(int ARadix) { return std::pow(static_cast<double>(ARadix), 10) / 2; }
 
@@ -164,8 +161,6 @@ void Shift(TsExpressionResult& Result, const TsExprParameterArray& Args, bool AL
   Result = r >= BIT_LIMIT ? NumError() : Num(r);
 }
 
-using A2 = std::array<double, 2>;
-
 // K0 and K1 by the polynomial approximations the spreadsheet applications
 // use (accurate to about 1e-8, which their results show), then the
 // recurrence K(n+1) = K(n-1) + 2n/x K(n).
@@ -293,13 +288,11 @@ void fpsERF(TsExpressionResult& Result, const TsExprParameterArray& Args) {
 }
 
 void fpsERF_PRECISE(TsExpressionResult& Result, const TsExprParameterArray& Args) {
-  WithNumbers<1>(Result, Args, std::array<double, 1>{},
-                 [](const std::array<double, 1>& x) { return Num(std::erf(x[0])); });
+  WithNumbers<1>(Result, Args, A1{}, [](const A1& x) { return Num(std::erf(x[0])); });
 }
 
 void fpsERFC(TsExpressionResult& Result, const TsExprParameterArray& Args) {
-  WithNumbers<1>(Result, Args, std::array<double, 1>{},
-                 [](const std::array<double, 1>& x) { return Num(std::erfc(x[0])); });
+  WithNumbers<1>(Result, Args, A1{}, [](const A1& x) { return Num(std::erfc(x[0])); });
 }
 
 void fpsBESSELI(TsExpressionResult& R, const TsExprParameterArray& A) { Bessel(R, A, 'I'); }

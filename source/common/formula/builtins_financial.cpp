@@ -14,14 +14,6 @@ namespace tabulon {
 
 namespace {
 
-using A3 = std::array<double, 3>;
-using A4 = std::array<double, 4>;
-using A5 = std::array<double, 5>;
-using A6 = std::array<double, 6>;
-
-TsExpressionResult Num(double AValue) { return FloatResult(AValue); }
-TsExpressionResult NumError() { return ErrorResult(errOverflow); }
-
 double TypeOf(double AType) { return AType != 0 ? 1 : 0; }
 
 double FutureValue(double r, double n, double pmt, double pv, double type) {
@@ -420,7 +412,7 @@ void fpsVDB(TsExpressionResult& Result, const TsExprParameterArray& Args) {
 }
 
 void fpsEFFECT(TsExpressionResult& Result, const TsExprParameterArray& Args) {
-  WithNumbers<2>(Result, Args, std::array<double, 2>{}, [](const std::array<double, 2>& x) {
+  WithNumbers<2>(Result, Args, A2{}, [](const A2& x) {
     const double p = std::trunc(x[1]);
     if (x[0] <= 0 || p < 1) return NumError();
     return Num(std::pow(1 + x[0] / p, p) - 1);
@@ -428,7 +420,7 @@ void fpsEFFECT(TsExpressionResult& Result, const TsExprParameterArray& Args) {
 }
 
 void fpsNOMINAL(TsExpressionResult& Result, const TsExprParameterArray& Args) {
-  WithNumbers<2>(Result, Args, std::array<double, 2>{}, [](const std::array<double, 2>& x) {
+  WithNumbers<2>(Result, Args, A2{}, [](const A2& x) {
     const double p = std::trunc(x[1]);
     if (x[0] <= 0 || p < 1) return NumError();
     return Num(p * (std::pow(1 + x[0], 1 / p) - 1));
@@ -462,7 +454,7 @@ void fpsFVSCHEDULE(TsExpressionResult& Result, const TsExprParameterArray& Args)
 }
 
 void fpsDOLLARDE(TsExpressionResult& Result, const TsExprParameterArray& Args) {
-  WithNumbers<2>(Result, Args, std::array<double, 2>{}, [](const std::array<double, 2>& x) {
+  WithNumbers<2>(Result, Args, A2{}, [](const A2& x) {
     const double f = std::trunc(x[1]);
     if (f < 0) return NumError();
     if (f == 0) return ErrorResult(errDivideByZero);
@@ -472,7 +464,7 @@ void fpsDOLLARDE(TsExpressionResult& Result, const TsExprParameterArray& Args) {
 }
 
 void fpsDOLLARFR(TsExpressionResult& Result, const TsExprParameterArray& Args) {
-  WithNumbers<2>(Result, Args, std::array<double, 2>{}, [](const std::array<double, 2>& x) {
+  WithNumbers<2>(Result, Args, A2{}, [](const A2& x) {
     const double f = std::trunc(x[1]);
     if (f < 0) return NumError();
     if (f == 0) return ErrorResult(errDivideByZero);

@@ -14,9 +14,6 @@ namespace tabulon {
 
 namespace {
 
-TsExpressionResult Num(double AValue) { return FloatResult(AValue); }
-TsExpressionResult NumError() { return ErrorResult(errOverflow); }
-
 // The dates (whole days) and numbers of a securities function: the first
 // ADates arguments are dates, the next ANumbers numbers, then an optional
 // frequency (AFrequencyAt, or SIZE_MAX) and an optional basis (ABasisAt).

@@ -16,13 +16,6 @@ namespace tabulon {
 
 namespace {
 
-using A1 = std::array<double, 1>;
-using A2 = std::array<double, 2>;
-using A3 = std::array<double, 3>;
-
-TsExpressionResult Num(double AValue) { return FloatResult(AValue); }
-TsExpressionResult NumError() { return ErrorResult(errOverflow); }
-
 // ln(n!) through lgamma, exact enough for the binomial coefficients.
 double LogFactorial(double n) { return std::lgamma(n + 1); }
 

@@ -34,6 +34,17 @@ double RoundToDigits(double AValue, double ADigits, TsRoundDirection ADirection)
 
 namespace tabulon {
 
+// Shorthands of the numeric functions: a float result, #NUM!, and the
+// number lists WithNumbers hands over.
+inline TsExpressionResult Num(double AValue) { return FloatResult(AValue); }
+inline TsExpressionResult NumError() { return ErrorResult(errOverflow); }
+using A1 = std::array<double, 1>;
+using A2 = std::array<double, 2>;
+using A3 = std::array<double, 3>;
+using A4 = std::array<double, 4>;
+using A5 = std::array<double, 5>;
+using A6 = std::array<double, 6>;
+
 // Calls AFunc with the numbers of the first N arguments; a missing optional
 // argument takes its default from ADefaults. An argument that is no number
 // gives its error.

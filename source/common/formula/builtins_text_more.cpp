@@ -5,6 +5,7 @@
 // TEXTSPLIT) and the type probes T and N.
 #include <unicode/uchar.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "formula/builtins_arrays.h"
@@ -45,7 +46,8 @@ void Locate(TsExpressionResult& Result, const TsExprParameterArray& Args, bool A
   }
   const std::u32string text = ToCodePoints(within);
   start = std::trunc(start);
-  if (start < 1 || start > static_cast<double>(text.size()) + 1) {
+  // The start lies within the text (an empty text has its start at 1).
+  if (start < 1 || start > static_cast<double>(std::max<size_t>(text.size(), 1))) {
     Result = ErrorResult(errWrongType);
     return;
   }
@@ -521,33 +523,34 @@ std::string ValueText(const TsArgValue& AValue, bool AStrict) {
   }
 }
 
+// The format argument of VALUETOTEXT and ARRAYTOTEXT: 0 concise, 1 strict.
+bool ArgStrict(const TsExprParameterArray& Args, bool& AStrict, TsExpressionResult& Result) {
+  double format;
+  TsErrorValue err = errOK;
+  if (!OptNumber(Args, 1, 0, format, err)) {
+    Result = ErrorResult(err);
+    return false;
+  }
+  if (format != 0 && format != 1) {
+    Result = ErrorResult(errWrongType);
+    return false;
+  }
+  AStrict = format == 1;
+  return true;
+}
+
 }  // namespace
 
 void fpsVALUETOTEXT(TsExpressionResult& Result, const TsExprParameterArray& Args) {
-  double format;
-  TsErrorValue err = errOK;
-  if (!OptNumber(Args, 1, 0, format, err)) {
-    Result = ErrorResult(err);
-    return;
-  }
-  if (format != 0 && format != 1) {
-    Result = ErrorResult(errWrongType);
-    return;
-  }
-  Result = StringResult(ValueText(ScalarValue(Args[0]), format == 1));
+  bool strict;
+  if (ArgStrict(Args, strict, Result))
+    Result = StringResult(ValueText(ScalarValue(Args[0]), strict));
 }
 
 void fpsARRAYTOTEXT(TsExpressionResult& Result, const TsExprParameterArray& Args) {
-  double format;
-  TsErrorValue err = errOK;
-  if (!OptNumber(Args, 1, 0, format, err)) {
-    Result = ErrorResult(err);
-    return;
-  }
-  if (format != 0 && format != 1) {
-    Result = ErrorResult(errWrongType);
-    return;
-  }
+  bool strict;
+  if (!ArgStrict(Args, strict, Result)) return;
+  const double format = strict ? 1 : 0;
   const TsValueMatrix m(Args[0]);
   if (m.Size() > 1000000) {
     Result = ErrorResult(errWrongType);

@@ -3,7 +3,11 @@
 #include "formula/calc_dependencies.h"
 
 #include <algorithm>
+#include <exception>
+#include <functional>
+#include <string>
 
+#include "formula/expression_names.h"
 #include "formula/expression_parser.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
@@ -50,6 +54,38 @@ uint64_t Mix(uint64_t AKey) {
 bool IsVolatileFunction(const TsExprIdentifierDef* AIdentifier) {
   const auto* builtin = dynamic_cast<const TsBuiltinExprIdentifierDef*>(AIdentifier);
   return builtin == nullptr || builtin->IsVolatile();
+}
+
+// True when the formula text of a defined name calls a volatile function or
+// a name that does, or holds a kind of node this graph cannot follow.
+bool NameTextIsVolatile(TsWorkbook& ABook, TsWorksheet* ASheet, const std::string& AText,
+                        int ADepth);
+
+bool NameIsVolatile(TsWorkbook& ABook, TsWorksheet* ASheet, std::string_view AName, int ADepth) {
+  const TsDefinedName* def = ABook.GetDefinedNames().Resolve(std::string(AName), ASheet);
+  if (def == nullptr) return false;  // #NAME? until one is defined (definitions are watched)
+  if (ADepth >= MAX_NAME_NESTING) return false;  // #REF!
+  return NameTextIsVolatile(ABook, def->Scope != nullptr ? def->Scope : ASheet, def->RefersTo,
+                            ADepth + 1);
+}
+
+bool NameTextIsVolatile(TsWorkbook& ABook, TsWorksheet* ASheet, const std::string& AText,
+                        int ADepth) {
+  TsSpreadsheetParser parser(ASheet);
+  try {
+    parser.CompileExpression(fdExcelA1, AText);
+  } catch (const std::exception&) {
+    return false;  // #NAME?, whatever changes
+  }
+  for (const TsExprNode& n : parser.Nodes()) {
+    if (n.Kind == enkFunction && IsVolatileFunction(n.Identifier)) return true;
+    if (n.Kind == enkName) {
+      TsWorksheet* scope = n.Has3DLink ? ABook.GetWorksheetByIndex(n.Sheet1) : ASheet;
+      if (scope == nullptr || NameIsVolatile(ABook, scope, parser.StringOf(n), ADepth)) return true;
+    }
+    if (n.Kind == enkExternalName || n.Kind == enkSpill || n.Kind > enkSpill) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -128,6 +164,32 @@ size_t TsCalcDependencies::TotalFormulas() const {
 
 bool TsCalcDependencies::Valid() const { return FBuilt && TotalFormulas() == FIndexed; }
 
+size_t TsCalcDependencies::DefinitionsSignature() const {
+  size_t h = 0;
+  auto mix = [&h](size_t AValue) { h ^= AValue + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+  std::hash<std::string> text;
+  for (const TsDefinedName& n : FBook.GetDefinedNames()) {
+    mix(text(n.Name));
+    mix(text(n.RefersTo));
+    mix(std::hash<const void*>()(n.Scope));
+  }
+  for (const TsTableDef& t : FBook.GetTables()) {
+    mix(text(t.Name));
+    mix(std::hash<const void*>()(t.Sheet));
+    mix((uint64_t{t.Range.Row1} << 32) | t.Range.Col1);
+    mix((uint64_t{t.Range.Row2} << 32) | t.Range.Col2);
+    mix((uint64_t{t.HeaderRowCount} << 32) | t.TotalsRowCount);
+    for (const std::string& c : t.ColumnNames) mix(text(c));
+  }
+  return h;
+}
+
+bool TsCalcDependencies::CheckDefinitions() {
+  if (!FBuilt || DefinitionsSignature() == FDefinitions) return true;
+  Invalidate();
+  return false;
+}
+
 void TsCalcDependencies::Invalidate() {
   FBuilt = false;
   FAllDirty = true;
@@ -138,18 +200,21 @@ void TsCalcDependencies::Invalidate() {
   FRanges.Clear();
   FOverflow.Clear();
   FVolatile.clear();
+  FVolatileNames.clear();
   std::vector<TsDepFormula>().swap(FDirty);
   // Without formulas the empty graph is the true one: formulas written from
   // now on are indexed as they come.
   if (TotalFormulas() == 0) {
     FBuilt = true;
     FAllDirty = false;
+    FDefinitions = DefinitionsSignature();
   }
 }
 
 void TsCalcDependencies::Rebuild() {
   Invalidate();
   FBuilt = true;
+  FDefinitions = DefinitionsSignature();
   // The states of the formulas say nothing yet: everything is calculated.
   FAllDirty = TotalFormulas() > 0;
   for (int i = 0; i < FBook.GetWorksheetCount(); ++i) {
@@ -228,10 +293,37 @@ bool TsCalcDependencies::CollectRefs(TsWorksheet& ASheet, const TsFormula& AForm
       case enkUnion:
       case enkExternalRef:
         break;
-      // A name or a table may be redefined or resized after the formula was
-      // stored; "[0]!Name" is a name; "A1#" is as large as A1's result.
+      // A name or a table reads the blocks it stands for now; redefining
+      // names or changing tables rebuilds the graph (DefinitionsSignature).
       case enkName:
-      case enkTableRef:
+        if (n.Error == errOK) {
+          TsWorksheet* scope = n.Has3DLink ? FBook.GetWorksheetByIndex(n.Sheet1) : &ASheet;
+          if (scope == nullptr) break;
+          // Names are few and read by many formulas: each is looked at once.
+          std::string key = std::to_string(reinterpret_cast<uintptr_t>(scope)) + '!' +
+                            std::string(parser->StringOf(n));
+          auto known = FVolatileNames.find(key);
+          if (known == FVolatileNames.end())
+            known =
+                FVolatileNames
+                    .emplace(std::move(key), NameIsVolatile(FBook, scope, parser->StringOf(n), 0))
+                    .first;
+          if (known->second) {
+            isVolatile = true;
+            break;
+          }
+        }
+        [[fallthrough]];
+      case enkTableRef: {
+        std::vector<TsNodeReference> refs;
+        ReferencesOfNode(*parser, n, AFormula.Row, AFormula.Col, refs);
+        for (const TsNodeReference& r : refs)
+          add(r.Sheet != nullptr ? r.Sheet : &ASheet, r.Range.Row1, r.Range.Col1, r.Range.Row2,
+              r.Range.Col2);
+        break;
+      }
+      // "[0]!Name" is a name of this workbook; "A1#" is as large as A1's
+      // result.
       case enkExternalName:
       case enkSpill:
         isVolatile = true;

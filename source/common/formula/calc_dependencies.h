@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -111,6 +112,10 @@ class TsCalcDependencies : public TsFormulaEngineState {
   // index; the next calculation rebuilds it and calculates everything.
   bool Valid() const;
   void Invalidate();
+  // Formulas read names and tables through what they stood for when the
+  // graph was built: false (and the graph invalid) when a name or a table
+  // changed since. Checked before every calculation.
+  bool CheckDefinitions();
   void Rebuild();
   void FormulaAdded(TsWorksheet& ASheet, const TsFormula& AFormula);
   void FormulaRemoved(TsWorksheet& ASheet, const TsFormula& AFormula);
@@ -185,6 +190,7 @@ class TsCalcDependencies : public TsFormulaEngineState {
   void Link(const TsRef& ARef, const TsDepFormula& AFormula);
   bool Unlink(const TsRef& ARef, const TsDepFormula& AFormula);
   size_t TotalFormulas() const;
+  size_t DefinitionsSignature() const;
   template <class Visit>
   void ForEachDependent(TsWorksheet* ASheet, uint32_t ARow, uint32_t ACol, Visit AVisit);
   void Propagate();
@@ -199,12 +205,15 @@ class TsCalcDependencies : public TsFormulaEngineState {
   bool FCalculating = false;
   size_t FIndexed = 0;  // formulas indexed
   size_t FLastCalculated = 0;
+  size_t FDefinitions = 0;  // DefinitionsSignature when built
   std::vector<TsWorksheet*> FSheets;
   std::unordered_map<const TsWorksheet*, uint32_t> FSlots;
   std::vector<TsSheetIndex> FIndexes;  // by slot
   TsDepPool<TsRangeNode, &TsRangeNode::NextRange> FRanges;
   TsDepPool<TsOverflow, &TsOverflow::Next> FOverflow;
   std::vector<TsDepFormula> FVolatile;
+  // Scope and name -> whether the name reads something volatile.
+  std::unordered_map<std::string, bool> FVolatileNames;
   std::vector<TsDepFormula> FDirty;
   std::vector<TsDepFormula> FStack;  // propagation work
   std::vector<TsRef> FScratch;

@@ -2,6 +2,7 @@
 #include "formula/calc_engine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <exception>
 #include <map>
@@ -77,6 +78,8 @@ class TsCalcMachine {
   }
   // Formulas calculated so far.
   size_t Count() const { return FCount; }
+  // A cycle was calculated with its current values (iterative calculation).
+  bool CycleSeen() const { return FCycleSeen; }
 
  private:
   TsExpressionParser* ParserOf(TsWorksheet& ASheet, TsFormula& AFormula) {
@@ -211,6 +214,12 @@ class TsCalcMachine {
     if (D->CalcState == csNotCalculated) {
       FStack.push_back({ASheet, D, 0, false});
     } else if (D->CalcState == csCalculating) {
+      // A workbook that calculates iteratively reads the cycle's current
+      // value and goes round again later (CalcWorkbookFormulas).
+      if (FBook != nullptr && FBook->IterativeCalc.Enabled) {
+        FCycleSeen = true;
+        return true;
+      }
       FStack.resize(AFirstPushed);
       ResolveCycle(ASheet, D);
       ACycle = true;
@@ -292,7 +301,14 @@ class TsCalcMachine {
         ASheet.WriteDateTime(ACell, R.ResDateTime);
         break;
       case rtString:
-        ASheet.WriteText(ACell, R.ResString);
+        if (R.ResString.empty()) {
+          // "" is a text, not a blank: ISBLANK is FALSE, ABS gives #VALUE!.
+          ACell->UTF8StringValue.clear();
+          ACell->RichTextParams.clear();
+          ACell->ContentType = cctUTF8String;
+        } else {
+          ASheet.WriteText(ACell, R.ResString);
+        }
         break;
       case rtError:
         ASheet.WriteErrorValue(ACell, R.ResError);
@@ -326,11 +342,9 @@ class TsCalcMachine {
           case cctDateTime:
             ASheet.WriteDateTime(ACell, src->DateTimeValue);
             break;
-          case cctUTF8String: {
-            std::string text = src->UTF8StringValue;
-            ASheet.WriteText(ACell, text);
+          case cctUTF8String:
+            WriteValue(ASheet, ACell, StringResult(src->UTF8StringValue));
             break;
-          }
           case cctBool:
             ASheet.WriteBoolValue(ACell, src->BoolValue);
             break;
@@ -356,6 +370,7 @@ class TsCalcMachine {
   size_t FCount = 0;
   std::vector<TsWorkItem> FStack;
   std::vector<TsNodeReference> FRefs;
+  bool FCycleSeen = false;
   std::unordered_map<TsWorksheet*, std::unique_ptr<TsFormulaColumns>> FColumns;
 };
 
@@ -400,11 +415,56 @@ void CalcSheetFormula(TsWorksheet& ASheet, TsFormula& AFormula) {
   deps.CellChanged(ASheet, AFormula.Row, AFormula.Col);
 }
 
+namespace {
+
+// The numbers of the formula cells, to tell how far an iteration moved them.
+std::vector<double> FormulaNumbers(TsWorkbook& AWorkbook) {
+  std::vector<double> out;
+  for (int i = 0; i < AWorkbook.GetWorksheetCount(); ++i) {
+    TsWorksheet* sheet = AWorkbook.GetWorksheetByIndex(i);
+    for (TsFormula* f : sheet->Formulas.GetEnumerator()) {
+      const TCell* c = sheet->FindCell(f->Row, f->Col);
+      out.push_back(c == nullptr                    ? 0.0
+                    : c->ContentType == cctNumber   ? c->NumberValue
+                    : c->ContentType == cctDateTime ? c->DateTimeValue
+                                                    : 0.0);
+    }
+  }
+  return out;
+}
+
+// Iterative calculation: the whole workbook again, each formula of a cycle
+// reading the values of the round before, until no number moves by more
+// than the workbook's change or its count of rounds is spent (the first
+// calculation was the first round).
+void IterateCycles(TsWorkbook& AWorkbook, TsCalcMachine& AMachine) {
+  const auto& it = AWorkbook.IterativeCalc;
+  std::vector<double> before = FormulaNumbers(AWorkbook);
+  for (int32_t round = 1; round < it.MaxCount; ++round) {
+    for (int i = 0; i < AWorkbook.GetWorksheetCount(); ++i)
+      for (TsFormula* f : AWorkbook.GetWorksheetByIndex(i)->Formulas.GetEnumerator())
+        f->CalcState = csNotCalculated;
+    for (int i = 0; i < AWorkbook.GetWorksheetCount(); ++i) {
+      TsWorksheet* sheet = AWorkbook.GetWorksheetByIndex(i);
+      for (TsFormula* f : sheet->Formulas.GetEnumerator())
+        if (f->CalcState == csNotCalculated) AMachine.Calculate(*sheet, *f);
+    }
+    std::vector<double> after = FormulaNumbers(AWorkbook);
+    double moved = 0;
+    for (size_t k = 0; k < after.size() && k < before.size(); ++k)
+      moved = std::max(moved, std::fabs(after[k] - before[k]));
+    before = std::move(after);
+    if (moved <= it.MaxChange) break;
+  }
+}
+
+}  // namespace
+
 void CalcWorkbookFormulas(TsWorkbook& AWorkbook) {
   if (AWorkbook.Options.Contains(boIgnoreFormulas)) return;
   TsWorkbookLock lock(&AWorkbook, {wcCalc});
   TsCalcDependencies& deps = TsCalcDependencies::Of(AWorkbook);
-  if (!deps.Valid()) deps.Rebuild();
+  if (!deps.CheckDefinitions() || !deps.Valid()) deps.Rebuild();
   int count = AWorkbook.GetWorksheetCount();
   for (int i = 0; i < count; ++i)
     for (TsFormula* f : AWorkbook.GetWorksheetByIndex(i)->Formulas.GetEnumerator())
@@ -421,6 +481,7 @@ void CalcWorkbookFormulas(TsWorkbook& AWorkbook) {
           machine.Calculate(*sheet, *f);
     }
   }
+  if (machine.CycleSeen()) IterateCycles(AWorkbook, machine);
   deps.ClearDirty();
   deps.SetLastCalculated(machine.Count());
 }
@@ -428,7 +489,7 @@ void CalcWorkbookFormulas(TsWorkbook& AWorkbook) {
 void RecalcWorkbookFormulas(TsWorkbook& AWorkbook) {
   if (AWorkbook.Options.Contains(boIgnoreFormulas)) return;
   TsCalcDependencies& deps = TsCalcDependencies::Of(AWorkbook);
-  if (deps.AllDirty()) {
+  if (!deps.CheckDefinitions() || deps.AllDirty()) {
     CalcWorkbookFormulas(AWorkbook);
     return;
   }

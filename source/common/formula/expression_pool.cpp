@@ -4,6 +4,26 @@
 #include <cstdint>
 #include <mutex>
 #include <new>
+#include <vector>
+
+// Under AddressSanitizer the pool runs as it does for users, and tells the
+// sanitizer which of its bytes are not handed out: a block used after it
+// was freed, or written past its end into free space, is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+#define TABULON_POOL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TABULON_POOL_ASAN 1
+#endif
+#endif
+#ifdef TABULON_POOL_ASAN
+#include <sanitizer/asan_interface.h>
+#define POOL_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define POOL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define POOL_POISON(p, n) ((void)(p), (void)(n))
+#define POOL_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
 
 namespace tabulon {
 
@@ -21,11 +41,12 @@ class TsFormulaPool {
  public:
   void* Allocate(size_t AClass) {
     std::lock_guard<std::mutex> lock(FMutex);
+    const size_t size = (AClass + 1) * kGranule;
     if (TsFreeBlock* b = FFree[AClass]) {
+      POOL_UNPOISON(b, size);
       FFree[AClass] = b->Next;
       return b;
     }
-    const size_t size = (AClass + 1) * kGranule;
     if (FLeft < size) {
       // The rest of a chunk goes to the free lists of the classes it fits.
       while (FLeft >= kGranule) {
@@ -36,9 +57,12 @@ class TsFormulaPool {
         FLeft -= (c + 1) * kGranule;
       }
       FCursor = static_cast<std::byte*>(::operator new(kChunkSize));
+      FChunks.push_back(FCursor);
       FLeft = kChunkSize;
+      POOL_POISON(FCursor, kChunkSize);
     }
     void* p = FCursor;
+    POOL_UNPOISON(p, size);
     FCursor += size;
     FLeft -= size;
     return p;
@@ -52,14 +76,20 @@ class TsFormulaPool {
  private:
   void Push(size_t AClass, void* ABlock) noexcept {
     auto* b = static_cast<TsFreeBlock*>(ABlock);
+    POOL_UNPOISON(b, sizeof(TsFreeBlock));
     b->Next = FFree[AClass];
     FFree[AClass] = b;
+    // The whole block, link included: the pool unpoisons it to read the link.
+    POOL_POISON(b, (AClass + 1) * kGranule);
   }
 
   std::mutex FMutex;
   TsFreeBlock* FFree[kClasses] = {};
   std::byte* FCursor = nullptr;
   size_t FLeft = 0;
+  // Every chunk, kept for the process: the free lists run through poisoned
+  // memory that leak checkers do not scan.
+  std::vector<std::byte*> FChunks;
 };
 
 // Never destroyed: blocks may be freed by objects destroyed after it would be.
@@ -70,32 +100,18 @@ TsFormulaPool& Pool() {
 
 size_t ClassOf(size_t ASize) { return (ASize + kGranule - 1) / kGranule - 1; }
 
-// Under AddressSanitizer every block comes from the heap, so that a block
-// used after it was freed is still caught.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kUsePool = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kUsePool = false;
-#else
-constexpr bool kUsePool = true;
-#endif
-#else
-constexpr bool kUsePool = true;
-#endif
-
 }  // namespace
 
 void* AllocateFormulaBlock(size_t ASize) {
   if (ASize == 0) ASize = 1;
-  if (!kUsePool || ASize > kClasses * kGranule) return ::operator new(ASize);
+  if (ASize > kClasses * kGranule) return ::operator new(ASize);
   return Pool().Allocate(ClassOf(ASize));
 }
 
 void FreeFormulaBlock(void* ABlock, size_t ASize) noexcept {
   if (ABlock == nullptr) return;
   if (ASize == 0) ASize = 1;
-  if (!kUsePool || ASize > kClasses * kGranule) {
+  if (ASize > kClasses * kGranule) {
     ::operator delete(ABlock);
     return;
   }

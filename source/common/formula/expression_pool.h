@@ -2,7 +2,8 @@
 // chunks carved into size classes, so a file's formulas sit together in
 // memory instead of between its cells, and allocating one costs a list pop.
 // Freed blocks are kept for the next formulas of the process; blocks larger
-// than the biggest class come from the general heap.
+// than the biggest class come from the general heap. The sanitizer build
+// runs the same pool, with the bytes not handed out poisoned.
 #pragma once
 
 #include <cstddef>

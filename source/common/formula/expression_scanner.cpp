@@ -117,6 +117,7 @@ TsTokenType TsExpressionScanner::GetToken() {
   const size_t start = FPos;
   while (FPos < FSource.size() && IsWhite(FSource[FPos])) ++FPos;
   SpaceBefore = FPos > start;
+  TokenStart = FPos;
   char c = CurrentChar();
   TsTokenType t;
   // "[@Qty]", "[[#This Row],[Qty]]", "[#Headers]": structured references
@@ -151,6 +152,7 @@ TsTokenType TsExpressionScanner::GetToken() {
     throw EExprScanner::CreateFmt("Unknown character at pos %d: \"%s\"", Position(),
                                   std::string(1, c));
   TokenType = t;
+  TokenEnd = FPos;
   return t;
 }
 

@@ -103,6 +103,8 @@ class TsExpressionScanner {
   uint32_t TokenBook = 0;    // ttExternalRef
   bool TokenIsName = false;  // ttExternalRef: the part after "!" is a name
   bool SpaceBefore = false;  // blanks preceded the token (the intersection operator)
+  size_t TokenStart = 0;     // the token is the source text [TokenStart, TokenEnd)
+  size_t TokenEnd = 0;
 
  private:
   char CharAt(size_t APos) const { return APos < FSource.size() ? FSource[APos] : '\0'; }

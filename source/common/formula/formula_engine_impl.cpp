@@ -8,6 +8,7 @@
 #include "formula/calc_engine.h"
 #include "formula/expression_errors.h"
 #include "formula/expression_parser.h"
+#include "formula/expression_scanner.h"
 #include "model/formula_engine.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
@@ -113,8 +114,11 @@ class TsSpreadsheetFormulaEngine : public TsFormulaEngine {
       temp->SetExpression(fdExcelA1, source->Text);
       srcParser = temp.get();
     }
-    // A formula kept unparsed has no tree to move.
-    if (!srcParser->HasTree()) return;
+    // A formula kept unparsed has no tree to move: its text is moved.
+    if (!srcParser->HasTree()) {
+      CopyUnparsed(ATarget, *source, *srcParser, AFromCell, AToCell);
+      return;
+    }
     auto parser = std::make_unique<TsSpreadsheetParser>(&ATarget);
     TsWorkbook* srcBook = srcSheet->GetWorkbook();
     TsWorkbook* dstBook = ATarget.GetWorkbook();
@@ -143,6 +147,46 @@ class TsSpreadsheetFormulaEngine : public TsFormulaEngine {
     }
     TsFormula* entry = PutFormula(ATarget, AToCell.Row, AToCell.Col, std::move(parser));
     ATarget.UseFormulaInCell(&AToCell, entry);
+  }
+
+  // The cell references of an unparsed formula's text moved as a copy moves
+  // them; the rest of the text stays as written. Nothing is stored when the
+  // text cannot even be cut into tokens.
+  static void CopyUnparsed(TsWorksheet& ATarget, const TsFormula& ASource,
+                           const TsExpressionParser& AParser, const TCell& AFromCell,
+                           TCell& AToCell) {
+    const auto* unparsed = dynamic_cast<const TsUnparsedFormula*>(&AParser);
+    if (unparsed == nullptr || ASource.Text.empty()) return;
+    std::string moved;
+    try {
+      moved = MovedText(ASource.Text, AParser.GetWorksheet(), AFromCell, AToCell);
+    } catch (const std::exception&) {
+      return;
+    }
+    TsFormula* entry = ATarget.Formulas.AddFormula(
+        AToCell.Row, AToCell.Col, moved,
+        std::make_unique<TsUnparsedFormula>(&ATarget, unparsed->Reason));
+    ATarget.UseFormulaInCell(&AToCell, entry);
+  }
+
+  static std::string MovedText(const std::string& AText, TsWorksheet* ASheet, const TCell& AFrom,
+                               const TCell& ATo) {
+    TsExpressionScanner scanner;
+    scanner.SetSource(AText);
+    std::string out;
+    size_t done = 0;
+    while (scanner.GetToken() != ttEOF) {
+      if (scanner.TokenType != ttSpreadsheetAddress) continue;
+      std::string token(AText.substr(scanner.TokenStart, scanner.TokenEnd - scanner.TokenStart));
+      TsSpreadsheetParser ref(ASheet), moved(ASheet);
+      ref.SetExpression(fdExcelA1, token);
+      moved.AssignMoved(ref, AFrom.Row, AFrom.Col, ATo.Row, ATo.Col);
+      out.append(AText, done, scanner.TokenStart - done);
+      out += moved.GetExpression(fdExcelA1);
+      done = scanner.TokenEnd;
+    }
+    out.append(AText, done, std::string::npos);
+    return out;
   }
 
   // Sheet indexes of another workbook become those of the sheets of the

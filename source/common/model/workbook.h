@@ -140,8 +140,8 @@ class TsWorkbook : public TsBasicWorkbook {
   // Takes the sheet at AIndex out of the workbook and hands it to the caller
   // (who may put it back with InsertWorksheet); the defined names scoped to
   // it and its tables go (nothing may point at a sheet outside the list); a
-  // neighbour becomes active, then OnRemoveWorksheet reports the index. Raises ETabulon for an index
-  // out of range and for the last visible sheet.
+  // neighbour becomes active, then OnRemoveWorksheet reports the index. Raises ETabulon for an
+  // index out of range and for the last visible sheet.
   std::unique_ptr<TsWorksheet> DetachWorksheet(int AIndex);
   void RemoveWorksheet(int AIndex);
   // Puts a sheet made for this workbook at AIndex (clamped to the list);
@@ -258,6 +258,15 @@ class TsWorkbook : public TsBasicWorkbook {
   // (kept_parts.h).
   TsKeptPackage& GetKeptPackage() { return FKeptPackage; }
   const TsKeptPackage& GetKeptPackage() const { return FKeptPackage; }
+  // Iterative calculation as a file asks for it: the formulas of a cycle
+  // are calculated again and again, at most MaxCount times in all or until
+  // no value moves by more than MaxChange, instead of giving an error.
+  struct TsIterativeCalc {
+    bool Enabled = false;
+    int32_t MaxCount = 100;
+    double MaxChange = 0.001;
+  };
+  TsIterativeCalc IterativeCalc;
   // Other workbooks the formulas refer to, with their cached values.
   TsExternalLinks& GetExternalLinks() { return FExternalLinks; }
   const TsExternalLinks& GetExternalLinks() const { return FExternalLinks; }

@@ -168,6 +168,8 @@ void TsWorksheet::MoveLines(bool AColumns, uint32_t AIndex, int64_t ACount) {
     MoveTables(*FWorkbook, this, move);
     if (TsFormulaEngine* engine = GetFormulaEngine())
       engine->ShiftReferences(*FWorkbook, *this, AColumns, AIndex, ACount);
+    // Formulas moved and read other cells now.
+    FWorkbook->InvalidateDependencies();
   }
   // One change, one recalculation.
   ChangedCell(AColumns ? 0 : AIndex, AColumns ? AIndex : 0);

@@ -116,10 +116,13 @@ void ReadFonts(TsOOXMLReadContext& AContext, const pugi::xml_node& AFonts) {
 TFillListData ReadPatternFill(TsOOXMLReadContext& AContext, const pugi::xml_node& APattern) {
   TFillListData fill;
   fill.PatternType = GetAttrValue(APattern, "patternType");
-  // Colours left out are automatic: the pattern in the text colour over a
-  // see-through background.
-  fill.FgColor = scBlack;
-  fill.BgColor = scTransparent;
+  fill.FgColor = scWhite;
+  fill.BgColor = scBlack;
+  // A hatch without colours is drawn in black lines on white.
+  if (fill.PatternType != "solid" && fill.PatternType != "none" && !fill.PatternType.empty()) {
+    fill.FgColor = scBlack;
+    fill.BgColor = scWhite;
+  }
   for (pugi::xml_node c : APattern.children()) {
     if (IsElement(c, "fgColor"))
       fill.FgColor = ReadColor(AContext, c);
@@ -239,12 +242,12 @@ void ReadAlignment(const pugi::xml_node& AAlign, TsCellFormat& AFormat) {
     AFormat.HorAlignment = haCenter;
   else if (h == "right")
     AFormat.HorAlignment = haRight;
-  else if (h == "centerContinuous")
-    AFormat.HorAlignment = haCenterContinuous;
   else if (h == "fill")
     AFormat.HorAlignment = haFill;
   else if (h == "justify")
     AFormat.HorAlignment = haJustify;
+  else if (h == "centerContinuous")
+    AFormat.HorAlignment = haCenterContinuous;
   else if (h == "distributed")
     AFormat.HorAlignment = haDistributed;
   int64_t indent = 0;

@@ -160,6 +160,18 @@ void ReadWorkbookPart(TsOOXMLReadContext& AContext, const pugi::xml_document& AW
   ReadSheetList(AContext, FindChild(root, "sheets"),
                 AContext.Package->ReadRelationships(AWorkbookPartName));
   AContext.ActiveSheetIndex = ReadActiveSheet(FindChild(root, "bookViews"));
+  // Iterative calculation: cycles the workbook means to have.
+  if (pugi::xml_node calc = FindChild(root, "calcPr"); calc && AContext.Workbook != nullptr) {
+    auto& it = AContext.Workbook->IterativeCalc;
+    it.Enabled = StrIsTrue(GetAttrValue(calc, "iterate"));
+    const std::string count = GetAttrValue(calc, "iterateCount");
+    const std::string delta = GetAttrValue(calc, "iterateDelta");
+    int64_t n;
+    double d;
+    if (!count.empty() && TryStrToInt64(count, n) && n >= 1 && n <= 32767)
+      it.MaxCount = static_cast<int32_t>(n);
+    if (!delta.empty() && TryStrToFloat(delta, d) && d >= 0) it.MaxChange = d;
+  }
 }
 
 namespace {

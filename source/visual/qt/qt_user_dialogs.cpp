@@ -47,6 +47,14 @@ bool TsQtUserDialogs::AskText(const std::string& APrompt, std::string& AValue) {
   return ok;
 }
 
+bool TsQtUserDialogs::AskPassword(const std::string& APrompt, std::string& AValue) {
+  bool ok = false;
+  const QString text = QInputDialog::getText(FOwner, Caption(), QString::fromStdString(APrompt),
+                                             QLineEdit::Password, QString(), &ok);
+  if (ok) AValue = text.toStdString();
+  return ok;
+}
+
 std::string TsQtUserDialogs::AskOpenFileName(const std::string& AFilter) {
   return QFileDialog::getOpenFileName(FOwner, "Open", QString(), QString::fromStdString(AFilter))
       .toStdString();

@@ -15,6 +15,7 @@ class TsQtUserDialogs : public IUserDialogs {
   TsSaveAnswer AskSaveChanges(const std::string& ADocumentName) override;
   bool Confirm(const std::string& AText) override;
   bool AskText(const std::string& APrompt, std::string& AValue) override;
+  bool AskPassword(const std::string& APrompt, std::string& AValue) override;
   std::string AskOpenFileName(const std::string& AFilter) override;
   std::string AskSaveFileName(const std::string& ASuggested, const std::string& AFilter) override;
   bool AskColor(uint32_t& AColor) override;

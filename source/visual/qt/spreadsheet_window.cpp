@@ -68,6 +68,14 @@ TsSpreadsheetWindow::TsSpreadsheetWindow(IUserDialogs* ADialogs, QWidget* AParen
   opts += boAutoCalc;
   FSource.SetOptions(opts);
   FSource.Messages = FDialogs;
+  FSource.OnPasswordRequest = [this](const std::string& AFileName, bool AWrongPassword,
+                                     std::string& APassword) {
+    const std::string name = QFileInfo(Q(AFileName)).fileName().toStdString();
+    return FDialogs->AskPassword(AWrongPassword
+                                     ? "The password does not fit. Password of \"" + name + "\":"
+                                     : "\"" + name + "\" is encrypted. Password:",
+                                 APassword);
+  };
   FClipboard = std::make_unique<TsQtClipboard>();
   FSource.Clipboard = FClipboard.get();
 
@@ -302,7 +310,13 @@ void TsSpreadsheetWindow::UpdateTitle() {
 // ---- Following the source ---------------------------------------------------------
 
 void TsSpreadsheetWindow::ListenerNotification(TsNotificationItems AItems,
-                                               const TsNotificationData*) {
+                                               const TsNotificationData* AData) {
+  // Called from inside model operations: nothing may escape into them.
+  RunGuarded([&] { FollowSource(AItems, AData); },
+             [this](const QString& AMsg) { statusBar()->showMessage(AMsg, 5000); });
+}
+
+void TsSpreadsheetWindow::FollowSource(TsNotificationItems AItems, const TsNotificationData*) {
   if (AItems.Contains(lniWorkbook) || AItems.Contains(lniWorksheet) ||
       AItems.Contains(lniWorksheetAdd) || AItems.Contains(lniWorksheetRemove) ||
       AItems.Contains(lniWorksheetRename))
@@ -410,11 +424,16 @@ void TsSpreadsheetWindow::UpdateFormulaBar() {
   const TsCellRangeArray sel = sheet->GetSelection();
   std::string name = GetCellString(row, col);
   if (sel.size() == 1 && (sel[0].Row1 != sel[0].Row2 || sel[0].Col1 != sel[0].Col2)) {
-    if (sel[0].Row1 == 0 && sel[0].Col1 == 0 && sel[0].Row2 == MAX_SHEET_ROW_COUNT - 1 &&
-        sel[0].Col2 == MAX_SHEET_COL_COUNT - 1)
-      name = "A:" + GetColString(MAX_SHEET_COL_COUNT - 1);
+    const TsCellRange& r = sel[0];
+    const bool allRows = r.Row1 == 0 && r.Row2 == MAX_SHEET_ROW_COUNT - 1;
+    const bool allCols = r.Col1 == 0 && r.Col2 == MAX_SHEET_COL_COUNT - 1;
+    // Whole columns and rows as "C:D" and "3:5".
+    if (allRows)
+      name = GetColString(r.Col1) + ":" + GetColString(r.Col2);
+    else if (allCols)
+      name = std::to_string(r.Row1 + 1) + ":" + std::to_string(r.Row2 + 1);
     else
-      name = GetCellRangeString(sel[0], rfAllRel);
+      name = GetCellRangeString(r, rfAllRel);
   }
   if (!FNameBox->hasFocus()) FNameBox->setText(Q(name));
   if (!FContentLine->hasFocus() || !FContentEdited) {

@@ -121,6 +121,7 @@ class TsSpreadsheetWindow : public QMainWindow, public IsSpreadsheetControl {
   void ChangeSelection(const std::string& AText,
                        const std::function<void(TsWorksheet&, const TsCellRangeArray&)>& AChange);
   TsCellRangeArray SelectionRanges();
+  void FollowSource(TsNotificationItems AItems, const TsNotificationData* AData);
   // Empty cells, headers and grid lines reach the window's edges, whatever
   // the sheet holds.
   void FillGrid();

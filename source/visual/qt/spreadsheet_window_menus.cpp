@@ -78,10 +78,26 @@ void TsSpreadsheetWindow::ChangeSelection(
   if (sheet->IsProtected()) throw ETabulon("The sheet is protected.");
   const TsCellRangeArray ranges = SelectionRanges();
   if (ranges.empty()) return;
+  // Whole columns and rows keep their format in their records: those are
+  // part of the step.
+  const TsLineSpans lines = FullLines(ranges);
+  auto cols = TsColRowRecordsCommand::Capture(*sheet, true, lines.Cols);
+  auto rows = TsColRowRecordsCommand::Capture(*sheet, false, lines.Rows);
+  const int index = FSource.Workbook()->GetWorksheetIndex(sheet);
+  TsUndoHistory& history = FSource.History();
+  history.BeginMacro(AText);
   FSource.RecordCellChange(AText, ranges, [&] {
     AChange(*sheet, ranges);
     return true;
   });
+  for (auto [isColumn, before] : {std::pair{true, &cols}, std::pair{false, &rows}}) {
+    auto after =
+        TsColRowRecordsCommand::Capture(*sheet, isColumn, isColumn ? lines.Cols : lines.Rows);
+    if (!TsColRowRecordsCommand::SameRecords(*before, after))
+      history.Push(std::make_unique<TsColRowRecordsCommand>(AText, index, isColumn,
+                                                            std::move(*before), std::move(after)));
+  }
+  history.EndMacro();
   FGrid->viewport()->update();
 }
 
@@ -124,9 +140,9 @@ void TsSpreadsheetWindow::BuildMenus() {
   AddAction(special, "Paste Formulas", K(), [this] { FGrid->PasteFromClipboard(coCopyFormula); });
   AddAction(special, "Paste Transposed", K(),
             [this] { FGrid->PasteFromClipboard(coCopyCell, true); });
-  AddAction(edit, "Delete", K(), [this] { FGrid->EraseSelectedCells(false); });
+  AddAction(edit, "Delete", K::Delete, [this] { FGrid->EraseSelectedCells(false); });
   edit->addSeparator();
-  AddAction(edit, "Select All", K(), [this] { FGrid->SelectAll(); });
+  AddAction(edit, "Select All", K::SelectAll, [this] { FGrid->SelectAll(); });
   AddAction(edit, "Find and Replace...", K::Find, [this] {
     FFindBar->show();
     FFindEdit->setFocus();

@@ -896,10 +896,14 @@ void TsWorksheetGrid::WriteSelectionToSheet() {
   const int32_t h = HeaderCount();
   for (const TsGridRect& r : FSelection.Ranges()) {
     if (r.Right < h || r.Bottom < h) continue;
-    ranges.push_back(TsCellRange{static_cast<uint32_t>(std::max(r.Top, h) - h),
-                                 static_cast<uint32_t>(std::max(r.Left, h) - h),
-                                 static_cast<uint32_t>(r.Bottom - h),
-                                 static_cast<uint32_t>(r.Right - h)});
+    TsCellRange range{static_cast<uint32_t>(std::max(r.Top, h) - h),
+                      static_cast<uint32_t>(std::max(r.Left, h) - h),
+                      static_cast<uint32_t>(r.Bottom - h), static_cast<uint32_t>(r.Right - h)};
+    // A whole column or row of the grid (a click on its title) is the whole
+    // column or row of the sheet, which reaches beyond the grid's rows.
+    if (r.Top <= h && r.Bottom == RowCount() - 1) range.Row2 = MAX_SHEET_ROW_COUNT - 1;
+    if (r.Left <= h && r.Right == ColCount() - 1) range.Col2 = MAX_SHEET_COL_COUNT - 1;
+    ranges.push_back(range);
   }
   sheet->SetSelection(ranges);
 }

@@ -228,8 +228,8 @@ class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
   void SelectSheetRange(const TsCellRange& ARange);
   // The grid's selection into the sheet's, in sheet coordinates.
   void WriteSelectionToSheet();
-  // The dashed frame around the cells last copied or cut; gone after an
-  // edit, a paste of a cut, Escape or another sheet.
+  // The dashed frame around the cells last copied; gone after an edit, a
+  // cut, Escape or on another sheet.
   const TsCellRangeArray& CopiedRanges() const { return FCopiedRanges; }
   void ClearCopiedRanges();
 
