@@ -60,6 +60,8 @@ TEST_F(GridDisplay, SizesFollowTheFile) {
   Load("display_sizes.xlsx");
   EXPECT_EQ(Grid->DigitWidth(), 7);
   EXPECT_EQ(ColPx(0), 173);
+  // A sheet without defaultColWidth: 8.43 characters, 64 pixels.
+  EXPECT_EQ(ColPx(1), 64);
   // A width without customWidth is drawn as well.
   EXPECT_EQ(ColPx(2), 215);
   // The file's default row height (18 pt) and a row of 30 pt.
