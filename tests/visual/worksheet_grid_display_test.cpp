@@ -2,11 +2,13 @@
 // formats, drawings. Rendered headless; regions of the image are checked.
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
 #include <QImage>
 #include <memory>
 
 #include "model/workbook.h"
 #include "model/worksheet.h"
+#include "qt/qt_canvas.h"
 #include "qt/worksheet_grid.h"
 #include "qt_test_app.h"
 #include "utils/units.h"
@@ -58,6 +60,8 @@ TEST_F(GridDisplay, SizesFollowTheFile) {
   Load("display_sizes.xlsx");
   EXPECT_EQ(Grid->DigitWidth(), 7);
   EXPECT_EQ(ColPx(0), 173);
+  // A sheet without defaultColWidth: 8.43 characters, 64 pixels.
+  EXPECT_EQ(ColPx(1), 64);
   // A width without customWidth is drawn as well.
   EXPECT_EQ(ColPx(2), 215);
   // The file's default row height (18 pt) and a row of 30 pt.
@@ -334,6 +338,24 @@ TEST_F(AlignmentDisplay, AccountingLayout) {
   EXPECT_LT(ink.left() - cell.left(), CELL_PADDING + 8);
   EXPECT_GT(ink.right(), cell.right() - 14);
   EXPECT_GT(ink.width(), cell.width() / 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FontFallback, MissingFontsKeepTheirKind) {
+  TestApp();
+  auto family = [](const char* AName) {
+    TsCanvasFont f;
+    f.Name = AName;
+    return QFontInfo(MakeQFont(f, 96)).family().toStdString();
+  };
+  // Georgia is not installed: a serif face stands in, not the sans default.
+  const std::string georgia = family("Georgia");
+  EXPECT_NE(georgia.find("Serif"), std::string::npos) << georgia;
+  EXPECT_NE(family("Consolas").find("Mono"), std::string::npos) << family("Consolas");
+  EXPECT_EQ(family("Calibri"), "Carlito");
 }
 
 }  // namespace

@@ -222,8 +222,14 @@ void TsWorksheetGrid::DrawRow(QPainter& APainter, TsQtCanvas& ACanvas, const TPa
       const int32_t gr1 = GetGridRow(range.Row1);
       const QRect rect = CellRect(gc1, gr1, gc2, GetGridRow(range.Row2));
       QRect clip(rect.left(), rowRect.top(), rect.width(), rowRect.height());
-      // A range reaching under the frozen columns is not painted over them.
+      // A range reaching under the frozen columns is not painted over them,
+      // nor over the row titles when a frozen part of it is scrolled away.
       clip = clip.intersected(APane.Rect);
+      if (h > 0) {
+        const TsRect cells =
+            FLayout.Mirror(TsRect{ColWidth(0), 0, viewport()->width(), viewport()->height()});
+        clip = clip.intersected(QRect(cells.Left, cells.Top, cells.Width(), cells.Height()));
+      }
       const TCell* base = sheet->FindCell(range.Row1, range.Col1);
       if (!clip.isEmpty())
         DrawCell(APainter, ACanvas, base, range.Row1, range.Col1, gc1, gr1, rect, rect, clip, true);
