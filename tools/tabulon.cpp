@@ -115,7 +115,7 @@ const char* const kInfoHelp =
 const char* const kInspectHelp =
     "Usage: tabulon inspect FILE [--sheet NAME|NUMBER] [--cell A1]\n"
     "                            [--mode workbook|sheet|value|properties|row|column]\n"
-    "                            [--delimiter C] [--format NAME]\n"
+    "                            [--delimiter C] [--format NAME] [--password]\n"
     "\n"
     "Prints the lines the viewer's inspector shows, one per line as the name, a\n"
     "tab and the value. Details of a group follow its \"(-) \" line, indented by\n"
@@ -131,7 +131,9 @@ const char* const kInspectHelp =
     "  --delimiter C        field separator of CSV input (default: guessed)\n"
     "  --format NAME        read FILE with this format's reader: a format name\n"
     "                       (ooxml, csv) or an extension (xlsx, csv, txt)\n"
-    "                       (default: from the file's header, then its extension)\n";
+    "                       (default: from the file's header, then its extension)\n"
+    "  --password           ask for the password of an encrypted workbook (as for cat)\n"
+    "  --password-file FILE the password is the first line of FILE\n";
 
 void EnsureFormatsRegistered() {
   tabulon::InitializeLibrary();

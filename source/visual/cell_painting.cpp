@@ -365,4 +365,55 @@ TsColor CalcSelectionColor(TsColor AColor, int ADelta) {
   return out;
 }
 
+TsPainterAlignment PainterAlignment(TsHorAlignment AAlign, bool AWrap) {
+  switch (AAlign) {
+    case haFill:
+      return {haLeft, false, true};
+    case haJustify:
+      return {haLeft, true, false};
+    case haDistributed:
+      return {haCenter, true, false};
+    case haCenterContinuous:
+      return {haCenter, AWrap, false};
+    default:
+      return {AAlign, AWrap, false};
+  }
+}
+
+std::string RepeatToFill(const std::string& AText, int AAvailable,
+                         const std::function<int(const std::string&)>& AMeasure) {
+  const int w = AText.empty() ? 0 : AMeasure(AText);
+  if (w <= 0) return AText;
+  std::string out = AText;
+  // Bounded: a narrow text in a wide cell stays a few thousand characters.
+  for (int used = w; used + w <= AAvailable && out.size() < 4096; used += w) out += AText;
+  return out;
+}
+
+bool SplitFillText(double AValue, const TsNumFormatParams* AParams,
+                   const TFormatSettings& AFormatSettings, std::string& ABefore, std::string& AFill,
+                   std::string& AAfter) {
+  if (AParams == nullptr || !AParams->IsValid()) return false;
+  const int32_t section = SelectNumFormatSection(AValue, AParams);
+  if (section < 0 || section >= static_cast<int32_t>(AParams->Sections.size())) return false;
+  // The repeated character becomes a marker the formatter copies as it is.
+  static const std::string kMarker = "\x1F";
+  TsNumFormatParams marked = *AParams;
+  bool found = false;
+  for (TsNumFormatElement& e : marked.Sections[static_cast<size_t>(section)].Elements)
+    if (e.Token == nftRepeat && !found) {
+      AFill = e.TextValue;
+      e.Token = nftText;
+      e.TextValue = kMarker;
+      found = true;
+    }
+  if (!found) return false;
+  const std::string text = ConvertFloatToStr(AValue, &marked, AFormatSettings);
+  const size_t at = text.find(kMarker);
+  if (at == std::string::npos) return false;
+  ABefore = text.substr(0, at);
+  AAfter = text.substr(at + kMarker.size());
+  return true;
+}
+
 }  // namespace tabulon

@@ -80,6 +80,28 @@ bool CellOverflowColumns(int32_t ACol, int ATextWidth, TsHorAlignment AAlign, in
                          const std::function<bool(int32_t)>& AIsEmpty, int32_t& AFirstCol,
                          int32_t& ALastCol);
 
+// How the text painter shows the alignments it has no member for: fill
+// repeats the text from the left, justify wraps from the left, distributed
+// and centerContinuous centre (the latter within its cell).
+struct TsPainterAlignment {
+  TsHorAlignment Hor = haLeft;
+  bool Wrap = false;
+  bool Repeat = false;
+};
+TsPainterAlignment PainterAlignment(TsHorAlignment AAlign, bool AWrap);
+// AText repeated as often as it fits whole into AAvailable pixels, at least
+// once.
+std::string RepeatToFill(const std::string& AText, int AAvailable,
+                         const std::function<int(const std::string&)>& AMeasure);
+// A number format that repeats a character ("* " in accounting formats)
+// shows AValue as the text before the repeated character, the character and
+// the text after it: the grid puts the first part at the cell's left edge
+// and the last at its right. False when the section showing AValue repeats
+// nothing.
+bool SplitFillText(double AValue, const TsNumFormatParams* AParams,
+                   const TFormatSettings& AFormatSettings, std::string& ABefore, std::string& AFill,
+                   std::string& AAfter);
+
 // ---- Fills and selection ---------------------------------------------------------
 
 // The 8 x 4 pixel tile of a fill pattern (4-pixel wide patterns repeat),

@@ -1,10 +1,8 @@
 #include "sheet_editing.h"
 
 #include <algorithm>
-#include <type_traits>
 #include <vector>
 
-#include "model/formula_engine.h"
 #include "model/workbook.h"
 #include "model/workbook_lock.h"
 #include "model/worksheet.h"
@@ -273,97 +271,18 @@ void SortRange(TsWorksheet& ASheet, const TsCellRange& ARange, bool ADescending)
   ASheet.Sort(params, ARange.Row1, ARange.Col1, ARange.Row2, ARange.Col2);
 }
 
-namespace {
-
-uint32_t RecordIndex(const TRow& ARec) { return ARec.Row; }
-uint32_t RecordIndex(const TCol& ARec) { return ARec.Col; }
-void SetRecordIndex(TRow& ARec, uint32_t AIndex) { ARec.Row = AIndex; }
-void SetRecordIndex(TCol& ARec, uint32_t AIndex) { ARec.Col = AIndex; }
-
-void ShiftContainers(TsWorksheet& ASheet, bool AIsRow, uint32_t AIndex, bool AInsert) {
-  auto shift = [&](auto& AContainer) {
-    if (AInsert)
-      AContainer.InsertRowOrCol(AIndex, AIsRow);
-    else
-      AContainer.DeleteRowOrCol(AIndex, AIsRow);
-  };
-  shift(ASheet.Cells);
-  shift(ASheet.Comments);
-  shift(ASheet.Hyperlinks);
-  shift(ASheet.Formulas);
-  shift(ASheet.MergedCells);
-}
-
-// Row heights (column widths) and their formats travel with their rows.
-template <class TRecords>
-void ShiftRecords(TRecords& ARecords, uint32_t AIndex, uint32_t ACount, bool AInsert,
-                  uint32_t ALimit) {
-  using TRec = std::remove_pointer_t<decltype(ARecords.First())>;
-  std::vector<TRec> moved;
-  for (const TRec* rec : ARecords) {
-    const uint32_t index = RecordIndex(*rec);
-    if (index >= AIndex) moved.push_back(*rec);
-  }
-  for (const TRec& rec : moved) ARecords.Remove(RecordIndex(rec));
-  for (TRec rec : moved) {
-    uint32_t index = RecordIndex(rec);
-    if (!AInsert && index < AIndex + ACount) continue;  // deleted with its row
-    const uint64_t target = AInsert ? uint64_t{index} + ACount : index - ACount;
-    if (target >= ALimit) continue;
-    TRec* added = ARecords.Add(static_cast<uint32_t>(target));
-    index = static_cast<uint32_t>(target);
-    *added = rec;
-    SetRecordIndex(*added, index);
-  }
-}
-
-void Structural(TsWorksheet& ASheet, bool AIsRow, uint32_t AIndex, uint32_t ACount, bool AInsert) {
-  TsWorkbook* book = ASheet.GetWorkbook();
-  TsFormulaEngine* engine = GetFormulaEngine();
-  {
-    TsWorkbookLock batch(book, {wcCalc});
-    if (!AInsert) {
-      // The formulas of the deleted cells leave through the worksheet, so
-      // that the engine forgets them.
-      const uint32_t last = AIndex + ACount - 1;
-      std::vector<TCell*> gone;
-      for (TCell* cell :
-           AIsRow ? ASheet.Cells.GetRangeEnumerator(AIndex, 0, last, MAX_SHEET_COL_COUNT - 1)
-                  : ASheet.Cells.GetRangeEnumerator(0, AIndex, MAX_SHEET_ROW_COUNT - 1, last))
-        if (HasFormula(cell)) gone.push_back(cell);
-      for (TCell* cell : gone) ASheet.DeleteFormula(cell);
-    }
-    for (uint32_t i = 0; i < ACount; ++i) ShiftContainers(ASheet, AIsRow, AIndex, AInsert);
-    // References of every formula and defined name follow the moved cells.
-    if (engine != nullptr && book != nullptr)
-      engine->ShiftReferences(*book, ASheet, !AIsRow, AIndex,
-                              AInsert ? int64_t{ACount} : -int64_t{ACount});
-    if (AIsRow)
-      ShiftRecords(ASheet.Rows, AIndex, ACount, AInsert, MAX_SHEET_ROW_COUNT);
-    else
-      ShiftRecords(ASheet.Cols, AIndex, ACount, AInsert, MAX_SHEET_COL_COUNT);
-    // The cells know their own position.
-    for (TCell* cell : ASheet.Cells.GetEnumerator()) cell->Worksheet = &ASheet;
-    // Formulas moved with their rows or columns: what depends on what is
-    // found again.
-    if (book != nullptr) book->InvalidateDependencies();
-  }
-  ASheet.UpdateCaches();
-  if (AIsRow)
-    ASheet.ChangedRow(AIndex);
-  else
-    ASheet.ChangedCol(AIndex);
-  ASheet.ChangedCell(AIsRow ? AIndex : 0, AIsRow ? 0 : AIndex);
-}
-
-}  // namespace
-
 void InsertRowsOrCols(TsWorksheet& ASheet, bool AIsRow, uint32_t AIndex, uint32_t ACount) {
-  Structural(ASheet, AIsRow, AIndex, ACount, true);
+  if (AIsRow)
+    ASheet.InsertRows(AIndex, ACount);
+  else
+    ASheet.InsertCols(AIndex, ACount);
 }
 
 void DeleteRowsOrCols(TsWorksheet& ASheet, bool AIsRow, uint32_t AIndex, uint32_t ACount) {
-  Structural(ASheet, AIsRow, AIndex, ACount, false);
+  if (AIsRow)
+    ASheet.DeleteRows(AIndex, ACount);
+  else
+    ASheet.DeleteCols(AIndex, ACount);
 }
 
 void ShiftCells(TsWorksheet& ASheet, const TsCellRange& ARange, bool AInsert, bool ARight) {

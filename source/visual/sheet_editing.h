@@ -75,8 +75,8 @@ TsCellRangeArray CellsWithText(TsWorksheet& ASheet, const std::string& AText, bo
 // Sorts the range by its first column (ascending or descending).
 void SortRange(TsWorksheet& ASheet, const TsCellRange& ARange, bool ADescending);
 
-// Inserts (ACount > 0 empty) or deletes rows or columns at AIndex: cells,
-// comments, hyperlinks, formulas and merged ranges below (right of) it move.
+// Inserts ACount empty rows or columns before AIndex, or deletes ACount from
+// AIndex on, through the worksheet's operations (which move every reference).
 void InsertRowsOrCols(TsWorksheet& ASheet, bool AIsRow, uint32_t AIndex, uint32_t ACount);
 void DeleteRowsOrCols(TsWorksheet& ASheet, bool AIsRow, uint32_t AIndex, uint32_t ACount);
 // Moves the cells of ARange's rows right of it (ARight) or of its columns

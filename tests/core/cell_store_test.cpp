@@ -213,6 +213,35 @@ TEST(CellStore, SharedTextIsCopiedOnChange) {
   EXPECT_EQ(c.UTF8StringValue.Str(), "shared");
 }
 
+// Deleting the cell just handed out, and adding cells ahead of the walk
+// and behind it, leave the walk sound: every other cell comes once, in
+// order; added cells ahead come too.
+TEST(CellStore, WalksSurviveEditsWhileTheyRun) {
+  for (bool reverse : {false, true}) {
+    TsCellStore store(nullptr);
+    for (uint32_t r = 0; r < 2000; r += 3)
+      for (uint32_t c = 0; c < 4; ++c) store.Add(r, c);
+    std::vector<Key> seen;
+    for (TCell* c : store.GetRangeEnumerator(0, 0, ENUM_TO_END, ENUM_TO_END, reverse)) {
+      const Key k{c->Row, c->Col};
+      seen.push_back(k);
+      store.Delete(k.first, k.second);
+      if (k == Key{999, 2}) {
+        store.Add(reverse ? 5 : 1500, 9);  // ahead of the walk, on a new row
+        store.Add(reverse ? 1500 : 5, 8);  // behind it
+      }
+    }
+    // Every original cell, and the one added ahead, in the walk's order.
+    std::vector<Key> expected;
+    for (uint32_t r = 0; r < 2000; r += 3)
+      for (uint32_t c = 0; c < 4; ++c) expected.push_back({r, c});
+    expected.push_back(reverse ? Key{5, 9} : Key{1500, 9});
+    std::sort(expected.begin(), expected.end());
+    if (reverse) std::reverse(expected.begin(), expected.end());
+    EXPECT_EQ(seen, expected) << (reverse ? "reverse" : "forward");
+  }
+}
+
 TEST(CellStore, CellsKnowTheirWorksheet) {
   TsBasicWorksheet sheet;
   TsCells cells(&sheet);

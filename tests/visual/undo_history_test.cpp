@@ -206,10 +206,15 @@ TEST_F(UndoTest, DeletedRowsComeBackWithTheirCellsSizesAndFormulas) {
   Sheet->WriteRowHeight(2, 40, suPoints);
   TsWorksheet* other = Source.Workbook()->AddWorksheet("Other");
   other->WriteFormula(0, 0, "=Sheet1!A4+1");
+  other->WriteFormula(1, 0, "=Sheet1!A2");  // into the row that goes
   Source.SelectWorksheet(Sheet);
   Source.RecordCommand(TsRowColStructureCommand::Run("Delete Rows", *Sheet, true, false, 1, 1));
   EXPECT_EQ(Text(1, 0), "3");
   ASSERT_NE(Sheet->FindRow(1), nullptr);  // the height moved up with its row
+  // References moved with the cells: the formula now in A3 reads A2.
+  EXPECT_EQ(Sheet->ReadFormula(Sheet->FindCell(2, 0)), "A2*10");
+  EXPECT_EQ(other->ReadFormula(other->FindCell(0, 0)), "Sheet1!A3+1");
+  EXPECT_NE(other->ReadFormula(other->FindCell(1, 0)).find("#REF!"), std::string::npos);
   Source.Undo();
   EXPECT_EQ(Text(1, 0), "2");
   EXPECT_EQ(Text(2, 0), "3");
@@ -218,6 +223,8 @@ TEST_F(UndoTest, DeletedRowsComeBackWithTheirCellsSizesAndFormulas) {
   ASSERT_NE(Sheet->FindRow(2), nullptr);
   EXPECT_NEAR(Sheet->GetRowHeight(2, suPoints), 40, 0.01);
   EXPECT_EQ(other->ReadFormula(other->FindCell(0, 0)), "Sheet1!A4+1");
+  EXPECT_EQ(other->ReadFormula(other->FindCell(1, 0)), "Sheet1!A2");
+  EXPECT_EQ(other->ReadAsText(1, 0), "2");
   Source.Redo();
   EXPECT_EQ(Text(1, 0), "3");
   Source.RecordCommand(TsRowColStructureCommand::Run("Insert Columns", *Sheet, false, true, 0, 2));

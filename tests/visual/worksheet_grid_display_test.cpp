@@ -2,11 +2,13 @@
 // formats, drawings. Rendered headless; regions of the image are checked.
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
 #include <QImage>
 #include <memory>
 
 #include "model/workbook.h"
 #include "model/worksheet.h"
+#include "qt/qt_canvas.h"
 #include "qt/worksheet_grid.h"
 #include "qt_test_app.h"
 #include "utils/units.h"
@@ -58,6 +60,8 @@ TEST_F(GridDisplay, SizesFollowTheFile) {
   Load("display_sizes.xlsx");
   EXPECT_EQ(Grid->DigitWidth(), 7);
   EXPECT_EQ(ColPx(0), 173);
+  // A sheet without defaultColWidth: 8.43 characters, 64 pixels.
+  EXPECT_EQ(ColPx(1), 64);
   // A width without customWidth is drawn as well.
   EXPECT_EQ(ColPx(2), 215);
   // The file's default row height (18 pt) and a row of 30 pt.
@@ -273,6 +277,85 @@ TEST_F(DrawingDisplay, FrozenColumnsCoverScrolledDrawings) {
       ASSERT_FALSE(Near(img.pixel(x, y), qRgb(255, 0, 0), 10)) << x << "," << y;
   const QRect pic = Grid->DrawingRect(Grid->Worksheet()->Drawings.Items()[0].Anchor, true, true);
   EXPECT_LT(pic.left(), frozenRight + 10);
+}
+
+}  // namespace
+
+namespace {
+
+struct AlignmentDisplay : GridDisplay {
+  QImage Img;
+  void SetUp() override {
+    Load("display_alignment.xlsx", 700, 600);
+    Img = Render();
+    if (const char* dump = std::getenv("TABULON_DUMP_RENDER")) Img.save(QString::fromUtf8(dump));
+  }
+  // Bounding box of black text pixels inside the cell.
+  QRect Ink(uint32_t ARow, uint32_t ACol) {
+    const QRect rc = Cell(ARow, ACol);
+    int l = INT_MAX, t = INT_MAX, r = -1, b = -1;
+    for (int y = rc.top() + 1; y < rc.bottom(); ++y)
+      for (int x = rc.left() + 1; x < rc.right(); ++x)
+        if (qGray(Img.pixel(x, y)) < 110) {
+          l = std::min(l, x), t = std::min(t, y), r = std::max(r, x), b = std::max(b, y);
+        }
+    return r < 0 ? QRect() : QRect(QPoint(l, t), QPoint(r, b));
+  }
+};
+
+TEST_F(AlignmentDisplay, IndentShrinkAndFill) {
+  const QRect cell = Cell(0, 1);
+  // Two steps of three spaces from the left edge.
+  EXPECT_GT(Ink(0, 1).left() - cell.left(), CELL_PADDING + 10);
+  // Shrunk into the cell: the ink stays inside it.
+  const QRect shrunk = Ink(1, 1);
+  ASSERT_FALSE(shrunk.isNull());
+  EXPECT_LE(shrunk.right(), Cell(1, 1).right() - 1);
+  EXPECT_LT(shrunk.height(), Ink(0, 1).height());
+  // "ab" repeated across the whole cell.
+  const QRect filled = Ink(4, 1);
+  EXPECT_GT(filled.width(), Cell(4, 1).width() * 3 / 4);
+}
+
+TEST_F(AlignmentDisplay, AnyAngle) {
+  // Turned 45 degrees: as tall as it is wide, rising to the right.
+  const QRect up = Ink(2, 1);
+  ASSERT_FALSE(up.isNull());
+  EXPECT_GT(up.height(), 20);
+  EXPECT_NEAR(up.width(), up.height(), 12);
+  const QRect down = Ink(3, 1);
+  ASSERT_FALSE(down.isNull());
+  EXPECT_GT(down.height(), 10);
+  EXPECT_GT(down.width(), down.height());
+}
+
+TEST_F(AlignmentDisplay, AccountingLayout) {
+  // The euro sign at the left edge, the amount at the right.
+  const QRect cell = Cell(9, 1);
+  const QRect ink = Ink(9, 1);
+  ASSERT_FALSE(ink.isNull());
+  // (After the space that "_(" leaves.)
+  EXPECT_LT(ink.left() - cell.left(), CELL_PADDING + 8);
+  EXPECT_GT(ink.right(), cell.right() - 14);
+  EXPECT_GT(ink.width(), cell.width() / 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FontFallback, MissingFontsKeepTheirKind) {
+  TestApp();
+  auto family = [](const char* AName) {
+    TsCanvasFont f;
+    f.Name = AName;
+    return QFontInfo(MakeQFont(f, 96)).family().toStdString();
+  };
+  // Georgia is not installed: a serif face stands in, not the sans default.
+  const std::string georgia = family("Georgia");
+  EXPECT_NE(georgia.find("Serif"), std::string::npos) << georgia;
+  EXPECT_NE(family("Consolas").find("Mono"), std::string::npos) << family("Consolas");
+  EXPECT_EQ(family("Calibri"), "Carlito");
 }
 
 }  // namespace

@@ -381,5 +381,20 @@ TEST(XlsxCompat, ApplicationPackage) {
   EXPECT_EQ(first->PageLayout.NumPrintRanges(), 0);
 }
 
+TEST(XlsxCompat, TopLeftCellOfTheViewIsTheFirstVisibleCell) {
+  auto wb = Read(OneSheet("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>", "",
+                          "<sheetViews><sheetView workbookViewId=\"0\" topLeftCell=\"C20\"/>"
+                          "</sheetViews>"));
+  TsWorksheet* ws = wb->GetFirstWorksheet();
+  EXPECT_EQ(ws->TopRow, 19u);
+  EXPECT_EQ(ws->LeftCol, 2u);
+  // Frozen panes: the scrolling pane's first cell.
+  auto frozen = Read(
+      OneSheet("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>", "",
+               "<sheetViews><sheetView workbookViewId=\"0\"><pane ySplit=\"2\" topLeftCell=\"A40\" "
+               "activePane=\"bottomLeft\" state=\"frozen\"/></sheetView></sheetViews>"));
+  EXPECT_EQ(frozen->GetFirstWorksheet()->TopRow, 39u);
+}
+
 }  // namespace
 }  // namespace tabulon

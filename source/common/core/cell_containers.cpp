@@ -33,8 +33,10 @@ TsCellRange* TsMergedCells::AddRange(uint32_t ARow1, uint32_t ACol1, uint32_t AR
 }
 
 void TsMergedCells::IndexRange(const TsCellRange& R) {
-  uint32_t br1 = std::min(R.Row1, R.Row2) >> kBlockShift, br2 = std::max(R.Row1, R.Row2) >> kBlockShift;
-  uint32_t bc1 = std::min(R.Col1, R.Col2) >> kBlockShift, bc2 = std::max(R.Col1, R.Col2) >> kBlockShift;
+  uint32_t br1 = std::min(R.Row1, R.Row2) >> kBlockShift,
+           br2 = std::max(R.Row1, R.Row2) >> kBlockShift;
+  uint32_t bc1 = std::min(R.Col1, R.Col2) >> kBlockShift,
+           bc2 = std::max(R.Col1, R.Col2) >> kBlockShift;
   uint64_t key = detail::RowColKey(R.Row1, R.Col1);
   uint64_t blocks = (static_cast<uint64_t>(br2 - br1) + 1) * (static_cast<uint64_t>(bc2 - bc1) + 1);
   if (blocks > kMaxBlocksPerRange) {
@@ -151,16 +153,22 @@ bool TsCellFormatList::SameFormat(const TsCellFormat& P, const TsCellFormat& F) 
        P.NumberFormatStr != F.NumberFormatStr))
     return false;
   if (u.Contains(uffBiDi) && P.BiDiMode != F.BiDiMode) return false;
+  if (P.Indent != F.Indent || P.ShrinkToFit != F.ShrinkToFit || P.TextAngle != F.TextAngle)
+    return false;
   return P.Protection == F.Protection;
 }
 
 size_t TsCellFormatList::HashFormat(const TsCellFormat& F) {
   // Hashes exactly the fields SameFormat compares, so equal formats share a hash.
   size_t h = F.UsedFormattingFields.Bits();
-  auto mix = [&h](uint64_t v) { h ^= std::hash<uint64_t>{}(v) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+  auto mix = [&h](uint64_t v) {
+    h ^= std::hash<uint64_t>{}(v) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+  };
   const auto& u = F.UsedFormattingFields;
   if (u.Contains(uffFont)) mix(static_cast<uint32_t>(F.FontIndex));
   if (u.Contains(uffTextRotation)) mix(F.TextRotation);
+  mix((static_cast<uint64_t>(static_cast<uint32_t>(F.Indent)) << 33) ^
+      (static_cast<uint64_t>(static_cast<uint32_t>(F.TextAngle)) << 1) ^ (F.ShrinkToFit ? 1 : 0));
   if (u.Contains(uffHorAlign)) mix(F.HorAlignment);
   if (u.Contains(uffVertAlign)) mix(F.VertAlignment);
   if (u.Contains(uffBorder)) mix(F.Border.Bits());

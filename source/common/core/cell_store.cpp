@@ -116,6 +116,7 @@ void TsCellStore::Clear() {
   for (TsCellPage& page : FPages)
     for (uint32_t i = 0; i < kCellPageRows; ++i)
       if (page.Rows[i].NRuns > 1) delete[] page.Rows[i].Runs;
+  ++FVersion;
   FPages.clear();
   FSlabs.clear();
   FFree.clear();
@@ -180,6 +181,7 @@ TsCellPage& TsCellStore::PageForWrite(uint32_t APageIndex) {
     TsCellPage page;
     page.Index = APageIndex;
     page.Rows = std::make_unique<TsRowCells[]>(kCellPageRows);
+    ++FVersion;
     FPages.insert(FPages.begin() + static_cast<std::ptrdiff_t>(i), std::move(page));
   }
   FLastPage = i;
@@ -253,6 +255,7 @@ TCell* TsCellStore::Find(uint32_t ARow, uint32_t ACol) const {
 }
 
 void TsCellStore::LinkInRow(TsRowCells& ARow, TCell* ACell, uint32_t ACol) {
+  ++FVersion;
   if (ARow.NRuns == 0) {
     ARow.First = ACell;
     ARow.Count = 1;
@@ -323,6 +326,7 @@ TCell* TsCellStore::Unlink(uint32_t ARow, uint32_t ACol) {
   LowerBoundInRow(row, ACol, r, i);
   if (r == row.RunCount() || row.Run(r).First[i].Col != ACol) return nullptr;
   TCell* cell = row.Run(r).First + i;
+  ++FVersion;
   if (row.NRuns == 1 && i + 1 == row.Count) {
     --row.Count;  // the last cell of a one-run row
     if (row.Count == 0) row.NRuns = 0;
@@ -453,6 +457,7 @@ void TsCellStore::MoveAlongRow(uint32_t ARow, uint32_t ACol, uint32_t AToCol) {
 }
 
 std::vector<std::pair<uint32_t, TsRowCells>> TsCellStore::DetachRowsFrom(uint32_t ARow) {
+  ++FVersion;
   std::vector<std::pair<uint32_t, TsRowCells>> rows;
   for (size_t p = PageLowerBound(PageOf(ARow)); p < FPages.size(); ++p) {
     TsCellPage& page = FPages[p];
@@ -532,6 +537,7 @@ void TsCellStore::ShiftCols(uint32_t AFrom, uint32_t ADeleteCount, uint32_t AIns
   }
   FHaveLast = false;
   FColsDirty = true;
+  ++FVersion;
 }
 
 void TsCellStore::InsertRows(uint32_t AIndex, uint32_t ACount) {
@@ -570,7 +576,8 @@ TsCellWalker<TCellT>::TsCellWalker(const TsCellStore* AStore, uint32_t AStartRow
                                    bool AReverse)
     : TsEnumWindow(EnumWindow(AStartRow, AStartCol, AEndRow, AEndCol)),
       FStore(AStore),
-      FReverse(AReverse) {}
+      FReverse(AReverse),
+      FVersion(AStore->FVersion) {}
 
 template <class TCellT>
 bool TsCellWalker<TCellT>::MoveNext() {
@@ -594,20 +601,64 @@ bool TsCellWalker<TCellT>::EnterRow() {
     if (FRun == row.RunCount()) return false;
     TCell* c = row.Run(FRun).First + FIdx;
     if (c->Col > EndCol) return false;
-    FCur = c;
+    Land(c);
     return true;
   }
   if (!LastAtOrBeforeInRow(row, EndCol, FRun, FIdx)) return false;
   TCell* c = row.Run(FRun).First + FIdx;
   if (c->Col < StartCol) return false;
-  FCur = c;
+  Land(c);
+  return true;
+}
+
+template <class TCellT>
+void TsCellWalker<TCellT>::NextRow() {
+  if (++FRowInPage == kCellPageRows) {
+    FRowInPage = 0;
+    ++FPage;
+  }
+}
+
+template <class TCellT>
+bool TsCellWalker<TCellT>::PrevRow() {
+  if (FRowInPage == 0) {
+    if (FPage == 0) return false;
+    --FPage;
+    FRowInPage = kCellPageRows - 1;
+  } else {
+    --FRowInPage;
+  }
   return true;
 }
 
 template <class TCellT>
 bool TsCellWalker<TCellT>::Forward() {
   const auto& pages = FStore->FPages;
-  if (FStarted && FCur != nullptr) {
+  if (FStarted && FCur != nullptr && FVersion != FStore->FVersion) {
+    // The store changed under the walk: go on after the position of the
+    // last cell handed out, wherever its row lies now.
+    FVersion = FStore->FVersion;
+    const uint32_t row = FCurRow, col = FCurCol;
+    FPage = FStore->PageLowerBound(PageOf(row));
+    FRowInPage = 0;
+    if (FPage < pages.size() && pages[FPage].Index == PageOf(row)) {
+      FRowInPage = RowInPage(row);
+      const TsRowCells& cells = pages[FPage].Rows[FRowInPage];
+      if (cells.NRuns != 0 && col < EndCol) {
+        LowerBoundInRow(cells, col + 1, FRun, FIdx);
+        if (FRun < cells.RunCount()) {
+          TCell* c = cells.Run(FRun).First + FIdx;
+          if (c->Col <= EndCol) {
+            if (!Visit()) return false;
+            Land(c);
+            return true;
+          }
+        }
+      }
+      if (row >= EndRow) return false;
+      NextRow();
+    }
+  } else if (FStarted && FCur != nullptr) {
     // Next cell of the row.
     const TsRowCells& row = pages[FPage].Rows[FRowInPage];
     TsCellRun run = row.Run(FRun);
@@ -619,17 +670,14 @@ bool TsCellWalker<TCellT>::Forward() {
       TCell* c = row.Run(FRun).First + FIdx;
       if (c->Col <= EndCol) {
         if (!Visit()) return false;
-        FCur = c;
+        Land(c);
         return true;
       }
     }
     // Next row.
     const uint32_t r = pages[FPage].Index * kCellPageRows + FRowInPage;
     if (r >= EndRow) return false;
-    if (++FRowInPage == kCellPageRows) {
-      FRowInPage = 0;
-      ++FPage;
-    }
+    NextRow();
   } else if (!FStarted) {
     FPage = FStore->PageLowerBound(PageOf(StartRow));
     FRowInPage =
@@ -656,7 +704,32 @@ bool TsCellWalker<TCellT>::Forward() {
 template <class TCellT>
 bool TsCellWalker<TCellT>::Backward() {
   const auto& pages = FStore->FPages;
-  if (FStarted && FCur != nullptr) {
+  if (FStarted && FCur != nullptr && FVersion != FStore->FVersion) {
+    // The store changed under the walk: go on before the position of the
+    // last cell handed out.
+    FVersion = FStore->FVersion;
+    const uint32_t row = FCurRow, col = FCurCol;
+    const size_t p = FStore->PageLowerBound(PageOf(row));
+    if (p < pages.size() && pages[p].Index == PageOf(row)) {
+      FPage = p;
+      FRowInPage = RowInPage(row);
+      const TsRowCells& cells = pages[FPage].Rows[FRowInPage];
+      if (cells.NRuns != 0 && col > StartCol && LastAtOrBeforeInRow(cells, col - 1, FRun, FIdx)) {
+        TCell* c = cells.Run(FRun).First + FIdx;
+        if (c->Col >= StartCol) {
+          if (!Visit()) return false;
+          Land(c);
+          return true;
+        }
+      }
+      if (row <= StartRow) return false;
+      if (!PrevRow()) return false;
+    } else {
+      if (p == 0) return false;
+      FPage = p - 1;
+      FRowInPage = kCellPageRows - 1;
+    }
+  } else if (FStarted && FCur != nullptr) {
     const TsRowCells& row = pages[FPage].Rows[FRowInPage];
     bool inRow = true;
     if (FIdx > 0) {
@@ -671,19 +744,13 @@ bool TsCellWalker<TCellT>::Backward() {
       TCell* c = row.Run(FRun).First + FIdx;
       if (c->Col >= StartCol) {
         if (!Visit()) return false;
-        FCur = c;
+        Land(c);
         return true;
       }
     }
     const uint32_t r = pages[FPage].Index * kCellPageRows + FRowInPage;
     if (r <= StartRow) return false;
-    if (FRowInPage == 0) {
-      if (FPage == 0) return false;
-      --FPage;
-      FRowInPage = kCellPageRows - 1;
-    } else {
-      --FRowInPage;
-    }
+    if (!PrevRow()) return false;
   } else if (!FStarted) {
     if (pages.empty()) return false;
     const uint32_t p = PageOf(EndRow);

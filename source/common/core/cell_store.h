@@ -85,7 +85,9 @@ class TsCellStore;
 // Walks the cells of a rectangular window (bounds inclusive) in row-major
 // order, forwards or backwards. Each row of the window is entered with one
 // search in the row; the cells of a run follow without any. TCellT is TCell
-// or const TCell (a const store hands out const cells).
+// or const TCell (a const store hands out const cells). Cells added or
+// deleted while the walk runs are seen or not as their position is ahead of
+// the walk or behind it; the walk itself stays sound.
 template <class TCellT>
 class TsCellWalker : public TsEnumWindow {
  public:
@@ -123,7 +125,15 @@ class TsCellWalker : public TsEnumWindow {
 
  private:
   bool Visit() { return ++FVisits <= FVisitLimit; }
+  void Land(TCell* ACell) {
+    FCur = ACell;
+    FCurRow = ACell->Row;
+    FCurCol = ACell->Col;
+  }
   bool EnterRow();
+  // Moves to the next (previous) row slot; false before the first one.
+  void NextRow();
+  bool PrevRow();
   bool Forward();
   bool Backward();
 
@@ -135,6 +145,8 @@ class TsCellWalker : public TsEnumWindow {
   uint32_t FRowInPage = 0;  // row within the page
   uint32_t FRun = 0, FIdx = 0;
   TCellT* FCur = nullptr;
+  uint32_t FCurRow = 0, FCurCol = 0;
+  uint64_t FVersion;  // the store's layout when the walk last moved
   uint64_t FVisits = 0;
   uint64_t FVisitLimit = UINT64_MAX;
 };
@@ -280,10 +292,13 @@ class TsCellStore {
   // free position: moves keep the records, so handles follow their cells.
   TCell* Unlink(uint32_t ARow, uint32_t ACol);
   void Link(TCell* ACell, uint32_t ARow, uint32_t ACol);
-  static void LinkInRow(detail::TsRowCells& ARow, TCell* ACell, uint32_t ACol);
+  void LinkInRow(detail::TsRowCells& ARow, TCell* ACell, uint32_t ACol);
   void NoteAdded(uint32_t ARow, uint32_t ACol);
   void SettleCols() const;
 
+  // Changes whenever rows or pages are laid out anew (not on appends), so
+  // that a walk notices edits made while it runs.
+  uint64_t FVersion = 0;
   std::vector<detail::TsCellPage> FPages;  // by Index
   std::vector<std::unique_ptr<TCell[]>> FSlabs;
   TCell* FBump = nullptr;

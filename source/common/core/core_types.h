@@ -104,15 +104,35 @@ inline constexpr bool IsPaletteColor(TsColor c) { return (c & 0xFF000000u) == sc
 // Enumerations (ordinals as listed) and sets over them.
 
 enum TCellContentType : uint8_t {
-  cctEmpty, cctFormula, cctNumber, cctUTF8String, cctDateTime, cctBool, cctError
+  cctEmpty,
+  cctFormula,
+  cctNumber,
+  cctUTF8String,
+  cctDateTime,
+  cctBool,
+  cctError
 };
 
 enum TsErrorValue : uint8_t {
-  errOK, errEmptyIntersection, errDivideByZero, errWrongType, errIllegalRef,
-  errWrongName, errOverflow, errArgError, errFormulaNotSupported,
+  errOK,
+  errEmptyIntersection,
+  errDivideByZero,
+  errWrongType,
+  errIllegalRef,
+  errWrongName,
+  errOverflow,
+  errArgError,
+  errFormulaNotSupported,
   // Error values of newer spreadsheet applications, kept so that a file's
   // error text survives reading.
-  errSpill, errCalc, errGettingData, errField, errBlocked, errConnect, errBusy, errUnknown
+  errSpill,
+  errCalc,
+  errGettingData,
+  errField,
+  errBlocked,
+  errConnect,
+  errBusy,
+  errUnknown
 };
 
 enum TsCellFlag : uint8_t { cfHasComment, cfHyperlink, cfMerged, cfHasFormula, cf3dFormula };
@@ -124,18 +144,39 @@ struct TSetStorage<TsCellFlag> {
 using TsCellFlags = TSet<TsCellFlag>;
 
 enum TsUsedFormattingField : uint8_t {
-  uffTextRotation, uffFont, uffBorder, uffBackground, uffNumberFormat, uffWordWrap,
-  uffHorAlign, uffVertAlign, uffBiDi, uffProtection
+  uffTextRotation,
+  uffFont,
+  uffBorder,
+  uffBackground,
+  uffNumberFormat,
+  uffWordWrap,
+  uffHorAlign,
+  uffVertAlign,
+  uffBiDi,
+  uffProtection
 };
 using TsUsedFormattingFields = TSet<TsUsedFormattingField>;
 
 enum TsTextRotation : uint8_t {
-  trHorizontal, rt90DegreeClockwiseRotation, rt90DegreeCounterClockwiseRotation, rtStacked
+  trHorizontal,
+  rt90DegreeClockwiseRotation,
+  rt90DegreeCounterClockwiseRotation,
+  rtStacked
 };
 
-// haCenterContinuous: centred across the empty cells to the right (files'
-// "centerContinuous").
-enum TsHorAlignment : uint8_t { haDefault, haLeft, haCenter, haRight, haCenterContinuous };
+enum TsHorAlignment : uint8_t {
+  haDefault,
+  haLeft,
+  haCenter,
+  haRight,
+  // Additions: repeat the text over the cell, justify its lines, centre it
+  // over the empty cells to the right that are aligned the same way, and
+  // spread its words over the lines.
+  haFill,
+  haJustify,
+  haCenterContinuous,
+  haDistributed
+};
 enum TsVertAlignment : uint8_t { vaDefault, vaTop, vaCenter, vaBottom };
 
 enum TsFontStyle : uint8_t { fssBold, fssItalic, fssStrikeOut, fssUnderline };
@@ -147,21 +188,64 @@ enum TsCellBorder : uint8_t { cbNorth, cbWest, cbEast, cbSouth, cbDiagUp, cbDiag
 using TsCellBorders = TSet<TsCellBorder>;
 
 enum TsLineStyle : uint8_t {
-  lsThin, lsMedium, lsDashed, lsDotted, lsThick, lsDouble, lsHair, lsMediumDash,
-  lsDashDot, lsMediumDashDot, lsDashDotDot, lsMediumDashDotDot, lsSlantDashDot
+  lsThin,
+  lsMedium,
+  lsDashed,
+  lsDotted,
+  lsThick,
+  lsDouble,
+  lsHair,
+  lsMediumDash,
+  lsDashDot,
+  lsMediumDashDot,
+  lsDashDotDot,
+  lsMediumDashDotDot,
+  lsSlantDashDot
 };
 
 enum TsFillStyle : uint8_t {
-  fsNoFill, fsSolidFill, fsGray75, fsGray50, fsGray25, fsGray12, fsGray6,
-  fsStripeHor, fsStripeVert, fsStripeDiagUp, fsStripeDiagDown,
-  fsThinStripeHor, fsThinStripeVert, fsThinStripeDiagUp, fsThinStripeDiagDown,
-  fsHatchDiag, fsThinHatchDiag, fsThickHatchDiag, fsThinHatchHor
+  fsNoFill,
+  fsSolidFill,
+  fsGray75,
+  fsGray50,
+  fsGray25,
+  fsGray12,
+  fsGray6,
+  fsStripeHor,
+  fsStripeVert,
+  fsStripeDiagUp,
+  fsStripeDiagDown,
+  fsThinStripeHor,
+  fsThinStripeVert,
+  fsThinStripeDiagUp,
+  fsThinStripeDiagDown,
+  fsHatchDiag,
+  fsThinHatchDiag,
+  fsThickHatchDiag,
+  fsThinHatchHor
 };
 
 enum TsNumberFormat : uint8_t {
-  nfGeneral, nfFixed, nfFixedTh, nfExp, nfPercentage, nfFraction, nfCurrency,
-  nfCurrencyRed, nfShortDateTime, nfShortDate, nfLongDate, nfShortTime, nfLongTime,
-  nfShortTimeAM, nfLongTimeAM, nfDayMonth, nfMonthYear, nfTimeInterval, nfText, nfCustom
+  nfGeneral,
+  nfFixed,
+  nfFixedTh,
+  nfExp,
+  nfPercentage,
+  nfFraction,
+  nfCurrency,
+  nfCurrencyRed,
+  nfShortDateTime,
+  nfShortDate,
+  nfLongDate,
+  nfShortTime,
+  nfLongTime,
+  nfShortTimeAM,
+  nfLongTimeAM,
+  nfDayMonth,
+  nfMonthYear,
+  nfTimeInterval,
+  nfText,
+  nfCustom
 };
 
 enum TsBiDiMode : uint8_t { bdDefault, bdLTR, bdRTL };
@@ -170,8 +254,17 @@ enum TsCellProtection : uint8_t { cpLockCell, cpHideFormulas };
 using TsCellProtections = TSet<TsCellProtection>;
 
 enum TsSpreadsheetFormat : uint8_t {
-  sfExcel2, sfExcel5, sfExcel8, sfExcelXML, sfOOXML, sfOpenDocument, sfCSV, sfHTML,
-  sfWikiTable_Pipes, sfWikiTable_WikiMedia, sfUser
+  sfExcel2,
+  sfExcel5,
+  sfExcel8,
+  sfExcelXML,
+  sfOOXML,
+  sfOpenDocument,
+  sfCSV,
+  sfHTML,
+  sfWikiTable_Pipes,
+  sfWikiTable_WikiMedia,
+  sfUser
 };
 
 enum TsReadWriteFlag : uint8_t { rwfNormal, rwfRead, rwfWrite };
@@ -186,14 +279,26 @@ enum TsColRowOption : uint8_t { croHidden, croPageBreak };
 using TsColRowOptions = TSet<TsColRowOption>;
 
 enum TsSheetOption : uint8_t {
-  soShowGridLines, soShowHeaders, soHasFrozenPanes, soHidden, soProtected,
-  soPanesProtection, soAutoDetectCellType
+  soShowGridLines,
+  soShowHeaders,
+  soHasFrozenPanes,
+  soHidden,
+  soProtected,
+  soPanesProtection,
+  soAutoDetectCellType
 };
 using TsSheetOptions = TSet<TsSheetOption>;
 
 enum TsWorkbookOption : uint8_t {
-  boVirtualMode, boBufStream, boFileStream, boAutoCalc, boCalcBeforeSaving,
-  boReadFormulas, boWriteZoomFactor, boAbortReadOnFormulaError, boIgnoreFormulas
+  boVirtualMode,
+  boBufStream,
+  boFileStream,
+  boAutoCalc,
+  boCalcBeforeSaving,
+  boReadFormulas,
+  boWriteZoomFactor,
+  boAbortReadOnFormulaError,
+  boIgnoreFormulas
 };
 using TsWorkbookOptions = TSet<TsWorkbookOption>;
 
@@ -201,20 +306,46 @@ enum TsWorkbookProtection : uint8_t { bpLockRevision, bpLockStructure, bpLockWin
 using TsWorkbookProtections = TSet<TsWorkbookProtection>;
 
 enum TsWorksheetProtection : uint8_t {
-  spFormatCells, spFormatColumns, spFormatRows, spDeleteColumns, spDeleteRows,
-  spInsertColumns, spInsertRows, spInsertHyperlinks, spCells, spSort, spObjects,
-  spSelectLockedCells, spSelectUnlockedCells
+  spFormatCells,
+  spFormatColumns,
+  spFormatRows,
+  spDeleteColumns,
+  spDeleteRows,
+  spInsertColumns,
+  spInsertRows,
+  spInsertHyperlinks,
+  spCells,
+  spSort,
+  spObjects,
+  spSelectLockedCells,
+  spSelectUnlockedCells
 };
 using TsWorksheetProtections = TSet<TsWorksheetProtection>;
 
 enum TsCryptoAlgorithm : uint8_t {
-  caUnknown, caExcel, caMD2, caMD4, caMD5, caRIPEMD128, caRIPEMD160, caSHA1,
-  caSHA256, caSHA384, caSHA512, caWHIRLPOOL
+  caUnknown,
+  caExcel,
+  caMD2,
+  caMD4,
+  caMD5,
+  caRIPEMD128,
+  caRIPEMD160,
+  caSHA1,
+  caSHA256,
+  caSHA384,
+  caSHA512,
+  caWHIRLPOOL
 };
 enum TsAlgorithmUsage : uint8_t { auExcel, auOpenDocument };
 
 enum TsCompareOperation : uint8_t {
-  coNotUsed, coEqual, coNotEqual, coLess, coGreater, coLessEqual, coGreaterEqual
+  coNotUsed,
+  coEqual,
+  coNotEqual,
+  coLess,
+  coGreater,
+  coLessEqual,
+  coGreaterEqual
 };
 
 enum TsCopyOperation : uint8_t { coNone, coCopyFormat, coCopyValue, coCopyFormula, coCopyCell };
@@ -228,9 +359,20 @@ enum TsSortPriority : uint8_t { spNumAlpha, spAlphaNum };
 
 enum TsPageOrientation : uint8_t { spoPortrait, spoLandscape };
 enum TsPrintOption : uint8_t {
-  poPrintGridLines, poPrintHeaders, poPrintPagesByRows, poMonochrome, poDraftQuality,
-  poPrintCellComments, poDefaultOrientation, poUseStartPageNumber, poCommentsAtEnd,
-  poHorCentered, poVertCentered, poDifferentOddEven, poDifferentFirst, poFitPages
+  poPrintGridLines,
+  poPrintHeaders,
+  poPrintPagesByRows,
+  poMonochrome,
+  poDraftQuality,
+  poPrintCellComments,
+  poDefaultOrientation,
+  poUseStartPageNumber,
+  poCommentsAtEnd,
+  poHorCentered,
+  poVertCentered,
+  poDifferentOddEven,
+  poDifferentFirst,
+  poFitPages
 };
 using TsPrintOptions = TSet<TsPrintOption>;
 enum TsHeaderFooterSectionIndex : uint8_t { hfsLeft, hfsCenter, hfsRight };
@@ -316,6 +458,13 @@ struct TsCellFormat {
   TsCellProtections Protection = DEFAULT_CELL_PROTECTION;
   TsNumberFormat NumberFormat = nfGeneral;
   std::string NumberFormatStr;
+  // Additions: the indent in steps of three digit widths (with uffHorAlign),
+  // shrinking the text to fit the cell, and a rotation in degrees
+  // counter-clockwise (-90..90, with uffTextRotation) for angles that
+  // TextRotation has no member for.
+  int32_t Indent = 0;
+  bool ShrinkToFit = false;
+  int32_t TextAngle = 0;
 };
 
 // Fonts of the workbook's font list; cells refer to them by index.

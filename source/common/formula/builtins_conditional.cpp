@@ -65,18 +65,17 @@ struct TsConditions {
       });
       return n;
     }
-    std::vector<uint64_t> filled;
-    for (const TsValueMatrix& m : Ranges)
-      m.ForEach([&](uint32_t r, uint32_t c, const TsArgValue&) {
-        filled.push_back(static_cast<uint64_t>(r) * Cols + c);
+    // Blanks meet every criterion here: a position fails where an existing
+    // cell of some range fails its criterion.
+    std::vector<uint64_t> failing;
+    for (size_t k = 0; k < Ranges.size(); ++k)
+      Ranges[k].ForEach([&](uint32_t r, uint32_t c, const TsArgValue& v) {
+        if (!Meets(Criteria[k], v)) failing.push_back(static_cast<uint64_t>(r) * Cols + c);
         return true;
       });
-    std::sort(filled.begin(), filled.end());
-    filled.erase(std::unique(filled.begin(), filled.end()), filled.end());
-    uint64_t failing = 0;
-    for (uint64_t p : filled)
-      if (!MeetAll(static_cast<uint32_t>(p / Cols), static_cast<uint32_t>(p % Cols))) ++failing;
-    return static_cast<uint64_t>(Rows) * Cols - failing;
+    std::sort(failing.begin(), failing.end());
+    failing.erase(std::unique(failing.begin(), failing.end()), failing.end());
+    return static_cast<uint64_t>(Rows) * Cols - failing.size();
   }
 };
 

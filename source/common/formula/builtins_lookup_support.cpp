@@ -1,44 +1,50 @@
 // Searching a row or column of a block of values.
 #include "formula/builtins_lookup_support.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
+
+#include "model/worksheet.h"
 
 namespace tabulon {
 
 namespace {
 
-// The approximate search of the applications: a binary search that takes
-// the data for ascending; a probe on a value of another kind looks at the
-// nearest value of the searched kind before it, and blanks are passed over.
-// On unsorted data it finds what the applications find there. The values
-// are those of the existing cells, gathered once.
+// The approximate search of the applications: a binary search over the
+// positions that takes the data for ascending; a probe on a blank or a
+// value of another kind looks at the nearest value of the searched kind
+// before it. On unsorted data it finds what the applications find there.
+// On a sheet the search ends at the last row (column) holding cells, so a
+// whole column costs a few dozen cell reads.
 int64_t BinarySearch(const TsValueMatrix& ABlock, bool AByColumn, uint32_t AFixed,
                      const TsArgValue& ASearch, uint32_t ALength) {
   std::optional<TsTextPattern> pattern;
   if (ASearch.Kind == vkString) pattern.emplace(ASearch.Text);
-  std::vector<std::pair<int64_t, TsArgValue>> items;
-  auto gather = [&](uint32_t r, uint32_t c, const TsArgValue& v) {
-    items.emplace_back(AByColumn ? r : c, v);
-    return true;
+  int64_t length = ALength;
+  if (ABlock.IsReference()) {
+    const int64_t last = AByColumn ? ABlock.Sheet()->GetLastOccupiedRowIndex()
+                                   : ABlock.Sheet()->GetLastOccupiedColIndex();
+    const int64_t first = AByColumn ? ABlock.Row1() : ABlock.Col1();
+    length = std::min<int64_t>(length, last - first + 1);
+  }
+  auto at = [&](int64_t i) {
+    return AByColumn ? ABlock.At(static_cast<uint32_t>(i), AFixed)
+                     : ABlock.At(AFixed, static_cast<uint32_t>(i));
   };
-  if (AByColumn)
-    ABlock.ForEach(0, AFixed, ALength - 1, AFixed, gather);
-  else
-    ABlock.ForEach(AFixed, 0, AFixed, ALength - 1, gather);
-  int64_t lo = 0, hi = static_cast<int64_t>(items.size()) - 1, found = -1;
+  int64_t lo = 0, hi = length - 1, found = -1;
   while (lo <= hi) {
     const int64_t mid = lo + (hi - lo) / 2;
     int64_t probe = mid;
-    while (probe > lo && items[static_cast<size_t>(probe)].second.Kind != ASearch.Kind) --probe;
-    const TsArgValue& v = items[static_cast<size_t>(probe)].second;
+    TsArgValue v = at(probe);
+    while (v.Kind != ASearch.Kind && probe > lo) v = at(--probe);
     if (v.Kind != ASearch.Kind) {
       lo = mid + 1;
       continue;
     }
     const int cmp = pattern ? pattern->Compare(v.Text) : CompareValues(v, ASearch);
     if (cmp <= 0) {
-      found = items[static_cast<size_t>(probe)].first;
+      found = probe;
       lo = mid + 1;
     } else {
       hi = probe - 1;

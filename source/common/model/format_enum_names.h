@@ -12,8 +12,9 @@ inline constexpr const char* FILL_STYLE_NAMES[] = {
     "fsThinStripeVert", "fsThinStripeDiagUp", "fsThinStripeDiagDown",
     "fsHatchDiag",      "fsThinHatchDiag",    "fsThickHatchDiag",
     "fsThinHatchHor"};
-inline constexpr const char* HOR_ALIGNMENT_NAMES[] = {"haDefault", "haLeft", "haCenter", "haRight",
-                                                      "haCenterContinuous"};
+inline constexpr const char* HOR_ALIGNMENT_NAMES[] = {
+    "haDefault", "haLeft",    "haCenter",           "haRight",
+    "haFill",    "haJustify", "haCenterContinuous", "haDistributed"};
 inline constexpr const char* VERT_ALIGNMENT_NAMES[] = {"vaDefault", "vaTop", "vaCenter",
                                                        "vaBottom"};
 inline constexpr const char* NUMBER_FORMAT_NAMES[] = {

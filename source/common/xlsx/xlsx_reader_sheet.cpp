@@ -146,8 +146,21 @@ void ReadSheetViews(TsOOXMLReadContext& AContext, TsWorksheet& ASheet,
     if (NumberAttr(view, "zoomScale", zoom) && zoom > 0 && zoom <= 10000)
       ASheet.SetZoomFactor(zoom / 100.0);
     ASheet.SetBiDiMode(StrIsTrue(GetAttrValue(view, "rightToLeft")) ? bdRTL : bdLTR);
+    // The first visible cell: of the view, or with frozen panes of the
+    // scrolling pane (the pane's topLeftCell, read below).
+    uint32_t topRow, leftCol;
+    const std::string topLeft = GetAttrValue(view, "topLeftCell");
+    if (!topLeft.empty() && ParseCellRef(topLeft, topRow, leftCol)) {
+      ASheet.TopRow = topRow;
+      ASheet.LeftCol = leftCol;
+    }
     for (pugi::xml_node c = view.first_child(); c; c = c.next_sibling()) {
       if (IsElement(c, "pane")) {
+        const std::string paneTopLeft = GetAttrValue(c, "topLeftCell");
+        if (!paneTopLeft.empty() && ParseCellRef(paneTopLeft, topRow, leftCol)) {
+          ASheet.TopRow = topRow;
+          ASheet.LeftCol = leftCol;
+        }
         if (GetAttrValue(c, "state") == "frozen") ASheet.Options.Include(soHasFrozenPanes);
         double v;
         if (NumberAttr(c, "xSplit", v) && v >= 0)

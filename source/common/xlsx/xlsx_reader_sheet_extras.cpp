@@ -20,6 +20,7 @@
 #include "xlsx/xlsx_reader_conditional_formats.h"
 #include "xlsx/xlsx_reader_drawing.h"
 #include "xlsx/xlsx_reader_protection.h"
+#include "xlsx/xlsx_reader_shared_strings.h"
 #include "xlsx/xlsx_tables.h"
 
 namespace tabulon {
@@ -317,6 +318,10 @@ void ReadSheetExtras(TsOOXMLReadContext& AContext, TsWorksheet& AWorksheet,
   ReadMergedCells(AContext, AWorksheet, FindChild(root, "mergeCells"));
   ReadConditionalFormats(AContext, AWorksheet, root);
   std::vector<THyperlinkListData> hyperlinks = CollectHyperlinks(FindChild(root, "hyperlinks"));
+  // Their texts are shown and written like any other text of the workbook.
+  for (THyperlinkListData& d : hyperlinks)
+    for (std::string* text : {&d.TextMark, &d.Display, &d.Tooltip})
+      RepairUTF8(AContext, *text, "a hyperlink of cell " + d.CellRef);
   ReadPrintOptions(AWorksheet, FindChild(root, "printOptions"));
   ReadPageMargins(AContext, AWorksheet, FindChild(root, "pageMargins"));
   ReadPageSetup(AWorksheet, FindChild(root, "pageSetup"));

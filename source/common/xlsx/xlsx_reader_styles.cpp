@@ -116,10 +116,13 @@ void ReadFonts(TsOOXMLReadContext& AContext, const pugi::xml_node& AFonts) {
 TFillListData ReadPatternFill(TsOOXMLReadContext& AContext, const pugi::xml_node& APattern) {
   TFillListData fill;
   fill.PatternType = GetAttrValue(APattern, "patternType");
-  // Colours left out are automatic: the pattern in the text colour over a
-  // see-through background.
-  fill.FgColor = scBlack;
-  fill.BgColor = scTransparent;
+  fill.FgColor = scWhite;
+  fill.BgColor = scBlack;
+  // A hatch without colours is drawn in black lines on white.
+  if (fill.PatternType != "solid" && fill.PatternType != "none" && !fill.PatternType.empty()) {
+    fill.FgColor = scBlack;
+    fill.BgColor = scWhite;
+  }
   for (pugi::xml_node c : APattern.children()) {
     if (IsElement(c, "fgColor"))
       fill.FgColor = ReadColor(AContext, c);
@@ -239,8 +242,18 @@ void ReadAlignment(const pugi::xml_node& AAlign, TsCellFormat& AFormat) {
     AFormat.HorAlignment = haCenter;
   else if (h == "right")
     AFormat.HorAlignment = haRight;
+  else if (h == "fill")
+    AFormat.HorAlignment = haFill;
+  else if (h == "justify")
+    AFormat.HorAlignment = haJustify;
   else if (h == "centerContinuous")
     AFormat.HorAlignment = haCenterContinuous;
+  else if (h == "distributed")
+    AFormat.HorAlignment = haDistributed;
+  int64_t indent = 0;
+  if (TryStrToInt64(GetAttrValue(AAlign, "indent"), indent))
+    AFormat.Indent = static_cast<int32_t>(std::clamp<int64_t>(indent, 0, 250));
+  AFormat.ShrinkToFit = StrIsTrue(GetAttrValue(AAlign, "shrinkToFit"));
   std::string v = GetAttrValue(AAlign, "vertical");
   if (v == "top")
     AFormat.VertAlignment = vaTop;
@@ -263,6 +276,11 @@ void ReadAlignment(const pugi::xml_node& AAlign, TsCellFormat& AFormat) {
     AFormat.TextRotation = rtStacked;
   else
     AFormat.TextRotation = trHorizontal;
+  // Other angles: 1..90 counter-clockwise, 91..180 clockwise by (value - 90).
+  int64_t angle = 0;
+  if (AFormat.TextRotation == trHorizontal && TryStrToInt64(rot, angle) && angle > 0 &&
+      angle < 180 && angle != 90)
+    AFormat.TextAngle = static_cast<int32_t>(angle <= 90 ? angle : 90 - angle);
 }
 
 void ReadProtection(const pugi::xml_node& AProt, TsCellFormat& AFormat) {
@@ -336,7 +354,9 @@ TsCellFormat ReadXf(TsOOXMLReadContext& AContext, const pugi::xml_node& AXf, int
   if (!fmt.Border.Empty()) used += uffBorder;
   if (fmt.HorAlignment != haDefault) used += uffHorAlign;
   if (fmt.VertAlignment != vaDefault) used += uffVertAlign;
-  if (fmt.TextRotation != trHorizontal) used += uffTextRotation;
+  if (fmt.TextRotation != trHorizontal || fmt.TextAngle != 0) used += uffTextRotation;
+  if (fmt.Indent > 0 && fmt.HorAlignment == haDefault) fmt.HorAlignment = haLeft;
+  if (fmt.HorAlignment != haDefault) used += uffHorAlign;
   if (fmt.BiDiMode != bdDefault) used += uffBiDi;
   if (fmt.Protection != DEFAULT_CELL_PROTECTION) used += uffProtection;
   return fmt;

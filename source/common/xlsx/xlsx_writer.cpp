@@ -143,7 +143,11 @@ void TsSpreadOOXMLWriter::Package(TsXlsxPackageWriter& APackage, bool AMacroEnab
 
   // The kept parts written again: those the written parts still reach.
   std::vector<const TsKeptPart*> keptOut;
-  std::set<std::string> taken;
+  // The parts written here under fixed names: a kept part of such a name (a
+  // damaged file's styles related under an unknown type) is not written
+  // a second time.
+  std::set<std::string> taken{"[Content_Types].xml", "_rels/.rels",   "xl/_rels/workbook.xml.rels",
+                              "xl/workbook.xml",     "xl/styles.xml", "xl/sharedStrings.xml"};
   std::vector<std::string> pending;
   auto reach = [&](const TsKeptRelationship& ARel) {
     if (!ARel.IsExternal() && !ARel.PartName.empty()) pending.push_back(ARel.PartName);

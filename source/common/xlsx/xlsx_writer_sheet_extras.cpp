@@ -120,8 +120,9 @@ void WritePrintSettings(const TsWorksheet& ASheet, TsXmlWriter& AXml, const TKep
     if (pl.Options.Contains(poPrintHeaders)) po.Raw(" headings=\"1\"");
     if (pl.Options.Contains(poPrintGridLines)) po.Raw(" gridLines=\"1\"");
     po.Raw("/>");
-    AXml.Raw(MergeWithOriginal(AKept.Original("printOptions"), po.Data(), {"headings", "gridLines"},
-                               {}));
+    const std::string merged =
+        MergeWithOriginal(AKept.Original("printOptions"), po.Data(), {"headings", "gridLines"}, {});
+    AXml.Raw(merged.empty() ? OriginalSayingNothing(AKept.Original("printOptions")) : merged);
   }
 
   // Margins are held in millimetres: the inches come back as the file said
@@ -252,10 +253,23 @@ void TsSpreadOOXMLWriter::WriteSheetExtras(TsWorksheet& ASheet, TsXmlWriter& AXm
                                            TSheetRels& ARels) {
   TKeptContext kept{ARels.KeptWriter, ARels.Kept ? &ARels.Kept->Elements : nullptr, &ARels.KeptIds};
   kept.Before("sheetProtection");
-  if (ASheet.IsProtected())
-    WriteSheetProtection(ASheet, AXml);
-  else
-    AXml.Raw(OriginalSayingNothing(kept.Original("sheetProtection")));
+  if (ASheet.IsProtected()) {
+    // What the model does not hold (filters, pivot tables allowed) stays.
+    TsXmlWriter prot;
+    WriteSheetProtection(ASheet, prot);
+    AXml.Raw(MergeWithOriginal(
+        kept.Original("sheetProtection"), prot.Data(),
+        {"password", "algorithmName", "hashValue", "saltValue", "spinCount", "sheet", "objects",
+         "scenarios", "formatCells", "formatColumns", "formatRows", "insertColumns", "insertRows",
+         "insertHyperlinks", "deleteColumns", "deleteRows", "selectLockedCells", "sort",
+         "selectUnlockedCells"},
+        {}));
+  } else if (const std::string* orig = kept.Original("sheetProtection")) {
+    // The settings of a sheet that is not protected stay for when it is.
+    if (orig->find("sheet=\"1\"") == std::string::npos &&
+        orig->find("sheet=\"true\"") == std::string::npos)
+      AXml.Raw(*orig);
+  }
   kept.Before("mergeCells");
   WriteMergedCells(ASheet, AXml);
   kept.Before("hyperlinks");

@@ -284,8 +284,12 @@ std::string TsSpreadOOXMLWriter::WriteStyles() {
     if (used.Contains(uffHorAlign) && f.HorAlignment != haDefault)
       align.Attr("horizontal", f.HorAlignment == haLeft               ? "left"
                                : f.HorAlignment == haCenter           ? "center"
+                               : f.HorAlignment == haFill             ? "fill"
+                               : f.HorAlignment == haJustify          ? "justify"
                                : f.HorAlignment == haCenterContinuous ? "centerContinuous"
+                               : f.HorAlignment == haDistributed      ? "distributed"
                                                                       : "right");
+    if (used.Contains(uffHorAlign) && f.Indent > 0) align.Attr("indent", f.Indent);
     if (used.Contains(uffVertAlign) && f.VertAlignment != vaDefault)
       align.Attr("vertical", f.VertAlignment == vaTop      ? "top"
                              : f.VertAlignment == vaCenter ? "center"
@@ -294,6 +298,9 @@ std::string TsSpreadOOXMLWriter::WriteStyles() {
       align.Attr("textRotation", f.TextRotation == rt90DegreeClockwiseRotation          ? 180
                                  : f.TextRotation == rt90DegreeCounterClockwiseRotation ? 90
                                                                                         : 255);
+    else if (used.Contains(uffTextRotation) && f.TextAngle != 0)
+      align.Attr("textRotation", f.TextAngle > 0 ? f.TextAngle : 90 - f.TextAngle);
+    if (f.ShrinkToFit) align.Raw(" shrinkToFit=\"1\"");
     if (used.Contains(uffWordWrap)) align.Raw(" wrapText=\"1\"");
     if (used.Contains(uffBiDi) && f.BiDiMode != bdDefault)
       align.Attr("readingOrder", f.BiDiMode == bdLTR ? 1 : 2);

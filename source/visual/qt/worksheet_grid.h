@@ -32,6 +32,7 @@
 #include "model/conditional_format_eval.h"
 #include "model/drawings.h"
 #include "model/format_registry.h"
+#include "text_painter.h"
 #include "workbook_source.h"
 
 namespace tabulon {
@@ -227,8 +228,8 @@ class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
   void SelectSheetRange(const TsCellRange& ARange);
   // The grid's selection into the sheet's, in sheet coordinates.
   void WriteSelectionToSheet();
-  // The dashed frame around the cells last copied or cut; gone after an
-  // edit, a paste of a cut, Escape or another sheet.
+  // The dashed frame around the cells last copied; gone after an edit, a
+  // cut, Escape or on another sheet.
   const TsCellRangeArray& CopiedRanges() const { return FCopiedRanges; }
   void ClearCopiedRanges();
 
@@ -318,8 +319,10 @@ class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
                 const QRect& ATextRect, const QRect& AClip, bool ADrawText);
   void DrawCellBackground(QPainter& APainter, uint32_t ASheetRow, uint32_t ASheetCol,
                           int32_t AGridCol, int32_t AGridRow, const QRect& ARect);
-  void DrawCellText(QPainter& APainter, TsQtCanvas& ACanvas, const TCell* ACell, int32_t AGridCol,
-                    int32_t AGridRow, const QRect& ARect);
+  void DrawCellText(TsQtCanvas& ACanvas, const TCell* ACell, const QRect& ARect);
+  // Text turned by an angle other than the text painter's four rotations.
+  void DrawAngledText(TsQtCanvas& ACanvas, const TsTextLayout& ALayout, int32_t AAngle,
+                      TsColor AColor);
   void DrawBorders(QPainter& APainter, const TPane& APane);
   // Conditional formats (worksheet_grid_conditional.cpp): the result for a
   // sheet cell during a paint (nullptr when no rule applies), the text a

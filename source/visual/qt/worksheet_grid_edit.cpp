@@ -227,12 +227,9 @@ bool TsWorksheetGrid::CutToClipboard() {
   TsWorksheet* sheet = Worksheet();
   if (sheet == nullptr || !HasOption(goEditing) || sheet->IsProtected()) return false;
   WriteSelectionToSheet();
-  const TsCellRangeArray cut = sheet->GetSelection();
+  // The cut cells are gone at once: no frame around where they were.
   const bool done = GetWorkbookSource()->CutCellsToClipboard();
-  if (done) {
-    FCopiedRanges = cut;
-    FCopiedSheet = sheet;
-  }
+  if (done) ClearCopiedRanges();
   viewport()->update();
   return done;
 }

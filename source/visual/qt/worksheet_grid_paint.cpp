@@ -222,8 +222,14 @@ void TsWorksheetGrid::DrawRow(QPainter& APainter, TsQtCanvas& ACanvas, const TPa
       const int32_t gr1 = GetGridRow(range.Row1);
       const QRect rect = CellRect(gc1, gr1, gc2, GetGridRow(range.Row2));
       QRect clip(rect.left(), rowRect.top(), rect.width(), rowRect.height());
-      // A range reaching under the frozen columns is not painted over them.
+      // A range reaching under the frozen columns is not painted over them,
+      // nor over the row titles when a frozen part of it is scrolled away.
       clip = clip.intersected(APane.Rect);
+      if (h > 0) {
+        const TsRect cells =
+            FLayout.Mirror(TsRect{ColWidth(0), 0, viewport()->width(), viewport()->height()});
+        clip = clip.intersected(QRect(cells.Left, cells.Top, cells.Width(), cells.Height()));
+      }
       const TCell* base = sheet->FindCell(range.Row1, range.Col1);
       if (!clip.isEmpty())
         DrawCell(APainter, ACanvas, base, range.Row1, range.Col1, gc1, gr1, rect, rect, clip, true);
@@ -282,7 +288,7 @@ void TsWorksheetGrid::DrawRow(QPainter& APainter, TsQtCanvas& ACanvas, const TPa
           }
         }
         APainter.setClipRect(orect.intersected(APane.Rect));
-        DrawCellText(APainter, ACanvas, cell, c, ARow, orect);
+        DrawCellText(ACanvas, cell, orect);
         if (TsWorksheet::HasComment(cell)) {
           APainter.setClipRect(APane.Rect);
           DrawCommentMarker(APainter, rect);
@@ -368,16 +374,12 @@ void TsWorksheetGrid::DrawCell(QPainter& APainter, TsQtCanvas& ACanvas, const TC
                                const QRect& AClip, bool ADrawText) {
   APainter.setClipRect(AClip);
   DrawCellBackground(APainter, ASheetRow, ASheetCol, AGridCol, AGridRow, ACellRect);
-  if (ADrawText && ACell != nullptr)
-    DrawCellText(APainter, ACanvas, ACell, AGridCol, AGridRow, ATextRect);
+  if (ADrawText && ACell != nullptr) DrawCellText(ACanvas, ACell, ATextRect);
 }
 
-void TsWorksheetGrid::DrawCellText(QPainter&, TsQtCanvas& ACanvas, const TCell* ACell,
-                                   int32_t AGridCol, int32_t AGridRow, const QRect& ARect) {
+void TsWorksheetGrid::DrawCellText(TsQtCanvas& ACanvas, const TCell* ACell, const QRect& ARect) {
   TsWorksheet* sheet = Worksheet();
   const int32_t gc = GetGridCol(ACell->Col), gr = GetGridRow(ACell->Row);
-  (void)AGridCol;
-  (void)AGridRow;
   const TsCFResult* cf = ConditionalResult(ACell->Row, ACell->Col);
   if (cf != nullptr && cf->HideValue) return;
   std::string text = GetCellText(gc, gr, true);
@@ -398,30 +400,122 @@ void TsWorksheetGrid::DrawCellText(QPainter&, TsQtCanvas& ACanvas, const TCell* 
     layout.RightToLeft = fmt->BiDiMode == bdRTL;
   layout.VertAlignment =
       ResolveVertAlignment(used.Contains(uffVertAlign) ? fmt->VertAlignment : vaDefault);
-  layout.HorAlignment = ResolveHorAlignment(
-      used.Contains(uffHorAlign) ? fmt->HorAlignment : haDefault, ACell, layout.RightToLeft);
+  const TsPainterAlignment align = PainterAlignment(
+      ResolveHorAlignment(used.Contains(uffHorAlign) ? fmt->HorAlignment : haDefault, ACell,
+                          layout.RightToLeft),
+      layout.WordWrap);
+  layout.HorAlignment = align.Hor;
+  layout.WordWrap = align.Wrap;
   if (used.Contains(uffFont))
     layout.FontIndex = fmt->FontIndex;
   else if (TsWorksheet::HasHyperlink(ACell))
     layout.FontIndex = HYPERLINK_FONTINDEX;
   TsColor color = TEXT_COLOR_NONE;
-  if (used.Contains(uffNumberFormat))
-    color = SectionTextColor(ACell, Workbook()->GetNumberFormat(fmt->NumberFormatIndex));
+  const TsNumFormatParams* params = used.Contains(uffNumberFormat)
+                                        ? Workbook()->GetNumberFormat(fmt->NumberFormatIndex)
+                                        : nullptr;
+  if (params != nullptr) color = SectionTextColor(ACell, params);
   if (cf != nullptr && cf->HasStyle) {
     if (cf->Style.HasFontColor) color = ResolveColor(cf->Style.FontColor);
     layout.SetStyles = cf->Style.SetStyles;
     layout.ClearStyles = cf->Style.ClearStyles;
   }
   layout.ZoomFactor = ZoomFactor();
-  layout.Rect = TsRect{ARect.left() + CELL_PADDING, ARect.top() + CELL_PADDING,
-                       ARect.left() + ARect.width() - CELL_PADDING,
-                       ARect.top() + ARect.height() - CELL_PADDING};
-  if (layout.Rect.Right < layout.Rect.Left) layout.Rect.Right = layout.Rect.Left;
-  if (layout.Rect.Bottom < layout.Rect.Top) layout.Rect.Bottom = layout.Rect.Top;
+  TsRect rect{ARect.left() + CELL_PADDING, ARect.top() + CELL_PADDING,
+              ARect.left() + ARect.width() - CELL_PADDING,
+              ARect.top() + ARect.height() - CELL_PADDING};
+  // An indent moves the text away from the edge it is aligned to, three
+  // spaces of the default font a step.
+  if (fmt != nullptr && fmt->Indent > 0 && used.Contains(uffHorAlign)) {
+    ACanvas.SetFont(CellCanvasFont(DEFAULT_FONTINDEX));
+    const int indent = fmt->Indent * ACanvas.TextWidth("   ");
+    if (layout.HorAlignment == haRight)
+      rect.Right -= indent;
+    else if (layout.HorAlignment == haLeft)
+      rect.Left += indent;
+  }
+  rect.Right = std::max(rect.Right, rect.Left);
+  rect.Bottom = std::max(rect.Bottom, rect.Top);
+  layout.Rect = rect;
   TsCanvasFont f = ACanvas.GetFont();
   f.Orientation = 0;
   ACanvas.SetFont(f);
+  const auto measure = [&](const std::string& AText) {
+    TsTextLayout m = layout;
+    m.Text = AText;
+    m.RichTextParams.clear();
+    m.WordWrap = false;
+    return RichTextWidth(ACanvas, Workbook(), m);
+  };
+  if (align.Repeat && layout.Rotation == trHorizontal)
+    layout.Text = RepeatToFill(layout.Text, rect.Width(), measure);
+  // Shrinking: the font scaled down until the one line fits.
+  if (fmt != nullptr && fmt->ShrinkToFit && !layout.WordWrap && layout.Rotation == trHorizontal) {
+    const int w = measure(layout.Text);
+    if (w > rect.Width() && w > 0)
+      layout.ZoomFactor *= std::max(0.1, static_cast<double>(rect.Width()) / w);
+  }
+  if (fmt != nullptr && used.Contains(uffTextRotation) && fmt->TextAngle != 0 &&
+      layout.Rotation == trHorizontal) {
+    DrawAngledText(ACanvas, layout, fmt->TextAngle, color);
+    return;
+  }
+  // A format that repeats a character to fill the cell: the text before it
+  // at the left edge, the text after it at the right.
+  std::string before, fill, after;
+  if (params != nullptr && (ACell->ContentType == cctNumber || ACell->ContentType == cctDateTime) &&
+      text.find('#') == std::string::npos && layout.Rotation == trHorizontal &&
+      SplitFillText(ACell->ContentType == cctNumber ? ACell->NumberValue : ACell->DateTimeValue,
+                    params, Workbook()->FormatSettings, before, fill, after)) {
+    const int room = rect.Width() - measure(before) - measure(after);
+    if (!fill.empty() && fill != " " && room > 0) before += RepeatToFill(fill, room, measure);
+    TsTextLayout part = layout;
+    part.WordWrap = false;
+    part.HorAlignment = haLeft;
+    part.Text = before;
+    if (!before.empty()) DrawRichText(ACanvas, Workbook(), part, color);
+    part.HorAlignment = haRight;
+    part.Text = after;
+    if (!after.empty()) DrawRichText(ACanvas, Workbook(), part, color);
+    return;
+  }
   DrawRichText(ACanvas, Workbook(), layout, color);
+}
+
+void TsWorksheetGrid::DrawAngledText(TsQtCanvas& ACanvas, const TsTextLayout& ALayout,
+                                     int32_t AAngle, TsColor AColor) {
+  // The text's box turned by the angle, placed in the cell as the
+  // alignments say; the canvas turns the text about its top-left corner.
+  TsTextLayout flat = ALayout;
+  flat.WordWrap = false;
+  flat.Rect = TsRect{0, 0, 1 << 30, 1 << 30};
+  const int w = RichTextWidth(ACanvas, Workbook(), flat);
+  const int h = RichTextHeight(ACanvas, Workbook(), flat);
+  const double a = AAngle * M_PI / 180.0;
+  const double sn = std::sin(a), cs = std::cos(a);
+  const int bw = static_cast<int>(std::lround(w * cs + h * std::fabs(sn)));
+  const int bh = static_cast<int>(std::lround(w * std::fabs(sn) + h * cs));
+  const TsRect& r = ALayout.Rect;
+  int bx = r.Left, by = r.Bottom - bh;
+  if (ALayout.HorAlignment == haCenter) bx = r.Left + (r.Width() - bw) / 2;
+  if (ALayout.HorAlignment == haRight) bx = r.Right - bw;
+  if (ALayout.VertAlignment == vaTop) by = r.Top;
+  if (ALayout.VertAlignment == vaCenter) by = r.Top + (r.Height() - bh) / 2;
+  // Where the unturned top-left corner lands.
+  const int ox = AAngle > 0 ? bx : bx + static_cast<int>(std::lround(-h * sn));
+  const int oy = AAngle > 0 ? by + static_cast<int>(std::lround(w * sn)) : by;
+  TsTextLayout turned = flat;
+  turned.HorAlignment = haLeft;
+  turned.VertAlignment = vaTop;
+  turned.Rect = TsRect{ox, oy, ox + w + 1, oy + h + 1};
+  QPainter* painter = ACanvas.Painter();
+  if (painter == nullptr) return;
+  painter->save();
+  painter->translate(ox, oy);
+  painter->rotate(-AAngle);
+  painter->translate(-ox, -oy);
+  DrawRichText(ACanvas, Workbook(), turned, AColor);
+  painter->restore();
 }
 
 // ---- Borders ----------------------------------------------------------------------------
@@ -461,6 +555,11 @@ void TsWorksheetGrid::DrawBorderLine(QPainter& APainter, const TsCellBorderStyle
       break;
     default:
       break;
+  }
+  // The gaps of a dashed or dotted line show no grid line through them.
+  if (style != Qt::SolidLine && ShowGridLines()) {
+    APainter.setPen(QPen(kWindowColor, bp.Width, Qt::SolidLine, Qt::FlatCap));
+    APainter.drawLine(X1, Y1, X2, Y2);
   }
   QPen pen(color, bp.Width, style, Qt::FlatCap);
   APainter.setPen(pen);
