@@ -256,3 +256,20 @@ TEST_F(LanguageFixture, AnEmptyTextResultIsText) {
 
 }  // namespace
 }  // namespace tabulon
+
+namespace tabulon {
+namespace {
+
+// MATCH over a computed array, and an error criterion counting the cells
+// that hold that error.
+TEST_F(LanguageFixture, MatchOverArraysAndErrorCriteria) {
+  EXPECT_EQ(Calc(2, 9, "MATCH(1,(C1:C3=\"y\")*1,0)"), "2");
+  sheet->WriteErrorValue(5, 11, errDivideByZero);
+  sheet->WriteErrorValue(6, 11, errArgError);
+  sheet->WriteNumber(7, 11, 3);
+  EXPECT_EQ(Calc(3, 9, "COUNTIF(L6:L8,#DIV/0!)"), "1");
+  EXPECT_EQ(Calc(4, 9, "COUNTIF(L6:L8,#N/A)"), "1");
+}
+
+}  // namespace
+}  // namespace tabulon

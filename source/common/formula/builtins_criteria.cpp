@@ -112,10 +112,9 @@ bool Meets(const TsCriterion& C, const TsArgValue& V) {
 
 TsCriterion ArgCriterion(const TsExpressionResult& AArg, TsErrorValue& AError) {
   TsArgValue crit = ScalarValue(AArg);
-  if (crit.Kind == vkError) {
-    AError = crit.Error;
-    return TsCriterion{};
-  }
+  // An error criterion counts the cells holding that error, as the
+  // applications do (COUNTIF(A1:A9,#N/A)).
+  (void)AError;
   // A blank criterion cell stands for zero.
   if (crit.Kind == vkEmpty && IsReference(AArg)) crit = NumberValue(0);
   return MakeCriterion(crit);

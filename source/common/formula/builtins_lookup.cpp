@@ -85,6 +85,35 @@ void fpsMATCH(TsExpressionResult& Result, const TsExprParameterArray& Args) {
     }
     type = t > 0 ? 1 : (t < 0 ? -1 : 0);
   }
+  std::optional<TsTextPattern> pattern;
+  if (search.Kind == vkString) pattern.emplace(search.Text);
+  int64_t found = -1;
+  // One candidate at position APos (from 1); false ends the search.
+  auto consider = [&](const TsArgValue& v, int64_t APos) {
+    if (type == 0) {
+      if (!MatchesExactly(search, pattern ? &*pattern : nullptr, v)) return true;
+      found = APos;
+      return false;
+    }
+    if (v.Kind != search.Kind) return true;
+    const int cmp = pattern ? pattern->Compare(v.Text) : CompareValues(v, search);
+    if (!(type > 0 ? cmp <= 0 : cmp >= 0)) return false;
+    found = APos;
+    return true;
+  };
+  // A computed array of one row or column: MATCH(1,(A1:A3="y")*1,0).
+  if (Args.size() >= 2 && Args[1].ResultType == rtArray && Args[1].ResArray != nullptr &&
+      search.Kind != vkEmpty) {
+    const TsResultArray& arr = *Args[1].ResArray;
+    if (arr.Rows != 1 && arr.Cols != 1) {
+      Result = ErrorResult(errArgError);
+      return;
+    }
+    for (size_t i = 0; i < arr.Items.size(); ++i)
+      if (!consider(ScalarValue(arr.Items[i]), static_cast<int64_t>(i) + 1)) break;
+    Result = found < 0 ? ErrorResult(errArgError) : IntegerResult(found);
+    return;
+  }
   TsWorksheet* sheet;
   uint32_t r1, c1, r2, c2;
   if (Args.size() < 2 || !ReferenceArea(Args[1], sheet, r1, c1, r2, c2) || (r1 != r2 && c1 != c2) ||
@@ -93,25 +122,9 @@ void fpsMATCH(TsExpressionResult& Result, const TsExprParameterArray& Args) {
     return;
   }
   const bool byRow = c1 == c2;  // one column: positions count rows
-  std::optional<TsTextPattern> pattern;
-  if (search.Kind == vkString) pattern.emplace(search.Text);
-  int64_t found = -1;
   for (TCell* cell : sheet->Cells.GetRangeEnumerator(r1, c1, r2, c2)) {
-    const TsArgValue v = CellValue(cell);
     const int64_t pos = static_cast<int64_t>(byRow ? cell->Row - r1 : cell->Col - c1) + 1;
-    if (type == 0) {
-      if (MatchesExactly(search, pattern ? &*pattern : nullptr, v)) {
-        found = pos;
-        break;
-      }
-      continue;
-    }
-    if (v.Kind != search.Kind) continue;
-    const int cmp = pattern ? pattern->Compare(v.Text) : CompareValues(v, search);
-    if (type > 0 ? cmp <= 0 : cmp >= 0)
-      found = pos;
-    else
-      break;
+    if (!consider(CellValue(cell), pos)) break;
   }
   Result = found < 0 ? ErrorResult(errArgError) : IntegerResult(found);
 }

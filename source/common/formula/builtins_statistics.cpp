@@ -39,11 +39,8 @@ void ConditionalAggregate(TsExpressionResult& Result, const TsExprParameterArray
     Result = ErrorResult(errWrongType);
     return;
   }
+  // An error criterion counts the cells holding that error.
   TsArgValue crit = Args.size() > 1 ? ScalarValue(Args[1]) : TsArgValue{};
-  if (crit.Kind == vkError) {
-    Result = ErrorResult(crit.Error);
-    return;
-  }
   if (crit.Kind == vkEmpty && Args.size() > 1 && IsReference(Args[1])) {
     // A blank criterion cell stands for zero.
     crit = NumberValue(0);
