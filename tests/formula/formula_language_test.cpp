@@ -273,3 +273,30 @@ TEST_F(LanguageFixture, MatchOverArraysAndErrorCriteria) {
 
 }  // namespace
 }  // namespace tabulon
+
+namespace tabulon {
+namespace {
+
+// References name sheets: they follow their sheets when sheets are removed,
+// inserted or moved, and a removed sheet's become #REF!.
+TEST_F(FormulaFixture, ReferencesFollowTheirSheets) {
+  TsWorksheet* data = book.GetWorksheetByName("My Data");
+  data->WriteNumber(0, 0, 7);
+  book.GetWorksheetByName("Sheet2")->WriteNumber(0, 0, 1);
+  TCell* f = sheet->WriteFormula(0, 1, "='My Data'!A1*2");
+  TCell* g = sheet->WriteFormula(1, 1, "=Sheet2!A1+'My Data'!A1");
+  book.RemoveWorksheet(book.GetWorksheetIndex("Sheet2"));
+  EXPECT_EQ(sheet->ReadFormula(f), "'My Data'!A1*2");
+  EXPECT_EQ(sheet->ReadFormula(g), "#REF!+'My Data'!A1");
+  book.MoveWorksheet(book.GetWorksheetIndex("My Data"), 0);
+  auto moved = std::make_unique<TsWorksheet>(&book);
+  moved->Name = "Inserted";
+  book.InsertWorksheet(1, std::move(moved));
+  EXPECT_EQ(sheet->ReadFormula(f), "'My Data'!A1*2");
+  book.CalcFormulas();
+  EXPECT_EQ(f->NumberValue, 14);
+  EXPECT_EQ(g->ContentType, cctError);
+}
+
+}  // namespace
+}  // namespace tabulon

@@ -91,6 +91,12 @@ class TsExpressionParser : public TsFormulaParserBase {
   // on ASheet when AOwnSheet is set. True when anything changed.
   bool MoveReferences(int32_t ASheetIndex, bool AOwnSheet, const TsLineMove& AMove);
 
+  // The workbook's sheets changed places: AOldToNew[i] is the new index of
+  // the sheet that was at i, -1 for a removed sheet. References and names
+  // with a sheet name follow their sheet; those into a removed sheet become
+  // #REF!. True when anything changed.
+  bool RemapSheets(const std::vector<int32_t>& AOldToNew);
+
   TsRPNFormula GetRPNFormula() const;
   // Rebuilds the tree from a reverse-Polish list; a list with missing
   // operands, unknown kinds or left-over operands is refused (EExprParser).

@@ -47,4 +47,33 @@ bool TsExpressionParser::MoveReferences(int32_t ASheetIndex, bool AOwnSheet,
   return changed;
 }
 
+bool TsExpressionParser::RemapSheets(const std::vector<int32_t>& AOldToNew) {
+  auto mapped = [&](int32_t AIndex) {
+    if (AIndex < 0 || static_cast<size_t>(AIndex) >= AOldToNew.size()) return AIndex;
+    return AOldToNew[static_cast<size_t>(AIndex)] < 0 ? -2 : AOldToNew[static_cast<size_t>(AIndex)];
+  };
+  bool changed = false;
+  for (TsExprNode& n : FTree.MutableNodes()) {
+    const bool sheetRef = n.Kind == enkCell || n.Kind == enkRange || n.Kind == enkName;
+    if (!sheetRef || !n.Has3DLink || n.Error != errOK) continue;
+    const int32_t s1 = mapped(n.Sheet1);
+    const int32_t s2 = n.Kind == enkName ? s1 : mapped(n.Sheet2);
+    if (s1 == -2 || s2 == -2) {
+      TsExprNode error;
+      error.Kind = enkConstant;
+      error.ConstType = rtError;
+      error.Error = errIllegalRef;
+      n = error;
+      changed = true;
+      continue;
+    }
+    if (s1 == n.Sheet1 && (n.Kind == enkName || s2 == n.Sheet2)) continue;
+    n.Sheet1 = s1;
+    if (n.Kind != enkName) n.Sheet2 = s2;
+    changed = true;
+  }
+  if (changed) FExpression.clear();
+  return changed;
+}
+
 }  // namespace tabulon

@@ -227,6 +227,16 @@ class TsSpreadsheetFormulaEngine : public TsFormulaEngine {
 
   void CalcFormulas(TsWorkbook& AWorkbook) override { CalcWorkbookFormulas(AWorkbook); }
 
+  void RemapSheets(TsWorkbook& AWorkbook, const std::vector<int32_t>& AOldToNew) override {
+    for (int i = 0; i < AWorkbook.GetWorksheetCount(); ++i)
+      for (TsFormula* f : AWorkbook.GetWorksheetByIndex(i)->Formulas.GetEnumerator()) {
+        TsExpressionParser* parser = ParserOf(*f);
+        if (parser == nullptr || !parser->HasTree()) continue;
+        if (parser->RemapSheets(AOldToNew) && !f->Text.empty())
+          f->Text = parser->GetExpression(fdExcelA1);
+      }
+  }
+
   void ShiftReferences(TsWorkbook& AWorkbook, TsWorksheet& ASheet, bool AColumns, uint32_t AIndex,
                        int64_t ACount) override {
     const TsLineMove move{AColumns, AIndex, ACount,

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/cell_containers.h"
 
@@ -90,6 +91,11 @@ class TsFormulaEngine {
     (void)AIndex;
     (void)ACount;
   }
+
+  // The workbook's sheets changed places (AOldToNew[i]: the new index of the
+  // sheet that was at i, -1 for a removed one): references follow their
+  // sheets, those into a removed sheet become #REF!.
+  virtual void RemapSheets(TsWorkbook& /*AWorkbook*/, const std::vector<int32_t>& /*AOldToNew*/) {}
 
   // ---- Calculating what changed (an engine without a dependency graph
   // recalculates everything) ----

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "model/formula_engine.h"
 #include "model/workbook.h"
 #include "model/workbook_lock.h"
 #include "model/worksheet.h"
@@ -143,6 +144,14 @@ std::unique_ptr<TsWorksheet> TsWorkbook::DetachWorksheet(int AIndex) {
     throw ETabulon("A workbook must contain at least one visible worksheet.");
   std::unique_ptr<TsWorksheet> sheet = std::move(*pos);
   FWorksheets.erase(pos);
+  {
+    // Formulas name sheets by position: references into the removed sheet
+    // become #REF!, those to later sheets follow them.
+    std::vector<int32_t> map(static_cast<size_t>(GetWorksheetCount()) + 1);
+    for (int i = 0; i <= GetWorksheetCount(); ++i)
+      map[i] = i < AIndex ? i : i == AIndex ? -1 : i - 1;
+    if (TsFormulaEngine* engine = GetFormulaEngine()) engine->RemapSheets(*this, map);
+  }
   FDefinedNames.RemoveScope(sheet.get());
   FTables.RemoveSheet(sheet.get());
   ClearWorksheetNameIndex();
@@ -169,6 +178,12 @@ TsWorksheet* TsWorkbook::InsertWorksheet(int AIndex, std::unique_ptr<TsWorksheet
   AIndex = std::clamp(AIndex, 0, GetWorksheetCount());
   TsWorksheet* result = ASheet.get();
   result->SetWorkbook(this);
+  if (AIndex < GetWorksheetCount()) {
+    // Sheets from AIndex on move one place on; their references follow.
+    std::vector<int32_t> map(static_cast<size_t>(GetWorksheetCount()));
+    for (int i = 0; i < GetWorksheetCount(); ++i) map[i] = i < AIndex ? i : i + 1;
+    if (TsFormulaEngine* engine = GetFormulaEngine()) engine->RemapSheets(*this, map);
+  }
   FWorksheets.insert(FWorksheets.begin() + AIndex, std::move(ASheet));
   ClearWorksheetNameIndex();
   InvalidateDependencies();
@@ -182,6 +197,21 @@ void TsWorkbook::MoveWorksheet(int AFromIndex, int AToIndex) {
     throw ETabulon(FormatMsg("Worksheet index %d out of range.",
                              AFromIndex < 0 || AFromIndex >= count ? AFromIndex : AToIndex));
   if (AFromIndex == AToIndex) return;
+  {
+    // References follow their sheets to their new places.
+    std::vector<int32_t> map(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+      int j = i;
+      if (i == AFromIndex)
+        j = AToIndex;
+      else if (AFromIndex < AToIndex && i > AFromIndex && i <= AToIndex)
+        j = i - 1;
+      else if (AFromIndex > AToIndex && i >= AToIndex && i < AFromIndex)
+        j = i + 1;
+      map[i] = j;
+    }
+    if (TsFormulaEngine* engine = GetFormulaEngine()) engine->RemapSheets(*this, map);
+  }
   std::unique_ptr<TsWorksheet> sheet = std::move(FWorksheets[AFromIndex]);
   FWorksheets.erase(FWorksheets.begin() + AFromIndex);
   TsWorksheet* moved = sheet.get();
