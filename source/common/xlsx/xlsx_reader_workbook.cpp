@@ -51,17 +51,6 @@ void ReadSheetList(TsOOXMLReadContext& AContext, const pugi::xml_node& ANode,
     TSheetData sd;
     sd.Name = GetAttrValue(n, "name");
     RepairUTF8(AContext, sd.Name, "a sheet name");
-    // Control characters cannot stand in a sheet name (nor be written back
-    // to XML): replaced as the writer replaces them in text.
-    if (std::any_of(sd.Name.begin(), sd.Name.end(),
-                    [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
-      std::string clean;
-      for (char c : sd.Name)
-        clean +=
-            static_cast<unsigned char>(c) < 0x20 ? std::string("\xE2\x8E\x95") : std::string(1, c);
-      wb.AddErrorMsg("Sheet \"%s\": control characters in its name replaced with U+2395", clean);
-      sd.Name = std::move(clean);
-    }
     std::string state = GetAttrValue(n, "state");
     sd.Hidden = state == "hidden" || state == "veryHidden";
     sd.State = state;
