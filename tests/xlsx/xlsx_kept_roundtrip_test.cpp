@@ -3,6 +3,7 @@
 // changes only what was edited. The fixtures come from two independent
 // producers (tests/fixtures/xlsx_roundtrip/make_fixtures.py).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -33,8 +34,10 @@ std::unique_ptr<TsWorkbook> Read(const std::string& AFile) {
 // The package the workbook is saved as (ATarget's extension decides
 // whether macros stay).
 std::string Save(TsWorkbook& AWorkbook, const std::string& ATarget = "out.xlsx") {
-  const std::string path =
-      (std::filesystem::temp_directory_path() / ("tabulon_kept_" + ATarget)).string();
+  // One file per process: the tests run in parallel processes.
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("tabulon_kept_" + std::to_string(getpid()) + "_" + ATarget))
+                               .string();
   AWorkbook.WriteToFile(path, sfidOOXML, true);
   TMemoryStream ms;
   ms.LoadFromFile(path);
