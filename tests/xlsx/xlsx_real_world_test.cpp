@@ -21,17 +21,16 @@ std::string Joined(const TsWorkbook& AWb) {
   return s;
 }
 
-TEST(XlsxRealWorld, AlternateContentInStylesTakesTheFallback) {
-  // A font only in a choice that needs an unknown namespace, its fallback
-  // beside it: the fallback is the font with id 1.
+// The name of A1's font: the cell format uses font 1, which the styles give
+// only inside AFontBlock, a markup-compatibility block among the fonts.
+std::string FontOfA1(const std::string& AFontBlock) {
   const std::string styles =
       std::string("<styleSheet ") + kMainNs +
       " xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\""
       " xmlns:x14ac=\"http://schemas.microsoft.com/office/spreadsheetml/2009/9/ac\">"
-      "<fonts count=\"2\"><font><sz val=\"11\"/><name val=\"Calibri\"/></font>"
-      "<mc:AlternateContent><mc:Choice Requires=\"x14ac\"><font><sz val=\"9\"/>"
-      "<name val=\"Choice\"/></font></mc:Choice><mc:Fallback><font><sz val=\"9\"/>"
-      "<name val=\"Fallback\"/></font></mc:Fallback></mc:AlternateContent></fonts>"
+      "<fonts count=\"2\"><font><sz val=\"11\"/><name val=\"Calibri\"/></font>" +
+      AFontBlock +
+      "</fonts>"
       "<fills count=\"1\"><fill><patternFill patternType=\"none\"/></fill></fills>"
       "<borders count=\"1\"><border/></borders>"
       "<cellXfs count=\"2\"><xf fontId=\"0\"/><xf fontId=\"1\" applyFont=\"1\"/></cellXfs>"
@@ -42,31 +41,27 @@ TEST(XlsxRealWorld, AlternateContentInStylesTakesTheFallback) {
       {{"xl/styles.xml", styles}}));
   EXPECT_TRUE(wb->Log.empty()) << Joined(*wb);
   const TCell* cell = wb->GetWorksheetByIndex(0)->FindCell(0, 0);
-  ASSERT_NE(cell, nullptr);
-  EXPECT_EQ(wb->GetFont(wb->GetCellFormat(cell->FormatIndex).FontIndex)->FontName, "Fallback");
+  if (cell == nullptr) {
+    ADD_FAILURE() << "no cell A1";
+    return {};
+  }
+  return wb->GetFont(wb->GetCellFormat(cell->FormatIndex).FontIndex)->FontName;
+}
+
+TEST(XlsxRealWorld, AlternateContentInStylesTakesTheFallback) {
+  // A font only in a choice that needs an unknown namespace, its fallback
+  // beside it: the fallback is the font with id 1.
+  EXPECT_EQ(FontOfA1("<mc:AlternateContent><mc:Choice Requires=\"x14ac\"><font><sz val=\"9\"/>"
+                     "<name val=\"Choice\"/></font></mc:Choice><mc:Fallback><font><sz val=\"9\"/>"
+                     "<name val=\"Fallback\"/></font></mc:Fallback></mc:AlternateContent>"),
+            "Fallback");
 }
 
 TEST(XlsxRealWorld, AlternateContentWithoutFallbackKeepsItsChoice) {
   // The formats count on the font inside the block: it must not be lost.
-  const std::string styles =
-      std::string("<styleSheet ") + kMainNs +
-      " xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\""
-      " xmlns:x14ac=\"http://schemas.microsoft.com/office/spreadsheetml/2009/9/ac\">"
-      "<fonts count=\"2\"><font><sz val=\"11\"/><name val=\"Calibri\"/></font>"
-      "<mc:AlternateContent><mc:Choice Requires=\"x14ac\"><font><sz val=\"9\"/>"
-      "<name val=\"Only\"/></font></mc:Choice></mc:AlternateContent></fonts>"
-      "<fills count=\"1\"><fill><patternFill patternType=\"none\"/></fill></fills>"
-      "<borders count=\"1\"><border/></borders>"
-      "<cellXfs count=\"2\"><xf fontId=\"0\"/><xf fontId=\"1\" applyFont=\"1\"/></cellXfs>"
-      "</styleSheet>";
-  auto wb = ReadPackage(WorkbookParts(
-      {{"Sheet1", SheetXml("<sheetData><row r=\"1\"><c r=\"A1\" s=\"1\"><v>1</v></c></row>"
-                           "</sheetData>")}},
-      {{"xl/styles.xml", styles}}));
-  EXPECT_TRUE(wb->Log.empty()) << Joined(*wb);
-  const TCell* cell = wb->GetWorksheetByIndex(0)->FindCell(0, 0);
-  ASSERT_NE(cell, nullptr);
-  EXPECT_EQ(wb->GetFont(wb->GetCellFormat(cell->FormatIndex).FontIndex)->FontName, "Only");
+  EXPECT_EQ(FontOfA1("<mc:AlternateContent><mc:Choice Requires=\"x14ac\"><font><sz val=\"9\"/>"
+                     "<name val=\"Only\"/></font></mc:Choice></mc:AlternateContent>"),
+            "Only");
 }
 
 TEST(XlsxRealWorld, AlternateContentTakesAnUnderstoodChoice) {
