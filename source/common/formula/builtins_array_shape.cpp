@@ -119,16 +119,23 @@ bool Kept(uint32_t ALength, bool AGiven, int64_t ACount, bool ATake, uint32_t& A
   return true;
 }
 
+// The array of the first argument and the optional row and column counts of
+// the second and third (TAKE, DROP, EXPAND); false with Result the error.
+bool GridAndCounts(TsExpressionResult& Result, const TsExprParameterArray& Args, TsGrid& AGrid,
+                   int64_t& ARows, bool& ARowsGiven, int64_t& ACols, bool& AColsGiven) {
+  TsErrorValue err = errOK;
+  if (ReadGrid(Args[0], AGrid, err) && OptInt(Args, 1, ARows, ARowsGiven, err) &&
+      OptInt(Args, 2, ACols, AColsGiven, err))
+    return true;
+  Result = ErrorResult(err);
+  return false;
+}
+
 void TakeDrop(TsExpressionResult& Result, const TsExprParameterArray& Args, bool ATake) {
   TsGrid g;
   int64_t rows = 0, cols = 0;
   bool rowsGiven, colsGiven;
-  TsErrorValue err = errOK;
-  if (!ReadGrid(Args[0], g, err) || !OptInt(Args, 1, rows, rowsGiven, err) ||
-      !OptInt(Args, 2, cols, colsGiven, err)) {
-    Result = ErrorResult(err);
-    return;
-  }
+  if (!GridAndCounts(Result, Args, g, rows, rowsGiven, cols, colsGiven)) return;
   uint32_t r1, r2, c1, c2;
   if (!Kept(g.Rows, rowsGiven, rows, ATake, r1, r2) ||
       !Kept(g.Cols, colsGiven, cols, ATake, c1, c2)) {
@@ -266,12 +273,7 @@ void fpsEXPAND(TsExpressionResult& Result, const TsExprParameterArray& Args) {
   TsGrid g;
   int64_t rows = 0, cols = 0;
   bool rowsGiven, colsGiven;
-  TsErrorValue err = errOK;
-  if (!ReadGrid(Args[0], g, err) || !OptInt(Args, 1, rows, rowsGiven, err) ||
-      !OptInt(Args, 2, cols, colsGiven, err)) {
-    Result = ErrorResult(err);
-    return;
-  }
+  if (!GridAndCounts(Result, Args, g, rows, rowsGiven, cols, colsGiven)) return;
   if (!rowsGiven) rows = g.Rows;
   if (!colsGiven) cols = g.Cols;
   if (rows < g.Rows || cols < g.Cols ||
