@@ -117,7 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Euro, FileFunctions,
     ::testing::Values(FileFunctionCase{"EUROCONVERT(1,\"DEM\",\"EUR\")", "n:0.51"},
-                      FileFunctionCase{"EUROCONVERT(1,\"DEM\",\"EUR\",TRUE)", "n:0.511291881196218"},
+                      FileFunctionCase{"EUROCONVERT(1,\"DEM\",\"EUR\",TRUE)",
+                                       "n:0.511291881196218"},
                       FileFunctionCase{"EUROCONVERT(1,\"eur\",\"ITL\")", "n:1936"},
                       FileFunctionCase{"EUROCONVERT(100,\"FRF\",\"DEM\",TRUE,3)", "n:29.81662835"},
                       FileFunctionCase{"EUROCONVERT(100,\"FRF\",\"DEM\")", "n:29.82"},
@@ -154,6 +155,64 @@ INSTANTIATE_TEST_SUITE_P(
                       FileFunctionCase{"IFERROR(CUBEMEMBER(\"x\",\"y\"),\"none\")", "s:none"},
                       FileFunctionCase{"CUBEVALUE(A3)", "e:#N/A"},
                       FileFunctionCase{"ECMA.CEILING(-2.5,2)", "n:-2"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    ExponentialSmoothing, FileFunctions,
+    ::testing::Values(
+        // A straight line is forecast exactly, with no season.
+        FileFunctionCase{"FORECAST.ETS(12,{5,7,9,11,13,15,17,19,21,23},{1,2,3,4,5,6,7,8,9,10})",
+                         "n:27"},
+        FileFunctionCase{"FORECAST.ETS(10,{5,7,9,11,13,15,17,19,21,23},{1,2,3,4,5,6,7,8,9,10})",
+                         "n:23"},
+        FileFunctionCase{"FORECAST.ETS(11.5,{5,7,9,11,13,15,17,19,21,23},{1,2,3,4,5,6,7,8,9,10})",
+                         "n:26"},
+        FileFunctionCase{
+            "FORECAST.ETS.SEASONALITY({5,7,9,11,13,15,17,19,21,23},{1,2,3,4,5,6,7,8,9,10})", "n:0"},
+        FileFunctionCase{
+            "FORECAST.ETS.CONFINT(12,{5,7,9,11,13,15,17,19,21,23},{1,2,3,4,5,6,7,8,9,10})", "n:0"},
+        FileFunctionCase{"FORECAST.ETS.STAT({5,7,9,11,13,15,17,19,21,23},{1,2,3,4,5,6,7,8,9,10},8)",
+                         "n:1"},
+        FileFunctionCase{"FORECAST.ETS.STAT({5,7,9,11,13,15,17,19,21,23},{1,2,3,4,5,6,7,8,9,10},6)",
+                         "n:0"},
+        // The timeline may come in any order, with gaps that are filled.
+        FileFunctionCase{"FORECAST.ETS(12,{23,5,9,11,13,15,17,19},{10,1,3,4,5,6,7,8})", "n:27"},
+        FileFunctionCase{"FORECAST.ETS(30,{5,7,9},{10,20,30}-10)", "n:11"},
+        // Points at the same time are aggregated (the average by default).
+        FileFunctionCase{"FORECAST.ETS(4,{1,3,4,6},{1,1,2,3})", "n:8"},
+        FileFunctionCase{"FORECAST.ETS(4,{1,1,4,6},{1,1,2,3},1,1,7)", "n:8"},
+        // Trend and a season of four, without noise: found and continued.
+        FileFunctionCase{"FORECAST.ETS.SEASONALITY({105,100,107,100,113,108,115,108,121,116,123,"
+                         "116,129,124,131,124},{1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16})",
+                         "n:4"},
+        FileFunctionCase{"ROUND(FORECAST.ETS(17,{105,100,107,100,113,108,115,108,121,116,123,116,"
+                         "129,124,131,124},{1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16}),6)",
+                         "n:137"},
+        FileFunctionCase{"ROUND(FORECAST.ETS(18,{105,100,107,100,113,108,115,108,121,116,123,116,"
+                         "129,124,131,124},{1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16},4),6)",
+                         "n:132"},
+        FileFunctionCase{"ROUND(FORECAST.ETS(20,{105,100,107,100,113,108,115,108,121,116,123,116,"
+                         "129,124,131,124},{1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16}),6)",
+                         "n:132"},
+        FileFunctionCase{"FORECAST.ETS.STAT({105,100,107,100,113,108,115,108,121,116,123,116,129,"
+                         "124,131,124},{1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16},8)",
+                         "n:1"},
+        FileFunctionCase{"FORECAST.ETS(9,{5,7,9,11,13,15,17,19,21,23},{1,2,3,4,5,6,7,8,9,10})",
+                         "e:#NUM!"},
+        FileFunctionCase{"FORECAST.ETS(12,{5,7,9,11,13,15,17,19,21,23},{1,2,3})", "e:#N/A"},
+        FileFunctionCase{"FORECAST.ETS(12,{1,2,3,4},{1,2,3.7,4})", "e:#NUM!"},
+        FileFunctionCase{"FORECAST.ETS(12,{5,7,9,11,13,15,17,19,21,23},{1,2,3,4,5,6,7,8,9,10},6)",
+                         "e:#NUM!"},
+        FileFunctionCase{"FORECAST.ETS(12,{5,7,9,11,13,15,17,19,21,23},{1,2,3,4,5,6,7,8,9,10},1,2)",
+                         "e:#NUM!"},
+        FileFunctionCase{"FORECAST.ETS(12,{1,2},{1,2})", "e:#NUM!"},
+        FileFunctionCase{"FORECAST.ETS(\"x\",{5,7,9,11,13,15,17,19,21,23},{1,2,3,4,5,6,7,8,9,10})",
+                         "e:#VALUE!"},
+        FileFunctionCase{"FORECAST.ETS(12,{1,2,3,4},{1,1000000,2000000,3000000})", "e:#NUM!"},
+        FileFunctionCase{
+            "FORECAST.ETS.CONFINT(12,{5,7,9,11,13,15,17,19,21,23},{1,2,3,4,5,6,7,8,9,10},1)",
+            "e:#NUM!"},
+        FileFunctionCase{"FORECAST.ETS.STAT({5,7,9,11,13,15,17,19,21,23},{1,2,3,4,5,6,7,8,9,10},9)",
+                         "e:#NUM!"}));
 
 // ANCHORARRAY reads the extent of the array formula anchored in a cell,
 // as files write the "#" after a reference.
