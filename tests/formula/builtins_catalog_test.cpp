@@ -93,18 +93,7 @@ const std::set<std::string> LANGUAGE_FUNCTIONS = {
     "BYCOL", "BYROW", "ISOMITTED", "LAMBDA", "LET", "MAKEARRAY", "MAP", "REDUCE", "SCAN"};
 
 // Functions of the file format this library does not calculate yet.
-const std::set<std::string> NOT_YET = {"AMORDEGRC",
-                                       "AMORLINC",
-                                       "FORECAST.ETS",
-                                       "FORECAST.ETS.CONFINT",
-                                       "FORECAST.ETS.SEASONALITY",
-                                       "FORECAST.ETS.STAT",
-                                       "GROUPBY",
-                                       "ODDFPRICE",
-                                       "ODDFYIELD",
-                                       "ODDLPRICE",
-                                       "ODDLYIELD",
-                                       "PIVOTBY"};
+const std::set<std::string> NOT_YET = {"GROUPBY", "PIVOTBY"};
 
 TEST(BuiltinCatalog, KnowsEveryFunctionAFileMayName) {
   InstallFormulaEngine();

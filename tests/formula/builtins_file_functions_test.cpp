@@ -214,6 +214,64 @@ INSTANTIATE_TEST_SUITE_P(
         FileFunctionCase{"FORECAST.ETS.STAT({5,7,9,11,13,15,17,19,21,23},{1,2,3,4,5,6,7,8,9,10},9)",
                          "e:#NUM!"}));
 
+INSTANTIATE_TEST_SUITE_P(
+    OddCouponsAndFrenchDepreciation, FileFunctions,
+    ::testing::Values(
+        FileFunctionCase{"ROUND(ODDFPRICE(DATE(2008,11,11),DATE(2021,3,1),DATE(2008,10,15),"
+                         "DATE(2009,3,1),0.0785,0.0625,100,2,1),6)",
+                         "n:113.597717"},
+        // A long first period (issue two quasi-coupon periods back).
+        FileFunctionCase{"ROUND(ODDFPRICE(DATE(2008,11,11),DATE(2021,3,1),DATE(2008,1,15),"
+                         "DATE(2009,3,1),0.0785,0.0625,100,2,1),6)",
+                         "n:113.488941"},
+        FileFunctionCase{"ROUND(ODDFYIELD(DATE(2008,11,11),DATE(2021,3,1),DATE(2008,10,15),"
+                         "DATE(2009,3,1),0.0575,84.5,100,2,0),9)",
+                         "n:0.077245542"},
+        // The yield that prices the bond at its own price gives the price back.
+        FileFunctionCase{"ROUND(ODDFPRICE(DATE(2008,11,11),DATE(2021,3,1),DATE(2008,10,15),"
+                         "DATE(2009,3,1),0.0575,ODDFYIELD(DATE(2008,11,11),DATE(2021,3,1),"
+                         "DATE(2008,10,15),DATE(2009,3,1),0.0575,84.5,100,2,0),100,2,0),9)",
+                         "n:84.5"},
+        FileFunctionCase{"ODDFPRICE(DATE(2008,11,11),DATE(2021,3,1),DATE(2008,12,15),"
+                         "DATE(2009,3,1),0.0785,0.0625,100,2,1)",
+                         "e:#NUM!"},
+        FileFunctionCase{"ODDFPRICE(DATE(2008,11,11),DATE(2021,3,1),DATE(2008,10,15),"
+                         "DATE(2009,3,1),0.0785,0.0625,100,3,1)",
+                         "e:#NUM!"},
+        FileFunctionCase{"ODDFYIELD(DATE(2008,11,11),DATE(2021,3,1),DATE(2008,10,15),"
+                         "DATE(2009,3,1),0.0575,0,100,2,0)",
+                         "e:#NUM!"},
+        FileFunctionCase{"ROUND(ODDLPRICE(DATE(2008,2,7),DATE(2008,6,15),DATE(2007,10,15),"
+                         "0.0375,0.0405,100,2,0),8)",
+                         "n:99.87828601"},
+        FileFunctionCase{"ROUND(ODDLYIELD(DATE(2008,4,20),DATE(2008,6,15),DATE(2007,12,24),"
+                         "0.0375,99.875,100,2,0),9)",
+                         "n:0.045192236"},
+        FileFunctionCase{"ODDLPRICE(DATE(2008,2,7),DATE(2008,6,15),DATE(2008,3,15),0.0375,"
+                         "0.0405,100,2,0)",
+                         "e:#NUM!"},
+        FileFunctionCase{"ODDLYIELD(DATE(2008,4,20),DATE(2008,6,15),DATE(2007,12,24),-0.01,"
+                         "99.875,100,2,0)",
+                         "e:#NUM!"},
+        FileFunctionCase{"AMORLINC(2400,DATE(2008,8,19),DATE(2008,12,31),300,1,0.15,1)", "n:360"},
+        FileFunctionCase{"AMORLINC(2400,DATE(2008,8,19),DATE(2008,12,31),300,0,0.15,1)",
+                         "n:131.803278688525"},
+        FileFunctionCase{"AMORLINC(2400,DATE(2008,8,19),DATE(2008,12,31),300,6,0.15,1)",
+                         "n:168.196721311475"},
+        FileFunctionCase{"AMORLINC(2400,DATE(2008,8,19),DATE(2008,12,31),300,5,0.15,1)", "n:360"},
+        FileFunctionCase{"AMORLINC(2400,DATE(2008,8,19),DATE(2008,12,31),300,1,0.15,2)", "e:#NUM!"},
+        FileFunctionCase{"AMORDEGRC(2400,DATE(2008,8,19),DATE(2008,12,31),300,1,0.15,1)", "n:776"},
+        FileFunctionCase{"AMORDEGRC(2400,DATE(2008,8,19),DATE(2008,12,31),300,0,0.15,1)", "n:330"},
+        FileFunctionCase{"AMORDEGRC(2400,DATE(2008,8,19),DATE(2008,12,31),300,4,0.15,1)", "n:190"},
+        FileFunctionCase{"AMORDEGRC(2400,DATE(2008,8,19),DATE(2008,12,31),300,5,0.15,1)", "n:158"},
+        FileFunctionCase{"AMORDEGRC(2400,DATE(2008,8,19),DATE(2008,12,31),300,6,0.15,1)", "n:0"},
+        FileFunctionCase{"AMORDEGRC(2400,DATE(2008,8,19),DATE(2008,12,31),300,1E+300,0.15,1)",
+                         "n:0"},
+        FileFunctionCase{"AMORDEGRC(2400,DATE(2008,8,19),DATE(2008,12,31),300,1,0.22,1)",
+                         "e:#NUM!"},
+        FileFunctionCase{"AMORDEGRC(2400,DATE(2008,12,31),DATE(2008,8,19),300,1,0.15,1)",
+                         "e:#NUM!"}));
+
 // ANCHORARRAY reads the extent of the array formula anchored in a cell,
 // as files write the "#" after a reference.
 TEST_F(FormulaFixture, AnchorArrayIsTheRangeAFormulaFills) {
