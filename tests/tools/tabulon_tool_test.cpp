@@ -241,9 +241,11 @@ TEST_F(TabulonTool, CatCalcCalculatesTheFileFormatsNewerFunctions) {
   std::istringstream lines(r.Out);
   for (std::string line; std::getline(lines, line);)
     last.push_back(line.substr(line.rfind(',') + 1));
-  const std::vector<std::string> expected = {"66", "15.01.2024", "TRUE",     "b",    "50",
-                                             "4",  "99.8783",    "113.5977", "776",  "360",
-                                             "12", "12",         "#N/A",     "a%20b"};
+  // A cube, a pivot table or a web service alone keeps the result the file
+  // stored; computed further, the missing source is an error.
+  const std::vector<std::string> expected = {"66",      "15.01.2024", "TRUE", "b",     "50",  "4",
+                                             "99.8783", "113.5977",   "776",  "360",   "12",  "12",
+                                             "1234.5",  "a%20b",      "99",   "#REF!", "1.08"};
   ASSERT_GE(last.size(), expected.size()) << r.Out;
   for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(last[i], expected[i]) << "row " << i + 1;
 }
