@@ -92,7 +92,9 @@ const char* const FILE_FUNCTIONS[] = {
 const std::set<std::string> LANGUAGE_FUNCTIONS = {
     "BYCOL", "BYROW", "ISOMITTED", "LAMBDA", "LET", "MAKEARRAY", "MAP", "REDUCE", "SCAN"};
 
-// Functions of the file format this library does not calculate yet.
+// Functions of the file format this library does not calculate yet: they
+// take a function as a value (a LAMBDA, or a name such as SUM that files
+// write as "_xleta.SUM") and call it for every group.
 const std::set<std::string> NOT_YET = {"GROUPBY", "PIVOTBY"};
 
 TEST(BuiltinCatalog, KnowsEveryFunctionAFileMayName) {

@@ -112,7 +112,14 @@ INSTANTIATE_TEST_SUITE_P(
         FileFunctionCase{"FILTERXML(\"<!DOCTYPE t [<!ENTITY e SYSTEM 'file:///etc/passwd'>]>"
                          "<t>&e;</t>\",\"//t\")",
                          "e:#VALUE!"},
-        FileFunctionCase{"WEBSERVICE(\"http://127.0.0.1/\")", "e:#VALUE!"}));
+        FileFunctionCase{"WEBSERVICE(\"http://127.0.0.1/\")", "e:#VALUE!"},
+        // Nesting beyond what the query and pattern parsers take is refused, not a crash.
+        FileFunctionCase{"FILTERXML(\"<t/>\",REPT(\"(\",10000)&\"1\"&REPT(\")\",10000))",
+                         "e:#VALUE!"},
+        FileFunctionCase{"ROWS(FILTERXML(REPT(\"<a>\",4000)&REPT(\"</a>\",4000),\"//a\"))",
+                         "n:4000"},
+        FileFunctionCase{"REGEXTEST(\"a\",REPT(\"(\",10000)&\"a\"&REPT(\")\",10000))",
+                         "e:#VALUE!"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Euro, FileFunctions,
