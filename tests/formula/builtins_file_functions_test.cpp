@@ -83,6 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FileFunctionCase{"BAHTTEXT(1234.56)", "s:หนึ่งพันสองร้อยสามสิบสี่บาทห้าสิบหกสตางค์"},
                       FileFunctionCase{"BAHTTEXT(21)", "s:ยี่สิบเอ็ดบาทถ้วน"},
                       FileFunctionCase{"BAHTTEXT(11)", "s:สิบเอ็ดบาทถ้วน"},
+        FileFunctionCase{"BAHTTEXT(101)", "s:หนึ่งร้อยหนึ่งบาทถ้วน"},
+        FileFunctionCase{"BAHTTEXT(1.005)", "s:หนึ่งบาทหนึ่งสตางค์"},
                       FileFunctionCase{"BAHTTEXT(0)", "s:ศูนย์บาทถ้วน"},
                       FileFunctionCase{"BAHTTEXT(0.25)", "s:ยี่สิบห้าสตางค์"},
                       FileFunctionCase{"BAHTTEXT(-1)", "s:ลบหนึ่งบาทถ้วน"},

@@ -9,6 +9,7 @@
 
 #include "formula/builtins_arrays.h"
 #include "formula/builtins_callbacks.h"
+#include "formula/builtins_math_support.h"
 
 namespace tabulon {
 
@@ -53,11 +54,10 @@ const char* const THAI_DIGITS[] = {"ศูนย์", "หนึ่ง", "สอ
 const char* const THAI_PLACES[] = {"", "สิบ", "ร้อย", "พัน", "หมื่น", "แสน"};
 
 // 1..999999 in words. A 1 in the tens is "สิบ" alone, a 2 there "ยี่สิบ";
-// a 1 in the units after a higher digit is "เอ็ด".
-void AppendThaiGroup(int64_t AValue, bool AAfterHigher, std::string& AOut) {
+// a 1 in the units after a ten is "เอ็ด".
+void AppendThaiGroup(int64_t AValue, std::string& AOut) {
   int digits[6];
   for (int i = 0; i < 6; ++i, AValue /= 10) digits[i] = static_cast<int>(AValue % 10);
-  bool higher = AAfterHigher;
   for (int place = 5; place >= 0; --place) {
     const int d = digits[place];
     if (d == 0) continue;
@@ -65,13 +65,12 @@ void AppendThaiGroup(int64_t AValue, bool AAfterHigher, std::string& AOut) {
       AOut += "สิบ";
     } else if (place == 1 && d == 2) {
       AOut += "ยี่สิบ";
-    } else if (place == 0 && d == 1 && higher) {
+    } else if (place == 0 && d == 1 && digits[1] != 0) {
       AOut += "เอ็ด";
     } else {
       AOut += THAI_DIGITS[d];
       AOut += THAI_PLACES[place];
     }
-    higher = true;
   }
 }
 
@@ -82,10 +81,10 @@ void AppendThaiNumber(double AValue, std::string& AOut) {
     AppendThaiNumber(high, AOut);
     AOut += "ล้าน";
     AValue -= high * 1e6;
-    if (AValue > 0) AppendThaiGroup(static_cast<int64_t>(AValue), true, AOut);
+    if (AValue > 0) AppendThaiGroup(static_cast<int64_t>(AValue), AOut);
     return;
   }
-  AppendThaiGroup(static_cast<int64_t>(AValue), false, AOut);
+  AppendThaiGroup(static_cast<int64_t>(AValue), AOut);
 }
 
 }  // namespace
@@ -133,7 +132,8 @@ void fpsBAHTTEXT(TsExpressionResult& Result, const TsExprParameterArray& Args) {
   }
   std::string out;
   if (x < 0) out = "ลบ";
-  const double cents = std::round(std::fabs(x) * 100);
+  // Rounded as the amount shows (1.005 is one baht and one satang).
+  const double cents = std::round(RoundToDigits(std::fabs(x), 2, rdNearest) * 100);
   if (cents >= 1e17) {
     Result = ErrorResult(errOverflow);
     return;
@@ -149,7 +149,7 @@ void fpsBAHTTEXT(TsExpressionResult& Result, const TsExprParameterArray& Args) {
   if (satang == 0) {
     out += "ถ้วน";
   } else {
-    AppendThaiGroup(satang, false, out);
+    AppendThaiGroup(satang, out);
     out += "สตางค์";
   }
   Result = StringResult(std::move(out));
