@@ -279,6 +279,15 @@ bool BuildModel(const TsExprParameterArray& Args, size_t AValuesAt, size_t ASeas
   if (!ReadSeries(Args[AValuesAt], Args[AValuesAt + 1], static_cast<int>(completion),
                   static_cast<int>(aggregation), M.Series, AError))
     return false;
+  // A forecast filled down a column fits the same history for every target
+  // date: the last fit is kept.
+  thread_local TsModel last;
+  thread_local int64_t lastSeason = -1;
+  if (season == lastSeason && M.Series.Start == last.Series.Start &&
+      M.Series.Step == last.Series.Step && M.Series.Y == last.Series.Y) {
+    M = last;
+    return true;
+  }
   const size_t n = M.Series.Y.size();
   M.Season = season == 1 ? DetectSeason(M.Series.Y) : static_cast<int>(season);
   if (M.Season == 1) M.Season = 0;
@@ -287,6 +296,8 @@ bool BuildModel(const TsExprParameterArray& Args, size_t AValuesAt, size_t ASeas
     return false;
   }
   FitConstants(M);
+  last = M;
+  lastSeason = season;
   return true;
 }
 
