@@ -83,8 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FileFunctionCase{"BAHTTEXT(1234.56)", "s:หนึ่งพันสองร้อยสามสิบสี่บาทห้าสิบหกสตางค์"},
                       FileFunctionCase{"BAHTTEXT(21)", "s:ยี่สิบเอ็ดบาทถ้วน"},
                       FileFunctionCase{"BAHTTEXT(11)", "s:สิบเอ็ดบาทถ้วน"},
-        FileFunctionCase{"BAHTTEXT(101)", "s:หนึ่งร้อยหนึ่งบาทถ้วน"},
-        FileFunctionCase{"BAHTTEXT(1.005)", "s:หนึ่งบาทหนึ่งสตางค์"},
+                      FileFunctionCase{"BAHTTEXT(101)", "s:หนึ่งร้อยหนึ่งบาทถ้วน"},
+                      FileFunctionCase{"BAHTTEXT(1.005)", "s:หนึ่งบาทหนึ่งสตางค์"},
                       FileFunctionCase{"BAHTTEXT(0)", "s:ศูนย์บาทถ้วน"},
                       FileFunctionCase{"BAHTTEXT(0.25)", "s:ยี่สิบห้าสตางค์"},
                       FileFunctionCase{"BAHTTEXT(-1)", "s:ลบหนึ่งบาทถ้วน"},
@@ -135,22 +135,25 @@ INSTANTIATE_TEST_SUITE_P(
                       FileFunctionCase{"EUROCONVERT(1,\"DEM\",\"EUR\",FALSE,2)", "e:#VALUE!"},
                       FileFunctionCase{"EUROCONVERT(A1,\"DEM\",\"EUR\")", "e:#VALUE!"}));
 
-INSTANTIATE_TEST_SUITE_P(ArraysAndRanges, FileFunctions,
-                         ::testing::Values(FileFunctionCase{"SINGLE(D1:D3)", "e:#VALUE!"},
-                                           FileFunctionCase{"SINGLE({7,8,9})", "n:7"},
-                                           FileFunctionCase{"SINGLE(D2)", "n:20"},
-                                           FileFunctionCase{"ROWS(TRIMRANGE(B1:C6))", "n:2"},
-                                           FileFunctionCase{"COLUMNS(TRIMRANGE(B1:C6))", "n:2"},
-                                           FileFunctionCase{"ROWS(TRIMRANGE(B1:C6,2))", "n:4"},
-                                           FileFunctionCase{"ROWS(TRIMRANGE(B1:C6,0,3))", "n:6"},
-                                           FileFunctionCase{"SUM(TRIMRANGE(D:D))", "n:60"},
-                                           FileFunctionCase{"ROWS(TRIMRANGE(D:D))", "n:3"},
-                                           FileFunctionCase{"TRIMRANGE(E1:F5)", "e:#REF!"},
-                                           FileFunctionCase{"PERCENTOF(D1,D1:D3)",
-                                                            "n:0.166666666666667"},
-                                           FileFunctionCase{"PERCENTOF(D1:D2,D1:D3)", "n:0.5"},
-                                           FileFunctionCase{"PERCENTOF(D1,E1:E3)", "e:#DIV/0!"},
-                                           FileFunctionCase{"PERCENTOF(A3,D1:D3)", "e:#N/A"}));
+INSTANTIATE_TEST_SUITE_P(
+    ArraysAndRanges, FileFunctions,
+    ::testing::Values(FileFunctionCase{"SINGLE(D1:D3)", "e:#VALUE!"},
+                      FileFunctionCase{"SINGLE({7,8,9})", "n:7"},
+                      FileFunctionCase{"SINGLE(D2)", "n:20"},
+                      FileFunctionCase{"ROWS(TRIMRANGE(B1:C6))", "n:2"},
+                      FileFunctionCase{"COLUMNS(TRIMRANGE(B1:C6))", "n:2"},
+                      FileFunctionCase{"ROWS(TRIMRANGE(B1:C6,2))", "n:4"},
+                      FileFunctionCase{"ROWS(TRIMRANGE(B1:C6,0,3))", "n:6"},
+                      FileFunctionCase{"SUM(TRIMRANGE(D:D))", "n:60"},
+                      FileFunctionCase{"ROWS(TRIMRANGE(D:D))", "n:3"},
+                      FileFunctionCase{"TRIMRANGE(E1:F5)", "e:#REF!"},
+                      FileFunctionCase{"PERCENTOF(D1,D1:D3)", "n:0.166666666666667"},
+                      FileFunctionCase{"PERCENTOF(D1:D2,D1:D3)", "n:0.5"},
+                      FileFunctionCase{"PERCENTOF(D1,E1:E3)", "e:#DIV/0!"},
+                      FileFunctionCase{"PERCENTOF(A3,D1:D3)", "e:#N/A"},
+                      // Computed arrays are whole arrays in any formula.
+                      FileFunctionCase{"PERCENTOF(D1:D3*(D1:D3>15),D1:D3)", "n:0.833333333333333"},
+                      FileFunctionCase{"FORECAST.ETS(4,D1:D3/10,{1;2;3})", "n:4"}));
 
 INSTANTIATE_TEST_SUITE_P(
     OutsideTheWorkbook, FileFunctions,
