@@ -208,6 +208,27 @@ INSTANTIATE_TEST_SUITE_P(
         FileFunctionCase{"FORECAST.ETS.STAT({105,100,107,100,113,108,115,108,121,116,123,116,129,"
                          "124,131,124},{1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16},8)",
                          "n:1"},
+        // Monthly dates (the first of the month, or month ends) step in months.
+        FileFunctionCase{"FORECAST.ETS(DATE(2021,1,1),{10;12;14;16;18;20;22;24;26;28;30;32},DATE("
+                         "2020,{1;2;3;4;5;6;7;8;9;10;11;12},1))",
+                         "n:34"},
+        FileFunctionCase{"FORECAST.ETS(DATE(2021,2,1),{10;12;14;16;18;20;22;24;26;28;30;32},DATE("
+                         "2020,{1;2;3;4;5;6;7;8;9;10;11;12},1))",
+                         "n:36"},
+        // Half a month on is half a month's step.
+        FileFunctionCase{"ROUND(FORECAST.ETS(DATE(2021,1,16),{10;12;14;16;18;20;22;24;26;28;30;32},"
+                         "DATE(2020,{1;2;3;4;5;6;7;8;9;10;11;12},1)),6)",
+                         "n:34.967742"},
+        FileFunctionCase{"FORECAST.ETS.STAT({10;12;14;16;18;20;22;24;26;28;30;32},DATE(2020,{1;2;3;"
+                         "4;5;6;7;8;9;10;11;12},1),8)",
+                         "n:1"},
+        FileFunctionCase{"FORECAST.ETS(DATE(2021,2,28),{10;12;14;16;18;20;22;24;26;28;30;32},"
+                         "EOMONTH(DATE(2020,1,1),{1;2;3;4;5;6;7;8;9;10;11;12}-1))",
+                         "n:36"},
+        FileFunctionCase{"FORECAST.ETS(DATE(2021,6,30),{1;2;3;4},DATE({2017;2018;2019;2020},6,30))",
+                         "n:5"},
+        FileFunctionCase{"FORECAST.ETS(DATE(2021,1,1),{1;2;3;4},DATE(2020,{1;2;3;4},{1;2;3;5}))",
+                         "e:#NUM!"},
         FileFunctionCase{"FORECAST.ETS(9,{5,7,9,11,13,15,17,19,21,23},{1,2,3,4,5,6,7,8,9,10})",
                          "e:#NUM!"},
         FileFunctionCase{"FORECAST.ETS(12,{5,7,9,11,13,15,17,19,21,23},{1,2,3})", "e:#N/A"},
