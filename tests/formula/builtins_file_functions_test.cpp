@@ -68,6 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
         FileFunctionCase{"REGEXREPLACE(A1,\"\\d\",\"#\",3)", "s:Order 66-A"},
         FileFunctionCase{"REGEXREPLACE(A1,\"(\\w+) (\\d+)\",\"$2 ${1}s $$\")", "s:66 Orders $-A"},
         FileFunctionCase{"REGEXREPLACE(A1,\"ORDER\",\"x\",0,1)", "s:x 66-A"},
+        FileFunctionCase{"REGEXREPLACE(A1,\"(?<n>\\d+)\",\"[${n}]\")", "s:Order [66]-A"},
+        FileFunctionCase{"REGEXREPLACE(A1,\"(\\d+)\",\"${x}$\")", "s:Order ${x}$-A"},
         FileFunctionCase{"REGEXREPLACE(\"héllo wörld\",\"\\w+\",\"<$0>\")", "s:<héllo> <wörld>"},
         FileFunctionCase{"REGEXREPLACE(\"abc\",\"x*\",\"-\")", "s:-a-b-c-"}));
 
