@@ -107,7 +107,8 @@ class TsSpreadOOXMLWriter : public TsCustomSpreadWriter {
   void WriteVirtualSheetData(TsWorksheet& ASheet, TsXmlWriter& AXml);
   void WriteRowStart(TsXmlWriter& AXml, uint32_t ARow, const TRow* ARecord,
                      const std::string* AExtra = nullptr);
-  void WriteCellStart(uint32_t ARow, uint32_t ACol, TCell* ACell, const char* AType);
+  void WriteCellStart(uint32_t ARow, uint32_t ACol, TCell* ACell, const char* AType,
+                      bool AEmpty = false);
   void WriteSheetExtras(TsWorksheet& ASheet, TsXmlWriter& AXml, TSheetRels& ARels);
   std::string WriteSheetRels(const TSheetRels& ARels);
   // comments (xlsx_writer_comments.cpp)

@@ -52,15 +52,19 @@ const char* ErrorText(TsErrorValue AValue) {
   return text.c_str();
 }
 
-void WriteCellRef(TsXmlWriter& AXml, uint32_t ACol, const std::string& ARowText,
-                  std::vector<std::string>& AColCache) {
+// The reference of a cell of the row whose text is ARowText ("B12"), with
+// the column letters made once per column.
+const std::string& CellRef(uint32_t ACol, const std::string& ARowText,
+                           std::vector<std::string>& AColCache, std::string& ABuf) {
   if (ACol >= AColCache.size()) AColCache.resize(ACol + 1);
   std::string& letters = AColCache[ACol];
   if (letters.empty()) letters = GetColString(ACol);
-  AXml.Raw(letters).Raw(ARowText);
+  ABuf.assign(letters).append(ARowText);
+  return ABuf;
 }
 
 thread_local std::vector<std::string> tColLetters;
+thread_local std::string tCellRef;
 
 }  // namespace
 
@@ -68,14 +72,16 @@ thread_local std::vector<std::string> tColLetters;
 // Cells
 
 void TsSpreadOOXMLWriter::WriteCellStart(uint32_t ARow, uint32_t ACol, TCell* ACell,
-                                         const char* AType) {
+                                         const char* AType, bool AEmpty) {
   (void)ARow;
   TsXmlWriter& xml = *FXml;
-  xml.Raw("<c r=\"");
-  WriteCellRef(xml, ACol, FRowText, tColLetters);
-  xml.Raw('"');
+  if (AEmpty)
+    xml.EmptyElement("c");
+  else
+    xml.StartElement("c");
+  xml.Attr("r", CellRef(ACol, FRowText, tColLetters, tCellRef));
   if (ACell != nullptr && ACell->FormatIndex > 0) xml.Attr("s", ACell->FormatIndex);
-  if (AType != nullptr) xml.Raw(" t=\"").Raw(AType).Raw('"');
+  if (AType != nullptr) xml.Attr("t", AType);
 }
 
 const TsKeptFormula* TsSpreadOOXMLWriter::KeptFormulaOf(const TCell* ACell,
@@ -118,14 +124,13 @@ void TsSpreadOOXMLWriter::WriteCellToStream(TStream* AStream, TCell* ACell) {
 }
 
 void TsSpreadOOXMLWriter::WriteBlank(TStream*, uint32_t ARow, uint32_t ACol, TCell* ACell) {
-  WriteCellStart(ARow, ACol, ACell, nullptr);
-  FXml->Raw("/>");
+  WriteCellStart(ARow, ACol, ACell, nullptr, true);
 }
 
 void TsSpreadOOXMLWriter::WriteBool(TStream*, uint32_t ARow, uint32_t ACol, bool AValue,
                                     TCell* ACell) {
   WriteCellStart(ARow, ACol, ACell, "b");
-  FXml->Raw(AValue ? "><v>1</v></c>" : "><v>0</v></c>");
+  FXml->StartElement("v").Int(AValue ? 1 : 0).EndElement("v").EndElement("c");
 }
 
 void TsSpreadOOXMLWriter::WriteError(TStream*, uint32_t ARow, uint32_t ACol, TsErrorValue AValue,
@@ -136,7 +141,7 @@ void TsSpreadOOXMLWriter::WriteError(TStream*, uint32_t ARow, uint32_t ACol, TsE
     return;
   }
   WriteCellStart(ARow, ACol, ACell, "e");
-  FXml->Raw("><v>").Raw(text).Raw("</v></c>");
+  FXml->StartElement("v").Text(text).EndElement("v").EndElement("c");
 }
 
 void TsSpreadOOXMLWriter::WriteNumber(TStream*, uint32_t ARow, uint32_t ACol, double AValue,
@@ -146,7 +151,7 @@ void TsSpreadOOXMLWriter::WriteNumber(TStream*, uint32_t ARow, uint32_t ACol, do
     return;
   }
   WriteCellStart(ARow, ACol, ACell, nullptr);
-  FXml->Raw("><v>").Number(AValue).Raw("</v></c>");
+  FXml->StartElement("v").Number(AValue).EndElement("v").EndElement("c");
 }
 
 // The serial of a date-time value. A duration ("[h]:mm") is held as the
@@ -179,7 +184,7 @@ void TsSpreadOOXMLWriter::WriteLabel(TStream*, uint32_t ARow, uint32_t ACol,
       ACell != nullptr && !ACell->RichTextParams.empty() ? &ACell->RichTextParams.Get() : nullptr;
   const int32_t index = FSharedStrings.Add(text, runs);
   WriteCellStart(ARow, ACol, ACell, "s");
-  FXml->Raw("><v>").Int(index).Raw("</v></c>");
+  FXml->StartElement("v").Int(index).EndElement("v").EndElement("c");
 }
 
 void TsSpreadOOXMLWriter::WriteFormula(TStream*, uint32_t ARow, uint32_t ACol, TCell* ACell) {
@@ -199,12 +204,12 @@ void TsSpreadOOXMLWriter::WriteFormula(TStream*, uint32_t ARow, uint32_t ACol, T
   TsCellRange arrayRange{};
   if (TsFormulaEngine* engine = GetFormulaEngine();
       formula != nullptr && engine != nullptr && engine->GetArrayFormula(*formula, arrayRange))
-    element.Raw("<f t=\"array\" ref=\"")
-        .Text(GetCellRangeString(arrayRange, rfAllRel, true))
-        .Raw("\">");
+    element.StartElement("f")
+        .Attr("t", "array")
+        .Attr("ref", GetCellRangeString(arrayRange, rfAllRel, true));
   else
-    element.Raw("<f>");
-  element.Text(text).Raw("</f>");
+    element.StartElement("f");
+  element.Text(text).EndElement("f");
   WriteFormulaCell(ARow, ACol, ACell, element.Data());
 }
 
@@ -219,107 +224,106 @@ void TsSpreadOOXMLWriter::WriteFormulaCell(uint32_t ARow, uint32_t ACol, TCell* 
                                                  : SerialOf(ACell, ACell->DateTimeValue);
       if (!std::isfinite(v)) {
         WriteCellStart(ARow, ACol, ACell, "e");
-        xml.Raw('>').Raw(AElement).Raw("<v>").Raw(STR_ERR_OVERFLOW).Raw("</v></c>");
+        xml.Raw(AElement).StartElement("v").Text(STR_ERR_OVERFLOW).EndElement("v");
       } else {
         WriteCellStart(ARow, ACol, ACell, nullptr);
-        xml.Raw('>').Raw(AElement).Raw("<v>").Number(v).Raw("</v></c>");
+        xml.Raw(AElement).StartElement("v").Number(v).EndElement("v");
       }
       break;
     }
     case cctUTF8String:
       WriteCellStart(ARow, ACol, ACell, "str");
-      xml.Raw('>').Raw(AElement).Raw("<v>").StringItem(ACell->UTF8StringValue);
-      xml.Raw("</v></c>");
+      xml.Raw(AElement).StartElement("v").StringItem(ACell->UTF8StringValue).EndElement("v");
       break;
     case cctBool:
       WriteCellStart(ARow, ACol, ACell, "b");
-      xml.Raw('>').Raw(AElement).Raw(ACell->BoolValue ? "<v>1</v></c>" : "<v>0</v></c>");
+      xml.Raw(AElement).StartElement("v").Int(ACell->BoolValue ? 1 : 0).EndElement("v");
       break;
     case cctError: {
       const char* err = ErrorText(ACell->ErrorValue);
       WriteCellStart(ARow, ACol, ACell, *err != 0 ? "e" : nullptr);
-      xml.Raw('>').Raw(AElement);
-      if (*err != 0) xml.Raw("<v>").Raw(err).Raw("</v>");
-      xml.Raw("</c>");
+      xml.Raw(AElement);
+      if (*err != 0) xml.StartElement("v").Text(err).EndElement("v");
       break;
     }
     case cctEmpty:
     case cctFormula:
       WriteCellStart(ARow, ACol, ACell, nullptr);
-      xml.Raw('>').Raw(AElement).Raw("</c>");
+      xml.Raw(AElement);
       break;
   }
+  xml.EndElement("c");
 }
 
 // ---------------------------------------------------------------------------
 // The part's head
 
 void TsSpreadOOXMLWriter::WriteSheetViews(TsWorksheet& ASheet, TsXmlWriter& AXml) {
-  TsXmlWriter attrs;
+  TsXmlWriter V;
+  V.StartElement("sheetView");
   if (ASheet.Options.Contains(soPanesProtection) && FWorkbook->IsProtected())
-    attrs.Raw(" windowProtection=\"1\"");
-  if (!ASheet.Options.Contains(soShowGridLines)) attrs.Raw(" showGridLines=\"0\"");
-  if (!ASheet.Options.Contains(soShowHeaders)) attrs.Raw(" showRowColHeaders=\"0\"");
-  if (ASheet.GetBiDiMode() == bdRTL) attrs.Raw(" rightToLeft=\"1\"");
-  if (ActiveSheetIndex() == FCurSheetNum) attrs.Raw(" tabSelected=\"1\"");
+    V.Attr("windowProtection", "1");
+  if (!ASheet.Options.Contains(soShowGridLines)) V.Attr("showGridLines", "0");
+  if (!ASheet.Options.Contains(soShowHeaders)) V.Attr("showRowColHeaders", "0");
+  if (ASheet.GetBiDiMode() == bdRTL) V.Attr("rightToLeft", "1");
+  if (ActiveSheetIndex() == FCurSheetNum) V.Attr("tabSelected", "1");
   const double zoom = ASheet.GetZoomFactor();
   if (FWorkbook->Options.Contains(boWriteZoomFactor) && std::isfinite(zoom) &&
       std::fabs(zoom - 1.0) > 0.001) {
     double scale = std::round(zoom * 100.0);
     if (scale < 10) scale = 10;
     if (scale > 400) scale = 400;
-    attrs.Attr("zoomScale", static_cast<int64_t>(scale));
+    V.Attr("zoomScale", static_cast<int64_t>(scale));
   }
+  V.Attr("workbookViewId", "0");
   std::string active;
   if (ASheet.ActiveCellRow != UNASSIGNED_ROW_COL_INDEX &&
       ASheet.ActiveCellCol != UNASSIGNED_ROW_COL_INDEX &&
       ASheet.ActiveCellRow < OOXML_MAX_ROW_COUNT && ASheet.ActiveCellCol < OOXML_MAX_COL_COUNT)
     active = GetCellString(ASheet.ActiveCellRow, ASheet.ActiveCellCol);
 
-  TsXmlWriter V;
   auto selection = [&](const char* APane, const std::string& ACell) {
-    V.Raw("<selection");
+    V.EmptyElement("selection");
     if (APane != nullptr) V.Attr("pane", APane);
-    V.Attr("activeCell", ACell).Attr("sqref", ACell).Raw("/>");
+    V.Attr("activeCell", ACell).Attr("sqref", ACell);
   };
 
-  V.Raw("<sheetView").Raw(attrs.Data()).Raw(" workbookViewId=\"0\">");
   const int32_t L = std::clamp<int32_t>(ASheet.LeftPaneWidth, 0, OOXML_MAX_COL_COUNT - 1);
   const int32_t T = std::clamp<int32_t>(ASheet.TopPaneHeight, 0, OOXML_MAX_ROW_COUNT - 1);
   const bool frozen = ASheet.Options.Contains(soHasFrozenPanes) && (L > 0 || T > 0);
   if (frozen) {
     const std::string topLeft = GetCellString(static_cast<uint32_t>(T), static_cast<uint32_t>(L));
     const std::string a = active.empty() ? topLeft : active;
-    V.Raw("<pane");
+    V.EmptyElement("pane");
     if (L > 0) V.Attr("xSplit", L);
     if (T > 0) V.Attr("ySplit", T);
     V.Attr("topLeftCell", topLeft);
     if (L > 0 && T > 0) {
-      V.Raw(" activePane=\"bottomRight\" state=\"frozen\"/>");
+      V.Attr("activePane", "bottomRight").Attr("state", "frozen");
       selection("topRight", GetCellString(0, static_cast<uint32_t>(L)));
       selection("bottomLeft", GetCellString(static_cast<uint32_t>(T), 0));
       selection("bottomRight", a);
     } else if (L > 0) {
-      V.Raw(" activePane=\"topRight\" state=\"frozen\"/>");
+      V.Attr("activePane", "topRight").Attr("state", "frozen");
       selection("topRight", a);
     } else {
-      V.Raw(" activePane=\"bottomLeft\" state=\"frozen\"/>");
+      V.Attr("activePane", "bottomLeft").Attr("state", "frozen");
       selection("bottomLeft", a);
     }
   } else {
     selection(nullptr, active.empty() ? std::string("A1") : active);
   }
-  V.Raw("</sheetView>");
+  V.EndElement("sheetView");
   // What else the file's view held (page layout view, zero values hidden,
   // the top left cell ...) stays.
   const std::string view =
       FCurKept ? FirstChildXml(FCurKept->Elements.FindOriginal("sheetViews"), "sheetView") : "";
-  AXml.Raw("<sheetViews>");
+  AXml.StartElement("sheetViews");
   AXml.Raw(MergeWithOriginal(view.empty() ? nullptr : &view, V.Data(),
                              {"windowProtection", "showGridLines", "showRowColHeaders",
                               "rightToLeft", "tabSelected", "workbookViewId", "pane", "selection"},
                              {"pane", "selection", "pivotSelection", "extLst"}));
-  AXml.Raw("</sheetViews>");
+  AXml.EndElement("sheetViews");
 }
 
 void TsSpreadOOXMLWriter::WriteCols(TsWorksheet& ASheet, TsXmlWriter& AXml) {
@@ -381,48 +385,43 @@ void TsSpreadOOXMLWriter::WriteCols(TsWorksheet& ASheet, TsXmlWriter& AXml) {
     out.push_back(c);
   }
   if (out.empty()) return;
-  AXml.Raw("<cols>");
+  AXml.StartElement("cols");
   for (const TColOut& c : out) {
-    AXml.Raw("<col").Attr("min", c.Min + 1).Attr("max", c.Max + 1);
+    AXml.EmptyElement("col").Attr("min", c.Min + 1).Attr("max", c.Max + 1);
     // A column of the default width is said so by giving none.
-    if (c.Custom) AXml.Raw(" width=\"").Number(std::round(c.Width * 1e6) / 1e6).Raw('"');
+    if (c.Custom) AXml.NumberAttr("width", std::round(c.Width * 1e6) / 1e6);
     if (c.Style > 0) AXml.Attr("style", c.Style);
-    if (c.Hidden) AXml.Raw(" hidden=\"1\"");
-    if (c.Custom) AXml.Raw(" customWidth=\"1\"");
-    if (c.Extra != nullptr) AXml.Raw(*c.Extra);
-    AXml.Raw("/>");
+    if (c.Hidden) AXml.Attr("hidden", "1");
+    if (c.Custom) AXml.Attr("customWidth", "1");
+    if (c.Extra != nullptr) AXml.RawAttrs(*c.Extra);
   }
-  AXml.Raw("</cols>");
+  AXml.EndElement("cols");
 }
 
 void TsSpreadOOXMLWriter::WriteRowStart(TsXmlWriter& AXml, uint32_t ARow, const TRow* ARecord,
                                         const std::string* AExtra) {
   FRowText = GetRowString(ARow);
-  AXml.Raw("<row r=\"").Raw(FRowText).Raw('"');
-  if (AExtra != nullptr) AXml.Raw(*AExtra);
-  if (ARecord == nullptr) {
-    AXml.Raw('>');
-    return;
-  }
+  AXml.StartElement("row").Attr("r", FRowText);
+  if (AExtra != nullptr) AXml.RawAttrs(*AExtra);
+  if (ARecord == nullptr) return;
   const TsWorkbook& wb = *FWorkbook;
   if (ARecord->FormatIndex > 0 && ARecord->FormatIndex < wb.GetNumCellFormats())
-    AXml.Attr("s", ARecord->FormatIndex).Raw(" customFormat=\"1\"");
+    AXml.Attr("s", ARecord->FormatIndex).Attr("customFormat", "1");
   if (ARecord->RowHeightType != rhtDefault) {
     double h = wb.ConvertUnits(ARecord->Height, wb.Units, suPoints);
     if (std::isfinite(h) && h >= 0 && h <= 409.5) {
-      AXml.Raw(" ht=\"").Number(std::round(h * 1e6) / 1e6).Raw('"');
-      if (ARecord->RowHeightType == rhtCustom) AXml.Raw(" customHeight=\"1\"");
+      AXml.NumberAttr("ht", std::round(h * 1e6) / 1e6);
+      if (ARecord->RowHeightType == rhtCustom) AXml.Attr("customHeight", "1");
     }
   }
-  if (ARecord->Options.Contains(croHidden)) AXml.Raw(" hidden=\"1\"");
-  AXml.Raw('>');
+  if (ARecord->Options.Contains(croHidden)) AXml.Attr("hidden", "1");
 }
 
 void TsSpreadOOXMLWriter::WriteSheetData(TsWorksheet& ASheet, TsXmlWriter& AXml) {
-  AXml.Raw("<sheetData>");
+  AXml.StartElement("sheetData");
   if (FWorkbook->Options.Contains(boVirtualMode)) {
     WriteVirtualSheetData(ASheet, AXml);
-    AXml.Raw("</sheetData>");
+    AXml.EndElement("sheetData");
     return;
   }
   // Cells, row records and the row settings kept from the file, all in
@@ -456,9 +455,9 @@ void TsSpreadOOXMLWriter::WriteSheetData(TsWorksheet& ASheet, TsXmlWriter& AXml)
       if (cell->Col < OOXML_MAX_COL_COUNT) WriteCellToStream(nullptr, cell);
       cell = cells.MoveNext() ? cells.Current() : nullptr;
     }
-    AXml.Raw("</row>");
+    AXml.EndElement("row");
   }
-  AXml.Raw("</sheetData>");
+  AXml.EndElement("sheetData");
 }
 
 void TsSpreadOOXMLWriter::WriteVirtualSheetData(TsWorksheet& ASheet, TsXmlWriter& AXml) {
@@ -499,7 +498,7 @@ void TsSpreadOOXMLWriter::WriteVirtualSheetData(TsWorksheet& ASheet, TsXmlWriter
         WriteCellValue(nullptr, &tmp);
       }
     }
-    AXml.Raw("</row>");
+    AXml.EndElement("row");
   }
 }
 
@@ -512,13 +511,8 @@ void TsSpreadOOXMLWriter::WriteWorksheet(TsWorksheet& ASheet, TsXmlWriter& AXml,
   auto original = [&](const char* AName) { return kept ? kept->FindOriginal(AName) : nullptr; };
   TsKeptElementWriter keptOut(kpkWorksheet, kept, AXml, &ARels.KeptIds);
   ARels.KeptWriter = &keptOut;
-  AXml.Raw(XML_HEADER);
-  const std::string root =
-      "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-      "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
-  AXml.Raw(root);
-  if (kept) AXml.Raw(KeptRootAttributes(*kept, root));
-  AXml.Raw('>');
+  AXml.Declaration().StartElement("worksheet");
+  WriteRootNamespaces(AXml, kept, {kRootNsMain, kRootNsR});
 
   // sheetPr: what the model holds, with what else the file had there (code
   // name, outline settings, filter mode ...).
@@ -526,11 +520,11 @@ void TsSpreadOOXMLWriter::WriteWorksheet(TsWorksheet& ASheet, TsXmlWriter& AXml,
     TsXmlWriter pr;
     const TsColor tab = ASheet.GetTabColor();
     const bool fit = ASheet.PageLayout.Options.Contains(poFitPages);
-    pr.Raw("<sheetPr>");
+    pr.StartElement("sheetPr");
     if (tab != scNotDefined)
       WriteColorElement(pr, "tabColor", tab, &FWorkbook->GetKeptPackage().ColorSources());
-    if (fit) pr.Raw("<pageSetUpPr fitToPage=\"1\"/>");
-    pr.Raw("</sheetPr>");
+    if (fit) pr.EmptyElement("pageSetUpPr").Attr("fitToPage", "1");
+    pr.EndElement("sheetPr");
     keptOut.Before("sheetPr");
     AXml.Raw(MergeWithOriginal(original("sheetPr"), pr.Data(), {"tabColor"},
                                {"tabColor", "outlinePr", "pageSetUpPr"}, &ARels.KeptIds));
@@ -540,10 +534,9 @@ void TsSpreadOOXMLWriter::WriteWorksheet(TsWorksheet& ASheet, TsXmlWriter& AXml,
   keptOut.Before("dimension");
   uint32_t r1, r2, c1, c2;
   GetSheetDimensions(&ASheet, r1, r2, c1, c2);
-  if (r1 == r2 && c1 == c2)
-    AXml.Raw("<dimension").Attr("ref", GetCellString(r1, c1)).Raw("/>");
-  else
-    AXml.Raw("<dimension").Attr("ref", GetCellRangeString(r1, c1, r2, c2)).Raw("/>");
+  AXml.EmptyElement("dimension")
+      .Attr("ref",
+            r1 == r2 && c1 == c2 ? GetCellString(r1, c1) : GetCellRangeString(r1, c1, r2, c2));
 
   keptOut.Before("sheetViews");
   WriteSheetViews(ASheet, AXml);
@@ -554,19 +547,17 @@ void TsSpreadOOXMLWriter::WriteWorksheet(TsWorksheet& ASheet, TsXmlWriter& AXml,
     const double defRowHeight = ASheet.ReadDefaultRowHeight(suPoints);
     const std::string* orig = original("sheetFormatPr");
     TsXmlWriter fp;
-    fp.Raw("<sheetFormatPr");
+    fp.EmptyElement("sheetFormatPr");
     // The format's default width is left unsaid, as files without one say it.
     const bool saidWidth = orig && orig->find("defaultColWidth=") != std::string::npos;
     if (std::isfinite(defColWidth) && defColWidth > 0 && defColWidth <= 255 &&
         (saidWidth || std::fabs(defColWidth - OOXML_DEFAULT_COL_WIDTH) > 0.005))
-      fp.Raw(" defaultColWidth=\"").Number(std::round(defColWidth * 1e6) / 1e6).Raw('"');
-    fp.Raw(" defaultRowHeight=\"")
-        .Number(std::isfinite(defRowHeight) && defRowHeight > 0 && defRowHeight <= 409.5
-                    ? std::round(defRowHeight * 1e6) / 1e6
-                    : 15.0)
-        .Raw('"');
-    if (!orig) fp.Raw(" customHeight=\"1\"");
-    fp.Raw("/>");
+      fp.NumberAttr("defaultColWidth", std::round(defColWidth * 1e6) / 1e6);
+    fp.NumberAttr("defaultRowHeight",
+                  std::isfinite(defRowHeight) && defRowHeight > 0 && defRowHeight <= 409.5
+                      ? std::round(defRowHeight * 1e6) / 1e6
+                      : 15.0);
+    if (!orig) fp.Attr("customHeight", "1");
     AXml.Raw(MergeWithOriginal(orig, fp.Data(), {"defaultColWidth"}, {}));
   }
 
@@ -577,7 +568,7 @@ void TsSpreadOOXMLWriter::WriteWorksheet(TsWorksheet& ASheet, TsXmlWriter& AXml,
   WriteSheetExtras(ASheet, AXml, ARels);
   keptOut.Finish();
   ARels.KeptWriter = nullptr;
-  AXml.Raw("</worksheet>");
+  AXml.EndElement("worksheet");
   AXml.Flush();
   FXml = nullptr;
   FCurSheet = nullptr;
