@@ -145,7 +145,6 @@ void TsSpreadOOXMLWriter::Package(TsXlsxPackageWriter& APackage, bool AMacroEnab
     TSheetOut& out = sheets[static_cast<size_t>(i)];
     const TsKeptSheet* ks = kept.FindSheet(&sheet);
     if (ks && !ks->IsWorksheet) continue;  // written back from its kept part
-    FCurSheetNum = i;
     out.Links.Kept = ks;
     out.Name = freeName("xl/worksheets/sheet", nextSheetNumber, ".xml");
     if (SheetHasComments(sheet)) {
@@ -169,7 +168,7 @@ void TsSpreadOOXMLWriter::Package(TsXlsxPackageWriter& APackage, bool AMacroEnab
     out.Part = std::make_unique<TsTempFile>();
     {
       TsXmlWriter xml(out.Part->File());
-      WriteWorksheet(sheet, xml, out.Links);
+      WriteWorksheet(sheet, i, xml, out.Links);
     }
     if (out.Links.VmlDrawing > 0) {
       out.Comments = WriteComments(sheet);

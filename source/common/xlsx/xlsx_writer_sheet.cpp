@@ -71,24 +71,25 @@ thread_local std::string tCellRef;
 // ---------------------------------------------------------------------------
 // Cells
 
-void TsSpreadOOXMLWriter::WriteCellStart(uint32_t ARow, uint32_t ACol, TCell* ACell,
+void TsSpreadOOXMLWriter::WriteCellStart(TSheetContext& AContext, const TCell* ACell,
                                          const char* AType, bool AEmpty) {
-  (void)ARow;
-  TsXmlWriter& xml = *FXml;
+  TsXmlWriter& xml = AContext.Xml;
   if (AEmpty)
     xml.EmptyElement("c");
   else
     xml.StartElement("c");
-  xml.Attr("r", CellRef(ACol, FRowText, tColLetters, tCellRef));
-  if (ACell != nullptr && ACell->FormatIndex > 0) xml.Attr("s", ACell->FormatIndex);
+  xml.Attr("r", CellRef(ACell->Col, AContext.RowText, tColLetters, tCellRef));
+  if (ACell->FormatIndex > 0) xml.Attr("s", ACell->FormatIndex);
   if (AType != nullptr) xml.Attr("t", AType);
 }
 
-const TsKeptFormula* TsSpreadOOXMLWriter::KeptFormulaOf(const TCell* ACell,
-                                                        const std::string& AModelFormula) const {
-  if (FCurKept == nullptr || FCurKept->Formulas.empty()) return nullptr;
-  auto it = FCurKept->Formulas.find(TsKeptSheet::CellKey(ACell->Row, ACell->Col));
-  if (it == FCurKept->Formulas.end()) return nullptr;
+const TsKeptFormula* TsSpreadOOXMLWriter::KeptFormulaOf(const TSheetContext& AContext,
+                                                        const TCell* ACell,
+                                                        const std::string& AModelFormula) {
+  if (AContext.Kept == nullptr || AContext.Kept->Formulas.empty()) return nullptr;
+  const auto& formulas = AContext.Kept->Formulas;
+  auto it = formulas.find(TsKeptSheet::CellKey(ACell->Row, ACell->Col));
+  if (it == formulas.end()) return nullptr;
   const TsKeptFormula& k = it->second;
   // Written again only while the cell holds what it held after reading.
   if (k.ContentType != ACell->ContentType || k.ModelFormula != AModelFormula) return nullptr;
@@ -108,50 +109,67 @@ const TsKeptFormula* TsSpreadOOXMLWriter::KeptFormulaOf(const TCell* ACell,
   }
 }
 
-void TsSpreadOOXMLWriter::WriteCellToStream(TStream* AStream, TCell* ACell) {
-  if (ACell == nullptr || FXml == nullptr) return;
-  if (FCurKept != nullptr && !FCurKept->Formulas.empty()) {
-    const std::string model = HasFormula(ACell) ? FCurSheet->ReadFormula(ACell) : std::string();
-    if (const TsKeptFormula* k = KeptFormulaOf(ACell, model)) {
-      WriteFormulaCell(ACell->Row, ACell->Col, ACell, k->Xml);
+void TsSpreadOOXMLWriter::WriteCell(TSheetContext& AContext, TCell* ACell) {
+  if (AContext.Kept != nullptr && !AContext.Kept->Formulas.empty()) {
+    const std::string model = HasFormula(ACell) ? AContext.Sheet.ReadFormula(ACell) : std::string();
+    if (const TsKeptFormula* k = KeptFormulaOf(AContext, ACell, model)) {
+      WriteFormulaCell(AContext, ACell, k->Xml);
       return;
     }
   }
   if (HasFormula(ACell))
-    WriteFormula(AStream, ACell->Row, ACell->Col, ACell);
+    WriteFormula(AContext, ACell);
   else
-    WriteCellValue(AStream, ACell);
+    WriteCellValue(AContext, ACell);
 }
 
-void TsSpreadOOXMLWriter::WriteBlank(TStream*, uint32_t ARow, uint32_t ACol, TCell* ACell) {
-  WriteCellStart(ARow, ACol, ACell, nullptr, true);
+// The value (or the stored result of a formula); an empty cell or a formula
+// without result is a blank.
+void TsSpreadOOXMLWriter::WriteCellValue(TSheetContext& AContext, TCell* ACell) {
+  switch (ACell->ContentType) {
+    case cctNumber:
+      return WriteNumber(AContext, ACell, ACell->NumberValue);
+    case cctUTF8String:
+      return WriteLabel(AContext, ACell, ACell->UTF8StringValue);
+    case cctDateTime:
+      return WriteNumber(AContext, ACell, SerialOf(ACell, ACell->DateTimeValue));
+    case cctBool:
+      return WriteBool(AContext, ACell, ACell->BoolValue);
+    case cctError:
+      return WriteError(AContext, ACell, ACell->ErrorValue);
+    case cctEmpty:
+    case cctFormula:
+      return WriteBlank(AContext, ACell);
+  }
 }
 
-void TsSpreadOOXMLWriter::WriteBool(TStream*, uint32_t ARow, uint32_t ACol, bool AValue,
-                                    TCell* ACell) {
-  WriteCellStart(ARow, ACol, ACell, "b");
-  FXml->StartElement("v").Int(AValue ? 1 : 0).EndElement("v").EndElement("c");
+void TsSpreadOOXMLWriter::WriteBlank(TSheetContext& AContext, const TCell* ACell) {
+  WriteCellStart(AContext, ACell, nullptr, true);
 }
 
-void TsSpreadOOXMLWriter::WriteError(TStream*, uint32_t ARow, uint32_t ACol, TsErrorValue AValue,
-                                     TCell* ACell) {
+void TsSpreadOOXMLWriter::WriteBool(TSheetContext& AContext, const TCell* ACell, bool AValue) {
+  WriteCellStart(AContext, ACell, "b");
+  AContext.Xml.StartElement("v").Int(AValue ? 1 : 0).EndElement("v").EndElement("c");
+}
+
+void TsSpreadOOXMLWriter::WriteError(TSheetContext& AContext, const TCell* ACell,
+                                     TsErrorValue AValue) {
   const char* text = ErrorText(AValue);
   if (*text == 0) {
-    WriteBlank(nullptr, ARow, ACol, ACell);
+    WriteBlank(AContext, ACell);
     return;
   }
-  WriteCellStart(ARow, ACol, ACell, "e");
-  FXml->StartElement("v").Text(text).EndElement("v").EndElement("c");
+  WriteCellStart(AContext, ACell, "e");
+  AContext.Xml.StartElement("v").Text(text).EndElement("v").EndElement("c");
 }
 
-void TsSpreadOOXMLWriter::WriteNumber(TStream*, uint32_t ARow, uint32_t ACol, double AValue,
-                                      TCell* ACell) {
+void TsSpreadOOXMLWriter::WriteNumber(TSheetContext& AContext, const TCell* ACell, double AValue) {
   if (!std::isfinite(AValue)) {
-    WriteError(nullptr, ARow, ACol, errOverflow, ACell);
+    WriteError(AContext, ACell, errOverflow);
     return;
   }
-  WriteCellStart(ARow, ACol, ACell, nullptr);
-  FXml->StartElement("v").Number(AValue).EndElement("v").EndElement("c");
+  WriteCellStart(AContext, ACell, nullptr);
+  AContext.Xml.StartElement("v").Number(AValue).EndElement("v").EndElement("c");
 }
 
 // The serial of a date-time value. A duration ("[h]:mm") is held as the
@@ -167,40 +185,34 @@ double TsSpreadOOXMLWriter::SerialOf(const TCell* ACell, double AValue) const {
   return ConvertDateTimeToExcelDateTime(AValue, FDateMode);
 }
 
-void TsSpreadOOXMLWriter::WriteDateTime(TStream*, uint32_t ARow, uint32_t ACol, double AValue,
-                                        TCell* ACell) {
-  WriteNumber(nullptr, ARow, ACol, SerialOf(ACell, AValue), ACell);
-}
-
-void TsSpreadOOXMLWriter::WriteLabel(TStream*, uint32_t ARow, uint32_t ACol,
-                                     const std::string& AValue, TCell* ACell) {
+void TsSpreadOOXMLWriter::WriteLabel(TSheetContext& AContext, const TCell* ACell,
+                                     std::string_view AValue) {
   std::string_view text = AValue;
   if (text.size() > static_cast<size_t>(MAX_CHARS_IN_TEXT_CELL) &&
       UTF8Length(text) > MAX_CHARS_IN_TEXT_CELL) {
     text = text.substr(0, PrefixBytes(text, MAX_CHARS_IN_TEXT_CELL));
-    FWorkbook->AddErrorMsg(rsTextTooLong, MAX_CHARS_IN_TEXT_CELL, GetCellString(ARow, ACol));
+    FWorkbook->AddErrorMsg(rsTextTooLong, MAX_CHARS_IN_TEXT_CELL,
+                           GetCellString(ACell->Row, ACell->Col));
   }
   const TsRichTextParams* runs =
-      ACell != nullptr && !ACell->RichTextParams.empty() ? &ACell->RichTextParams.Get() : nullptr;
+      !ACell->RichTextParams.empty() ? &ACell->RichTextParams.Get() : nullptr;
   const int32_t index = FSharedStrings.Add(text, runs);
-  WriteCellStart(ARow, ACol, ACell, "s");
-  FXml->StartElement("v").Int(index).EndElement("v").EndElement("c");
+  WriteCellStart(AContext, ACell, "s");
+  AContext.Xml.StartElement("v").Int(index).EndElement("v").EndElement("c");
 }
 
-void TsSpreadOOXMLWriter::WriteFormula(TStream*, uint32_t ARow, uint32_t ACol, TCell* ACell) {
-  if (ACell == nullptr) return;
+void TsSpreadOOXMLWriter::WriteFormula(TSheetContext& AContext, TCell* ACell) {
   // The stored text (or the engine's print of the compiled formula).
-  std::string text = FCurSheet != nullptr ? FCurSheet->ReadFormula(ACell) : std::string();
+  std::string text = AContext.Sheet.ReadFormula(ACell);
   if (!text.empty() && text[0] == '=') text.erase(0, 1);
   if (text.empty()) {
     // Nothing to write as a formula: the cell keeps its value.
-    WriteCellValue(nullptr, ACell);
+    WriteCellValue(AContext, ACell);
     return;
   }
   TsXmlWriter element;
   // An array formula is written with the range it fills.
-  const TsFormula* formula =
-      FCurSheet != nullptr ? FCurSheet->Formulas.FindFormula(ACell) : nullptr;
+  const TsFormula* formula = AContext.Sheet.Formulas.FindFormula(ACell);
   TsCellRange arrayRange{};
   if (TsFormulaEngine* engine = GetFormulaEngine();
       formula != nullptr && engine != nullptr && engine->GetArrayFormula(*formula, arrayRange))
@@ -210,45 +222,45 @@ void TsSpreadOOXMLWriter::WriteFormula(TStream*, uint32_t ARow, uint32_t ACol, T
   else
     element.StartElement("f");
   element.Text(text).EndElement("f");
-  WriteFormulaCell(ARow, ACol, ACell, element.Data());
+  WriteFormulaCell(AContext, ACell, element.Data());
 }
 
 // A formula cell: the formula element AElement and the cached result.
-void TsSpreadOOXMLWriter::WriteFormulaCell(uint32_t ARow, uint32_t ACol, TCell* ACell,
+void TsSpreadOOXMLWriter::WriteFormulaCell(TSheetContext& AContext, const TCell* ACell,
                                            const std::string& AElement) {
-  TsXmlWriter& xml = *FXml;
+  TsXmlWriter& xml = AContext.Xml;
   switch (ACell->ContentType) {
     case cctNumber:
     case cctDateTime: {
       double v = ACell->ContentType == cctNumber ? ACell->NumberValue
                                                  : SerialOf(ACell, ACell->DateTimeValue);
       if (!std::isfinite(v)) {
-        WriteCellStart(ARow, ACol, ACell, "e");
+        WriteCellStart(AContext, ACell, "e");
         xml.Raw(AElement).StartElement("v").Text(STR_ERR_OVERFLOW).EndElement("v");
       } else {
-        WriteCellStart(ARow, ACol, ACell, nullptr);
+        WriteCellStart(AContext, ACell, nullptr);
         xml.Raw(AElement).StartElement("v").Number(v).EndElement("v");
       }
       break;
     }
     case cctUTF8String:
-      WriteCellStart(ARow, ACol, ACell, "str");
+      WriteCellStart(AContext, ACell, "str");
       xml.Raw(AElement).StartElement("v").StringItem(ACell->UTF8StringValue).EndElement("v");
       break;
     case cctBool:
-      WriteCellStart(ARow, ACol, ACell, "b");
+      WriteCellStart(AContext, ACell, "b");
       xml.Raw(AElement).StartElement("v").Int(ACell->BoolValue ? 1 : 0).EndElement("v");
       break;
     case cctError: {
       const char* err = ErrorText(ACell->ErrorValue);
-      WriteCellStart(ARow, ACol, ACell, *err != 0 ? "e" : nullptr);
+      WriteCellStart(AContext, ACell, *err != 0 ? "e" : nullptr);
       xml.Raw(AElement);
       if (*err != 0) xml.StartElement("v").Text(err).EndElement("v");
       break;
     }
     case cctEmpty:
     case cctFormula:
-      WriteCellStart(ARow, ACol, ACell, nullptr);
+      WriteCellStart(AContext, ACell, nullptr);
       xml.Raw(AElement);
       break;
   }
@@ -258,7 +270,9 @@ void TsSpreadOOXMLWriter::WriteFormulaCell(uint32_t ARow, uint32_t ACol, TCell* 
 // ---------------------------------------------------------------------------
 // The part's head
 
-void TsSpreadOOXMLWriter::WriteSheetViews(TsWorksheet& ASheet, TsXmlWriter& AXml) {
+void TsSpreadOOXMLWriter::WriteSheetViews(TSheetContext& AContext) {
+  TsWorksheet& ASheet = AContext.Sheet;
+  TsXmlWriter& AXml = AContext.Xml;
   TsXmlWriter V;
   V.StartElement("sheetView");
   if (ASheet.Options.Contains(soPanesProtection) && FWorkbook->IsProtected())
@@ -266,7 +280,7 @@ void TsSpreadOOXMLWriter::WriteSheetViews(TsWorksheet& ASheet, TsXmlWriter& AXml
   if (!ASheet.Options.Contains(soShowGridLines)) V.Attr("showGridLines", "0");
   if (!ASheet.Options.Contains(soShowHeaders)) V.Attr("showRowColHeaders", "0");
   if (ASheet.GetBiDiMode() == bdRTL) V.Attr("rightToLeft", "1");
-  if (ActiveSheetIndex() == FCurSheetNum) V.Attr("tabSelected", "1");
+  if (ActiveSheetIndex() == AContext.Index) V.Attr("tabSelected", "1");
   const double zoom = ASheet.GetZoomFactor();
   if (FWorkbook->Options.Contains(boWriteZoomFactor) && std::isfinite(zoom) &&
       std::fabs(zoom - 1.0) > 0.001) {
@@ -317,7 +331,8 @@ void TsSpreadOOXMLWriter::WriteSheetViews(TsWorksheet& ASheet, TsXmlWriter& AXml
   // What else the file's view held (page layout view, zero values hidden,
   // the top left cell ...) stays.
   const std::string view =
-      FCurKept ? FirstChildXml(FCurKept->Elements.FindOriginal("sheetViews"), "sheetView") : "";
+      AContext.Kept ? FirstChildXml(AContext.Kept->Elements.FindOriginal("sheetViews"), "sheetView")
+                    : "";
   AXml.StartElement("sheetViews");
   AXml.Raw(MergeWithOriginal(view.empty() ? nullptr : &view, V.Data(),
                              {"windowProtection", "showGridLines", "showRowColHeaders",
@@ -326,8 +341,11 @@ void TsSpreadOOXMLWriter::WriteSheetViews(TsWorksheet& ASheet, TsXmlWriter& AXml
   AXml.EndElement("sheetViews");
 }
 
-void TsSpreadOOXMLWriter::WriteCols(TsWorksheet& ASheet, TsXmlWriter& AXml) {
-  if (ASheet.Cols.Empty() && (FCurKept == nullptr || FCurKept->ColAttributes.empty())) return;
+void TsSpreadOOXMLWriter::WriteCols(TSheetContext& AContext) {
+  TsWorksheet& ASheet = AContext.Sheet;
+  TsXmlWriter& AXml = AContext.Xml;
+  if (ASheet.Cols.Empty() && (AContext.Kept == nullptr || AContext.Kept->ColAttributes.empty()))
+    return;
   const TsWorkbook& wb = *FWorkbook;
   const double defWidth = ASheet.ReadDefaultColWidth(suChars);
   struct TColOut {
@@ -340,7 +358,7 @@ void TsSpreadOOXMLWriter::WriteCols(TsWorksheet& ASheet, TsXmlWriter& AXml) {
   };
   std::vector<TColOut> out;
   static const std::map<uint32_t, std::string> kNone;
-  const auto& keptCols = FCurKept != nullptr ? FCurKept->ColAttributes : kNone;
+  const auto& keptCols = AContext.Kept != nullptr ? AContext.Kept->ColAttributes : kNone;
   auto keptIt = keptCols.begin();
   auto extraOf = [&](uint32_t ACol) -> const std::string* {
     while (keptIt != keptCols.end() && keptIt->first < ACol) ++keptIt;
@@ -398,10 +416,11 @@ void TsSpreadOOXMLWriter::WriteCols(TsWorksheet& ASheet, TsXmlWriter& AXml) {
   AXml.EndElement("cols");
 }
 
-void TsSpreadOOXMLWriter::WriteRowStart(TsXmlWriter& AXml, uint32_t ARow, const TRow* ARecord,
+void TsSpreadOOXMLWriter::WriteRowStart(TSheetContext& AContext, uint32_t ARow, const TRow* ARecord,
                                         const std::string* AExtra) {
-  FRowText = GetRowString(ARow);
-  AXml.StartElement("row").Attr("r", FRowText);
+  TsXmlWriter& AXml = AContext.Xml;
+  AContext.RowText = GetRowString(ARow);
+  AXml.StartElement("row").Attr("r", AContext.RowText);
   if (AExtra != nullptr) AXml.RawAttrs(*AExtra);
   if (ARecord == nullptr) return;
   const TsWorkbook& wb = *FWorkbook;
@@ -417,10 +436,12 @@ void TsSpreadOOXMLWriter::WriteRowStart(TsXmlWriter& AXml, uint32_t ARow, const 
   if (ARecord->Options.Contains(croHidden)) AXml.Attr("hidden", "1");
 }
 
-void TsSpreadOOXMLWriter::WriteSheetData(TsWorksheet& ASheet, TsXmlWriter& AXml) {
+void TsSpreadOOXMLWriter::WriteSheetData(TSheetContext& AContext) {
+  TsWorksheet& ASheet = AContext.Sheet;
+  TsXmlWriter& AXml = AContext.Xml;
   AXml.StartElement("sheetData");
   if (FWorkbook->Options.Contains(boVirtualMode)) {
-    WriteVirtualSheetData(ASheet, AXml);
+    WriteVirtualSheetData(AContext);
     AXml.EndElement("sheetData");
     return;
   }
@@ -431,7 +452,7 @@ void TsSpreadOOXMLWriter::WriteSheetData(TsWorksheet& ASheet, TsXmlWriter& AXml)
   auto cells = ASheet.Cells.GetEnumerator();
   TCell* cell = cells.MoveNext() ? cells.Current() : nullptr;
   static const std::map<uint32_t, std::string> kNone;
-  const auto& keptRows = FCurKept != nullptr ? FCurKept->RowAttributes : kNone;
+  const auto& keptRows = AContext.Kept != nullptr ? AContext.Kept->RowAttributes : kNone;
   auto keptIt = keptRows.begin();
   constexpr uint32_t kEnd = UINT32_MAX;
   while (cell != nullptr || rowIt != rowEnd || keptIt != keptRows.end()) {
@@ -450,9 +471,9 @@ void TsSpreadOOXMLWriter::WriteSheetData(TsWorksheet& ASheet, TsXmlWriter& AXml)
       ++keptIt;
     }
     if (row >= OOXML_MAX_ROW_COUNT) break;
-    WriteRowStart(AXml, row, rec, extra);
+    WriteRowStart(AContext, row, rec, extra);
     while (cell != nullptr && cell->Row == row) {
-      if (cell->Col < OOXML_MAX_COL_COUNT) WriteCellToStream(nullptr, cell);
+      if (cell->Col < OOXML_MAX_COL_COUNT) WriteCell(AContext, cell);
       cell = cells.MoveNext() ? cells.Current() : nullptr;
     }
     AXml.EndElement("row");
@@ -460,13 +481,15 @@ void TsSpreadOOXMLWriter::WriteSheetData(TsWorksheet& ASheet, TsXmlWriter& AXml)
   AXml.EndElement("sheetData");
 }
 
-void TsSpreadOOXMLWriter::WriteVirtualSheetData(TsWorksheet& ASheet, TsXmlWriter& AXml) {
+void TsSpreadOOXMLWriter::WriteVirtualSheetData(TSheetContext& AContext) {
+  TsWorksheet& ASheet = AContext.Sheet;
+  TsXmlWriter& AXml = AContext.Xml;
   if (!ASheet.OnWriteCellData || ASheet.VirtualRowCount == 0 || ASheet.VirtualColCount == 0) return;
   const uint32_t rows = std::min(ASheet.VirtualRowCount, OOXML_MAX_ROW_COUNT);
   const uint32_t cols = std::min(ASheet.VirtualColCount, OOXML_MAX_COL_COUNT);
   TCell tmp;
   for (uint32_t r = 0; r < rows; ++r) {
-    WriteRowStart(AXml, r, ASheet.FindRow(r));
+    WriteRowStart(AContext, r, ASheet.FindRow(r));
     for (uint32_t c = 0; c < cols; ++c) {
       TsCellDataValue value;
       TCell* styleCell = nullptr;
@@ -493,20 +516,18 @@ void TsSpreadOOXMLWriter::WriteVirtualSheetData(TsWorksheet& ASheet, TsXmlWriter
       if (tmp.ContentType == cctUTF8String) {
         // The text must outlive the part: the table keeps a view of it.
         FVirtualTexts.push_back(std::move(tmp.UTF8StringValue));
-        WriteLabel(nullptr, r, c, FVirtualTexts.back(), &tmp);
+        WriteLabel(AContext, &tmp, FVirtualTexts.back());
       } else {
-        WriteCellValue(nullptr, &tmp);
+        WriteCellValue(AContext, &tmp);
       }
     }
     AXml.EndElement("row");
   }
 }
 
-void TsSpreadOOXMLWriter::WriteWorksheet(TsWorksheet& ASheet, TsXmlWriter& AXml,
+void TsSpreadOOXMLWriter::WriteWorksheet(TsWorksheet& ASheet, int32_t AIndex, TsXmlWriter& AXml,
                                          TSheetRels& ARels) {
-  FCurSheet = &ASheet;
-  FCurKept = ARels.Kept;
-  FXml = &AXml;
+  TSheetContext context{ASheet, AXml, AIndex, ARels, ARels.Kept, std::string()};
   const TsKeptElements* kept = ARels.Kept ? &ARels.Kept->Elements : nullptr;
   auto original = [&](const char* AName) { return kept ? kept->FindOriginal(AName) : nullptr; };
   TsKeptElementWriter keptOut(kpkWorksheet, kept, AXml, &ARels.KeptIds);
@@ -539,7 +560,7 @@ void TsSpreadOOXMLWriter::WriteWorksheet(TsWorksheet& ASheet, TsXmlWriter& AXml,
             r1 == r2 && c1 == c2 ? GetCellString(r1, c1) : GetCellRangeString(r1, c1, r2, c2));
 
   keptOut.Before("sheetViews");
-  WriteSheetViews(ASheet, AXml);
+  WriteSheetViews(context);
 
   keptOut.Before("sheetFormatPr");
   {
@@ -562,17 +583,14 @@ void TsSpreadOOXMLWriter::WriteWorksheet(TsWorksheet& ASheet, TsXmlWriter& AXml,
   }
 
   keptOut.Before("cols");
-  WriteCols(ASheet, AXml);
+  WriteCols(context);
   keptOut.Before("sheetData");
-  WriteSheetData(ASheet, AXml);
+  WriteSheetData(context);
   WriteSheetExtras(ASheet, AXml, ARels);
   keptOut.Finish();
   ARels.KeptWriter = nullptr;
   AXml.EndElement("worksheet");
   AXml.Flush();
-  FXml = nullptr;
-  FCurSheet = nullptr;
-  FCurKept = nullptr;
 }
 
 }  // namespace tabulon
