@@ -4,14 +4,11 @@
 #include "xlsx/xlsx_writer.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <cstdio>
-#include <filesystem>
 #include <map>
 #include <set>
 
+#include "core/file_replacement.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
 #include "utils/string_utils.h"
@@ -41,17 +38,6 @@ bool SheetHasComments(const TsWorksheet& ASheet) {
   for (const TsComment* c : ASheet.Comments.GetEnumerator())
     if (c->Row < OOXML_MAX_ROW_COUNT && c->Col < OOXML_MAX_COL_COUNT) return true;
   return false;
-}
-
-// A name beside AFileName that no file has yet.
-std::string TempNameBeside(const std::string& AFileName) {
-  static std::atomic<unsigned> counter{0};
-  for (;;) {
-    std::string name = AFileName + ".tabulon-" + std::to_string(getpid()) + "-" +
-                       std::to_string(counter++) + ".tmp";
-    struct stat st {};
-    if (stat(name.c_str(), &st) != 0) return name;
-  }
 }
 
 }  // namespace
@@ -287,17 +273,12 @@ void TsSpreadOOXMLWriter::WriteToFile(const std::string& AFileName, bool AOverwr
   Package(pkg, macro);
   // The archive goes to a new file beside the target, which replaces the
   // target only once it is complete.
-  const std::string temp = TempNameBeside(AFileName);
+  TsFileReplacement temp(AFileName);
   try {
-    pkg.SaveToFile(temp);
-    if (exists && S_ISREG(st.st_mode)) chmod(temp.c_str(), st.st_mode & 07777);
-    std::error_code ec;
-    std::filesystem::rename(temp, AFileName, ec);
-    if (ec)
-      throw ETabulonWriter(FormatMsg("Cannot replace file \"%s\": %s", AFileName, ec.message()));
-  } catch (...) {
-    std::remove(temp.c_str());
-    throw;
+    pkg.SaveToFile(temp.Path());
+    temp.Commit();
+  } catch (const ETabulonWriter& e) {
+    throw ETabulonWriter(temp.NamingTarget(e.what()));
   }
 }
 
