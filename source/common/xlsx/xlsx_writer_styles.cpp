@@ -141,6 +141,9 @@ void WriteFont(TsXmlWriter& AXml, const TsFont& AFont, bool AStyleNode,
     WriteColorElement(AXml, "color", AFont.Color, ASources);
   AXml.EmptyElement(AStyleNode ? "name" : "rFont")
       .Attr("val", AFont.FontName.empty() ? std::string(DEFAULT_FONTNAME) : AFont.FontName);
+  if (AFont.Family > 0) AXml.EmptyElement("family").Attr("val", AFont.Family);
+  if (AFont.Charset >= 0) AXml.EmptyElement("charset").Attr("val", AFont.Charset);
+  if (!AFont.Scheme.empty()) AXml.EmptyElement("scheme").Attr("val", AFont.Scheme);
   AXml.EndElement(element);
 }
 
