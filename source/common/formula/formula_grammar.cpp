@@ -529,8 +529,9 @@ class TsFormulaGrammar {
       return NameNode();
     if (def == nullptr) {
       std::string name = Sc.Token;
-      // "B3:" at the end of the text: a range whose second corner is missing.
-      if (name.size() > 1 && name.back() == ':' && Sc.CurrentChar() == '\0')
+      // "B3:" before the end of the text, a ")" or an operator: a range whose
+      // second corner is missing.
+      if (name.size() > 1 && name.back() == ':')
         throw EExprParser::CreateFmt(
             "Incomplete range reference \"%s\": the end of the range is "
             "missing at position %d",
