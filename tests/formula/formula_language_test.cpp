@@ -202,9 +202,9 @@ TEST_F(LanguageFixture, EveryFormPrintsBack) {
   for (const char* text :
        {"SUM(Sales[[#This Row],[Qty]])", "[@Qty]*2", "COUNTA(Table1[[#All],[A]:[C]])",
         "Sales[#Headers]", "SUM(Data)", "Sheet2!Local+1", "'My Data'!Rate", "{1,2;3,4}",
-        "{-1,\"a\";TRUE,#N/A}", "SUM(A1:B2 B2:C3)", "SUM((A1,B2:C3))", "A1#", "SUM(A1#)",
-        "[1]Sheet1!A1+'[2]My Sheet'!$A$1:B2", "[0]!Name+[1]!Other", "SUM([1]Sheet1!A:A)",
-        "#SPILL!&#CALC!&#GETTING_DATA", "_xlfn.STDEV.S(A1:A3)"}) {
+        "{-1,\"a\";TRUE,#N/A}", "SUM(A1:B2 B2:C3)", "A1:B2 #REF!", "SUM((A1,B2:C3))", "A1#",
+        "SUM(A1#)", "[1]Sheet1!A1+'[2]My Sheet'!$A$1:B2", "[0]!Name+[1]!Other",
+        "SUM([1]Sheet1!A:A)", "#SPILL!&#CALC!&#GETTING_DATA", "_xlfn.STDEV.S(A1:A3)"}) {
     std::string printed = Reprint(text);
     EXPECT_EQ(printed, text);
     EXPECT_EQ(Reprint(printed), printed);

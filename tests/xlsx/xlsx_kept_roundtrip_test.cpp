@@ -386,5 +386,31 @@ TEST(KeptRoundTrip, ControlCharactersOfASheetNameAreReadAsTheyWillBeWritten) {
   EXPECT_EQ(again.GetWorksheetByIndex(1)->GetName(), "Tab\tbed");
 }
 
+// The same for a number format's code: a saved copy shows its cells alike.
+TEST(KeptRoundTrip, ControlCharactersOfANumberFormatAreReadAsTheyWillBeWritten) {
+  using namespace tabulon::testing;
+  std::string styles = Styles("", "", "<xf numFmtId=\"164\" applyNumberFormat=\"1\"/>");
+  styles.insert(styles.find('>') + 1,
+                "<numFmts><numFmt numFmtId=\"164\" formatCode=\"0.\x10"
+                "00\"/></numFmts>");
+  auto wb = ReadPackage(
+      WorkbookParts({{"S", SheetXml("<sheetData><row r=\"1\"><c r=\"A1\" s=\"1\"><v>2</v></c></row>"
+                                    "</sheetData>")}},
+                    {{"xl/styles.xml", styles}}));
+  TsWorksheet* ws = wb->GetWorksheetByIndex(0);
+  EXPECT_EQ(ws->ReadAsText(ws->FindCell(0, 0)),
+            "2.\xE2\x8E\x95"
+            "00");
+  EXPECT_NE(wb->ErrorMsg().find("Control characters in number format 164"), std::string::npos)
+      << wb->ErrorMsg();
+  TMemoryStream ms(Save(*wb));
+  TsWorkbook again;
+  again.ReadFromStream(&ms, sfidOOXML);
+  TsWorksheet* back = again.GetWorksheetByIndex(0);
+  EXPECT_EQ(back->ReadAsText(back->FindCell(0, 0)),
+            "2.\xE2\x8E\x95"
+            "00");
+}
+
 }  // namespace
 }  // namespace tabulon
