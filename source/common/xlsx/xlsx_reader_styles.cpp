@@ -229,7 +229,12 @@ void ReadNumFormats(TsOOXMLReadContext& AContext, const pugi::xml_node& ANumFmts
           FormatMsg("ReadNumFormats: Invalid number format id \"%s\".", idText));
       continue;
     }
-    AContext.NumFormats[static_cast<int32_t>(id)] = GetAttrValue(numFmt, "formatCode");
+    std::string code = GetAttrValue(numFmt, "formatCode");
+    // Read as it will be written (see the sheet names).
+    if (ReplaceCharsAttrCannotHold(code))
+      AContext.Workbook->AddErrorMsg(
+          FormatMsg("Control characters in number format %s replaced with U+2395", idText));
+    AContext.NumFormats[static_cast<int32_t>(id)] = std::move(code);
   }
 }
 
