@@ -18,6 +18,7 @@
 #include "model/worksheet.h"
 #include "qt/worksheet_grid.h"
 #include "qt_test_app.h"
+#include "workbook_fingerprint.h"
 
 using namespace tabulon;
 
@@ -210,6 +211,39 @@ TEST_F(WindowTest, NameBoxTakesDefinedNamesAndTheContentLineFollowsTyping) {
   QTest::keyClick(Window->Grid()->Editor(), Qt::Key_Escape);
 }
 
+TEST_F(WindowTest, ShiftedCellsTakeTheReferencesToThemAlong) {
+  TsWorksheet* other = Window->Source().Workbook()->GetWorksheetByIndex(1);
+  Window->Grid()->SelectSheetRange(TsCellRange{1, 1, 1, 1});  // B2
+  Trigger("Insert Cells, Shift Down");
+  EXPECT_EQ(Sheet()->FindCell(1, 1), nullptr);
+  EXPECT_EQ(Text(2, 1), "20");
+  EXPECT_EQ(Sheet()->ReadFormula(Sheet()->FindCell(4, 1)), "SUM(B1:B4)");
+  EXPECT_EQ(Text(0, 0), "Label");  // column A stays
+  EXPECT_EQ(other->ReadFormula(other->FindCell(0, 0)), "Data!B5*2");
+  EXPECT_EQ(other->ReadAsText(0, 0), "120");
+  EXPECT_TRUE(Window->windowTitle().contains('*'));
+  Trigger("Undo");
+  EXPECT_EQ(other->ReadFormula(other->FindCell(0, 0)), "Data!B4*2");
+  EXPECT_FALSE(Window->windowTitle().contains('*'));
+
+  Window->Grid()->SelectSheetRange(TsCellRange{0, 1, 0, 1});  // B1
+  Trigger("Delete Cells, Shift Up");
+  EXPECT_EQ(Text(0, 1), "20");
+  EXPECT_EQ(Sheet()->ReadFormula(Sheet()->FindCell(2, 1)), "SUM(B1:B2)");
+  EXPECT_EQ(other->ReadAsText(0, 0), "100");
+  Trigger("Undo");
+  EXPECT_EQ(Text(3, 1), "60");
+  EXPECT_EQ(other->ReadAsText(0, 0), "120");
+
+  // A move that would cut a merged range is refused with its reason.
+  Sheet()->MergeCells(5, 0, 5, 1);  // A6:B6
+  Window->Grid()->SelectSheetRange(TsCellRange{0, 1, 0, 1});
+  Trigger("Insert Cells, Shift Down");
+  ASSERT_FALSE(Answers.Errors.empty());
+  EXPECT_NE(Answers.Errors.back().find("merged"), std::string::npos) << Answers.Errors.back();
+  EXPECT_EQ(Text(0, 1), "10");
+}
+
 TEST_F(WindowTest, FreezePanesAtTheActiveCellAndBack) {
   Window->Grid()->SelectSheetRange(TsCellRange{2, 1, 2, 1});
   Trigger("Freeze Panes");
@@ -349,21 +383,6 @@ TEST_F(WindowTest, EveryKindOfChangeIsUndone) {
   EXPECT_FALSE(Answers.Errors.empty());
   Trigger("Undo");
   EXPECT_NEAR(Sheet()->GetRowHeight(1, suPoints), height, 0.01);
-}
-
-// Every cell of every sheet with its value, formula and format, and the
-// sheets' names: what an undo must bring back.
-std::string Fingerprint(TsWorkbook& ABook) {
-  std::string result;
-  for (int i = 0; i < ABook.GetWorksheetCount(); ++i) {
-    TsWorksheet* sheet = ABook.GetWorksheetByIndex(i);
-    result += "[" + sheet->Name + "]";
-    for (const TCell* cell : sheet->Cells.GetEnumerator())
-      result += std::to_string(cell->Row) + "," + std::to_string(cell->Col) + "=" +
-                sheet->ReadAsText(cell) + "|" + sheet->ReadFormula(cell) + "|" +
-                std::to_string(cell->FormatIndex) + ";";
-  }
-  return result;
 }
 
 TEST_F(WindowTest, EveryMenuCommandRunsAndItsChangeIsUndone) {

@@ -9,30 +9,14 @@
 #include "init/library_init.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
+#include "undo_fixture.h"
 #include "workbook_source.h"
 
 using namespace tabulon;
 
 namespace {
 
-class UndoTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    InitializeLibrary();
-    TsWorkbookOptions opts = Source.GetOptions();
-    opts += boAutoCalc;
-    Source.SetOptions(opts);
-    Sheet = Source.Worksheet();
-  }
-  std::string Text(uint32_t ARow, uint32_t ACol) { return Sheet->ReadAsText(ARow, ACol); }
-  void Type(uint32_t ARow, uint32_t ACol, const std::string& AText) {
-    Source.RecordCellChange("Typing", {TsCellRange{ARow, ACol, ARow, ACol}}, [&] {
-      return CommitCellText(*Sheet, ARow, ACol, AText).Result == ecrWritten;
-    });
-  }
-  TsWorkbookSource Source;
-  TsWorksheet* Sheet = nullptr;
-};
+using UndoTest = UndoFixture;
 
 TEST_F(UndoTest, TypingIsUndoneAndRedoneWithFormulasRecalculated) {
   Type(0, 0, "10");

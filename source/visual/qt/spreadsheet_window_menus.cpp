@@ -577,19 +577,12 @@ void TsSpreadsheetWindow::ShiftCellsCommand(bool AInsert, bool ARight) {
   if (sheet == nullptr) return;
   const TsCellRangeArray ranges = SelectionRanges();
   if (ranges.empty()) return;
-  const TsCellRange r = ranges.front();
-  // Everything right of (below) the range to the end of the used area moves.
-  TsCellRange touched = r;
-  if (ARight)
-    touched.Col2 = MAX_SHEET_COL_COUNT - 1;
-  else
-    touched.Row2 = MAX_SHEET_ROW_COUNT - 1;
   if (sheet->IsProtected()) throw ETabulon("The sheet is protected.");
-  FSource.RecordCellChange(AInsert ? "Insert Cells" : "Delete Cells", {touched}, [&] {
-    ShiftCells(*sheet, r, AInsert, ARight);
-    return true;
-  });
-  FGrid->viewport()->update();
+  FGrid->CancelEdit();
+  const char* text = AInsert ? "Insert Cells" : "Delete Cells";
+  FSource.RecordCommand(
+      TsRowColStructureCommand::RunCells(text, *sheet, ranges.front(), AInsert, ARight));
+  FSource.NotifyListeners({lniWorksheet});
 }
 
 void TsSpreadsheetWindow::Sort(bool ADescending) {
