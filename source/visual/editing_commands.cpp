@@ -1,5 +1,7 @@
 #include "editing_commands.h"
 
+#include <algorithm>
+
 #include "model/workbook.h"
 #include "model/worksheet.h"
 #include "sheet_editing.h"
@@ -226,6 +228,38 @@ size_t TsSheetPresenceCommand::MemorySize() const {
   // A kept sheet costs what it holds; its cells are the bulk.
   return TsUndoCommand::MemorySize() +
          (FDetached ? sizeof(TsWorksheet) + FDetached->GetCellCount() * sizeof(TCell) : 0);
+}
+
+// ---- Frozen panes ------------------------------------------------------------------
+
+TsFrozenPanes TsFrozenPanes::Of(const TsWorksheet& ASheet) {
+  if (!ASheet.Options.Contains(soHasFrozenPanes)) return {};
+  return TsFrozenPanes{std::max(ASheet.TopPaneHeight, 0), std::max(ASheet.LeftPaneWidth, 0)};
+}
+
+void TsFrozenPanes::ApplyTo(TsWorksheet& ASheet) const {
+  ASheet.TopPaneHeight = Rows;
+  ASheet.LeftPaneWidth = Cols;
+  if (Rows > 0 || Cols > 0)
+    ASheet.Options += soHasFrozenPanes;
+  else
+    ASheet.Options -= soHasFrozenPanes;
+}
+
+TsFrozenPanesCommand::TsFrozenPanesCommand(std::string AText, int ASheetIndex,
+                                           TsFrozenPanes ABefore, TsFrozenPanes AAfter)
+    : TsUndoCommand(std::move(AText)), FSheetIndex(ASheetIndex), FBefore(ABefore), FAfter(AAfter) {}
+
+void TsFrozenPanesCommand::Undo(TsWorkbook& AWorkbook) {
+  TsWorksheet& sheet = SheetAt(AWorkbook, FSheetIndex);
+  FBefore.ApplyTo(sheet);
+  AWorkbook.SelectWorksheet(&sheet);
+}
+
+void TsFrozenPanesCommand::Redo(TsWorkbook& AWorkbook) {
+  TsWorksheet& sheet = SheetAt(AWorkbook, FSheetIndex);
+  FAfter.ApplyTo(sheet);
+  AWorkbook.SelectWorksheet(&sheet);
 }
 
 TsSheetMoveCommand::TsSheetMoveCommand(std::string AText, int AFromIndex, int AToIndex)

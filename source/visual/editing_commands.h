@@ -97,6 +97,29 @@ class TsSheetLookCommand : public TsUndoCommand {
   TsSheetLook FBefore, FAfter;
 };
 
+// The frozen panes of a sheet: the rows above and the columns left of the
+// scrolling pane (none: both 0). Freezing changes what the file keeps, so
+// it is an undo step like a change of cells.
+struct TsFrozenPanes {
+  int32_t Rows = 0;
+  int32_t Cols = 0;
+  static TsFrozenPanes Of(const TsWorksheet& ASheet);
+  void ApplyTo(TsWorksheet& ASheet) const;
+  bool operator==(const TsFrozenPanes&) const = default;
+};
+
+class TsFrozenPanesCommand : public TsUndoCommand {
+ public:
+  TsFrozenPanesCommand(std::string AText, int ASheetIndex, TsFrozenPanes ABefore,
+                       TsFrozenPanes AAfter);
+  void Undo(TsWorkbook& AWorkbook) override;
+  void Redo(TsWorkbook& AWorkbook) override;
+
+ private:
+  int FSheetIndex;
+  TsFrozenPanes FBefore, FAfter;
+};
+
 // A sheet added (AAdded) or deleted: the deleted sheet is kept whole while
 // the command can bring it back.
 class TsSheetPresenceCommand : public TsUndoCommand {

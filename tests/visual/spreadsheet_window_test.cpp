@@ -249,12 +249,43 @@ TEST_F(WindowTest, FreezePanesAtTheActiveCellAndBack) {
   Trigger("Freeze Panes");
   EXPECT_EQ(Window->Grid()->FrozenRows(), 2);
   EXPECT_EQ(Window->Grid()->FrozenCols(), 1);
+  // Freezing changes the file: an undo step, and the title says so.
+  EXPECT_TRUE(Window->windowTitle().contains('*'));
+  EXPECT_EQ(Window->Action("Undo")->text(), "Undo Freeze Panes");
+  Trigger("Undo");
+  EXPECT_EQ(Window->Grid()->FrozenRows(), 0);
+  EXPECT_FALSE(Sheet()->Options.Contains(soHasFrozenPanes));
+  EXPECT_FALSE(Window->windowTitle().contains('*'));
+  Trigger("Redo");
+  EXPECT_EQ(Window->Grid()->FrozenCols(), 1);
   Trigger("Freeze Panes");
   EXPECT_EQ(Window->Grid()->FrozenRows(), 0);
+  EXPECT_EQ(Window->Action("Undo")->text(), "Undo Unfreeze Panes");
+  // The frozen panes are saved and come back with the file.
+  Trigger("Undo");
+  ASSERT_TRUE(Window->SaveAs(File));
+  EXPECT_FALSE(Window->windowTitle().contains('*'));
+  ASSERT_TRUE(Window->OpenFile(File));
+  EXPECT_EQ(Window->Grid()->FrozenRows(), 2);
+  EXPECT_EQ(Window->Grid()->FrozenCols(), 1);
+  // Zooming is no undo step, yet the file keeps the zoom: modified until saved.
+  Window->ZoomSlider()->setValue(150);
+  EXPECT_TRUE(Window->windowTitle().contains('*'));
+  EXPECT_FALSE(Window->Source().History().CanUndo());
+  ASSERT_TRUE(Window->SaveAs(File));
+  EXPECT_FALSE(Window->windowTitle().contains('*'));
+  Trigger("Zoom In");
+  EXPECT_DOUBLE_EQ(Sheet()->GetZoomFactor(), 1.6);
+  EXPECT_TRUE(Window->windowTitle().contains('*'));
   Trigger("Headers");
   EXPECT_FALSE(Window->Grid()->ShowHeaders());
   Trigger("Grid Lines");
   EXPECT_FALSE(Window->Grid()->ShowGridLines());
+  // Another sheet shows its own grid lines, and the switch says so.
+  Window->SelectSheet(1);
+  EXPECT_TRUE(Window->Action("Grid Lines")->isChecked());
+  Window->SelectSheet(0);
+  EXPECT_FALSE(Window->Action("Grid Lines")->isChecked());
 }
 
 TEST_F(WindowTest, ADroppedFileOpens) {
@@ -386,7 +417,10 @@ TEST_F(WindowTest, EveryKindOfChangeIsUndone) {
 }
 
 TEST_F(WindowTest, EveryMenuCommandRunsAndItsChangeIsUndone) {
-  const QStringList skipped = {"Quit", "Close", "New", "Inspector", "Undo", "Redo"};
+  // The zoom, grid lines and headers change the sheet's view: no undo steps
+  // (tested with the frozen panes).
+  const QStringList skipped = {"Quit",    "Close",    "New",         "Inspector",  "Undo",   "Redo",
+                               "Zoom In", "Zoom Out", "Actual Size", "Grid Lines", "Headers"};
   int changing = 0;
   for (QAction* action : Window->findChildren<QAction*>()) {
     const QString name = action->objectName();

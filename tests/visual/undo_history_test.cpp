@@ -252,3 +252,30 @@ TEST_F(UndoTest, UndoneBlocksRecalculateWhatReadsThem) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UndoTest, FrozenPanesAreAnUndoStepAndTheZoomOnlyMarksTheWorkbookModified) {
+  const TsFrozenPanes before = TsFrozenPanes::Of(*Sheet);
+  EXPECT_EQ(before, TsFrozenPanes{});
+  const TsFrozenPanes after{2, 1};
+  after.ApplyTo(*Sheet);
+  Source.RecordCommand(std::make_unique<TsFrozenPanesCommand>("Freeze Panes", 0, before, after));
+  EXPECT_TRUE(Sheet->Options.Contains(soHasFrozenPanes));
+  EXPECT_TRUE(Source.Modified());
+  ASSERT_TRUE(Source.Undo());
+  EXPECT_FALSE(Sheet->Options.Contains(soHasFrozenPanes));
+  EXPECT_EQ(Sheet->TopPaneHeight, 0);
+  EXPECT_FALSE(Source.Modified());
+  ASSERT_TRUE(Source.Redo());
+  EXPECT_EQ(TsFrozenPanes::Of(*Sheet), after);
+  ASSERT_TRUE(Source.Undo());
+  // The zoom is kept by the file but is no step: modified until saved.
+  Sheet->SetZoomFactor(1.5);
+  EXPECT_TRUE(Source.Modified());
+  EXPECT_FALSE(Source.History().CanUndo());
+  Source.CreateNewWorkbook();
+  EXPECT_FALSE(Source.Modified());
+}
+
+}  // namespace
