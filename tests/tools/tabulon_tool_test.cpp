@@ -535,10 +535,14 @@ TEST_F(TabulonTool, MalformedXmlNamesThePart) {
   }
 }
 
+// Control characters that XML cannot hold are read as the U+2395 they
+// will be written as (and logged); DEL, which it can, is escaped for the
+// terminal.
 TEST_F(TabulonTool, InfoEscapesControlCharactersInSheetNames) {
   Result r = RunTool({"info", HostileFixture("control_sheet_name.xlsx")});
   EXPECT_EQ(r.Status, 0) << r.Err;
-  EXPECT_THAT(r.Out, HasSubstr("\n1\tCtl\\x01\\x1BX\\x7F\tA1\t"));
+  EXPECT_THAT(r.Out, HasSubstr("\n1\tCtl\xE2\x8E\x95\xE2\x8E\x95X\\x7F\tA1\t"));
+  EXPECT_THAT(r.Out, HasSubstr("Control characters in sheet name"));
 }
 
 }  // namespace
