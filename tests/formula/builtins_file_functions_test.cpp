@@ -108,6 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
         FileFunctionCase{"FILTERXML(\"<t><s>1.5</s><s>x</s></t>\",\"//s\")", "n:1.5"},
         FileFunctionCase{"ROWS(FILTERXML(\"<t><s>1.5</s><s>x</s></t>\",\"//s\"))", "n:2"},
         FileFunctionCase{"FILTERXML(\"<t a='7'/>\",\"//@a\")", "n:7"},
+        FileFunctionCase{"FILTERXML(\"<t><s>a<b>c</b>d</s></t>\",\"//s\")", "s:acd"},
+        FileFunctionCase{"FILTERXML(\"<t><s>a<b>c</b>d</s></t>\",\"//s/text()\")", "s:a"},
         FileFunctionCase{"FILTERXML(\"<t><s/><s/></t>\",\"count(//s)\")", "n:2"},
         FileFunctionCase{"FILTERXML(\"<t><s>1</s></t>\",\"//q\")", "e:#VALUE!"},
         FileFunctionCase{"FILTERXML(\"<t><s>1</t>\",\"//s\")", "e:#VALUE!"},
