@@ -306,6 +306,47 @@ TEST(KeptRoundTrip, ColourReferencesAndAutomaticPatternColoursStay) {
   EXPECT_NE(out.find("<dxfs count=\"1\"><dxf><font><b/></font></dxf></dxfs>"), std::string::npos);
 }
 
+// Black is the automatic font colour and left out when the model makes a
+// font; a font the file gave a black of its own (the text colour of the
+// theme, or rgb black) keeps it, the default font too.
+TEST(KeptRoundTrip, BlackFontColoursStayAsTheFileNamedThem) {
+  using namespace tabulon::testing;
+  std::string styles = Styles(
+      "<font><sz val=\"10\"/><color rgb=\"FF000000\"/>"
+      "<name val=\"Arial\"/></font>",
+      "", "<xf fontId=\"1\" applyFont=\"1\"/>");
+  const std::string plain = "<font><sz val=\"11\"/><name val=\"Calibri\"/></font>";
+  styles.replace(styles.find(plain), plain.size(),
+                 "<font><sz val=\"11\"/><color theme=\"1\"/><name val=\"Calibri\"/></font>");
+  auto wb = ReadPackage(
+      WorkbookParts({{"S", SheetXml("<sheetData><row r=\"1\"><c r=\"A1\" s=\"1\"><v>1</v></c>"
+                                    "<c r=\"B1\"><v>2</v></c></row></sheetData>")}},
+                    {{"xl/styles.xml", styles}}));
+  const std::string out = TPackage(Save(*wb)).Part("xl/styles.xml");
+  EXPECT_NE(out.find("<sz val=\"11\"/><color theme=\"1\"/><name val=\"Calibri\"/>"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("<sz val=\"10\"/><color rgb=\"FF000000\"/><name val=\"Arial\"/>"),
+            std::string::npos)
+      << out;
+}
+
+// A workbook that counts its dates from 1904 is saved counting from 1904:
+// every serial number comes back as it was read.
+TEST(KeptRoundTrip, A1904WorkbookKeepsItsSerialNumbers) {
+  using namespace tabulon::testing;
+  auto wb = ReadPackage(WorkbookParts(
+      {{"S", SheetXml("<sheetData><row r=\"1\"><c r=\"A1\" s=\"1\"><v>366</v></c>"
+                      "<c r=\"B1\" s=\"1\"><v>43890.25</v></c></row></sheetData>")}},
+      {{"xl/styles.xml", Styles("", "", "<xf numFmtId=\"14\" applyNumberFormat=\"1\"/>")}},
+      "<workbookPr date1904=\"1\"/>"));
+  TPackage after(Save(*wb));
+  EXPECT_NE(after.Part("xl/workbook.xml").find("date1904=\"1\""), std::string::npos);
+  const std::string sheet = after.Part("xl/worksheets/sheet1.xml");
+  EXPECT_NE(sheet.find("<v>366</v>"), std::string::npos) << sheet;
+  EXPECT_NE(sheet.find("<v>43890.25</v>"), std::string::npos) << sheet;
+}
+
 TEST(KeptRoundTrip, OutlinesAlignmentAndLinkFontsStay) {
   using namespace tabulon::testing;
   const std::string styles =

@@ -496,6 +496,10 @@ class TsFont {
   uint8_t Family = 0;
   std::string Scheme;
   int16_t Charset = -1;
+  // How the file named the colour where it is the automatic black, which is
+  // otherwise left out: the attributes of its colour element ('theme="1"',
+  // 'rgb="FF000000"'); "" none.
+  std::string ColorSource;
 };
 using TsFontList = std::vector<std::unique_ptr<TsFont>>;
 

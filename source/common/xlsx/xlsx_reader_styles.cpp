@@ -103,7 +103,7 @@ std::string FontKey(const TsFont& AFont) {
   key += std::to_string(std::llround(static_cast<double>(AFont.Size) * 1000.0));
   key += '/' + std::to_string(AFont.Style.Bits()) + '/' + std::to_string(AFont.Color) + '/' +
          std::to_string(static_cast<int>(AFont.Position)) + '/' + std::to_string(AFont.Family) +
-         '/' + AFont.Scheme + '/' + std::to_string(AFont.Charset);
+         '/' + AFont.Scheme + '/' + std::to_string(AFont.Charset) + '/' + AFont.ColorSource;
   return key;
 }
 
@@ -444,6 +444,24 @@ TsColor ReadColor(TsOOXMLReadContext& AContext, const pugi::xml_node& ANode) {
   return scNotDefined;
 }
 
+namespace {
+
+// The attributes of an element as they stand in a start tag, for writing
+// them back unchanged.
+std::string AttributesXml(const pugi::xml_node& ANode) {
+  std::string out;
+  for (pugi::xml_attribute a : ANode.attributes()) {
+    if (!out.empty()) out += ' ';
+    out += a.name();
+    out += "=\"";
+    out += XmlAttrEscape(a.value());
+    out += '"';
+  }
+  return out;
+}
+
+}  // namespace
+
 int32_t ReadFont(TsOOXMLReadContext& AContext, const pugi::xml_node& ANode) {
   TsWorkbook* wb = AContext.Workbook;
   const bool isFirstFont = AContext.FontList.empty();
@@ -454,6 +472,8 @@ int32_t ReadFont(TsOOXMLReadContext& AContext, const pugi::xml_node& ANode) {
     font.Family = 0;
     font.Scheme.clear();
     font.Charset = -1;
+    font.Color = scBlack;
+    font.ColorSource.clear();
   }
 
   bool isRunFont = false;
@@ -485,6 +505,7 @@ int32_t ReadFont(TsOOXMLReadContext& AContext, const pugi::xml_node& ANode) {
                                            : fpNormal;
     } else if (n == "color") {
       font.Color = ReadColor(AContext, c);
+      if (font.Color == scBlack) font.ColorSource = AttributesXml(c);
     } else if (n == "family") {
       int64_t v = 0;
       if (TryStrToInt64(val, v) && v >= 0 && v <= 14) font.Family = static_cast<uint8_t>(v);
@@ -516,6 +537,8 @@ int32_t ReadFont(TsOOXMLReadContext& AContext, const pugi::xml_node& ANode) {
       f.Family = font.Family;
       f.Scheme = font.Scheme;
       f.Charset = font.Charset;
+      f.Color = font.Color;
+      f.ColorSource = font.ColorSource;
       wb->ReplaceFont(DEFAULT_FONTINDEX, f);
     }
   }

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <map>
+#include <pugixml.hpp>
 #include <set>
 
 #include "core/file_replacement.h"
@@ -13,6 +14,7 @@
 #include "model/worksheet.h"
 #include "utils/string_utils.h"
 #include "xlsx/xlsx_package.h"
+#include "xlsx/xlsx_read_context.h"
 #include "xlsx/xlsx_tables.h"
 #include "xlsx/xlsx_writer_package.h"
 #include "xlsx/xml_writer.h"
@@ -32,6 +34,15 @@ std::string FileExtensionOf(const std::string& APartName) {
   const size_t slash = APartName.rfind('/');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
   return LowerCase(APartName.substr(dot + 1));
+}
+
+// The file the workbook was read from counted its dates from 1904: its
+// serial numbers are written back as they were read.
+bool KeptDate1904(const TsKeptPackage& AKept) {
+  const std::string* pr = AKept.WorkbookElements().FindOriginal("workbookPr");
+  pugi::xml_document doc;
+  if (pr == nullptr || !doc.load_string(pr->c_str())) return false;
+  return StrIsTrue(doc.document_element().attribute("date1904").value());
 }
 
 bool SheetHasComments(const TsWorksheet& ASheet) {
@@ -68,6 +79,7 @@ void TsSpreadOOXMLWriter::AddBuiltinNumFormats() {
 void TsSpreadOOXMLWriter::Package(TsXlsxPackageWriter& APackage, bool AMacroEnabled) {
   TsWorkbook& wb = *FWorkbook;
   const TsKeptPackage& kept = wb.GetKeptPackage();
+  if (KeptDate1904(kept)) FDateMode = dm1904;
   AddBuiltinNumFormats();
   FSharedStrings = TsXlsxSharedStrings();
   FVirtualTexts.clear();

@@ -137,7 +137,9 @@ void WriteFont(TsXmlWriter& AXml, const TsFont& AFont, bool AStyleNode,
     AXml.EmptyElement("vertAlign").Attr("val", "subscript");
   double size = AFont.Size > 0 && std::isfinite(AFont.Size) ? AFont.Size : DEFAULT_FONTSIZE;
   AXml.EmptyElement("sz").NumberAttr("val", std::round(size * 1000.0) / 1000.0);
-  if (AFont.Color != scBlack && AFont.Color != scTransparent)
+  if (AFont.Color == scBlack && !AFont.ColorSource.empty())
+    AXml.EmptyElement("color").RawAttrs(' ' + AFont.ColorSource);
+  else if (AFont.Color != scBlack && AFont.Color != scTransparent)
     WriteColorElement(AXml, "color", AFont.Color, ASources);
   AXml.EmptyElement(AStyleNode ? "name" : "rFont")
       .Attr("val", AFont.FontName.empty() ? std::string(DEFAULT_FONTNAME) : AFont.FontName);
