@@ -149,17 +149,12 @@ void KeepPackageParts(TsOOXMLReadContext& AContext, const std::string& AWorkbook
       owned.Add(rel.PartName);
     } else if (TypeIs(rel.Type, "/worksheet")) {
       owned.Add(rel.PartName);
-      // Comments and their note shapes come from the model.
-      bool comments = false;
-      const auto sheetRels = pkg.ReadRelationships(rel.PartName);
-      for (const TsOOXMLRelationship& s : sheetRels)
-        if (TypeIs(s.Type, "/comments")) {
-          owned.Add(s.PartName);
-          comments = true;
-        }
-      if (comments)
-        for (const TsOOXMLRelationship& s : sheetRels)
-          if (TypeIs(s.Type, "/vmlDrawing")) owned.Add(s.PartName);
+      // Comments come from the model. Their note shapes do too, but a
+      // drawing of that kind may also hold the pictures of the headers and
+      // footers: those are kept, and the note shapes are left behind when
+      // nothing kept leads to them.
+      for (const TsOOXMLRelationship& s : pkg.ReadRelationships(rel.PartName))
+        if (TypeIs(s.Type, "/comments")) owned.Add(s.PartName);
     } else if (!IsSheetRelType(rel.Type)) {
       kept.WorkbookRelationships().push_back(Kept(rel));
     }
@@ -227,13 +222,17 @@ void KeepSheetElements(TsOOXMLReadContext& AContext, TsWorksheet& ASheet,
   bool comments = false;
   for (const TsOOXMLRelationship& rel : rels)
     if (TypeIs(rel.Type, "/comments")) comments = true;
-  std::set<std::string> noteShapes;
+  // The note shapes of the comments are the drawing "legacyDrawing" names
+  // (every such drawing, when that element names none).
+  std::string noteShapes;
+  for (pugi::xml_node c = ARoot.first_child(); c; c = c.next_sibling())
+    if (std::strcmp(LocalNameOf(c.name()), "legacyDrawing") == 0)
+      for (pugi::xml_attribute a : c.attributes())
+        if (std::strcmp(LocalNameOf(a.name()), "id") == 0) noteShapes = a.value();
   for (const TsOOXMLRelationship& rel : rels) {
     if (TypeIs(rel.Type, "/hyperlink") || TypeIs(rel.Type, "/comments")) continue;
-    if (comments && TypeIs(rel.Type, "/vmlDrawing")) {
-      noteShapes.insert(rel.Id);
+    if (comments && TypeIs(rel.Type, "/vmlDrawing") && (noteShapes.empty() || rel.Id == noteShapes))
       continue;
-    }
     ks.Relationships.push_back(Kept(rel));
   }
   KeepElements(kpkWorksheet, ARoot, ks.Elements);

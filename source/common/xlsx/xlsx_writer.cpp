@@ -156,7 +156,6 @@ void TsSpreadOOXMLWriter::Package(TsXlsxPackageWriter& APackage, bool AMacroEnab
       // Kept relationships get ids after every id the sheet's own may take.
       int64_t next = out.Links.FirstLinkId + static_cast<int64_t>(sheet.Hyperlinks.Count());
       for (const TsKeptRelationship& rel : ks->Relationships) {
-        if (out.Links.VmlDrawing > 0 && EndsWith(rel.Type, "/vmlDrawing")) continue;
         const std::string id = "rId" + std::to_string(next++);
         out.Links.KeptIds[rel.Id] = id;
         out.Links.KeptRels.push_back(rel);

@@ -241,6 +241,10 @@ std::string TsSpreadOOXMLWriter::WriteStyles() {
           .Attr("numFmtId", static_cast<int64_t>(id))
           .Attr("formatCode", FNumFormatList[id]);
     xml.EndElement("numFmts");
+  } else if (const std::string* orig = kept.FindOriginal("numFmts")) {
+    // No cell uses a format of the file's own, so none of its ids can meet
+    // one written here: its list stays as it was.
+    xml.Raw(*orig);
   }
 
   const int fontCount = FWorkbook->GetFontCount();
