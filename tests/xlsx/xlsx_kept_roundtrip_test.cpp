@@ -139,7 +139,71 @@ TEST_P(KeptRoundTrip, UnchangedSaveKeepsEveryPartAndElement) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Producers, KeptRoundTrip,
-                         ::testing::Values("features.xlsx", "macro.xlsm", "calc.xlsx"));
+                         ::testing::Values("features.xlsx", "macro.xlsm", "calc.xlsx",
+                                           "notes_button.xlsx"));
+
+// The shapes of a legacy drawing part: (id, object type) in order.
+std::vector<std::pair<std::string, std::string>> Shapes(const std::string& AVml) {
+  pugi::xml_document doc;
+  EXPECT_TRUE(doc.load_string(AVml.c_str()));
+  std::vector<std::pair<std::string, std::string>> out;
+  for (pugi::xml_node s : doc.document_element().children("v:shape"))
+    out.emplace_back(s.attribute("id").value(),
+                     s.child("x:ClientData").attribute("ObjectType").value());
+  return out;
+}
+
+TEST(KeptRoundTrip, NotesKeepTheFormControlsOfTheirDrawing) {
+  auto wb = Read("notes_button.xlsx");
+  TPackage after(Save(*wb));
+  const std::string vml = after.Part("xl/drawings/vmlDrawing1.vml");
+  const auto shapes = Shapes(vml);
+  ASSERT_EQ(shapes.size(), 3u);
+  // The button keeps its id (controls refer to it), the notes take others.
+  EXPECT_EQ(shapes[0], (std::pair<std::string, std::string>{"_x0000_s1025", "Button"}));
+  EXPECT_EQ(shapes[1].second, "Note");
+  EXPECT_EQ(shapes[2].second, "Note");
+  EXPECT_NE(shapes[1].first, shapes[0].first);
+  EXPECT_NE(shapes[2].first, shapes[0].first);
+  EXPECT_NE(vml.find("<x:FmlaMacro>[0]!say_hello</x:FmlaMacro>"), std::string::npos);
+  EXPECT_NE(vml.find("id=\"_x0000_t201\""), std::string::npos) << "its shape type too";
+  EXPECT_EQ(wb->GetWorksheetByIndex(0)->Comments.Count(), 2);
+
+  // Without comments left, the button still has its drawing.
+  TsWorksheet* ws = wb->GetWorksheetByIndex(0);
+  ws->WriteComment(ws->FindCell(0, 0), "");
+  ws->WriteComment(ws->FindCell(2, 2), "");
+  TPackage edited(Save(*wb));
+  EXPECT_FALSE(edited.Pkg.HasPart("xl/comments1.xml"));
+  const auto left = Shapes(edited.Part("xl/drawings/vmlDrawing1.vml"));
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].second, "Button");
+  EXPECT_NE(edited.Part(after.SheetParts()[0]).find("<legacyDrawing r:id=\"rId1\"/>"),
+            std::string::npos);
+}
+
+TEST(KeptRoundTrip, FontsKeepFamilySchemeAndCharset) {
+  auto wb = Read("features.xlsx");
+  const TsFont* def = wb->GetDefaultFont();
+  ASSERT_NE(def, nullptr);
+  EXPECT_EQ(def->Scheme, "minor");
+  EXPECT_EQ(def->Family, 2);
+  const std::string styles = TPackage(Save(*wb)).Part("xl/styles.xml");
+  EXPECT_EQ(styles.find("<font><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/>"
+                        "<scheme val=\"minor\"/></font>"),
+            styles.find("<font>"))
+      << "the default font, first";
+  // The bold blue font of the file keeps them too; a font made here has none.
+  EXPECT_NE(styles.find("<b/><sz val=\"11\"/><color rgb=\"FF1F4E79\"/><name val=\"Calibri\"/>"
+                        "<family val=\"2\"/><scheme val=\"minor\"/>"),
+            std::string::npos);
+  EXPECT_NE(styles.find("<font><b/><sz val=\"11\"/><name val=\"Calibri\"/></font>"),
+            std::string::npos);
+
+  auto calc = Read("calc.xlsx");
+  const std::string calcStyles = TPackage(Save(*calc)).Part("xl/styles.xml");
+  EXPECT_NE(calcStyles.find("<charset val=\"1\"/>"), std::string::npos);
+}
 
 TEST(KeptRoundTrip, ChartSheetComesBackAsChartSheet) {
   auto wb = Read("features.xlsx");

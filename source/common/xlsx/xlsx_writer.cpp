@@ -99,6 +99,9 @@ void TsSpreadOOXMLWriter::Package(TsXlsxPackageWriter& APackage, bool AMacroEnab
     if (const TsKeptSheet* ks = kept.FindSheet(wb.GetWorksheetByIndex(i))) {
       if (!ks->IsWorksheet) pending.push_back(ks->PartName);
       for (const TsKeptRelationship& rel : ks->Relationships) reach(rel);
+      // What the form controls beside the notes refer to (their pictures).
+      if (const TsKeptPart* shapes = kept.FindPart(ks->NoteShapesPart))
+        for (const TsKeptRelationship& rel : shapes->Relationships) reach(rel);
     }
   while (!pending.empty()) {
     const std::string name = pending.back();
@@ -121,7 +124,7 @@ void TsSpreadOOXMLWriter::Package(TsXlsxPackageWriter& APackage, bool AMacroEnab
 
   struct TSheetOut {
     std::unique_ptr<TsTempFile> Part;
-    std::string Name, Rels, Comments, Vml, CommentsName, VmlName;
+    std::string Name, Rels, Comments, Vml, VmlRels, CommentsName, VmlName;
     TSheetRels Links;
   };
   std::vector<TSheetOut> sheets(static_cast<size_t>(sheetCount));
@@ -133,10 +136,17 @@ void TsSpreadOOXMLWriter::Package(TsXlsxPackageWriter& APackage, bool AMacroEnab
     if (ks && !ks->IsWorksheet) continue;  // written back from its kept part
     out.Links.Kept = ks;
     out.Name = freeName("xl/worksheets/sheet", nextSheetNumber, ".xml");
-    if (SheetHasComments(sheet)) {
+    // The legacy drawing holds the note shapes of the comments and the form
+    // controls the file had beside them.
+    const TsKeptPart* shapesPart = ks ? kept.FindPart(ks->NoteShapesPart) : nullptr;
+    const TKeptShapes shapes = shapesPart ? OtherShapesOf(shapesPart->Data) : TKeptShapes();
+    const bool notes = SheetHasComments(sheet);
+    if (notes) {
       out.CommentsName = freeName("xl/comments", nextCommentsNumber, ".xml");
-      out.VmlName = freeName("xl/drawings/vmlDrawing", FVmlDrawingCounter, ".vml");
       out.Links.CommentsPart = nextCommentsNumber;
+    }
+    if (notes || !shapes.Empty()) {
+      out.VmlName = freeName("xl/drawings/vmlDrawing", FVmlDrawingCounter, ".vml");
       out.Links.VmlDrawing = FVmlDrawingCounter;
       out.Links.FirstLinkId = 3;
     }
@@ -156,11 +166,21 @@ void TsSpreadOOXMLWriter::Package(TsXlsxPackageWriter& APackage, bool AMacroEnab
       TsXmlWriter xml(out.Part->File());
       WriteWorksheet(sheet, i, xml, out.Links);
     }
-    if (out.Links.VmlDrawing > 0) {
+    if (notes) {
       out.Comments = WriteComments(sheet);
-      out.Vml = WriteVmlDrawing(sheet);
-      ++FVmlDrawingCounter;
       ++nextCommentsNumber;
+    }
+    if (out.Links.VmlDrawing > 0) {
+      out.Vml = WriteVmlDrawing(sheet, shapes);
+      // The shapes refer to their pictures by the ids of the part they came
+      // from: the relationships keep them.
+      if (!shapes.Empty() && !shapesPart->Relationships.empty()) {
+        std::vector<TsRelationshipOut> rels;
+        for (const TsKeptRelationship& rel : shapesPart->Relationships)
+          rels.push_back(KeptRelationshipOut(rel, rel.Id));
+        out.VmlRels = RelationshipsPart(rels);
+      }
+      ++FVmlDrawingCounter;
     }
     out.Rels = WriteSheetRels(out.Links);
   }
@@ -250,6 +270,8 @@ void TsSpreadOOXMLWriter::Package(TsXlsxPackageWriter& APackage, bool AMacroEnab
     if (!out.Rels.empty()) APackage.AddPart(RelsPartNameOf(out.Name), std::move(out.Rels));
   for (TSheetOut& out : sheets)
     if (!out.VmlName.empty()) APackage.AddPart(out.VmlName, std::move(out.Vml));
+  for (TSheetOut& out : sheets)
+    if (!out.VmlRels.empty()) APackage.AddPart(RelsPartNameOf(out.VmlName), std::move(out.VmlRels));
   for (const TsKeptPart* part : keptOut) APackage.AddPart(part->Name, part->Data);
 }
 
