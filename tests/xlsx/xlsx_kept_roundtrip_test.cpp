@@ -9,6 +9,7 @@
 #include <map>
 #include <pugixml.hpp>
 #include <regex>
+#include <set>
 #include <string>
 
 #include "core/streams.h"
@@ -136,6 +137,31 @@ TEST_P(KeptRoundTrip, UnchangedSaveKeepsEveryPartAndElement) {
       if (at < is.size()) ++at;
     }
   }
+}
+
+// The content types follow the parts: each part has one, through an
+// override or the default of its extension, and no override names a part
+// that is not there.
+TEST_P(KeptRoundTrip, ContentTypesFollowTheParts) {
+  const std::string file = GetParam();
+  auto wb = Read(file);
+  TPackage after(Save(*wb, file == std::string("macro.xlsm") ? "out.xlsm" : "out.xlsx"));
+  pugi::xml_document doc;
+  ASSERT_TRUE(after.Pkg.LoadXmlPart("[Content_Types].xml", doc));
+  std::set<std::string> defaults, overrides;
+  for (pugi::xml_node d : doc.document_element().children("Default"))
+    defaults.insert(d.attribute("Extension").value());
+  for (pugi::xml_node o : doc.document_element().children("Override")) {
+    const std::string name = std::string(o.attribute("PartName").value()).substr(1);
+    EXPECT_TRUE(after.Pkg.HasPart(name)) << name << " of " << file;
+    EXPECT_TRUE(overrides.insert(name).second) << "twice: " << name;
+  }
+  for (const std::string& name : after.Pkg.PartNames()) {
+    if (name == "[Content_Types].xml") continue;
+    const std::string ext = name.substr(name.rfind('.') + 1);
+    EXPECT_TRUE(overrides.count(name) || defaults.count(ext)) << name << " of " << file;
+  }
+  EXPECT_EQ(after.Pkg.PartNames().front(), "[Content_Types].xml");
 }
 
 INSTANTIATE_TEST_SUITE_P(Producers, KeptRoundTrip,
