@@ -1,7 +1,7 @@
 // The XLSX writer: the writer class registered under sfOOXML. It writes the
 // workbook as a package of parts, each through one TsXmlWriter:
-//   xlsx_writer.cpp               driver, content types, relationships
-//   xlsx_writer_package.cpp       the zip archive
+//   xlsx_writer.cpp               driver: which parts, under which names
+//   xlsx_writer_package.cpp       the zip archive, relationship and content-type parts
 //   xlsx_writer_workbook.cpp      workbook part (sheets, protection, names)
 //   xlsx_writer_styles.cpp        styles part (formats, fonts, fills, borders)
 //   xlsx_writer_shared_strings.cpp shared strings with rich text
