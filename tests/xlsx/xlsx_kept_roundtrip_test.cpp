@@ -208,6 +208,63 @@ TEST(KeptRoundTrip, NotesKeepTheFormControlsOfTheirDrawing) {
             std::string::npos);
 }
 
+// A legacy drawing as applications write it: the control's shape named, its
+// number in "o:spid", a picture through the drawing's relationships, and a
+// text box that is no well-formed XML.
+TEST(KeptRoundTrip, ControlsOfANoteDrawingKeepTheirNumberAndPicture) {
+  using namespace tabulon::testing;
+  const std::string vml =
+      "<xml xmlns:v=\"urn:schemas-microsoft-com:vml\" "
+      "xmlns:o=\"urn:schemas-microsoft-com:office:office\" "
+      "xmlns:x=\"urn:schemas-microsoft-com:office:excel\">"
+      "<v:shapetype id=\"_x0000_t201\" o:spt=\"201\"/>"
+      "<v:shapetype id=\"_x0000_t202\" o:spt=\"202\"/>"
+      "<v:shapetype id=\"_x0000_t75\" o:spt=\"75\"/>"
+      "<v:shape id=\"_x0000_s1026\" type=\"#_x0000_t202\"><v:textbox><div>old<br></div>"
+      "</v:textbox><x:ClientData ObjectType=\"Note\"><x:Row>0</x:Row><x:Column>0</x:Column>"
+      "</x:ClientData></v:shape>"
+      "<v:shape id=\"Check_x0020_Box_x0020_1\" o:spid=\"_x0000_s1025\" type=\"#_x0000_t201\">"
+      "<v:imagedata o:relid=\"rId1\"/><x:ClientData ObjectType=\"Checkbox\">"
+      "<x:Checked>1</x:Checked></x:ClientData></v:shape></xml>";
+  const std::string rels = std::string(
+                               "<Relationships xmlns=\"http://schemas.openxmlformats.org/"
+                               "package/2006/relationships\">") +
+                           "<Relationship Id=\"rId1\" Type=\"" + kRelNs +
+                           "/vmlDrawing\" Target=\"../drawings/vmlDrawing1.vml\"/>"
+                           "<Relationship Id=\"rId2\" Type=\"" +
+                           kRelNs + "/comments\" Target=\"../comments1.xml\"/></Relationships>";
+  const std::string vmlRels = std::string(
+                                  "<Relationships xmlns=\"http://schemas.openxmlformats.org/"
+                                  "package/2006/relationships\">") +
+                              "<Relationship Id=\"rId1\" Type=\"" + kRelNs +
+                              "/image\" Target=\"../media/image1.emf\"/></Relationships>";
+  const std::string comments =
+      std::string("<comments ") + kMainNs +
+      "><authors><author>a</author></authors><commentList><comment ref=\"A1\" authorId=\"0\">"
+      "<text><t>note</t></text></comment></commentList></comments>";
+  auto wb =
+      ReadPackage(WorkbookParts({{"S", SheetXml("<sheetData/><legacyDrawing r:id=\"rId1\"/>")}},
+                                {{"xl/worksheets/_rels/sheet1.xml.rels", rels},
+                                 {"xl/comments1.xml", comments},
+                                 {"xl/drawings/vmlDrawing1.vml", vml},
+                                 {"xl/drawings/_rels/vmlDrawing1.vml.rels", vmlRels},
+                                 {"xl/media/image1.emf", "picture bytes"}}));
+  ASSERT_EQ(wb->GetWorksheetByIndex(0)->Comments.Count(), 1);
+  TPackage after(Save(*wb));
+  const std::string out = after.Part("xl/drawings/vmlDrawing1.vml");
+  EXPECT_NE(out.find("o:spid=\"_x0000_s1025\""), std::string::npos);
+  EXPECT_NE(out.find("<x:Checked>1</x:Checked>"), std::string::npos);
+  EXPECT_NE(out.find("id=\"_x0000_t201\""), std::string::npos);
+  EXPECT_EQ(out.find("id=\"_x0000_t75\""), std::string::npos) << "a shape type no shape uses";
+  EXPECT_EQ(out.find("old<br>"), std::string::npos) << "the note is made again";
+  EXPECT_EQ(out.find(" id=\"_x0000_s1025\""), std::string::npos) << "the note takes another id";
+  EXPECT_NE(out.find("id=\"_x0000_s1026\""), std::string::npos);
+  const std::string outRels = after.Part("xl/drawings/_rels/vmlDrawing1.vml.rels");
+  EXPECT_NE(outRels.find("Id=\"rId1\""), std::string::npos);
+  EXPECT_NE(outRels.find("Target=\"/xl/media/image1.emf\""), std::string::npos);
+  EXPECT_EQ(after.Part("xl/media/image1.emf"), "picture bytes");
+}
+
 TEST(KeptRoundTrip, FontsKeepFamilySchemeAndCharset) {
   auto wb = Read("features.xlsx");
   const TsFont* def = wb->GetDefaultFont();

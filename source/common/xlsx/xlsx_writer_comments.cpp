@@ -118,7 +118,10 @@ TsSpreadOOXMLWriter::TKeptShapes TsSpreadOOXMLWriter::OtherShapesOf(const std::s
       out.Shapes.append(element);
       const std::string typeRef = AttrOfTag(element, "type");
       if (!typeRef.empty() && typeRef[0] == '#') used.insert(typeRef.substr(1));
-      const std::string id = AttrOfTag(element, "id");
+      // Applications name a control's shape ("Button_x0020_1") and give its
+      // number in "o:spid".
+      std::string id = AttrOfTag(element, "o:spid");
+      if (id.empty()) id = AttrOfTag(element, "id");
       int64_t n = 0;
       if (id.rfind("_x0000_s", 0) == 0 && TryStrToInt64(id.substr(8), n) && n > 0)
         out.Ids.push_back(n);
