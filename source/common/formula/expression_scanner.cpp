@@ -127,6 +127,11 @@ TsTokenType TsExpressionScanner::GetToken() {
   if (c == '[' && !tableRef &&
       (Settings.OpenDocument || Settings.R1C1 || next == '.' || next == '$'))
     t = DoODSReference();
+  else if (c == '[' && !tableRef)
+    // "[Qty]" names no table (the formula's own is "[@Qty]"), and the
+    // OpenDocument notation would read it as a cell range.
+    throw EExprScanner::CreateFmt("Table reference without a table name at position %d",
+                                  Position());
   else if (c == '[')
     t = DoIdentifier();
   else if (FPos >= FSource.size())
