@@ -231,6 +231,7 @@ TEST_F(LanguageFixture, WhatCannotBeParsedSaysWhy) {
   book.FormatSettings.ListSeparator = ';';
   EXPECT_EQ(ParseError("Sales[#Headers],[City]]", fdLocalized),
             "Unexpected character in number : [");
+  EXPECT_EQ(ParseError("[#Headers],[City]]", fdLocalized), "Unexpected character in number : [");
   book.FormatSettings = EnglishFormatSettings();
   EXPECT_EQ(ParseError("A1048577+1"), "Unknown identifier: A1048577");
   TsSpreadsheetParser p(sheet);

@@ -81,7 +81,9 @@ std::string RenameInFormula(const std::string& AFormula, const std::string& AOld
       else
         out.append(AFormula, i, std::min(n, j + 1) - i);
       i = j + 1;
-    } else if (IsNameChar(c) && (i == 0 || !IsNameChar(AFormula[i - 1]))) {
+    } else if (IsNameChar(c) &&
+               // "$Data!B2" names a sheet "$Data", not "Data".
+               (i == 0 || (!IsNameChar(AFormula[i - 1]) && AFormula[i - 1] != '$'))) {
       size_t j = i;
       while (j < n && IsNameChar(AFormula[j])) ++j;
       const std::string word = AFormula.substr(i, j - i);
