@@ -368,11 +368,22 @@ TsTokenType TsExpressionScanner::DoIdentifier() {
         throw EExprScanner::CreateFmt("Expected right square bracket at positon %d, but got %s",
                                       Position(), std::string("end of formula"));
       tableBracket = true;
+      if (external) continue;
       // A table's reference ends with its brackets (else, where "," is no
-      // delimiter, "T[#Headers],[A]]" would pass as one reference); only a
-      // range to a second one ("T[A]:T[B]") goes on.
-      if (!external && CurrentChar() != ':') break;
-      continue;
+      // delimiter, "T[#Headers],[A]]" would pass as one reference), or with
+      // those of a second one it spans to ("T[A]:T[B]", "[@A]:[@B]").
+      for (;;) {
+        size_t p = FPos + 1;
+        while (p < FSource.size() && FSource[p] != '[' && !IsWordDelimiter(FSource[p])) ++p;
+        if (CurrentChar() != ':' || p >= FSource.size() || FSource[p] != '[' ||
+            !IsTablePrefix(FSource.substr(FPos + 1, p - FPos - 1)))
+          break;
+        FPos = p;
+        if (!SkipBracketGroup())
+          throw EExprScanner::CreateFmt("Expected right square bracket at positon %d, but got %s",
+                                        Position(), std::string("end of formula"));
+      }
+      break;
     }
     if (!quoted) {
       // "A1#": the spill operator follows the reference.
