@@ -195,6 +195,9 @@ const TDamage kDamages[] = {
        return Replace(s, "sheetId=\"1\"", "sheetId=\"1\"" + ManyAttributes("z"));
      },
      "attribute \"a7\" given twice"},
+    {"BrokenContentTypes", "[Content_Types].xml",
+     [](std::string s) { return Replace(s, "</Types>", "</Typo>"); },
+     "the types of the parts are taken from their extensions"},
     {"UndefinedEntity", "xl/sharedStrings.xml",
      [](std::string s) { return Replace(s, "<t>x</t>", "<t>&nbsp;x</t>"); },
      "undefined entity \"&nbsp;\""},

@@ -128,8 +128,10 @@ void KeepPackageParts(TsOOXMLReadContext& AContext, const std::string& AWorkbook
           overrides[LowerCase(part)] = n.attribute("ContentType").value();
         }
       }
-  } catch (const ETabulonReader&) {
+  } catch (const ETabulonReader& e) {
     // A damaged list of content types: the parts still go by their extension.
+    AContext.Workbook->AddErrorMsg(
+        FormatMsg("%s; the types of the parts are taken from their extensions.", e.what()));
   }
   auto contentType = [&](const std::string& AName) {
     auto it = overrides.find(LowerCase(AName));
