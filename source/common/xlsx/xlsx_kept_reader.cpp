@@ -175,7 +175,14 @@ void KeepPackageParts(TsOOXMLReadContext& AContext, const std::string& AWorkbook
     TsKeptPart part;
     part.Name = name;
     part.ContentType = contentType(name);
-    if (!pkg.ExtractPart(name, part.Data)) continue;
+    try {
+      if (!pkg.ExtractPart(name, part.Data)) continue;
+    } catch (const ETabulonReader& e) {
+      // A damaged part the model does not read (properties, a picture)
+      // costs that part, not the workbook; it cannot be written again.
+      AContext.Workbook->AddErrorMsg(FormatMsg("%s; the part is left out.", e.what()));
+      continue;
+    }
     if (name.find("_rels/") == std::string::npos) {
       const std::string relsName = RelsPartNameOf(name);
       if (pkg.HasPart(relsName)) {
