@@ -346,10 +346,7 @@ TEST(KeptRoundTrip, OutlinesAlignmentAndLinkFontsStay) {
 // part that does not even parse) would be read on the next open.
 TEST(KeptRoundTrip, AnIdThatNamedNothingStillNamesNothing) {
   using namespace tabulon::testing;
-  const std::string rels =
-      "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-      "<Relationship Id=\"rId0\" Type=\"" +
-      std::string(kRelNs) + "/drawing\" Target=\"../drawings/drawing1.xml\"/></Relationships>";
+  const std::string rels = OneRelationshipXml("rId0", "drawing", "../drawings/drawing1.xml");
   auto wb = ReadPackage(WorkbookParts(
       {{"S", SheetXml("<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData>"
                       "<drawing r:id=\"rId1\"/>")}},

@@ -242,10 +242,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, XlsxDamagedMarkup, ::testing::ValuesIn(kDamages)
 // A drawing part that does not parse costs the sheet's drawings, with a
 // warning naming it, not the workbook.
 TEST(XlsxDamagedPackage, AMalformedDrawingCostsTheDrawings) {
-  const std::string rels =
-      "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-      "<Relationship Id=\"rId1\" Type=\"" +
-      std::string(kRelNs) + "/drawing\" Target=\"../drawings/drawing1.xml\"/></Relationships>";
+  const std::string rels = OneRelationshipXml("rId1", "drawing", "../drawings/drawing1.xml");
   auto wb = ReadPackage(WorkbookParts(
       {{"Sheet1", SheetXml("<sheetData><row r=\"1\"><c r=\"A1\"><v>3</v></c></row></sheetData>"
                            "<drawing r:id=\"rId1\"/>")}},
