@@ -211,6 +211,7 @@ TEST_F(LanguageFixture, EveryFormPrintsBack) {
                            "{-1,\"a\";TRUE,#N/A}",
                            "SUM(A1:B2 B2:C3)",
                            "A1:B2 #REF!",
+                           "SUM(#REF!#)",
                            "SUM((A1,B2:C3))",
                            "A1#",
                            "SUM(A1#)",

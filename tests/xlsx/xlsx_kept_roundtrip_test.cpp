@@ -278,11 +278,11 @@ TEST(KeptRoundTrip, RenamingInNamesSkipsTextAndOtherSheets) {
   wb.AddWorksheet("Older");
   TsDefinedName n;
   n.Name = "Mix";
-  n.RefersTo = "Old!A1+'old'!B2+Older!C3+\"Old!x\"+SUM('Old'!A1:A2)+$Old!A1";
+  n.RefersTo = "Old!A1+'old'!B2+Older!C3+\"Old!x\"+SUM('Old'!A1:A2)+$Old!A1+x]Old!A1";
   wb.GetDefinedNames().Add(n);
   ws->SetName("New one");
   EXPECT_EQ(wb.GetDefinedNames()[0].RefersTo,
-            "'New one'!A1+'New one'!B2+Older!C3+\"Old!x\"+SUM('New one'!A1:A2)+$Old!A1");
+            "'New one'!A1+'New one'!B2+Older!C3+\"Old!x\"+SUM('New one'!A1:A2)+$Old!A1+x]Old!A1");
 }
 
 TEST(KeptRoundTrip, ColourReferencesAndAutomaticPatternColoursStay) {
