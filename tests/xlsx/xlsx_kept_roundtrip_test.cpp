@@ -425,11 +425,11 @@ TEST(KeptRoundTrip, RenamingInNamesSkipsTextAndOtherSheets) {
   wb.AddWorksheet("Older");
   TsDefinedName n;
   n.Name = "Mix";
-  n.RefersTo = "Old!A1+'old'!B2+Older!C3+\"Old!x\"+SUM('Old'!A1:A2)";
+  n.RefersTo = "Old!A1+'old'!B2+Older!C3+\"Old!x\"+SUM('Old'!A1:A2)+$Old!A1+x]Old!A1";
   wb.GetDefinedNames().Add(n);
   ws->SetName("New one");
   EXPECT_EQ(wb.GetDefinedNames()[0].RefersTo,
-            "'New one'!A1+'New one'!B2+Older!C3+\"Old!x\"+SUM('New one'!A1:A2)");
+            "'New one'!A1+'New one'!B2+Older!C3+\"Old!x\"+SUM('New one'!A1:A2)+$Old!A1+x]Old!A1");
 }
 
 TEST(KeptRoundTrip, ColourReferencesAndAutomaticPatternColoursStay) {
@@ -493,10 +493,7 @@ TEST(KeptRoundTrip, OutlinesAlignmentAndLinkFontsStay) {
 // part that does not even parse) would be read on the next open.
 TEST(KeptRoundTrip, AnIdThatNamedNothingStillNamesNothing) {
   using namespace tabulon::testing;
-  const std::string rels =
-      "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-      "<Relationship Id=\"rId0\" Type=\"" +
-      std::string(kRelNs) + "/drawing\" Target=\"../drawings/drawing1.xml\"/></Relationships>";
+  const std::string rels = OneRelationshipXml("rId0", "drawing", "../drawings/drawing1.xml");
   auto wb = ReadPackage(WorkbookParts(
       {{"S", SheetXml("<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData>"
                       "<drawing r:id=\"rId1\"/>")}},
