@@ -4,6 +4,8 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QMimeData>
 #include <QSettings>
@@ -503,10 +505,30 @@ TEST_F(WindowTest, SaveReopenAndTheUnsavedChangesPrompt) {
   EXPECT_FALSE(Window->close());
   EXPECT_EQ(Answers.SaveQuestions, 1);
   EXPECT_EQ(Text(1, 1), "25");
-  // Save As CSV writes values; Save to XLSX keeps formulas.
+  // Save As CSV warns that only the active sheet's values are kept; declined,
+  // nothing is written.
   const std::string csv = Dir.filePath("out.csv").toStdString();
+  Answers.Confirms.push_back(false);
+  EXPECT_FALSE(Window->SaveAs(csv));
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(csv)));
+  EXPECT_TRUE(Window->Source().Modified());
+  Answers.Confirms.push_back(true);
   ASSERT_TRUE(Window->SaveAs(csv));
+  EXPECT_TRUE(Answers.Confirms.empty());
   EXPECT_FALSE(Window->Source().Modified());
+  EXPECT_TRUE(Window->windowTitle().startsWith("out.csv")) << Window->windowTitle().toStdString();
+  EXPECT_EQ(Window->Source().FileName(), csv);
+  // The sheet the user sees is the one written.
+  Window->SelectSheet(1);
+  Answers.Confirms.push_back(true);
+  ASSERT_TRUE(Window->SaveAs(csv));
+  {
+    QFile f(QString::fromStdString(csv));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll().trimmed(), "130");
+  }
+  Window->SelectSheet(0);
+  // Save to XLSX keeps formulas.
   ASSERT_TRUE(Window->SaveAs(File));
   Window->Grid()->SelectSheetRange(TsCellRange{2, 1, 2, 1});
   TypeIntoGrid("0");
