@@ -246,6 +246,20 @@ TEST_F(WindowTest, ShiftedCellsTakeTheReferencesToThemAlong) {
   EXPECT_EQ(Text(0, 1), "10");
 }
 
+TEST_F(WindowTest, TypingKeepsTheRowHeightAndOnlyMoreLinesGrowIt) {
+  TsDrawGrid* grid = Window->Grid();
+  const int height = grid->RowHeight(2);  // grid row 2: sheet row 2
+  Window->Grid()->SelectSheetRange(TsCellRange{1, 1, 1, 1});
+  TypeIntoGrid("12345");
+  EXPECT_EQ(grid->RowHeight(2), height);
+  EXPECT_EQ(grid->RowHeight(4), height);  // its formula's row recalculated
+  // A wrapped text of two lines needs more.
+  Window->Grid()->SelectSheetRange(TsCellRange{1, 0, 1, 0});
+  Trigger("Wrap Text");
+  TypeIntoGrid("one two three four five six seven");
+  EXPECT_GT(grid->RowHeight(2), height);
+}
+
 TEST_F(WindowTest, FreezePanesAtTheActiveCellAndBack) {
   Window->Grid()->SelectSheetRange(TsCellRange{2, 1, 2, 1});
   Trigger("Freeze Panes");
