@@ -291,8 +291,11 @@ void TsWorkbookSource::InternalLoadFromWorkbook(std::unique_ptr<TsWorkbook> AWor
     }
     SelectWorksheet(book->GetWorksheetByIndex(ASheetIndex));
   }
-  const std::string log = book->ErrorMsg();
-  if (!log.empty()) DoShowError(log);
+  if (book->Log.empty()) return;
+  if (OnReaderLog)
+    OnReaderLog(book->Log);
+  else
+    DoShowError(book->ErrorMsg());
 }
 
 }  // namespace tabulon

@@ -110,6 +110,10 @@ class TsWorkbookSource {
   // Receives the texts of errors (the reader's log after a load); without it
   // they go to Messages, and without that they are dropped.
   std::function<void(const std::string&)> OnError;
+  // Receives the reader's log of a file that did load, one message a line;
+  // without it the log goes to DoShowError. A viewer shows it without
+  // interrupting the user: the workbook is there to look at.
+  std::function<void(const std::vector<std::string>& ALines)> OnReaderLog;
   IUserMessages* Messages = nullptr;
   void DoShowError(const std::string& AMessage);
 

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -562,6 +563,22 @@ TEST_F(WindowTest, SaveReopenAndTheUnsavedChangesPrompt) {
   EXPECT_FALSE(Window->OpenFile(bad));
   ASSERT_FALSE(Answers.Errors.empty());
   EXPECT_EQ(Text(3, 1), "65");
+}
+
+// A file that opens with the reader's warnings opens without a message box:
+// they stand in the status bar (all of them in its tooltip) until the next
+// file, which clears them.
+TEST_F(WindowTest, ReaderWarningsDoNotInterruptTheOpening) {
+  const size_t errors = Answers.Errors.size();
+  ASSERT_TRUE(Window->OpenFile(std::string(TABULON_FIXTURES_DIR) + "/hostile/bad_numbers.xlsx"));
+  EXPECT_EQ(Answers.Errors.size(), errors);
+  const QString message = Window->statusBar()->currentMessage();
+  EXPECT_TRUE(message.startsWith("Opened with 3 warnings: Error reading cell A1"))
+      << message.toStdString();
+  EXPECT_EQ(Window->statusBar()->toolTip().count('\n'), 2);
+  ASSERT_TRUE(Window->OpenFile(std::string(TABULON_FIXTURES_DIR) + "/encrypted/plain.xlsx"));
+  EXPECT_TRUE(Window->statusBar()->currentMessage().isEmpty());
+  EXPECT_TRUE(Window->statusBar()->toolTip().isEmpty());
 }
 
 TEST_F(WindowTest, AnEncryptedFileAsksForItsPassword) {

@@ -68,6 +68,7 @@ TsSpreadsheetWindow::TsSpreadsheetWindow(IUserDialogs* ADialogs, QWidget* AParen
   opts += boAutoCalc;
   FSource.SetOptions(opts);
   FSource.Messages = FDialogs;
+  FSource.OnReaderLog = [this](const std::vector<std::string>& ALines) { ShowReaderLog(ALines); };
   FSource.OnPasswordRequest = [this](const std::string& AFileName, bool AWrongPassword,
                                      std::string& APassword) {
     const std::string name = QFileInfo(Q(AFileName)).fileName().toStdString();
@@ -181,6 +182,8 @@ TsSpreadsheetWindow::~TsSpreadsheetWindow() {
 
 bool TsSpreadsheetWindow::OpenFile(const std::string& AFileName, const std::string& ASheet) {
   if (!MaybeSave()) return false;
+  statusBar()->clearMessage();
+  statusBar()->setToolTip(QString());
   const bool ok = RunGuarded(
       [&] {
         FGrid->LoadFromSpreadsheetFile(AFileName, TsSpreadFormatID{-1}, -1);
@@ -199,6 +202,22 @@ bool TsSpreadsheetWindow::OpenFile(const std::string& AFileName, const std::stri
   UpdateStatus();
   FGrid->setFocus();
   return ok;
+}
+
+void TsSpreadsheetWindow::ShowReaderLog(const std::vector<std::string>& ALines) {
+  if (ALines.empty()) return;
+  const QString first = Q(ALines.front());
+  statusBar()->showMessage(ALines.size() == 1 ? QString("Opened with a warning: %1").arg(first)
+                                              : QString("Opened with %1 warnings: %2 (and more)")
+                                                    .arg(static_cast<qulonglong>(ALines.size()))
+                                                    .arg(first));
+  // A tooltip of a readable size: a file may log thousands of cells.
+  constexpr size_t kShown = 40;
+  QStringList shown;
+  for (size_t i = 0; i < ALines.size() && i < kShown; ++i) shown << Q(ALines[i]);
+  if (ALines.size() > kShown)
+    shown << QString("... %1 more").arg(static_cast<qulonglong>(ALines.size() - kShown));
+  statusBar()->setToolTip(shown.join('\n'));
 }
 
 void TsSpreadsheetWindow::NewWorkbook() {
