@@ -177,6 +177,9 @@ TEST_F(WindowTest, FormulaBarShowsAndEditsTheActiveCell) {
   QTest::keyClicks(line, "=B1*3");
   QTest::keyClick(line, Qt::Key_Return);
   EXPECT_EQ(Text(3, 1), "30");
+  // Enter moves on as in the cell, and the grid has the keys again.
+  EXPECT_EQ(Sheet()->ActiveCellRow, 4u);
+  EXPECT_TRUE(Window->Grid()->hasFocus());
   // An invalid formula is refused with the parser's message.
   line->setFocus();
   line->selectAll();
@@ -266,6 +269,7 @@ TEST_F(WindowTest, FreezePanesAtTheActiveCellAndBack) {
   Trigger("Freeze Panes");
   EXPECT_EQ(Window->Grid()->FrozenRows(), 2);
   EXPECT_EQ(Window->Grid()->FrozenCols(), 1);
+  EXPECT_EQ(Window->Action("Freeze Panes")->text(), "Unfreeze Panes");
   // Freezing changes the file: an undo step, and the title says so.
   EXPECT_TRUE(Window->windowTitle().contains('*'));
   EXPECT_EQ(Window->Action("Undo")->text(), "Undo Freeze Panes");
@@ -294,6 +298,9 @@ TEST_F(WindowTest, FreezePanesAtTheActiveCellAndBack) {
   Trigger("Zoom In");
   EXPECT_DOUBLE_EQ(Sheet()->GetZoomFactor(), 1.6);
   EXPECT_TRUE(Window->windowTitle().contains('*'));
+  Trigger("Print...");
+  ASSERT_FALSE(Answers.Infos.empty());
+  EXPECT_NE(Answers.Infos.back().find("Printing is not available"), std::string::npos);
   Trigger("Headers");
   EXPECT_FALSE(Window->Grid()->ShowHeaders());
   Trigger("Grid Lines");

@@ -506,6 +506,9 @@ void TsSpreadsheetWindow::CommitContentLine() {
   FContentEdited = false;
   UpdateFormulaBar();
   FGrid->setFocus();
+  // Enter in the content line moves on as Enter in the cell does.
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QCoreApplication::sendEvent(FGrid, &enter);
 }
 
 void TsSpreadsheetWindow::GoTo(const std::string& AReference) {
