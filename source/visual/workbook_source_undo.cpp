@@ -2,6 +2,7 @@
 // redo with the views following, and saving that marks the state clean.
 #include <exception>
 
+#include "csv/csv_format.h"
 #include "editing_commands.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
@@ -61,7 +62,15 @@ bool TsWorkbookSource::Redo() {
 void TsWorkbookSource::SaveToSpreadsheetFile(const std::string& AFileName,
                                              TsSpreadFormatID AFormatID) {
   if (!FWorkbook) return;
-  FWorkbook->WriteToFile(AFileName, AFormatID, true);
+  if (AFormatID == sfCSV) {
+    // A CSV file holds one sheet: the one the user sees.
+    TsCSVParams params = CSVParams;
+    params.SheetIndex = FWorksheet != nullptr ? FWorkbook->GetWorksheetIndex(FWorksheet) : 0;
+    TsCSVWriter writer(FWorkbook.get(), params);
+    FWorkbook->WriteToFile(AFileName, writer, AFormatID, true);
+  } else {
+    FWorkbook->WriteToFile(AFileName, AFormatID, true);
+  }
   FFileName = AFileName;
   FFileFormatID = AFormatID;
   FViewChanged = false;
