@@ -3,8 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "csv/csv_params.h"
-#include "init/workbook_files.h"
+#include "model/file_options.h"
 #include "model/format_registry.h"
 #include "model/workbook.h"
 #include "tabulon_tool.h"
@@ -73,7 +72,7 @@ int RunConvert(const TOptions& AOptions) {
   TProgress progress("Writing " + out);
   TTempOutput temp(out);
   try {
-    WriteWorkbookFile(workbook, temp.Path(), outFormat, options, true);
+    workbook.WriteToFile(temp.Path(), options, outFormat, true);
     temp.Commit();
     ReportWriterLog(workbook);
   } catch (const std::exception& e) {

@@ -10,7 +10,7 @@
 
 #include "core/core_types.h"
 #include "model/conditional_formats.h"
-#include "xlsx/xlsx_settings.h"
+#include "model/file_options.h"
 
 // The part readers work on pugixml documents; this header declares them.
 namespace pugi {

@@ -17,9 +17,9 @@
 #include <memory>
 #include <string>
 
+#include "model/file_options.h"
 #include "model/spread_reader_writer.h"
 #include "xlsx/xlsx_read_context.h"
-#include "xlsx/xlsx_settings.h"
 #include "xlsx/xlsx_tables.h"
 
 namespace tabulon {
