@@ -4,7 +4,8 @@
 #
 # Installed layout (GNUInstallDirs):
 #   lib/libtabulon_<component>.{a,so}
-#   include/tabulon/<component>/*.h        #include <tabulon/model/workbook.h>
+#   include/tabulon/<component>/*.h        the component's public headers only:
+#                                           #include <tabulon/model/workbook.h>
 #   include/tabulon/visual/[qt/]*.h        the viewer's controls
 #   lib/cmake/Tabulon/, lib/pkgconfig/tabulon.pc
 # The headers include each other as "core/core_types.h", so include/tabulon
