@@ -24,8 +24,6 @@ set(TABULON_KNOWN_DEPENDENCIES
   "OpenSSL::Crypto|OpenSSL COMPONENTS Crypto|libcrypto"
   "ICU::uc|ICU COMPONENTS uc|icu-uc"
   "ICU::i18n|ICU COMPONENTS i18n|icu-i18n"
-  "fmt::fmt|fmt|fmt"
-  "double-conversion::double-conversion|double-conversion|double-conversion"
   "Threads::Threads|Threads|")
 
 set(TABULON_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/Tabulon)
