@@ -107,6 +107,12 @@ bool SameFont(const TsFont* AFont, const std::string& AFontName, float AFontSize
          AFont->Color == AColor && AFont->Position == APos;
 }
 
+bool SameFont(const TsFont* AFont, const std::string& AFontName, float AFontSize,
+              TsFontStyles AStyle, const TsColorValue& AColor, TsFontPosition APos) {
+  return SameFont(AFont, AFontName, AFontSize, AStyle, AColor.Color, APos) &&
+         AFont->Color == AColor;
+}
+
 int FindFontInList(const TsFontList& AFontList, const std::string& AFontName, float AFontSize,
                    TsFontStyles AStyle, TsColor AColor, TsFontPosition APos) {
   for (size_t i = 0; i < AFontList.size(); ++i)

@@ -215,14 +215,16 @@ class TsWorkbook : public TsBasicWorkbook {
   }
 
   // ---- Fonts (workbook_formats.cpp) ----
-  int AddFont(const std::string& AFontName, float ASize, TsFontStyles AStyle, TsColor AColor,
-              TsFontPosition APosition = fpNormal);
+  int AddFont(const std::string& AFontName, float ASize, TsFontStyles AStyle,
+              const TsColorValue& AColor, TsFontPosition APosition = fpNormal);
   int AddFont(std::unique_ptr<TsFont> AFont);
-  int FindFont(const std::string& AFontName, float ASize, TsFontStyles AStyle, TsColor AColor,
-               TsFontPosition APosition = fpNormal) const;
+  // A colour named by reference (a theme colour) is another font than the
+  // same colour given plainly: the two are written differently.
+  int FindFont(const std::string& AFontName, float ASize, TsFontStyles AStyle,
+               const TsColorValue& AColor, TsFontPosition APosition = fpNormal) const;
   // FindFont, or AddFont when there is none.
-  int FindOrAddFont(const std::string& AFontName, float ASize, TsFontStyles AStyle, TsColor AColor,
-                    TsFontPosition APosition = fpNormal);
+  int FindOrAddFont(const std::string& AFontName, float ASize, TsFontStyles AStyle,
+                    const TsColorValue& AColor, TsFontPosition APosition = fpNormal);
   // Fonts are changed only through the workbook (SetDefaultFont, ReplaceFont),
   // which keeps the lookup index of FindFont current.
   const TsFont* GetFont(int AIndex) const;

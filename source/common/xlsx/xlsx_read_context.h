@@ -28,8 +28,8 @@ class TsXlsxPackage;
 // A fill of the styles part ("fills"/"fill"), index = fillId.
 struct TFillListData {
   std::string PatternType;
-  TsColor FgColor = scWhite;
-  TsColor BgColor = scBlack;
+  TsColorValue FgColor = scWhite;
+  TsColorValue BgColor = scBlack;
 };
 
 // A border of the styles part ("borders"/"border"), index = borderId.
