@@ -8,6 +8,7 @@
 #include <pugixml.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/core_types.h"
 #include "xlsx/xlsx_xml_pull_dom.h"
@@ -159,6 +160,34 @@ TEST(XlsxSheetStream, MalformedTextIsAnErrorNamingThePart) {
         EXPECT_NE(std::string(e.what()).find("xl/worksheets/sheet1.xml"), std::string::npos);
       }
     }
+  }
+}
+
+// A hostile tag: a hundred thousand attributes and namespace declarations
+// are walked at once (the check for names given twice compared all pairs),
+// and a name of a megabyte is quoted in a message only in part.
+TEST(XlsxSheetStream, HostileTagsAreWalkedAndQuotedInPart) {
+  std::string tag = "<a";
+  for (int i = 0; i < 100000; ++i) tag += " xmlns:p" + std::to_string(i) + "=\"u\"";
+  for (int i = 0; i < 100000; ++i) tag += " p0:a" + std::to_string(i) + "=\"\"";
+  std::vector<std::string> warnings;
+  TsXmlPullParser p = Chunked(tag + "><p1:b/></a>", 1 << 20);
+  p.SetWarningSink([&](const std::string& AText) { warnings.push_back(AText); });
+  while (p.Next() != TsXmlPullParser::xeEndOfDocument) {
+  }
+  EXPECT_TRUE(warnings.empty()) << warnings.front();
+
+  const std::string name(1 << 20, 'n');
+  TsXmlPullParser q = Chunked("<" + name + "></a>", 4096);
+  try {
+    while (q.Next() != TsXmlPullParser::xeEndOfDocument) {
+    }
+    ADD_FAILURE() << "accepted";
+  } catch (const ETabulonReader& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "Malformed XML in part \"xl/worksheets/sheet1.xml\": end tag </a> "
+              "does not match <" +
+                  name.substr(0, 64) + "...>");
   }
 }
 
