@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <pugixml.hpp>
@@ -451,6 +452,71 @@ TEST(KeptRoundTrip, ColourReferencesAndAutomaticPatternColoursStay) {
   EXPECT_NE(out.find("<color theme=\"4\" tint=\"0.39997558519241921\"/>"), std::string::npos);
   EXPECT_NE(out.find("<fgColor rgb=\"FF000000\"/>"), std::string::npos);
   EXPECT_NE(out.find("<dxfs count=\"1\"><dxf><font><b/></font></dxf></dxfs>"), std::string::npos);
+}
+
+// Colours of fonts, fills and borders keep the reference the file named
+// them by; a plain colour that equals a theme colour stays plain, and a
+// colour changed through the model is written as it now is.
+TEST(KeptRoundTrip, ColourReferencesAreModelValuesOfTheirOwn) {
+  using namespace tabulon::testing;
+  const std::string styles =
+      std::string("<styleSheet ") + kMainNs +
+      "><fonts><font><sz val=\"11\"/><name val=\"Calibri\"/></font>"
+      "<font><sz val=\"11\"/><color theme=\"4\"/><name val=\"Calibri\"/></font></fonts>"
+      "<fills><fill><patternFill patternType=\"none\"/></fill>"
+      "<fill><patternFill patternType=\"gray125\"/></fill>"
+      "<fill><patternFill patternType=\"solid\"><fgColor theme=\"5\" tint=\"-0.25\"/>"
+      "</patternFill></fill></fills>"
+      "<borders><border/><border><left style=\"thin\"><color indexed=\"10\"/></left>"
+      "<right/><top/><bottom/><diagonal/></border></borders>"
+      "<cellXfs><xf/><xf fontId=\"1\" applyFont=\"1\"/>"
+      "<xf fillId=\"2\" borderId=\"1\" applyFill=\"1\" applyBorder=\"1\"/></cellXfs></styleSheet>";
+  auto wb = ReadPackage(WorkbookParts(
+      {{"S", SheetXml("<sheetData><row r=\"1\"><c r=\"A1\" s=\"1\"><v>1</v></c>"
+                      "<c r=\"B1\" s=\"2\"><v>2</v></c><c r=\"C1\" s=\"2\"><v>3</v></c>"
+                      "</row></sheetData>")}},
+      {{"xl/styles.xml", styles}}));
+  TsWorksheet* sheet = wb->GetWorksheetByIndex(0);
+  const TsCellFormat a1 = *wb->GetPointerToCellFormat(sheet->FindCell(0, 0)->FormatIndex);
+  const TsColorValue theme4 = wb->GetFont(a1.FontIndex)->Color;
+  EXPECT_EQ(theme4.Theme, 4);
+  // A2: a font given the very colour theme 4 resolves to, plainly.
+  TsCellFormat plain = a1;
+  plain.FontIndex = wb->FindOrAddFont("Calibri", 11, {}, theme4.Color);
+  EXPECT_NE(plain.FontIndex, a1.FontIndex);
+  sheet->WriteNumber(1, 0, 4);
+  sheet->WriteCellFormat(sheet->FindCell(1, 0), plain);
+  // C1: its fill edited to red.
+  TsCellFormat red = *wb->GetPointerToCellFormat(sheet->FindCell(0, 2)->FormatIndex);
+  EXPECT_EQ(red.Background.FgColor.Theme, 5);
+  red.Background.FgColor = scRed;
+  EXPECT_FALSE(red.Background.FgColor.HasReference());
+  sheet->WriteCellFormat(sheet->FindCell(0, 2), red);
+
+  const std::string out = TPackage(Save(*wb)).Part("xl/styles.xml");
+  char argb[9];
+  std::snprintf(argb, sizeof argb, "FF%02X%02X%02X", theme4.Color & 0xFF,
+                (theme4.Color >> 8) & 0xFF, (theme4.Color >> 16) & 0xFF);
+  const std::string rgb = std::string("rgb=\"") + argb + "\"";
+  EXPECT_NE(out.find("<color theme=\"4\"/>"), std::string::npos) << out;
+  EXPECT_NE(out.find("<color " + rgb + "/>"), std::string::npos) << out;
+  EXPECT_NE(out.find("<fgColor theme=\"5\" tint=\"-0.25\"/>"), std::string::npos) << out;
+  EXPECT_NE(out.find("<fgColor rgb=\"FFFF0000\"/>"), std::string::npos) << out;
+  EXPECT_NE(out.find("<left style=\"thin\"><color indexed=\"10\"/></left>"), std::string::npos)
+      << out;
+  // And back: each reads as it was written.
+  TMemoryStream again(Save(*wb));
+  TsWorkbook back;
+  back.ReadFromStream(&again, sfidOOXML);
+  TsWorksheet* b = back.GetWorksheetByIndex(0);
+  auto fontOf = [&](uint32_t ARow, uint32_t ACol) {
+    return back
+        .GetFont(back.GetPointerToCellFormat(b->FindCell(ARow, ACol)->FormatIndex)->FontIndex)
+        ->Color;
+  };
+  EXPECT_EQ(fontOf(0, 0).Theme, 4);
+  EXPECT_EQ(fontOf(1, 0).Theme, -1);
+  EXPECT_EQ(fontOf(1, 0).Color, theme4.Color);
 }
 
 TEST(KeptRoundTrip, OutlinesAlignmentAndLinkFontsStay) {
