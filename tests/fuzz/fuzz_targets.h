@@ -21,10 +21,10 @@
 #include "core/format_settings.h"
 #include "core/streams.h"
 #include "csv/csv_format.h"
-#include "csv/csv_params.h"
 #include "csv/csv_parser.h"
 #include "formula/formula_engine_impl.h"
 #include "model/conditional_format_eval.h"
+#include "model/file_options.h"
 #include "model/html_rich_text.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
@@ -246,25 +246,25 @@ inline void FuzzCsv(const uint8_t* AData, size_t ASize) {
   static const char kDelims[] = {',', ';', '\t', '|'};
   static const char kQuotes[] = {'"', '\'', '\0', '"'};
   static const char* kEncodings[] = {"", "utf8", "cp1252", "utf-16"};
-  TsCSVParams saved = CSVParams;
-  CSVParams = TsCSVParams();
-  CSVParams.Delimiter = kDelims[opts & 3];
-  CSVParams.QuoteChar = kQuotes[(opts >> 2) & 3];
-  CSVParams.Encoding = kEncodings[(opts >> 4) & 3];
-  CSVParams.DetectContentType = (opts & 0x40) == 0;
+  TsFileOptions options;
+  options.CSV = TsCSVParams();
+  options.CSV.Delimiter = kDelims[opts & 3];
+  options.CSV.QuoteChar = kQuotes[(opts >> 2) & 3];
+  options.CSV.Encoding = kEncodings[(opts >> 4) & 3];
+  options.CSV.DetectContentType = (opts & 0x40) == 0;
   {
     TsWorkbook book;
     book.FormatSettings = (opts & 0x80) ? GermanFormatSettings() : EnglishFormatSettings();
     TMemoryStream stream(content);
     try {
-      book.ReadFromStream(&stream, sfidCSV);
+      book.ReadFromStream(&stream, options, sfidCSV);
     } catch (const ETabulon&) {
     }
     if (TsWorksheet* sheet = book.GetFirstWorksheet()) {
       for (TCell* cell : sheet->Cells.GetEnumerator()) sheet->ReadAsText(cell);
       TMemoryStream out;
       try {
-        book.WriteToStream(&out, sfidCSV);
+        book.WriteToStream(&out, options, sfidCSV);
       } catch (const ETabulon&) {
       }
     }
@@ -280,24 +280,30 @@ inline void FuzzCsv(const uint8_t* AData, size_t ASize) {
       FuzzCheck(++fields <= content.size() + 1, "CSV parser ends", content);
     }
   }
-  CSVParams = saved;
 }
 
 // ---- XLSX -----------------------------------------------------------------
 
+// Reads a package into ABook; false when the reader refused it (a clean
+// outcome).
+inline bool ReadXlsxInto(TsWorkbook& ABook, std::string APackage) {
+  static bool registered = (RegisterXlsxFormat(), true);
+  (void)registered;
+  ABook.FormatSettings = EnglishFormatSettings();
+  TMemoryStream stream(std::move(APackage));
+  try {
+    ABook.ReadFromStream(&stream, sfidOOXML);
+  } catch (const ETabulon&) {
+    return false;
+  }
+  return true;
+}
+
 // Reads a package into a fresh workbook and displays every cell (a reader
 // error is a clean outcome).
 inline void ReadXlsxPackage(std::string APackage) {
-  static bool registered = (RegisterXlsxFormat(), true);
-  (void)registered;
   TsWorkbook book;
-  book.FormatSettings = EnglishFormatSettings();
-  TMemoryStream stream(std::move(APackage));
-  try {
-    book.ReadFromStream(&stream, sfidOOXML);
-  } catch (const ETabulon&) {
-    return;
-  }
+  if (!ReadXlsxInto(book, std::move(APackage))) return;
   for (int i = 0; i < book.GetWorksheetCount(); ++i) {
     TsWorksheet* sheet = book.GetWorksheetByIndex(i);
     size_t shown = 0;

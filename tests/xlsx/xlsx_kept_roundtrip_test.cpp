@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <pugixml.hpp>
@@ -459,11 +460,11 @@ TEST(KeptRoundTrip, RenamingInNamesSkipsTextAndOtherSheets) {
   wb.AddWorksheet("Older");
   TsDefinedName n;
   n.Name = "Mix";
-  n.RefersTo = "Old!A1+'old'!B2+Older!C3+\"Old!x\"+SUM('Old'!A1:A2)";
+  n.RefersTo = "Old!A1+'old'!B2+Older!C3+\"Old!x\"+SUM('Old'!A1:A2)+$Old!A1+x]Old!A1";
   wb.GetDefinedNames().Add(n);
   ws->SetName("New one");
   EXPECT_EQ(wb.GetDefinedNames()[0].RefersTo,
-            "'New one'!A1+'New one'!B2+Older!C3+\"Old!x\"+SUM('New one'!A1:A2)");
+            "'New one'!A1+'New one'!B2+Older!C3+\"Old!x\"+SUM('New one'!A1:A2)+$Old!A1+x]Old!A1");
 }
 
 TEST(KeptRoundTrip, ColourReferencesAndAutomaticPatternColoursStay) {
@@ -485,6 +486,71 @@ TEST(KeptRoundTrip, ColourReferencesAndAutomaticPatternColoursStay) {
   EXPECT_NE(out.find("<color theme=\"4\" tint=\"0.39997558519241921\"/>"), std::string::npos);
   EXPECT_NE(out.find("<fgColor rgb=\"FF000000\"/>"), std::string::npos);
   EXPECT_NE(out.find("<dxfs count=\"1\"><dxf><font><b/></font></dxf></dxfs>"), std::string::npos);
+}
+
+// Colours of fonts, fills and borders keep the reference the file named
+// them by; a plain colour that equals a theme colour stays plain, and a
+// colour changed through the model is written as it now is.
+TEST(KeptRoundTrip, ColourReferencesAreModelValuesOfTheirOwn) {
+  using namespace tabulon::testing;
+  const std::string styles =
+      std::string("<styleSheet ") + kMainNs +
+      "><fonts><font><sz val=\"11\"/><name val=\"Calibri\"/></font>"
+      "<font><sz val=\"11\"/><color theme=\"4\"/><name val=\"Calibri\"/></font></fonts>"
+      "<fills><fill><patternFill patternType=\"none\"/></fill>"
+      "<fill><patternFill patternType=\"gray125\"/></fill>"
+      "<fill><patternFill patternType=\"solid\"><fgColor theme=\"5\" tint=\"-0.25\"/>"
+      "</patternFill></fill></fills>"
+      "<borders><border/><border><left style=\"thin\"><color indexed=\"10\"/></left>"
+      "<right/><top/><bottom/><diagonal/></border></borders>"
+      "<cellXfs><xf/><xf fontId=\"1\" applyFont=\"1\"/>"
+      "<xf fillId=\"2\" borderId=\"1\" applyFill=\"1\" applyBorder=\"1\"/></cellXfs></styleSheet>";
+  auto wb = ReadPackage(WorkbookParts(
+      {{"S", SheetXml("<sheetData><row r=\"1\"><c r=\"A1\" s=\"1\"><v>1</v></c>"
+                      "<c r=\"B1\" s=\"2\"><v>2</v></c><c r=\"C1\" s=\"2\"><v>3</v></c>"
+                      "</row></sheetData>")}},
+      {{"xl/styles.xml", styles}}));
+  TsWorksheet* sheet = wb->GetWorksheetByIndex(0);
+  const TsCellFormat a1 = *wb->GetPointerToCellFormat(sheet->FindCell(0, 0)->FormatIndex);
+  const TsColorValue theme4 = wb->GetFont(a1.FontIndex)->Color;
+  EXPECT_EQ(theme4.Theme, 4);
+  // A2: a font given the very colour theme 4 resolves to, plainly.
+  TsCellFormat plain = a1;
+  plain.FontIndex = wb->FindOrAddFont("Calibri", 11, {}, theme4.Color);
+  EXPECT_NE(plain.FontIndex, a1.FontIndex);
+  sheet->WriteNumber(1, 0, 4);
+  sheet->WriteCellFormat(sheet->FindCell(1, 0), plain);
+  // C1: its fill edited to red.
+  TsCellFormat red = *wb->GetPointerToCellFormat(sheet->FindCell(0, 2)->FormatIndex);
+  EXPECT_EQ(red.Background.FgColor.Theme, 5);
+  red.Background.FgColor = scRed;
+  EXPECT_FALSE(red.Background.FgColor.HasReference());
+  sheet->WriteCellFormat(sheet->FindCell(0, 2), red);
+
+  const std::string out = TPackage(Save(*wb)).Part("xl/styles.xml");
+  char argb[9];
+  std::snprintf(argb, sizeof argb, "FF%02X%02X%02X", theme4.Color & 0xFF,
+                (theme4.Color >> 8) & 0xFF, (theme4.Color >> 16) & 0xFF);
+  const std::string rgb = std::string("rgb=\"") + argb + "\"";
+  EXPECT_NE(out.find("<color theme=\"4\"/>"), std::string::npos) << out;
+  EXPECT_NE(out.find("<color " + rgb + "/>"), std::string::npos) << out;
+  EXPECT_NE(out.find("<fgColor theme=\"5\" tint=\"-0.25\"/>"), std::string::npos) << out;
+  EXPECT_NE(out.find("<fgColor rgb=\"FFFF0000\"/>"), std::string::npos) << out;
+  EXPECT_NE(out.find("<left style=\"thin\"><color indexed=\"10\"/></left>"), std::string::npos)
+      << out;
+  // And back: each reads as it was written.
+  TMemoryStream again(Save(*wb));
+  TsWorkbook back;
+  back.ReadFromStream(&again, sfidOOXML);
+  TsWorksheet* b = back.GetWorksheetByIndex(0);
+  auto fontOf = [&](uint32_t ARow, uint32_t ACol) {
+    return back
+        .GetFont(back.GetPointerToCellFormat(b->FindCell(ARow, ACol)->FormatIndex)->FontIndex)
+        ->Color;
+  };
+  EXPECT_EQ(fontOf(0, 0).Theme, 4);
+  EXPECT_EQ(fontOf(1, 0).Theme, -1);
+  EXPECT_EQ(fontOf(1, 0).Color, theme4.Color);
 }
 
 TEST(KeptRoundTrip, OutlinesAlignmentAndLinkFontsStay) {
@@ -519,6 +585,75 @@ TEST(KeptRoundTrip, OutlinesAlignmentAndLinkFontsStay) {
   EXPECT_NE(out.find("<row r=\"2\" outlineLevel=\"2\" collapsed=\"1\">"), std::string::npos);
   EXPECT_NE(out.find("<c r=\"B1\" t=\"s\">"), std::string::npos);
   EXPECT_NE(after.Part("xl/styles.xml").find("horizontal=\"centerContinuous\""), std::string::npos);
+}
+
+// A kept element whose relationship id names nothing in the file (a drawing
+// whose relationship is "rId0") must not come to name a part once the kept
+// relationships are renumbered: the drawing the file never showed (here a
+// part that does not even parse) would be read on the next open.
+TEST(KeptRoundTrip, AnIdThatNamedNothingStillNamesNothing) {
+  using namespace tabulon::testing;
+  const std::string rels = OneRelationshipXml("rId0", "drawing", "../drawings/drawing1.xml");
+  auto wb = ReadPackage(WorkbookParts(
+      {{"S", SheetXml("<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData>"
+                      "<drawing r:id=\"rId1\"/>")}},
+      {{"xl/worksheets/_rels/sheet1.xml.rels", rels},
+       {"xl/drawings/drawing1.xml", "<wsDr><twoCellAnchor></wsDr>"}}));
+  TPackage after(Save(*wb));
+  const std::string sheet = after.Part("xl/worksheets/sheet1.xml");
+  EXPECT_NE(sheet.find("<drawing r:id=\"rIdUnresolved1\"/>"), std::string::npos) << sheet;
+  for (const auto& rel : after.Pkg.ReadRelationships("xl/worksheets/sheet1.xml"))
+    EXPECT_NE(rel.Id, "rIdUnresolved1");
+  // The saved file opens again, with the same cells.
+  TMemoryStream ms(Save(*wb));
+  TsWorkbook again;
+  ASSERT_NO_THROW(again.ReadFromStream(&ms, sfidOOXML));
+  EXPECT_EQ(again.GetWorksheetByIndex(0)->Cells.Count(), 1u);
+}
+
+// XML cannot hold a control character in an attribute, so the writer puts
+// U+2395 in its place: a sheet name is read that way at once (and logged),
+// so that a saved copy names its sheets as the workbook that saved it.
+TEST(KeptRoundTrip, ControlCharactersOfASheetNameAreReadAsTheyWillBeWritten) {
+  using namespace tabulon::testing;
+  const std::string sheet = SheetXml("<sheetData/>");
+  auto wb = ReadPackage(WorkbookParts({{"Sec\x19ond", sheet}, {"Tab&#9;bed", sheet}}));
+  EXPECT_EQ(wb->GetWorksheetByIndex(0)->GetName(), "Sec\xE2\x8E\x95ond");
+  EXPECT_EQ(wb->GetWorksheetByIndex(1)->GetName(), "Tab\tbed");  // TAB an attribute can hold
+  EXPECT_NE(wb->ErrorMsg().find("Control characters in sheet name \"Sec\xE2\x8E\x95ond\""),
+            std::string::npos)
+      << wb->ErrorMsg();
+  TMemoryStream ms(Save(*wb));
+  TsWorkbook again;
+  again.ReadFromStream(&ms, sfidOOXML);
+  EXPECT_EQ(again.GetWorksheetByIndex(0)->GetName(), "Sec\xE2\x8E\x95ond");
+  EXPECT_EQ(again.GetWorksheetByIndex(1)->GetName(), "Tab\tbed");
+}
+
+// The same for a number format's code: a saved copy shows its cells alike.
+TEST(KeptRoundTrip, ControlCharactersOfANumberFormatAreReadAsTheyWillBeWritten) {
+  using namespace tabulon::testing;
+  std::string styles = Styles("", "", "<xf numFmtId=\"164\" applyNumberFormat=\"1\"/>");
+  styles.insert(styles.find('>') + 1,
+                "<numFmts><numFmt numFmtId=\"164\" formatCode=\"0.\x10"
+                "00\"/></numFmts>");
+  auto wb = ReadPackage(
+      WorkbookParts({{"S", SheetXml("<sheetData><row r=\"1\"><c r=\"A1\" s=\"1\"><v>2</v></c></row>"
+                                    "</sheetData>")}},
+                    {{"xl/styles.xml", styles}}));
+  TsWorksheet* ws = wb->GetWorksheetByIndex(0);
+  EXPECT_EQ(ws->ReadAsText(ws->FindCell(0, 0)),
+            "2.\xE2\x8E\x95"
+            "00");
+  EXPECT_NE(wb->ErrorMsg().find("Control characters in number format 164"), std::string::npos)
+      << wb->ErrorMsg();
+  TMemoryStream ms(Save(*wb));
+  TsWorkbook again;
+  again.ReadFromStream(&ms, sfidOOXML);
+  TsWorksheet* back = again.GetWorksheetByIndex(0);
+  EXPECT_EQ(back->ReadAsText(back->FindCell(0, 0)),
+            "2.\xE2\x8E\x95"
+            "00");
 }
 
 }  // namespace

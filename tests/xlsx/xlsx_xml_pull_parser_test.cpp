@@ -1,12 +1,17 @@
 // The streaming XML walker, fed in tiny pieces so that every token crosses a
 // buffer refill.
+#include "xlsx/xlsx_xml_pull_parser.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <pugixml.hpp>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/core_types.h"
-#include "xlsx/xlsx_xml_pull_parser.h"
+#include "xlsx/xlsx_xml_pull_dom.h"
 
 namespace tabulon {
 namespace {
@@ -76,8 +81,8 @@ TEST(XlsxSheetStream, ManyDecodedAttributesOfOneElementStayValid) {
 }
 
 TEST(XlsxSheetStream, DepthSkipAndText) {
-  TsXmlPullParser p = TsXmlPullParser::FromText(
-      "<a><b><c>1</c><d/></b><v>x<i>y</i>z</v><e/></a>", "p");
+  TsXmlPullParser p =
+      TsXmlPullParser::FromText("<a><b><c>1</c><d/></b><v>x<i>y</i>z</v><e/></a>", "p");
   EXPECT_EQ(p.Next(), TsXmlPullParser::xeStartElement);
   EXPECT_EQ(p.Depth(), 1);
   EXPECT_EQ(p.Next(), TsXmlPullParser::xeStartElement);
@@ -96,27 +101,53 @@ TEST(XlsxSheetStream, DepthSkipAndText) {
   EXPECT_EQ(p.Next(), TsXmlPullParser::xeEndOfDocument);
 }
 
-TEST(XlsxSheetStream, CaptureKeepsRawText) {
-  TsXmlPullParser p = TsXmlPullParser::FromText("<a><b x=\"&amp;\">t</b><c/></a>", "p");
-  p.SetCapture(true);
-  while (p.Next() != TsXmlPullParser::xeEndOfDocument) {
+// The tree built from the events equals the tree a DOM parse of the same
+// text gives, however the text arrives.
+TEST(XlsxSheetStream, TreeFromEventsEqualsTheParsedTree) {
+  const char* texts[] = {
+      "<a><b x=\"&amp;&#x41;\" y='2'>t&lt;u</b><c/></a>",
+      "<a>\n  <b> </b>\n  <c>\t</c><d>x<!-- note -->y</d>\n</a>",
+      "<a xmlns:x=\"urn:x\"><x:b x:v=\"1\">&#x1F600;</x:b></a>",
+      "<a v=\"line\nbreak\ttab\"><b>one\r\ntwo</b><c> lead and trail </c></a>",
+      "<a><b><c><d>deep</d></c></b>tail</a>",
+  };
+  for (const char* text : texts) {
+    pugi::xml_document parsed;
+    ASSERT_TRUE(parsed.load_string(text, pugi::parse_default | pugi::parse_ws_pcdata_single));
+    std::ostringstream want;
+    parsed.save(want, "", pugi::format_raw | pugi::format_no_declaration);
+    for (size_t chunk : {1, 4096}) {
+      TsXmlPullParser p = Chunked(text, chunk);
+      ASSERT_EQ(p.Next(), TsXmlPullParser::xeStartElement);
+      pugi::xml_document built;
+      const pugi::xml_node root = AppendPulledElement(p, built);
+      EXPECT_EQ(p.Next(), TsXmlPullParser::xeEndOfDocument);
+      std::ostringstream got;
+      built.save(got, "", pugi::format_raw | pugi::format_no_declaration);
+      EXPECT_EQ(got.str(), want.str()) << text << " in pieces of " << chunk;
+      EXPECT_STREQ(root.name(), parsed.document_element().name());
+    }
   }
-  EXPECT_EQ(p.Capture(), "<a><b x=\"&amp;\">t</b><c/></a>");
+  // A CDATA section is plain text in the tree.
+  TsXmlPullParser p = Chunked("<a><b><![CDATA[<raw> & text]]></b></a>", 3);
+  ASSERT_EQ(p.Next(), TsXmlPullParser::xeStartElement);
+  pugi::xml_document built;
+  EXPECT_STREQ(AppendPulledElement(p, built).child("b").text().get(), "<raw> & text");
 }
 
 TEST(XlsxSheetStream, MalformedTextIsAnErrorNamingThePart) {
   const char* bad[] = {
-      "<a><b></a>",            // mismatched end tag
-      "<a>",                   // unterminated
-      "<a x=1/>",              // unquoted attribute
-      "<a x=\"1/>",            // unterminated value
-      "<a>&bogus;</a>",        // unknown entity
-      "<a>&#xZZ;</a>",         // bad character reference
-      "<a></a><b/>",           // two roots
-      "text",                  // no root
-      "",                      // empty
+      "<a><b></a>",                                  // mismatched end tag
+      "<a>",                                         // unterminated
+      "<a x=1/>",                                    // unquoted attribute
+      "<a x=\"1/>",                                  // unterminated value
+      "<a>&bogus;</a>",                              // unknown entity
+      "<a>&#xZZ;</a>",                               // bad character reference
+      "<a></a><b/>",                                 // two roots
+      "text",                                        // no root
+      "",                                            // empty
       "<!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>",  // internal subset
-      "<a><!-- open</a>",      // unterminated comment
+      "<a><!-- open</a>",                            // unterminated comment
   };
   for (const char* text : bad) {
     for (size_t chunk : {1, 4096}) {
@@ -129,6 +160,34 @@ TEST(XlsxSheetStream, MalformedTextIsAnErrorNamingThePart) {
         EXPECT_NE(std::string(e.what()).find("xl/worksheets/sheet1.xml"), std::string::npos);
       }
     }
+  }
+}
+
+// A hostile tag: a hundred thousand attributes and namespace declarations
+// are walked at once (the check for names given twice compared all pairs),
+// and a name of a megabyte is quoted in a message only in part.
+TEST(XlsxSheetStream, HostileTagsAreWalkedAndQuotedInPart) {
+  std::string tag = "<a";
+  for (int i = 0; i < 100000; ++i) tag += " xmlns:p" + std::to_string(i) + "=\"u\"";
+  for (int i = 0; i < 100000; ++i) tag += " p0:a" + std::to_string(i) + "=\"\"";
+  std::vector<std::string> warnings;
+  TsXmlPullParser p = Chunked(tag + "><p1:b/></a>", 1 << 20);
+  p.SetWarningSink([&](const std::string& AText) { warnings.push_back(AText); });
+  while (p.Next() != TsXmlPullParser::xeEndOfDocument) {
+  }
+  EXPECT_TRUE(warnings.empty()) << warnings.front();
+
+  const std::string name(1 << 20, 'n');
+  TsXmlPullParser q = Chunked("<" + name + "></a>", 4096);
+  try {
+    while (q.Next() != TsXmlPullParser::xeEndOfDocument) {
+    }
+    ADD_FAILURE() << "accepted";
+  } catch (const ETabulonReader& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "Malformed XML in part \"xl/worksheets/sheet1.xml\": end tag </a> "
+              "does not match <" +
+                  name.substr(0, 64) + "...>");
   }
 }
 

@@ -110,9 +110,7 @@ TsCustomSpreadReader::TsCustomSpreadReader(TsWorkbook* AWorkbook) : TsBasicSprea
                    static_cast<bool>(AWorkbook->OnReadCellData);
 }
 
-TsCustomSpreadReader::~TsCustomSpreadReader() {
-  while (!FFontList.empty()) FFontList.pop_back();
-}
+TsCustomSpreadReader::~TsCustomSpreadReader() = default;
 
 // Text formats take what is no binary container.
 bool TsCustomSpreadReader::CheckFileFormat(TStream* AStream) {

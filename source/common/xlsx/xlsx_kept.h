@@ -64,7 +64,9 @@ void KeepSheetElements(TsOOXMLReadContext& AContext, TsWorksheet& ASheet,
 using TsRelIdMap = std::map<std::string, std::string>;
 
 // The XML text with every relationship-id attribute ("r:id", "r:embed" ...)
-// whose value AMap holds replaced by its new id.
+// whose value AMap holds replaced by its new id. An id AMap does not hold
+// names no written relationship: one of the writer's form ("rId7") becomes
+// "rIdUnresolved7", so that it cannot meet an id given to another part.
 std::string RemapRelIds(const std::string& AXml, const TsRelIdMap& AMap);
 
 // Writes the kept elements of a part into its place among the elements the

@@ -128,8 +128,10 @@ void KeepPackageParts(TsOOXMLReadContext& AContext, const std::string& AWorkbook
           overrides[LowerCase(part)] = n.attribute("ContentType").value();
         }
       }
-  } catch (const ETabulonReader&) {
+  } catch (const ETabulonReader& e) {
     // A damaged list of content types: the parts still go by their extension.
+    AContext.Workbook->AddErrorMsg(
+        FormatMsg("%s; the types of the parts are taken from their extensions.", e.what()));
   }
   auto contentType = [&](const std::string& AName) {
     auto it = overrides.find(LowerCase(AName));
@@ -166,7 +168,14 @@ void KeepPackageParts(TsOOXMLReadContext& AContext, const std::string& AWorkbook
     TsKeptPart part;
     part.Name = name;
     part.ContentType = contentType(name);
-    if (!pkg.ExtractPart(name, part.Data)) continue;
+    try {
+      if (!pkg.ExtractPart(name, part.Data)) continue;
+    } catch (const ETabulonReader& e) {
+      // A damaged part the model does not read (properties, a picture)
+      // costs that part, not the workbook; it cannot be written again.
+      AContext.Workbook->AddErrorMsg(FormatMsg("%s; the part is left out.", e.what()));
+      continue;
+    }
     if (name.find("_rels/") == std::string::npos) {
       const std::string relsName = RelsPartNameOf(name);
       if (pkg.HasPart(relsName)) {

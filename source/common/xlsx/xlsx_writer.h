@@ -17,10 +17,10 @@
 #include <string_view>
 #include <vector>
 
+#include "model/file_options.h"
 #include "model/kept_parts.h"
 #include "model/spread_reader_writer.h"
 #include "xlsx/xlsx_kept.h"
-#include "xlsx/xlsx_settings.h"
 #include "xlsx/xlsx_tables.h"
 #include "xlsx/xlsx_writer_shared_strings.h"
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pugi {
 class xml_node;
@@ -21,6 +22,14 @@ using TsXmlWarningSink = std::function<void(const std::string&)>;
 // requires only these is taken.
 bool IsUnderstoodNamespace(std::string_view AURI);
 
+// True when every prefix of a markup-compatibility Requires list (prefixes
+// separated by spaces) names an understood namespace; ANamespaceOf gives the
+// namespace a prefix stands for where the list is. An empty list understands
+// nothing. The tree walk below and the streamed sheet cells both decide
+// their branch with it.
+bool RequiresAreUnderstood(std::string_view ARequires,
+                           const std::function<std::string_view(std::string_view)>& ANamespaceOf);
+
 // Replaces every mc:AlternateContent below ARoot by the content of its
 // first mc:Choice whose Requires prefixes all name understood namespaces,
 // else by the content of its mc:Fallback, else by that of its first
@@ -33,6 +42,10 @@ void ResolveAlternateContent(pugi::xml_node ARoot);
 // per part, naming the part and the first element at fault.
 void CheckXmlNames(pugi::xml_node ARoot, const std::string& APartName,
                    const TsXmlWarningSink& AWarn);
+
+// The first name that ANames holds twice (the attributes of one element);
+// empty when every name differs.
+std::string_view FirstNameTwice(const std::vector<std::string_view>& ANames);
 
 // Reports a root element whose namespace is not the one the part's kind is
 // written in (AExpected; several may be given, separated by spaces).

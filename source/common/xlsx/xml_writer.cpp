@@ -1,5 +1,6 @@
 #include "xlsx/xml_writer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -337,6 +338,26 @@ std::string XmlAttrEscape(std::string_view AValue) {
   std::string out;
   Escape(out, AValue, emAttr);
   return out;
+}
+
+bool ReplaceCharsAttrCannotHold(std::string& AText) {
+  std::string out;
+  bool replaced = false;
+  for (size_t i = 0; i < AText.size();) {
+    uint32_t cp = 0;
+    const size_t len = std::max<size_t>(DecodeUTF8(AText, i, cp), 1);
+    const bool control = cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\r';
+    if (control || cp == 0xFFFE || cp == 0xFFFF) {
+      if (!replaced) out.assign(AText, 0, i);
+      out += kReplacementMark;
+      replaced = true;
+    } else if (replaced) {
+      out.append(AText, i, len);
+    }
+    i += len;
+  }
+  if (replaced) AText = std::move(out);
+  return replaced;
 }
 
 }  // namespace tabulon

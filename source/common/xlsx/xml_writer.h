@@ -100,5 +100,10 @@ class TsXmlWriter {
 std::string XmlNumberStr(double AValue);
 // The attribute escaping of TsXmlWriter::Attr as a string.
 std::string XmlAttrEscape(std::string_view AValue);
+// Replaces in AText, as TsXmlWriter::Attr writes them, the characters an
+// attribute cannot hold (control characters other than TAB, LF and CR;
+// U+FFFE, U+FFFF) with U+2395: a reader that does so with a name reads what
+// a writer will write. True when anything was replaced.
+bool ReplaceCharsAttrCannotHold(std::string& AText);
 
 }  // namespace tabulon
