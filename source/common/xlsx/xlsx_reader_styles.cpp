@@ -103,7 +103,7 @@ std::string FontKey(const TsFont& AFont) {
   key += std::to_string(std::llround(static_cast<double>(AFont.Size) * 1000.0));
   key += '/' + std::to_string(AFont.Style.Bits()) + '/' + std::to_string(AFont.Color) + '/' +
          std::to_string(static_cast<int>(AFont.Position)) + '/' + std::to_string(AFont.Family) +
-         '/' + AFont.Scheme + '/' + std::to_string(AFont.Charset) + '/' + AFont.ColorSource;
+         '/' + AFont.Scheme + '/' + std::to_string(AFont.Charset);
   return key;
 }
 
@@ -126,9 +126,9 @@ TFillListData ReadPatternFill(TsOOXMLReadContext& AContext, const pugi::xml_node
   }
   for (pugi::xml_node c : APattern.children()) {
     if (IsElement(c, "fgColor"))
-      fill.FgColor = ReadColor(AContext, c);
+      fill.FgColor = ReadColorValue(AContext, c);
     else if (IsElement(c, "bgColor"))
-      fill.BgColor = ReadColor(AContext, c);
+      fill.BgColor = ReadColorValue(AContext, c);
   }
   return fill;
 }
@@ -180,7 +180,7 @@ bool ReadBorderStyle(TsOOXMLReadContext& AContext, const pugi::xml_node& AEdge,
   if (!LineStyleFromName(GetAttrValue(AEdge, "style"), lineStyle)) return false;
   AStyle.LineStyle = lineStyle;
   for (pugi::xml_node c : AEdge.children())
-    if (IsElement(c, "color")) AStyle.Color = ReadColor(AContext, c);
+    if (IsElement(c, "color")) AStyle.Color = ReadColorValue(AContext, c);
   return true;
 }
 
@@ -398,6 +398,10 @@ void KeepColorSource(TsOOXMLReadContext& AContext, TsColor AColor, const std::st
 }  // namespace
 
 TsColor ReadColor(TsOOXMLReadContext& AContext, const pugi::xml_node& ANode) {
+  return ReadColorValue(AContext, ANode).Color;
+}
+
+TsColorValue ReadColorValue(TsOOXMLReadContext& AContext, const pugi::xml_node& ANode) {
   if (!ANode) return scNotDefined;
   std::string_view name = ANode.name();
   if (pugi::xml_attribute a = ANode.attribute("auto"); a && StrIsTrue(a.value())) {
@@ -415,7 +419,7 @@ TsColor ReadColor(TsOOXMLReadContext& AContext, const pugi::xml_node& ANode) {
     if (i >= 0 && i <= LAST_PALETTE_INDEX && i < static_cast<int64_t>(AContext.Palette.size())) {
       const TsColor color = AContext.Palette[static_cast<size_t>(i)];
       KeepColorSource(AContext, color, "indexed=\"" + std::to_string(i) + '"');
-      return color;
+      return TsColorValue::OfIndex(color, static_cast<int>(i));
     }
     if (i == 65) return scWhite;
     if (i == 67 || i == 78) return scGray;
@@ -430,37 +434,21 @@ TsColor ReadColor(TsOOXMLReadContext& AContext, const pugi::xml_node& ANode) {
                         ? AContext.ThemeColors[static_cast<size_t>(slot)]
                         : DefaultThemeColor(slot);
     std::string source = "theme=\"" + std::to_string(t) + '"';
+    double tint = 0;
     if (pugi::xml_attribute tintAttr = ANode.attribute("tint")) {
-      double tint = 0;
       if (TryStrToFloat(tintAttr.value(), tint) && std::isfinite(tint) && tint >= -1.0 &&
           tint <= 1.0) {
         color = TintedColor(color, tint);
         source += " tint=\"" + XmlAttrEscape(tintAttr.value()) + '"';
+      } else {
+        tint = 0;
       }
     }
     KeepColorSource(AContext, color, source);
-    return color;
+    return TsColorValue::OfTheme(color, static_cast<int>(t), tint);
   }
   return scNotDefined;
 }
-
-namespace {
-
-// The attributes of an element as they stand in a start tag, for writing
-// them back unchanged.
-std::string AttributesXml(const pugi::xml_node& ANode) {
-  std::string out;
-  for (pugi::xml_attribute a : ANode.attributes()) {
-    if (!out.empty()) out += ' ';
-    out += a.name();
-    out += "=\"";
-    out += XmlAttrEscape(a.value());
-    out += '"';
-  }
-  return out;
-}
-
-}  // namespace
 
 int32_t ReadFont(TsOOXMLReadContext& AContext, const pugi::xml_node& ANode) {
   TsWorkbook* wb = AContext.Workbook;
@@ -473,7 +461,6 @@ int32_t ReadFont(TsOOXMLReadContext& AContext, const pugi::xml_node& ANode) {
     font.Scheme.clear();
     font.Charset = -1;
     font.Color = scBlack;
-    font.ColorSource.clear();
   }
 
   bool isRunFont = false;
@@ -504,8 +491,7 @@ int32_t ReadFont(TsOOXMLReadContext& AContext, const pugi::xml_node& ANode) {
                       : val == "subscript" ? fpSubscript
                                            : fpNormal;
     } else if (n == "color") {
-      font.Color = ReadColor(AContext, c);
-      if (font.Color == scBlack) font.ColorSource = AttributesXml(c);
+      font.Color = ReadColorValue(AContext, c);
     } else if (n == "family") {
       int64_t v = 0;
       if (TryStrToInt64(val, v) && v >= 0 && v <= 14) font.Family = static_cast<uint8_t>(v);
@@ -531,14 +517,14 @@ int32_t ReadFont(TsOOXMLReadContext& AContext, const pugi::xml_node& ANode) {
   AContext.FontList.push_back(std::make_unique<TsFont>(font));
   if (isFirstFont) {
     wb->SetDefaultFont(font.FontName, font.Size);
-    // The default font also keeps the theme font and family it stands for.
+    // The default font also keeps the theme font and family it stands for,
+    // and its colour (the theme's text colour, as a rule).
     if (const TsFont* def = wb->GetDefaultFont()) {
       TsFont f = *def;
       f.Family = font.Family;
       f.Scheme = font.Scheme;
       f.Charset = font.Charset;
       f.Color = font.Color;
-      f.ColorSource = font.ColorSource;
       wb->ReplaceFont(DEFAULT_FONTINDEX, f);
     }
   }
