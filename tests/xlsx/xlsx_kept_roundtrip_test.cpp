@@ -509,23 +509,29 @@ TEST(KeptRoundTrip, ColourReferencesAndAutomaticPatternColoursStay) {
 }
 
 // The default font keeps the colour the file gave it: the theme's text
-// colour stays that reference, and other fonts do not take it over.
+// colour stays that reference, and other fonts do not take it over. A
+// black the file spelt out stays spelt out.
 TEST(KeptRoundTrip, TheDefaultFontKeepsItsThemeColour) {
   using namespace tabulon::testing;
-  std::string styles = Styles("<font><sz val=\"10\"/><name val=\"Arial\"/></font>", "",
-                              "<xf fontId=\"1\" applyFont=\"1\"/>");
+  std::string styles = Styles(
+      "<font><sz val=\"10\"/><name val=\"Arial\"/></font>"
+      "<font><sz val=\"9\"/><color rgb=\"FF000000\"/><name val=\"Arial\"/></font>",
+      "", "<xf fontId=\"1\" applyFont=\"1\"/><xf fontId=\"2\" applyFont=\"1\"/>");
   const std::string plain = "<font><sz val=\"11\"/><name val=\"Calibri\"/></font>";
   styles.replace(styles.find(plain), plain.size(),
                  "<font><sz val=\"11\"/><color theme=\"1\"/><name val=\"Calibri\"/></font>");
   auto wb = ReadPackage(
       WorkbookParts({{"S", SheetXml("<sheetData><row r=\"1\"><c r=\"A1\" s=\"1\"><v>1</v></c>"
-                                    "<c r=\"B1\"><v>2</v></c></row></sheetData>")}},
+                                    "<c r=\"B1\" s=\"2\"><v>2</v></c></row></sheetData>")}},
                     {{"xl/styles.xml", styles}}));
   const std::string out = TPackage(Save(*wb)).Part("xl/styles.xml");
   EXPECT_NE(out.find("<font><sz val=\"11\"/><color theme=\"1\"/><name val=\"Calibri\"/>"),
             std::string::npos)
       << out;
   EXPECT_NE(out.find("<font><sz val=\"10\"/><name val=\"Arial\"/></font>"), std::string::npos)
+      << out;
+  EXPECT_NE(out.find("<font><sz val=\"9\"/><color rgb=\"FF000000\"/><name val=\"Arial\"/>"),
+            std::string::npos)
       << out;
 }
 

@@ -526,6 +526,9 @@ class TsFont {
   uint8_t Family = 0;
   std::string Scheme;
   int16_t Charset = -1;
+  // The file gave the colour even where it is the automatic black (as some
+  // producers do in every font); written back so.
+  bool ColorGiven = false;
 };
 using TsFontList = std::vector<std::unique_ptr<TsFont>>;
 

@@ -103,7 +103,7 @@ std::string FontKey(const TsFont& AFont) {
   key += std::to_string(std::llround(static_cast<double>(AFont.Size) * 1000.0));
   key += '/' + std::to_string(AFont.Style.Bits()) + '/' + std::to_string(AFont.Color) + '/' +
          std::to_string(static_cast<int>(AFont.Position)) + '/' + std::to_string(AFont.Family) +
-         '/' + AFont.Scheme + '/' + std::to_string(AFont.Charset);
+         '/' + AFont.Scheme + '/' + std::to_string(AFont.Charset) + (AFont.ColorGiven ? "/c" : "");
   return key;
 }
 
@@ -461,6 +461,7 @@ int32_t ReadFont(TsOOXMLReadContext& AContext, const pugi::xml_node& ANode) {
     font.Scheme.clear();
     font.Charset = -1;
     font.Color = scBlack;
+    font.ColorGiven = false;
   }
 
   bool isRunFont = false;
@@ -492,6 +493,7 @@ int32_t ReadFont(TsOOXMLReadContext& AContext, const pugi::xml_node& ANode) {
                                            : fpNormal;
     } else if (n == "color") {
       font.Color = ReadColorValue(AContext, c);
+      font.ColorGiven = true;
     } else if (n == "family") {
       int64_t v = 0;
       if (TryStrToInt64(val, v) && v >= 0 && v <= 14) font.Family = static_cast<uint8_t>(v);
@@ -525,6 +527,7 @@ int32_t ReadFont(TsOOXMLReadContext& AContext, const pugi::xml_node& ANode) {
       f.Scheme = font.Scheme;
       f.Charset = font.Charset;
       f.Color = font.Color;
+      f.ColorGiven = font.ColorGiven;
       wb->ReplaceFont(DEFAULT_FONTINDEX, f);
     }
   }

@@ -208,7 +208,8 @@ void WriteFont(TsXmlWriter& AXml, const TsFont& AFont, bool AStyleNode,
     AXml.EmptyElement("vertAlign").Attr("val", "subscript");
   double size = AFont.Size > 0 && std::isfinite(AFont.Size) ? AFont.Size : DEFAULT_FONTSIZE;
   AXml.EmptyElement("sz").NumberAttr("val", std::round(size * 1000.0) / 1000.0);
-  if ((AFont.Color != scBlack || AFont.Color.HasReference()) && AFont.Color != scTransparent)
+  if ((AFont.Color != scBlack || AFont.Color.HasReference() || AFont.ColorGiven) &&
+      AFont.Color != scTransparent)
     WriteColorElement(AXml, "color", AFont.Color, ASources);
   AXml.EmptyElement(AStyleNode ? "name" : "rFont")
       .Attr("val", AFont.FontName.empty() ? std::string(DEFAULT_FONTNAME) : AFont.FontName);
