@@ -268,15 +268,6 @@ int TsCustomSpreadWriter::FindNumFormatInList(const std::string& AFormatStr) con
   return -1;
 }
 
-void TsCustomSpreadWriter::ListAllNumFormats() {
-  for (int i = 0; i < FWorkbook->GetNumberFormatCount(); ++i) {
-    const TsNumFormatParams* params = FWorkbook->GetNumberFormat(i);
-    if (params == nullptr) continue;
-    std::string s = params->NumFormatStr();
-    if (FindNumFormatInList(s) < 0) FNumFormatList.push_back(s);
-  }
-}
-
 void TsCustomSpreadWriter::GetSheetDimensions(TsWorksheet* AWorksheet, uint32_t& AFirstRow,
                                               uint32_t& ALastRow, uint32_t& AFirstCol,
                                               uint32_t& ALastCol) {

@@ -129,9 +129,10 @@ class TsCustomSpreadWriter : public TsBasicSpreadWriter {
   void WriteToStrings(TsStringList& AStrings, TsStreamParams AParams) override;
 
   virtual void AddBuiltinNumFormats() {}
-  virtual void GetSheetDimensions(TsWorksheet* AWorksheet, uint32_t& AFirstRow, uint32_t& ALastRow,
-                                  uint32_t& AFirstCol, uint32_t& ALastCol);
-  virtual void ListAllNumFormats();
+  // The used block of cells (the virtual block in virtual mode), within the
+  // format's limits.
+  void GetSheetDimensions(TsWorksheet* AWorksheet, uint32_t& AFirstRow, uint32_t& ALastRow,
+                          uint32_t& AFirstCol, uint32_t& ALastCol);
 
   // Position of the first entry equal to the text ignoring ASCII case, or -1.
   int FindNumFormatInList(const std::string& AFormatStr) const;

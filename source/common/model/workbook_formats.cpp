@@ -70,8 +70,8 @@ int TsWorkbook::FindOrAddFont(const std::string& AFontName, float ASize, TsFontS
 }
 
 int TsWorkbook::FindOrAddFont(const TsFont& AFont) {
-  auto range = FFontIndex.equal_range(
-      FontKeyHash(AFont.FontName, AFont.Style, AFont.Color, AFont.Position));
+  auto range =
+      FFontIndex.equal_range(FontKeyHash(AFont.FontName, AFont.Style, AFont.Color, AFont.Position));
   int result = -1;
   for (auto it = range.first; it != range.second; ++it) {
     const TsFont* f = GetFont(it->second);
