@@ -7,6 +7,7 @@
 //   xlsx_writer_shared_strings.cpp shared strings with rich text
 //   xlsx_writer_sheet.cpp         sheet part: views, columns, rows, cells
 //   xlsx_writer_sheet_extras.cpp  protection, merges, links, page setup
+//   xlsx_writer_conditional_formats.cpp conditional formats, their dxfs
 //   xlsx_writer_comments.cpp      comments and their note shapes
 #pragma once
 
@@ -21,6 +22,7 @@
 #include "xlsx/xlsx_kept.h"
 #include "xlsx/xlsx_settings.h"
 #include "xlsx/xlsx_tables.h"
+#include "xlsx/xlsx_writer_conditional_formats.h"
 #include "xlsx/xlsx_writer_shared_strings.h"
 
 namespace tabulon {
@@ -135,6 +137,8 @@ class TsSpreadOOXMLWriter : public TsCustomSpreadWriter {
   // Texts handed out in virtual mode, kept until the shared strings are
   // written.
   std::deque<std::string> FVirtualTexts;
+  // Differential formats the sheets' conditional formats added.
+  TsCFWriteState FConditionalFormats;
   // Row text of the current row ("12") for the cell references.
   std::string FRowText;
 };

@@ -272,6 +272,8 @@ void TsSpreadOOXMLWriter::WriteSheetExtras(TsWorksheet& ASheet, TsXmlWriter& AXm
   }
   kept.Before("mergeCells");
   WriteMergedCells(ASheet, AXml);
+  kept.Before("conditionalFormatting");
+  WriteConditionalFormats(ASheet, AXml, FConditionalFormats);
   kept.Before("hyperlinks");
 
   if (!ASheet.Hyperlinks.Empty()) {
@@ -308,6 +310,8 @@ void TsSpreadOOXMLWriter::WriteSheetExtras(TsWorksheet& ASheet, TsXmlWriter& AXm
     if (ARels.KeptWriter) ARels.KeptWriter->Skip("legacyDrawing");
     AXml.Raw("<legacyDrawing r:id=\"rId1\"/>");
   }
+  kept.Before("extLst");
+  WriteSheetExtensionList(ASheet, kept.Original("extLst"), AXml, FConditionalFormats, kept.Ids);
 }
 
 std::string TsSpreadOOXMLWriter::WriteSheetRels(const TSheetRels& ARels) {

@@ -338,7 +338,12 @@ std::string TsSpreadOOXMLWriter::WriteStyles() {
         "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/>"
         "</cellStyles>");
   keptOut.Before("dxfs");
-  if (!keptHas("dxfs")) xml.Raw("<dxfs count=\"0\"/>");
+  if (const std::string dxfs = FConditionalFormats.DxfsXml(); !dxfs.empty()) {
+    keptOut.Skip("dxfs");
+    xml.Raw(dxfs);
+  } else if (!keptHas("dxfs")) {
+    xml.Raw("<dxfs count=\"0\"/>");
+  }
   keptOut.Before("tableStyles");
   if (!keptHas("tableStyles"))
     xml.Raw(
