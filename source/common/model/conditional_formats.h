@@ -149,6 +149,16 @@ struct TsConditionalFormat {
   };
   std::string KeptXml;
   std::vector<TsKeptRule> KeptRules;
+  // Calls AFunc(std::string&) for every formula of the rules: conditions
+  // and the thresholds given by a formula.
+  template <class TFunc>
+  void ForEachFormula(TFunc&& AFunc) {
+    for (TsCFRule& r : Rules) {
+      for (std::string& f : r.Formulas) AFunc(f);
+      for (TsCFValue& v : r.Values)
+        if (v.Kind == cfvFormula) AFunc(v.Value);
+    }
+  }
 };
 
 // The conditional formats of one sheet.

@@ -47,9 +47,10 @@ bool IsNameChar(char AChar) {
   return c >= 0x80 || std::isalnum(c) || c == '_' || c == '.' || c == '\\';
 }
 
-// AFormula with its sheet references to AOld renamed to ANew.
-std::string RenameInFormula(const std::string& AFormula, const std::string& AOld,
-                            const std::string& ANew) {
+}  // namespace
+
+std::string RenameSheetInFormula(const std::string& AFormula, const std::string& AOld,
+                                 const std::string& ANew) {
   const std::string quotedNew = QuoteSheetNameIfNeeded(ANew);
   std::string out;
   size_t i = 0;
@@ -95,12 +96,10 @@ std::string RenameInFormula(const std::string& AFormula, const std::string& AOld
   return out;
 }
 
-}  // namespace
-
 void TsDefinedNames::RenameSheetReferences(const std::string& AOldName,
                                            const std::string& ANewName) {
   if (AOldName.empty() || AOldName == ANewName) return;
-  for (TsDefinedName& d : FItems) d.RefersTo = RenameInFormula(d.RefersTo, AOldName, ANewName);
+  for (TsDefinedName& d : FItems) d.RefersTo = RenameSheetInFormula(d.RefersTo, AOldName, ANewName);
 }
 
 void TsDefinedNames::RemoveScope(const TsWorksheet* ASheet) {

@@ -1,7 +1,8 @@
 // Worksheet: inserting and deleting whole rows and columns. Everything tied
 // to a position moves with its cells: formulas and their references (on
 // every sheet, through the formula engine), defined names, tables, merged
-// ranges, comments, hyperlinks, row heights and column widths. References to
+// ranges, conditional formats with their formulas, comments, hyperlinks, row
+// heights and column widths. References to
 // deleted cells become #REF!.
 #include <algorithm>
 #include <string>
@@ -126,18 +127,61 @@ void MoveTables(TsWorkbook& ABook, TsWorksheet* ASheet, const TsLineMove& AMove)
   }
 }
 
-// The ranges conditional formats apply to; a format whose ranges are all
-// deleted goes.
-void MoveConditionalFormats(TsConditionalFormats& AFormats, const TsLineMove& AMove) {
-  auto& items = AFormats.Items();
+// The ranges conditional formats apply to, and the formulas of their
+// rules (written for the top-left cell of the first range, which may move
+// or go). A format whose ranges are all deleted goes.
+void MoveConditionalFormats(TsWorksheet& ASheet, int32_t ASheetIndex, const TsLineMove& AMove,
+                            TsFormulaEngine* AEngine) {
+  auto& items = ASheet.ConditionalFormats.Items();
   for (size_t i = items.size(); i-- > 0;) {
-    std::vector<TsCellRange>& ranges = items[i].Ranges;
-    for (size_t k = ranges.size(); k-- > 0;) {
-      TsCellRange& r = ranges[k];
-      bool kept = AMove.Columns ? MoveSpan(AMove, r.Col1, r.Col2) : MoveSpan(AMove, r.Row1, r.Row2);
-      if (!kept) ranges.erase(ranges.begin() + static_cast<ptrdiff_t>(k));
+    TsConditionalFormat& format = items[i];
+    if (format.Ranges.empty()) continue;
+    const TsCellCoord base{format.Ranges[0].Row1, format.Ranges[0].Col1};
+    // Where the new first range's top-left cell was before the move.
+    bool anchored = false;
+    TsCellCoord anchor = base;
+    std::vector<TsCellRange> moved;
+    for (TsCellRange r : format.Ranges) {
+      const TsCellRange old = r;
+      if (!(AMove.Columns ? MoveSpan(AMove, r.Col1, r.Col2) : MoveSpan(AMove, r.Row1, r.Row2)))
+        continue;
+      if (!anchored) {
+        anchored = true;
+        anchor = {old.Row1, old.Col1};
+        uint32_t& line = AMove.Columns ? anchor.Col : anchor.Row;
+        const uint32_t deletedEnd = AMove.Index + static_cast<uint32_t>(-AMove.Count);
+        if (AMove.Count < 0 && line >= AMove.Index && line < deletedEnd) line = deletedEnd;
+      }
+      moved.push_back(r);
     }
-    if (ranges.empty()) items.erase(items.begin() + static_cast<ptrdiff_t>(i));
+    if (moved.empty()) {
+      items.erase(items.begin() + static_cast<ptrdiff_t>(i));
+      continue;
+    }
+    format.Ranges = std::move(moved);
+    if (AEngine == nullptr) continue;
+    format.ForEachFormula([&](std::string& AFormula) {
+      AEngine->MoveFormulaText(ASheet, AFormula, base.Row, base.Col, anchor.Row, anchor.Col,
+                               ASheetIndex, true, AMove);
+    });
+  }
+}
+
+// Formulas of other sheets' conditional formats that refer to the sheet.
+void MoveConditionalFormatReferences(TsWorkbook& ABook, const TsWorksheet& ASheet,
+                                     int32_t ASheetIndex, const TsLineMove& AMove,
+                                     TsFormulaEngine& AEngine) {
+  for (int s = 0; s < ABook.GetWorksheetCount(); ++s) {
+    TsWorksheet* other = ABook.GetWorksheetByIndex(s);
+    if (other == &ASheet) continue;
+    for (TsConditionalFormat& format : other->ConditionalFormats.Items()) {
+      if (format.Ranges.empty()) continue;
+      const TsCellCoord base{format.Ranges[0].Row1, format.Ranges[0].Col1};
+      format.ForEachFormula([&](std::string& AFormula) {
+        AEngine.MoveFormulaText(*other, AFormula, base.Row, base.Col, base.Row, base.Col,
+                                ASheetIndex, false, AMove);
+      });
+    }
   }
 }
 
@@ -175,15 +219,19 @@ void TsWorksheet::MoveLines(bool AColumns, uint32_t AIndex, int64_t ACount) {
     else
       MergedCells.DeleteRowOrCol(AIndex, !AColumns);
   }
-  MoveConditionalFormats(ConditionalFormats, move);
+  TsFormulaEngine* engine = FWorkbook != nullptr ? GetFormulaEngine() : nullptr;
+  const int32_t sheetIndex = FWorkbook != nullptr ? FWorkbook->GetWorksheetIndex(this) : -1;
+  MoveConditionalFormats(*this, sheetIndex, move, engine);
   if (AColumns)
     MoveRecords(Cols, move);
   else
     MoveRecords(Rows, move);
   if (FWorkbook != nullptr) {
     MoveTables(*FWorkbook, this, move);
-    if (TsFormulaEngine* engine = GetFormulaEngine())
+    if (engine != nullptr) {
       engine->ShiftReferences(*FWorkbook, *this, AColumns, AIndex, ACount);
+      MoveConditionalFormatReferences(*FWorkbook, *this, sheetIndex, move, *engine);
+    }
     // Formulas moved and read other cells now.
     FWorkbook->InvalidateDependencies();
   }
