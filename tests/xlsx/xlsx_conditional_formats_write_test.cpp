@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <pugixml.hpp>
@@ -248,6 +249,37 @@ TEST(ConditionalFormatWrite, EditedAddedAndRemovedRulesAreSavedAsEdited) {
       std::count_if(formats.begin(), formats.end(),
                     [](const std::string& F) { return F.find("futureKind") != std::string::npos; }),
       1);
+}
+
+// The first attribute AAttr of an element named AName in a part.
+std::string AttrOf(const TParts& AParts, const std::string& APart, const char* AName,
+                   const char* AAttr) {
+  pugi::xml_document doc;
+  if (!AParts.Pkg.LoadXmlPart(APart, doc)) return "?";
+  pugi::xml_node n =
+      doc.find_node([&](pugi::xml_node ANode) { return std::strcmp(ANode.name(), AName) == 0; });
+  return n ? n.attribute(AAttr).value() : "";
+}
+
+TEST(ConditionalFormatWrite, InsertedAndDeletedLinesMoveRulesAndKeptValidations) {
+  auto wb = ReadFile(kFixture);
+  wb->GetWorksheetByIndex(0)->DeleteRows(0, 1);
+  TsWorksheet* other = wb->GetWorksheetByIndex(1);
+  other->InsertRows(0, 1);
+  {
+    const TParts out(SaveToMemory(*wb));
+    EXPECT_EQ(AttrOf(out, "xl/worksheets/sheet1.xml", "conditionalFormatting", "sqref"), "A1:A9");
+    const auto formats = out.Formats(1);
+    // The extended form of the bar on H moved with it.
+    EXPECT_NE(formats.back().find("<xm:sqref>H1:H9</xm:sqref>"), std::string::npos);
+    EXPECT_EQ(AttrOf(out, "xl/worksheets/sheet2.xml", "conditionalFormatting", "sqref"), "A2:A6");
+    EXPECT_EQ(AttrOf(out, "xl/worksheets/sheet2.xml", "dataValidation", "sqref"), "B2:B6");
+  }
+  // The validated column goes: so does the validation.
+  other->DeleteCols(1, 1);
+  const TParts out(SaveToMemory(*wb));
+  EXPECT_EQ(AttrOf(out, "xl/worksheets/sheet2.xml", "dataValidations", "count"), "");
+  EXPECT_EQ(AttrOf(out, "xl/worksheets/sheet2.xml", "conditionalFormatting", "sqref"), "A2:A6");
 }
 
 }  // namespace

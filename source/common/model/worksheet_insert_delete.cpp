@@ -137,28 +137,11 @@ void MoveConditionalFormats(TsWorksheet& ASheet, int32_t ASheetIndex, const TsLi
     TsConditionalFormat& format = items[i];
     if (format.Ranges.empty()) continue;
     const TsCellCoord base{format.Ranges[0].Row1, format.Ranges[0].Col1};
-    // Where the new first range's top-left cell was before the move.
-    bool anchored = false;
     TsCellCoord anchor = base;
-    std::vector<TsCellRange> moved;
-    for (TsCellRange r : format.Ranges) {
-      const TsCellRange old = r;
-      if (!(AMove.Columns ? MoveSpan(AMove, r.Col1, r.Col2) : MoveSpan(AMove, r.Row1, r.Row2)))
-        continue;
-      if (!anchored) {
-        anchored = true;
-        anchor = {old.Row1, old.Col1};
-        uint32_t& line = AMove.Columns ? anchor.Col : anchor.Row;
-        const uint32_t deletedEnd = AMove.Index + static_cast<uint32_t>(-AMove.Count);
-        if (AMove.Count < 0 && line >= AMove.Index && line < deletedEnd) line = deletedEnd;
-      }
-      moved.push_back(r);
-    }
-    if (moved.empty()) {
+    if (!MoveRanges(AMove, format.Ranges, anchor)) {
       items.erase(items.begin() + static_cast<ptrdiff_t>(i));
       continue;
     }
-    format.Ranges = std::move(moved);
     if (AEngine == nullptr) continue;
     format.ForEachFormula([&](std::string& AFormula) {
       AEngine->MoveFormulaText(ASheet, AFormula, base.Row, base.Col, anchor.Row, anchor.Col,
@@ -219,6 +202,7 @@ void TsWorksheet::MoveLines(bool AColumns, uint32_t AIndex, int64_t ACount) {
     else
       MergedCells.DeleteRowOrCol(AIndex, !AColumns);
   }
+  if (Kept.Present) Kept.LineMoves.push_back(move);
   TsFormulaEngine* engine = FWorkbook != nullptr ? GetFormulaEngine() : nullptr;
   const int32_t sheetIndex = FWorkbook != nullptr ? FWorkbook->GetWorksheetIndex(this) : -1;
   MoveConditionalFormats(*this, sheetIndex, move, engine);

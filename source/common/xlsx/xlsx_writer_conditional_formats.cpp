@@ -7,6 +7,7 @@
 #include "model/conditional_formats.h"
 #include "model/worksheet.h"
 #include "utils/cell_references.h"
+#include "xlsx/xlsx_kept_moves.h"
 #include "xlsx/xlsx_tables.h"
 #include "xlsx/xml_writer.h"
 
@@ -20,6 +21,8 @@ constexpr const char* XM_NS = "http://schemas.microsoft.com/office/excel/2006/ma
 // the one of a rule that links it to its extended form.
 constexpr const char* CF_LIST_URI = "{78C0D931-6437-407d-A8EE-F0AAD7539E65}";
 constexpr const char* CF_RULE_URI = "{B025F937-C7B1-47D3-B67F-A62EFF666E3E}";
+// The extension with the extended data validations.
+constexpr const char* DV_LIST_URI = "{CCE6A557-97BC-4b89-ADB6-D9C93CAAB3DF}";
 
 // Attributes of "cfRule" the model holds (both forms).
 const std::vector<const char*> RULE_ATTRS = {
@@ -534,8 +537,9 @@ std::string ExtendedFormatsXml(const TsWorksheet& ASheet, TsCFWriteState& AState
 
 }  // namespace
 
-void WriteSheetExtensionList(const TsWorksheet& ASheet, const std::string* AOriginal,
-                             TsXmlWriter& AXml, TsCFWriteState& AState, const TsRelIdMap* AIds) {
+void WriteSheetExtensionList(TsWorksheet& ASheet, const std::string* AOriginal, TsXmlWriter& AXml,
+                             TsCFWriteState& AState, const TsRelIdMap* AIds,
+                             const std::vector<TsLineMove>* AMoves) {
   const std::string formats = ExtendedFormatsXml(ASheet, AState);
   pugi::xml_document doc;
   pugi::xml_node root;
@@ -550,7 +554,10 @@ void WriteSheetExtensionList(const TsWorksheet& ASheet, const std::string* AOrig
       placed = true;
       continue;
     }
-    inner += AIds ? RemapRelIds(NodeXml(c), *AIds) : NodeXml(c);
+    std::string xml = NodeXml(c);
+    if (AMoves && std::string_view(c.attribute("uri").value()) == DV_LIST_URI)
+      xml = MoveKeptRanges(ASheet, xml, *AMoves);
+    inner += AIds ? RemapRelIds(xml, *AIds) : xml;
   }
   // The conditional formats come first, where applications put them.
   if (!placed) inner = formats + inner;

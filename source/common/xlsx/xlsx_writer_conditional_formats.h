@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "utils/line_moves.h"
 #include "xlsx/xlsx_kept.h"
 #include "xlsx/xlsx_writer_styles.h"
 
@@ -63,8 +64,11 @@ class TsCFWriteState {
 void WriteConditionalFormats(const TsWorksheet& ASheet, TsXmlWriter& AXml, TsCFWriteState& AState);
 // The sheet's "extLst": the file's extensions (AOriginal, nullptr for none)
 // with the extended conditional formats of the model in place of the file's
-// (first when the file had none). Nothing when there is no extension left.
-void WriteSheetExtensionList(const TsWorksheet& ASheet, const std::string* AOriginal,
-                             TsXmlWriter& AXml, TsCFWriteState& AState, const TsRelIdMap* AIds);
+// (first when the file had none); the file's other extensions that name
+// cells (data validations) moved by AMoves (nullptr: no moves). Nothing when
+// there is no extension left.
+void WriteSheetExtensionList(TsWorksheet& ASheet, const std::string* AOriginal, TsXmlWriter& AXml,
+                             TsCFWriteState& AState, const TsRelIdMap* AIds,
+                             const std::vector<TsLineMove>* AMoves);
 
 }  // namespace tabulon

@@ -11,6 +11,7 @@
 #include "utils/cell_references.h"
 #include "utils/units.h"
 #include "xlsx/xlsx_kept.h"
+#include "xlsx/xlsx_kept_moves.h"
 #include "xlsx/xlsx_tables.h"
 #include "xlsx/xlsx_writer.h"
 #include "xlsx/xml_writer.h"
@@ -274,6 +275,17 @@ void TsSpreadOOXMLWriter::WriteSheetExtras(TsWorksheet& ASheet, TsXmlWriter& AXm
   WriteMergedCells(ASheet, AXml);
   kept.Before("conditionalFormatting");
   WriteConditionalFormats(ASheet, AXml, FConditionalFormats);
+  kept.Before("dataValidations");
+  // Data validations are kept as read; rows and columns inserted or deleted
+  // since move them.
+  const std::vector<TsLineMove>* moves =
+      ARels.Kept && !ARels.Kept->LineMoves.empty() ? &ARels.Kept->LineMoves : nullptr;
+  if (moves && ARels.KeptWriter)
+    for (const TsKeptElement& e : ARels.Kept->Elements.Elements)
+      if (e.Name == "dataValidations") {
+        ARels.KeptWriter->Skip("dataValidations");
+        AXml.Raw(RemapRelIds(MoveKeptRanges(ASheet, e.Xml, *moves), ARels.KeptIds));
+      }
   kept.Before("hyperlinks");
 
   if (!ASheet.Hyperlinks.Empty()) {
@@ -311,7 +323,8 @@ void TsSpreadOOXMLWriter::WriteSheetExtras(TsWorksheet& ASheet, TsXmlWriter& AXm
     AXml.Raw("<legacyDrawing r:id=\"rId1\"/>");
   }
   kept.Before("extLst");
-  WriteSheetExtensionList(ASheet, kept.Original("extLst"), AXml, FConditionalFormats, kept.Ids);
+  WriteSheetExtensionList(ASheet, kept.Original("extLst"), AXml, FConditionalFormats, kept.Ids,
+                          moves);
 }
 
 std::string TsSpreadOOXMLWriter::WriteSheetRels(const TSheetRels& ARels) {
