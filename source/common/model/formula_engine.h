@@ -93,6 +93,12 @@ class TsFormulaEngine {
     (void)ACount;
   }
 
+  // Cells of ASheet were inserted or deleted with a shift (AMove, only
+  // across the lines ABand holds): as ShiftReferences, for the references
+  // into the band; a range moves only when the band holds its whole width.
+  virtual void ShiftBandReferences(TsWorkbook& /*AWorkbook*/, TsWorksheet& /*ASheet*/,
+                                   const TsLineMove& /*AMove*/, const TsBand& /*ABand*/) {}
+
   // The workbook's sheets changed places (AOldToNew[i]: the new index of the
   // sheet that was at i, -1 for a removed one): references follow their
   // sheets, those into a removed sheet become #REF!.
