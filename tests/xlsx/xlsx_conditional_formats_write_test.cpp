@@ -251,6 +251,87 @@ TEST(ConditionalFormatWrite, EditedAddedAndRemovedRulesAreSavedAsEdited) {
       1);
 }
 
+TEST(ConditionalFormatWrite, RulesOfAWorkbookMadeInTheModelReadBackAsMade) {
+  RegisterXlsxFormat();
+  TsWorkbook wb;
+  TsWorksheet* sheet = wb.AddWorksheet("Made");
+  for (uint32_t r = 0; r < 5; ++r) sheet->WriteNumber(r, 0, r);
+  TsConditionalFormat f;
+  f.Ranges = {tabulon::Range(0, 0, 4, 0), tabulon::Range(0, 2, 1, 3)};
+  TsCFRule between;
+  between.Type = cfrCellIs;
+  between.Operator = cfoNotBetween;
+  between.Formulas = {"1", "$A$5"};
+  between.Style.Borders = TsCellBorders() + cbWest + cbSouth;
+  between.Style.BorderStyles[cbWest] = {lsDashed, scRed};
+  between.Style.BorderStyles[cbSouth] = {lsDouble, scBlue};
+  between.Style.ClearStyles = TsFontStyles() + fssBold;
+  between.Style.SetStyles = TsFontStyles() + fssUnderline + fssStrikeOut;
+  f.Rules.push_back(between);
+  TsCFRule top;
+  top.Type = cfrTop10;
+  top.Rank = 2;
+  top.Bottom = true;
+  top.Percent = true;
+  top.Style.HasFill = true;
+  top.Style.Fill.Style = fsHatchDiag;
+  top.Style.Fill.FgColor = scRed;
+  top.Style.Fill.BgColor = scGreen;
+  f.Rules.push_back(top);
+  TsCFRule dates;
+  dates.Type = cfrTimePeriod;
+  dates.TimePeriod = "lastWeek";
+  dates.Style = top.Style;  // one differential format for both
+  f.Rules.push_back(dates);
+  TsCFRule icons;
+  icons.Type = cfrIconSet;
+  icons.IconSet = "4Arrows";
+  icons.ReverseIcons = true;
+  icons.ShowValue = false;
+  for (int i = 0; i < 4; ++i) {
+    TsCFValue v;
+    v.Kind = i == 0 ? cfvPercent : cfvNumber;
+    v.Value = std::to_string(i * 2);
+    v.GreaterOrEqual = i != 2;
+    icons.Values.push_back(v);
+  }
+  f.Rules.push_back(icons);
+  sheet->ConditionalFormats.Add(f);
+
+  const std::string path = TempPath("made.xlsx");
+  wb.WriteToFile(path, sfidOOXML, true);
+  auto back = ReadFile(path);
+  {
+    TMemoryStream ms;
+    ms.LoadFromFile(path);
+    EXPECT_EQ(TParts(ms.Data()).Dxfs().size(), 1u);
+  }
+  std::filesystem::remove(path);
+  const auto& items = back->GetWorksheetByIndex(0)->ConditionalFormats.Items();
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].Ranges, f.Ranges);
+  ASSERT_EQ(items[0].Rules.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) {
+    const TsCFRule& was = f.Rules[i];
+    const TsCFRule& is = items[0].Rules[i];
+    EXPECT_EQ(is.Type, was.Type) << i;
+    EXPECT_EQ(is.Style, was.Style) << i;
+    EXPECT_EQ(is.Priority, static_cast<int32_t>(i + 1)) << i;
+  }
+  EXPECT_EQ(items[0].Rules[0].Operator, cfoNotBetween);
+  EXPECT_EQ(items[0].Rules[0].Formulas, between.Formulas);
+  EXPECT_EQ(items[0].Rules[1].Rank, 2);
+  EXPECT_TRUE(items[0].Rules[1].Bottom && items[0].Rules[1].Percent);
+  EXPECT_EQ(items[0].Rules[1].DxfId, items[0].Rules[2].DxfId);
+  EXPECT_EQ(items[0].Rules[2].TimePeriod, "lastWeek");
+  ASSERT_EQ(items[0].Rules[2].Formulas.size(), 1u);
+  EXPECT_NE(items[0].Rules[2].Formulas[0].find("WEEKDAY(TODAY())"), std::string::npos);
+  EXPECT_EQ(items[0].Rules[3].IconSet, "4Arrows");
+  EXPECT_TRUE(items[0].Rules[3].ReverseIcons);
+  EXPECT_FALSE(items[0].Rules[3].ShowValue);
+  EXPECT_EQ(items[0].Rules[3].Values, icons.Values);
+}
+
 // The first attribute AAttr of an element named AName in a part.
 std::string AttrOf(const TParts& AParts, const std::string& APart, const char* AName,
                    const char* AAttr) {
