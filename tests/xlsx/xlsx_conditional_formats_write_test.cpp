@@ -344,6 +344,15 @@ std::string AttrOf(const TParts& AParts, const std::string& APart, const char* A
 
 TEST(ConditionalFormatWrite, InsertedAndDeletedLinesMoveRulesAndKeptValidations) {
   auto wb = ReadFile(kFixture);
+  // A row inserted above the sparkline moves it along.
+  {
+    auto moved = ReadFile(kFixture);
+    moved->GetWorksheetByIndex(0)->InsertRows(0, 2);
+    const TParts out(SaveToMemory(*moved));
+    const auto formats = out.Formats(1);
+    EXPECT_NE(formats.back().find("<xm:sqref>P3</xm:sqref>"), std::string::npos);
+    EXPECT_NE(formats.back().find("colorSeries"), std::string::npos);
+  }
   wb->GetWorksheetByIndex(0)->DeleteRows(0, 1);
   TsWorksheet* other = wb->GetWorksheetByIndex(1);
   other->InsertRows(0, 1);
@@ -353,6 +362,8 @@ TEST(ConditionalFormatWrite, InsertedAndDeletedLinesMoveRulesAndKeptValidations)
     const auto formats = out.Formats(1);
     // The extended form of the bar on H moved with it.
     EXPECT_NE(formats.back().find("<xm:sqref>H1:H9</xm:sqref>"), std::string::npos);
+    // So did the sparkline in row 1, which is gone now with its group.
+    EXPECT_EQ(formats.back().find("sparkline"), std::string::npos);
     EXPECT_EQ(AttrOf(out, "xl/worksheets/sheet2.xml", "conditionalFormatting", "sqref"), "A2:A6");
     EXPECT_EQ(AttrOf(out, "xl/worksheets/sheet2.xml", "dataValidation", "sqref"), "B2:B6");
   }

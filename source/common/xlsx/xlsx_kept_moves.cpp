@@ -61,8 +61,15 @@ bool MoveItem(TsWorksheet& ASheet, pugi::xml_node AItem, const TsLineMove& AMove
   TsWorkbook* book = ASheet.GetWorkbook();
   if (engine == nullptr || book == nullptr) return true;
   const int32_t index = book->GetWorksheetIndex(&ASheet);
-  // formula1/formula2, in the extended form with the text in an "f" child.
+  // formula1/formula2, in the extended form with the text in an "f" child;
+  // a sparkline's data range, which no cell of its own anchors.
   for (pugi::xml_node c = AItem.first_child(); c; c = c.next_sibling()) {
+    if (Named(c, "f")) {
+      std::string text = c.text().get();
+      if (engine->MoveFormulaText(ASheet, text, 0, 0, 0, 0, index, true, AMove))
+        c.text() = text.c_str();
+      continue;
+    }
     if (!Named(c, "formula1") && !Named(c, "formula2")) continue;
     pugi::xml_node holder = c;
     for (pugi::xml_node f = c.first_child(); f; f = f.next_sibling())
@@ -75,43 +82,45 @@ bool MoveItem(TsWorksheet& ASheet, pugi::xml_node AItem, const TsLineMove& AMove
   return true;
 }
 
-// Moves every item below ANode; false when the items in it all went (it
-// holds nothing any more).
-bool MoveBelow(TsWorksheet& ASheet, pugi::xml_node ANode, const TsLineMove& AMove) {
-  bool hadItems = false, left = false, removed = false;
+// Moves every item below ANode. Held: ANode holds items (or did); Left:
+// some are left. A node whose items all went goes too (with what else it
+// held: the colours of a group of sparklines go with its last sparkline).
+struct TMoved {
+  bool Held = false;
+  bool Left = false;
+};
+
+TMoved MoveBelow(TsWorksheet& ASheet, pugi::xml_node ANode, const TsLineMove& AMove) {
+  TMoved result;
+  bool direct = false;
   for (pugi::xml_node c = ANode.first_child(); c;) {
     pugi::xml_node next = c.next_sibling();
     if (c.type() == pugi::node_element) {
       bool item = c.attribute("sqref");
       for (pugi::xml_node g = c.first_child(); g && !item; g = g.next_sibling())
         item = g.type() == pugi::node_element && Named(g, "sqref");
+      TMoved inner;
       if (item) {
-        hadItems = true;
-        if (MoveItem(ASheet, c, AMove)) {
-          left = true;
-        } else {
-          ANode.remove_child(c);
-          removed = true;
-        }
-      } else if (!MoveBelow(ASheet, c, AMove)) {
-        ANode.remove_child(c);
-        removed = true;
+        direct = true;
+        inner.Held = true;
+        inner.Left = MoveItem(ASheet, c, AMove);
+      } else {
+        inner = MoveBelow(ASheet, c, AMove);
       }
+      result.Held |= inner.Held;
+      result.Left |= inner.Left;
+      if (inner.Held && !inner.Left) ANode.remove_child(c);
     }
     c = next;
   }
-  if (hadItems) {
+  if (direct)
     if (pugi::xml_attribute count = ANode.attribute("count")) {
       unsigned n = 0;
       for (pugi::xml_node c = ANode.first_child(); c; c = c.next_sibling())
         if (c.type() == pugi::node_element) ++n;
       count = n;
     }
-  }
-  if (hadItems) return left;
-  // A container left empty by the moves goes too.
-  return !removed ||
-         ANode.find_child([](pugi::xml_node ANode) { return ANode.type() == pugi::node_element; });
+  return result;
 }
 
 }  // namespace
@@ -123,8 +132,10 @@ std::string MoveKeptRanges(TsWorksheet& ASheet, const std::string& AXml,
                        pugi::parse_default | pugi::parse_ws_pcdata_single))
     return AXml;
   pugi::xml_node root = doc.document_element();
-  for (const TsLineMove& move : AMoves)
-    if (!MoveBelow(ASheet, root, move)) return {};
+  for (const TsLineMove& move : AMoves) {
+    const TMoved moved = MoveBelow(ASheet, root, move);
+    if (moved.Held && !moved.Left) return {};
+  }
   return NodeXml(root);
 }
 

@@ -1,5 +1,5 @@
-// Kept elements that name cells of their sheet (data validations, in both
-// forms) follow the rows and columns inserted and deleted since reading:
+// Kept elements that name cells of their sheet (data validations in both
+// forms, sparklines) follow the rows and columns inserted and deleted since reading:
 // their ranges move, grow and shrink as cells do, an item whose ranges are
 // all deleted goes, and the references of their formulas move along.
 #pragma once

@@ -21,8 +21,9 @@ constexpr const char* XM_NS = "http://schemas.microsoft.com/office/excel/2006/ma
 // the one of a rule that links it to its extended form.
 constexpr const char* CF_LIST_URI = "{78C0D931-6437-407d-A8EE-F0AAD7539E65}";
 constexpr const char* CF_RULE_URI = "{B025F937-C7B1-47D3-B67F-A62EFF666E3E}";
-// The extension with the extended data validations.
+// Extensions whose items name cells: data validations, sparklines.
 constexpr const char* DV_LIST_URI = "{CCE6A557-97BC-4b89-ADB6-D9C93CAAB3DF}";
+constexpr const char* SPARKLINES_URI = "{05C60535-1F16-4fd2-B633-F4F36F0B64E0}";
 
 // Attributes of "cfRule" the model holds (both forms).
 const std::vector<const char*> RULE_ATTRS = {
@@ -555,7 +556,8 @@ void WriteSheetExtensionList(TsWorksheet& ASheet, const std::string* AOriginal, 
       continue;
     }
     std::string xml = NodeXml(c);
-    if (AMoves && std::string_view(c.attribute("uri").value()) == DV_LIST_URI)
+    const std::string_view uri = c.attribute("uri").value();
+    if (AMoves && (uri == DV_LIST_URI || uri == SPARKLINES_URI))
       xml = MoveKeptRanges(ASheet, xml, *AMoves);
     inner += AIds ? RemapRelIds(xml, *AIds) : xml;
   }
