@@ -92,6 +92,20 @@ TEST_F(CFMoves, ColumnsMoveAbsoluteAndRelativeReferences) {
   EXPECT_EQ(Other(), "Sheet1!$A$4");
 }
 
+TEST_F(CFMoves, CellsShiftedInABandMoveWhatTheBandHolds) {
+  // A1 inserted with the cells below it shifted down: only column A moves.
+  sheet->InsertCells(TsCellRange{0, 0, 0, 0}, false);
+  EXPECT_THAT(Own().Ranges,
+              ::testing::ElementsAre(TsCellRange{3, 0, 7, 0}, TsCellRange{9, 0, 10, 0}));
+  EXPECT_EQ(Own().Rules[0].Formulas[0], "AND(A4>$B$1,A3<>0,Sheet2!$A$1=0)");
+  EXPECT_EQ(Own().Rules[1].Values[0].Value, "$C$5");
+  EXPECT_EQ(Other(), "Sheet1!$A$5");
+  // Shifting column C up moves the threshold, not the format on A.
+  sheet->DeleteCells(TsCellRange{0, 2, 1, 2}, false);
+  EXPECT_EQ(Own().Rules[1].Values[0].Value, "$C$3");
+  EXPECT_EQ(Own().Ranges[0], (TsCellRange{3, 0, 7, 0}));
+}
+
 TEST_F(CFMoves, RenamedAndRemovedSheetsAreFollowed) {
   other->SetName("Data 2");
   EXPECT_EQ(Own().Rules[0].Formulas[0], "AND(A3>$B$1,A2<>0,'Data 2'!$A$1=0)");

@@ -290,7 +290,7 @@ class TsSpreadsheetFormulaEngine : public TsFormulaEngine {
 
   bool MoveFormulaText(TsWorksheet& ASheet, std::string& AFormula, uint32_t ARow, uint32_t ACol,
                        uint32_t AToRow, uint32_t AToCol, int32_t AMovedSheet, bool AOwnSheet,
-                       const TsLineMove& AMove) override {
+                       const TsLineMove& AMove, const TsBand& ABand) override {
     try {
       TsSpreadsheetParser source(&ASheet);
       source.CompileExpression(fdExcelA1, AFormula);
@@ -303,7 +303,9 @@ class TsSpreadsheetFormulaEngine : public TsFormulaEngine {
         parser = &moved;
         changed = true;
       }
-      changed |= parser->MoveReferences(AMovedSheet, AOwnSheet, AMove);
+      const bool whole = ABand.Whole(AMove.Columns ? MAX_SHEET_ROW_COUNT : MAX_SHEET_COL_COUNT);
+      changed |= whole ? parser->MoveReferences(AMovedSheet, AOwnSheet, AMove)
+                       : parser->MoveBandReferences(AMovedSheet, AOwnSheet, AMove, ABand);
       if (!changed) return false;
       std::string text = parser->GetExpression(fdExcelA1);
       if (text == AFormula) return false;

@@ -43,10 +43,18 @@ bool MoveSpan(const TsLineMove& AMove, uint32_t& AFirst, uint32_t& ALast) {
   return true;
 }
 
-bool MoveRanges(const TsLineMove& AMove, std::vector<TsCellRange>& ARanges, TsCellCoord& AAnchor) {
+bool MoveRanges(const TsLineMove& AMove, std::vector<TsCellRange>& ARanges, TsCellCoord& AAnchor,
+                const TsBand& ABand) {
   std::vector<TsCellRange> moved;
   for (TsCellRange r : ARanges) {
     const TsCellRange old = r;
+    const bool held =
+        AMove.Columns ? ABand.HoldsSpan(r.Row1, r.Row2) : ABand.HoldsSpan(r.Col1, r.Col2);
+    if (!held) {
+      if (moved.empty()) AAnchor = {old.Row1, old.Col1};
+      moved.push_back(r);
+      continue;
+    }
     if (!(AMove.Columns ? MoveSpan(AMove, r.Col1, r.Col2) : MoveSpan(AMove, r.Row1, r.Row2)))
       continue;
     if (moved.empty()) {

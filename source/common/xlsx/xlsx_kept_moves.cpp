@@ -66,7 +66,7 @@ bool MoveItem(TsWorksheet& ASheet, pugi::xml_node AItem, const TsLineMove& AMove
   for (pugi::xml_node c = AItem.first_child(); c; c = c.next_sibling()) {
     if (Named(c, "f")) {
       std::string text = c.text().get();
-      if (engine->MoveFormulaText(ASheet, text, 0, 0, 0, 0, index, true, AMove))
+      if (engine->MoveFormulaText(ASheet, text, 0, 0, 0, 0, index, true, AMove, TsBand{}))
         c.text() = text.c_str();
       continue;
     }
@@ -76,7 +76,7 @@ bool MoveItem(TsWorksheet& ASheet, pugi::xml_node AItem, const TsLineMove& AMove
       if (f.type() == pugi::node_element && Named(f, "f")) holder = f;
     std::string text = holder.text().get();
     if (engine->MoveFormulaText(ASheet, text, base.Row, base.Col, anchor.Row, anchor.Col, index,
-                                true, AMove))
+                                true, AMove, TsBand{}))
       holder.text() = text.c_str();
   }
   return true;
