@@ -443,7 +443,12 @@ std::string TsSpreadOOXMLWriter::WriteStyles() {
         .Attr("builtinId", "0")
         .EndElement("cellStyles");
   keptOut.Before("dxfs");
-  if (!keptHas("dxfs")) xml.EmptyElement("dxfs").Attr("count", "0");
+  if (const std::string dxfs = FConditionalFormats.DxfsXml(); !dxfs.empty()) {
+    keptOut.Skip("dxfs");
+    xml.Raw(dxfs);
+  } else if (!keptHas("dxfs")) {
+    xml.EmptyElement("dxfs").Attr("count", "0");
+  }
   keptOut.Before("tableStyles");
   if (!keptHas("tableStyles"))
     xml.EmptyElement("tableStyles")
