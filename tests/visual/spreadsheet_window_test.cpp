@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMenu>
 #include <QMimeData>
 #include <QSettings>
 #include <QStatusBar>
@@ -264,6 +266,31 @@ TEST_F(WindowTest, TypingKeepsTheRowHeightAndOnlyMoreLinesGrowIt) {
   EXPECT_GT(grid->RowHeight(2), height);
 }
 
+TEST_F(WindowTest, TheContextMenuOffersTheCellCommandsAndATitleSelectsItsLine) {
+  TsDrawGrid* grid = Window->Grid();
+  const QPoint title = grid->CellRect(0, 3).center();  // the title of row 3
+  QContextMenuEvent event(QContextMenuEvent::Mouse, title, grid->viewport()->mapToGlobal(title));
+  QCoreApplication::sendEvent(grid->viewport(), &event);
+  ASSERT_EQ(Sheet()->GetSelection().size(), 1u);
+  EXPECT_EQ(Sheet()->GetSelection()[0], (TsCellRange{2, 0, 2, MAX_SHEET_COL_COUNT - 1}));
+  auto* menu = grid->findChild<QMenu*>("GridContextMenu");
+  ASSERT_NE(menu, nullptr);
+  QStringList texts;
+  for (QAction* a : menu->actions()) texts << a->text();
+  EXPECT_TRUE(texts.contains("Insert")) << texts.join(",").toStdString();
+  EXPECT_TRUE(texts.contains("Clear Contents"));
+  // Its commands are the menu bar's: deleting the row from here is one undo step.
+  QAction* clear = nullptr;
+  for (QAction* a : menu->actions())
+    if (a->objectName() == "ClearContents") clear = a;
+  ASSERT_NE(clear, nullptr);
+  clear->trigger();
+  EXPECT_EQ(Text(2, 1), "");
+  menu->close();
+  Trigger("Undo");
+  EXPECT_EQ(Text(2, 1), "30");
+}
+
 TEST_F(WindowTest, FreezePanesAtTheActiveCellAndBack) {
   Window->Grid()->SelectSheetRange(TsCellRange{2, 1, 2, 1});
   Trigger("Freeze Panes");
@@ -517,6 +544,11 @@ TEST_F(WindowTest, CopyPasteAndFindReplace) {
   Window->FindNext();
   EXPECT_EQ(Sheet()->ActiveCellRow, 0u);
   EXPECT_EQ(Sheet()->ActiveCellCol, 0u);
+  // Escape in the bar closes it and gives the keys back to the grid.
+  Window->FindEdit()->setFocus();
+  QTest::keyClick(Window->FindEdit(), Qt::Key_Escape);
+  EXPECT_FALSE(Window->FindBar()->isVisible());
+  EXPECT_TRUE(Window->Grid()->hasFocus());
 }
 
 TEST_F(WindowTest, SaveReopenAndTheUnsavedChangesPrompt) {
