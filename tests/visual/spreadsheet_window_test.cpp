@@ -266,6 +266,22 @@ TEST_F(WindowTest, TypingKeepsTheRowHeightAndOnlyMoreLinesGrowIt) {
   EXPECT_GT(grid->RowHeight(2), height);
 }
 
+TEST_F(WindowTest, ARowWithoutHeightIsFittedToItsWrappedTextOnOpening) {
+  TsWorkbook book;
+  TsWorksheet* sheet = book.AddWorksheet("Wrapped");
+  sheet->WriteText(0, 0, "Wrapped text in a narrow cell");
+  TsCellFormat f = sheet->ReadCellFormat(sheet->FindCell(0, 0));
+  f.UsedFormattingFields += uffWordWrap;
+  sheet->WriteCellFormat(sheet->FindCell(0, 0), f);
+  sheet->WriteText(1, 0, "one line");
+  const std::string file = Dir.filePath("wrapped.xlsx").toStdString();
+  book.WriteToFile(file, sfOOXML, true);
+  ASSERT_TRUE(Window->OpenFile(file));
+  TsDrawGrid* grid = Window->Grid();
+  EXPECT_GT(grid->RowHeight(1), 2 * grid->RowHeight(2));
+  EXPECT_FALSE(Window->Source().Modified());
+}
+
 TEST_F(WindowTest, TheContextMenuOffersTheCellCommandsAndATitleSelectsItsLine) {
   TsDrawGrid* grid = Window->Grid();
   const QPoint title = grid->CellRect(0, 3).center();  // the title of row 3
