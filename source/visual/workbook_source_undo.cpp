@@ -2,8 +2,8 @@
 // redo with the views following, and saving that marks the state clean.
 #include <exception>
 
-#include "csv/csv_format.h"
 #include "editing_commands.h"
+#include "model/file_options.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
 #include "workbook_source.h"
@@ -64,10 +64,9 @@ void TsWorkbookSource::SaveToSpreadsheetFile(const std::string& AFileName,
   if (!FWorkbook) return;
   if (AFormatID == sfCSV) {
     // A CSV file holds one sheet: the one the user sees.
-    TsCSVParams params = CSVParams;
-    params.SheetIndex = FWorksheet != nullptr ? FWorkbook->GetWorksheetIndex(FWorksheet) : 0;
-    TsCSVWriter writer(FWorkbook.get(), params);
-    FWorkbook->WriteToFile(AFileName, writer, AFormatID, true);
+    TsFileOptions options;
+    options.CSV.SheetIndex = FWorksheet != nullptr ? FWorkbook->GetWorksheetIndex(FWorksheet) : 0;
+    FWorkbook->WriteToFile(AFileName, options, AFormatID, true);
   } else {
     FWorkbook->WriteToFile(AFileName, AFormatID, true);
   }
