@@ -250,6 +250,12 @@ TEST_F(WindowTest, ShiftedCellsTakeTheReferencesToThemAlong) {
   ASSERT_FALSE(Answers.Errors.empty());
   EXPECT_NE(Answers.Errors.back().find("merged"), std::string::npos) << Answers.Errors.back();
   EXPECT_EQ(Text(0, 1), "10");
+  // With the merged cell itself selected, its whole width moves.
+  Window->Grid()->SelectSheetRange(TsCellRange{5, 0, 5, 0});
+  const size_t errors = Answers.Errors.size();
+  Trigger("Insert Cells, Shift Down");
+  EXPECT_EQ(Answers.Errors.size(), errors);
+  EXPECT_NE(Sheet()->MergedCells.FindRangeWithCell(6, 1), nullptr);
 }
 
 TEST_F(WindowTest, TypingKeepsTheRowHeightAndOnlyMoreLinesGrowIt) {

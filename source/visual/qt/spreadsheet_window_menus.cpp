@@ -618,8 +618,8 @@ void TsSpreadsheetWindow::ShiftCellsCommand(bool AInsert, bool ARight) {
   if (sheet->IsProtected()) throw ETabulon("The sheet is protected.");
   FGrid->CancelEdit();
   const char* text = AInsert ? "Insert Cells" : "Delete Cells";
-  FSource.RecordCommand(
-      TsRowColStructureCommand::RunCells(text, *sheet, ranges.front(), AInsert, ARight));
+  FSource.RecordCommand(TsRowColStructureCommand::RunCells(
+      text, *sheet, WithMergedRanges(*sheet, ranges.front()), AInsert, ARight));
   FSource.NotifyListeners({lniWorksheet});
 }
 
