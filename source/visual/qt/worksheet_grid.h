@@ -218,6 +218,9 @@ class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
   // The grid's context menu (Cut, Copy, Paste, Paste Special), its
   // commands enabled as the sheet allows (worksheet_grid_menu.cpp).
   QMenu* CreateContextMenu(QWidget* AParent);
+  // Called with the context menu before it shows: the window that holds the
+  // grid adds its own commands.
+  std::function<void(QMenu*)> OnContextMenu;
 
   // ---- Selection (worksheet_grid_navigation.cpp) ---------------------------
   // Ctrl+A and a click on the corner: every cell of the sheet.
