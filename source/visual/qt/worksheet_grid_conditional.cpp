@@ -42,11 +42,11 @@ const TsCFResult* TsWorksheetGrid::ConditionalResult(uint32_t ASheetRow, uint32_
   return FConditional->Results.emplace(key, std::move(result)).first->second.get();
 }
 
-std::string TsWorksheetGrid::ConditionalText(const TCell* ACell, const std::string& AFormat,
-                                             int32_t AGridCol, int32_t AGridRow,
-                                             const std::string& AText) {
-  if (FConditional == nullptr ||
-      (ACell->ContentType != cctNumber && ACell->ContentType != cctDateTime))
+std::string TsWorksheetGrid::ConditionalText(const TCellStyle& AStyle, const std::string& AFormat,
+                                             const QRect& ARect, const std::string& AText) {
+  const TCell* cell = AStyle.Cell;
+  if (FConditional == nullptr || cell == nullptr ||
+      (cell->ContentType != cctNumber && cell->ContentType != cctDateTime))
     return AText;
   std::unique_ptr<TsNumFormatParams>& params = FConditional->Formats[AFormat];
   if (params == nullptr) {
@@ -55,9 +55,9 @@ std::string TsWorksheetGrid::ConditionalText(const TCell* ACell, const std::stri
     params->Sections = parser.Sections();
     params->Status = parser.Status();
   }
-  const double value = ACell->ContentType == cctNumber ? ACell->NumberValue : ACell->DateTimeValue;
+  const double value = cell->ContentType == cctNumber ? cell->NumberValue : cell->DateTimeValue;
   const std::string text = ConvertFloatToStr(value, params.get(), Workbook()->FormatSettings);
-  return TrimmedText(ACell, text, AGridCol, AGridRow);
+  return TrimmedText(cell, AStyle.Format, text, ARect);
 }
 
 void TsWorksheetGrid::DrawDataBar(QPainter& APainter, const TsCFResult& AResult,
