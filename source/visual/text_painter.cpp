@@ -36,6 +36,7 @@ TsCanvasFont Convert_sFont_to_Font(const TsFont& AFont) {
   f.Size = static_cast<double>(Round(AFont.Size));
   f.Style = AFont.Style;
   f.Color = AFont.Color & scRGBMask;
+  f.Underline = AFont.Underline;
   return f;
 }
 

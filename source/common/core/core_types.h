@@ -184,6 +184,10 @@ using TsFontStyles = TSet<TsFontStyle>;
 
 enum TsFontPosition : uint8_t { fpNormal, fpSuperscript, fpSubscript };
 
+// How an underlined font (fssUnderline) is underlined: one or two lines
+// under the text, or the accounting forms, lower and under the whole cell.
+enum TsUnderlineStyle : uint8_t { usSingle, usDouble, usSingleAccounting, usDoubleAccounting };
+
 enum TsCellBorder : uint8_t { cbNorth, cbWest, cbEast, cbSouth, cbDiagUp, cbDiagDown };
 using TsCellBorders = TSet<TsCellBorder>;
 
@@ -488,6 +492,7 @@ class TsFont {
   TsFontStyles Style;
   TsColor Color = scBlack;
   TsFontPosition Position = fpNormal;
+  TsUnderlineStyle Underline = usSingle;  // with fssUnderline
 };
 using TsFontList = std::vector<std::unique_ptr<TsFont>>;
 

@@ -207,10 +207,12 @@ class TsWorkbook : public TsBasicWorkbook {
               TsFontPosition APosition = fpNormal);
   int AddFont(std::unique_ptr<TsFont> AFont);
   int FindFont(const std::string& AFontName, float ASize, TsFontStyles AStyle, TsColor AColor,
-               TsFontPosition APosition = fpNormal) const;
+               TsFontPosition APosition = fpNormal, TsUnderlineStyle AUnderline = usSingle) const;
   // FindFont, or AddFont when there is none.
   int FindOrAddFont(const std::string& AFontName, float ASize, TsFontStyles AStyle, TsColor AColor,
                     TsFontPosition APosition = fpNormal);
+  // The same for a font given whole (its kind of underline included).
+  int FindOrAddFont(const TsFont& AFont);
   // Fonts are changed only through the workbook (SetDefaultFont, ReplaceFont),
   // which keeps the lookup index of FindFont current.
   const TsFont* GetFont(int AIndex) const;

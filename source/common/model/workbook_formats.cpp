@@ -52,13 +52,17 @@ int TsWorkbook::AddFont(std::unique_ptr<TsFont> AFont) {
 }
 
 int TsWorkbook::FindFont(const std::string& AFontName, float ASize, TsFontStyles AStyle,
-                         TsColor AColor, TsFontPosition APosition) const {
+                         TsColor AColor, TsFontPosition APosition,
+                         TsUnderlineStyle AUnderline) const {
   auto range = FFontIndex.equal_range(FontKeyHash(AFontName, AStyle, AColor, APosition));
   int result = -1;
   for (auto it = range.first; it != range.second; ++it) {
     int idx = it->second;
     if (result >= 0 && idx > result) continue;  // the first match in list order wins
-    if (SameFont(GetFont(idx), AFontName, ASize, AStyle, AColor, APosition)) result = idx;
+    const TsFont* font = GetFont(idx);
+    if (SameFont(font, AFontName, ASize, AStyle, AColor, APosition) &&
+        font->Underline == AUnderline)
+      result = idx;
   }
   return result;
 }
@@ -67,6 +71,12 @@ int TsWorkbook::FindOrAddFont(const std::string& AFontName, float ASize, TsFontS
                               TsColor AColor, TsFontPosition APosition) {
   int idx = FindFont(AFontName, ASize, AStyle, AColor, APosition);
   return idx >= 0 ? idx : AddFont(AFontName, ASize, AStyle, AColor, APosition);
+}
+
+int TsWorkbook::FindOrAddFont(const TsFont& AFont) {
+  const int idx = FindFont(AFont.FontName, AFont.Size, AFont.Style, AFont.Color, AFont.Position,
+                           AFont.Underline);
+  return idx >= 0 ? idx : AddFont(std::make_unique<TsFont>(AFont));
 }
 
 const TsFont* TsWorkbook::GetFont(int AIndex) const {

@@ -102,7 +102,8 @@ std::string FontKey(const TsFont& AFont) {
   key += '\0';
   key += std::to_string(std::llround(static_cast<double>(AFont.Size) * 1000.0));
   key += '/' + std::to_string(AFont.Style.Bits()) + '/' + std::to_string(AFont.Color) + '/' +
-         std::to_string(static_cast<int>(AFont.Position));
+         std::to_string(static_cast<int>(AFont.Position)) + '/' +
+         std::to_string(static_cast<int>(AFont.Underline));
   return key;
 }
 
@@ -314,7 +315,7 @@ TsCellFormat ReadXf(TsOOXMLReadContext& AContext, const pugi::xml_node& AXf, int
     if (id >= static_cast<int64_t>(AContext.FontList.size()))
       RaiseIdOutOfRange(AContext, "fontId", id, AXfIndex);
     const TsFont& f = *AContext.FontList[static_cast<size_t>(id)];
-    fmt.FontIndex = wb->FindOrAddFont(f.FontName, f.Size, f.Style, f.Color, f.Position);
+    fmt.FontIndex = wb->FindOrAddFont(f);
   }
 
   if (ReadXfId(AContext, AXf, "fillId", AXfIndex, id) && Applies(AXf, "applyFill", false)) {
@@ -465,6 +466,10 @@ int32_t ReadFont(TsOOXMLReadContext& AContext, const pugi::xml_node& ANode) {
     } else if (n == "u") {
       // "none" is the file format's own way of saying "not underlined".
       font.Style.Set(fssUnderline, !(StrIsFalse(val) || val == "none"));
+      font.Underline = val == "double"             ? usDouble
+                       : val == "singleAccounting" ? usSingleAccounting
+                       : val == "doubleAccounting" ? usDoubleAccounting
+                                                   : usSingle;
     } else if (n == "strike") {
       font.Style.Set(fssStrikeOut, !StrIsFalse(val));
     } else if (n == "vertAlign") {

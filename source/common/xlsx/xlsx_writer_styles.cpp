@@ -130,7 +130,12 @@ void WriteFont(TsXmlWriter& AXml, const TsFont& AFont, bool AStyleNode,
   if (AFont.Style.Contains(fssBold)) AXml.Raw("<b/>");
   if (AFont.Style.Contains(fssItalic)) AXml.Raw("<i/>");
   if (AFont.Style.Contains(fssStrikeOut)) AXml.Raw("<strike/>");
-  if (AFont.Style.Contains(fssUnderline)) AXml.Raw("<u/>");
+  if (AFont.Style.Contains(fssUnderline)) {
+    static const char* const kUnderlines[] = {"<u/>", "<u val=\"double\"/>",
+                                              "<u val=\"singleAccounting\"/>",
+                                              "<u val=\"doubleAccounting\"/>"};
+    AXml.Raw(kUnderlines[AFont.Underline <= usDoubleAccounting ? AFont.Underline : usSingle]);
+  }
   if (AFont.Position == fpSuperscript)
     AXml.Raw("<vertAlign val=\"superscript\"/>");
   else if (AFont.Position == fpSubscript)

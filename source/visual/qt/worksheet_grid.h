@@ -344,6 +344,9 @@ class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
   void DrawCellBackground(QPainter& APainter, const TCellStyle& AStyle, const QRect& ARect);
   void DrawCellText(TsQtCanvas& ACanvas, const TCellStyle& AStyle, const QRect& ARect);
   // Text turned by an angle other than the text painter's four rotations.
+  // The one or two lines of an accounting underline under the text's cell.
+  void DrawAccountingUnderline(TsQtCanvas& ACanvas, const TsTextLayout& ALayout, bool ADouble,
+                               TsColor AColor);
   void DrawAngledText(TsQtCanvas& ACanvas, const TsTextLayout& ALayout, int32_t AAngle,
                       TsColor AColor);
   void DrawBorders(QPainter& APainter, const TPane& APane);

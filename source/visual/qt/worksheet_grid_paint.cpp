@@ -513,6 +513,14 @@ void TsWorksheetGrid::DrawCellText(TsQtCanvas& ACanvas, const TCellStyle& AStyle
     DrawAngledText(ACanvas, layout, fmt->TextAngle, color);
     return;
   }
+  // Accounting underlines run below the text under the whole cell, less its
+  // padding, instead of under the text.
+  const TsFont* font = Workbook()->GetFont(layout.FontIndex);
+  const bool accounting =
+      font != nullptr && layout.Rotation == trHorizontal &&
+      ((font->Style + layout.SetStyles) - layout.ClearStyles).Contains(fssUnderline) &&
+      (font->Underline == usSingleAccounting || font->Underline == usDoubleAccounting);
+  if (accounting) layout.ClearStyles += fssUnderline;
   // A format that repeats a character to fill the cell: the text before it
   // at the left edge, the text after it at the right.
   std::string before, fill, after;
@@ -530,9 +538,30 @@ void TsWorksheetGrid::DrawCellText(TsQtCanvas& ACanvas, const TCellStyle& AStyle
     part.HorAlignment = haRight;
     part.Text = after;
     if (!after.empty()) DrawRichText(ACanvas, Workbook(), part, color);
-    return;
+  } else {
+    DrawRichText(ACanvas, Workbook(), layout, color);
   }
-  DrawRichText(ACanvas, Workbook(), layout, color);
+  if (accounting)
+    DrawAccountingUnderline(ACanvas, layout, font->Underline == usDoubleAccounting,
+                            color != TEXT_COLOR_NONE ? color : font->Color);
+}
+
+void TsWorksheetGrid::DrawAccountingUnderline(TsQtCanvas& ACanvas, const TsTextLayout& ALayout,
+                                              bool ADouble, TsColor AColor) {
+  QPainter* painter = ACanvas.Painter();
+  if (painter == nullptr) return;
+  const TsRect& r = ALayout.Rect;
+  const int h = RichTextHeight(ACanvas, Workbook(), ALayout);
+  int top = r.Top;
+  if (ALayout.VertAlignment == vaCenter) top = (r.Top + r.Bottom - h) / 2;
+  if (ALayout.VertAlignment == vaBottom) top = r.Bottom - h;
+  // On the text's last pixel row, clear of the descenders; a double line
+  // has a free pixel row between its lines.
+  const int t = std::max(1, static_cast<int>(std::lround(ZoomFactor())));
+  const int y = top + h - t;
+  const QColor color = ToQColor(AColor & scRGBMask);
+  painter->fillRect(QRect(r.Left, y, r.Width(), t), color);
+  if (ADouble) painter->fillRect(QRect(r.Left, y - 2 * t, r.Width(), t), color);
 }
 
 void TsWorksheetGrid::DrawAngledText(TsQtCanvas& ACanvas, const TsTextLayout& ALayout,
