@@ -370,9 +370,8 @@ TsPainterAlignment PainterAlignment(TsHorAlignment AAlign, bool AWrap) {
     case haFill:
       return {haLeft, false, true};
     case haJustify:
-      return {haLeft, true, false};
     case haDistributed:
-      return {haCenter, true, false};
+      return {AAlign, true, false};
     case haCenterContinuous:
       return {haCenter, AWrap, false};
     default:

@@ -81,8 +81,9 @@ bool CellOverflowColumns(int32_t ACol, int ATextWidth, TsHorAlignment AAlign, in
                          int32_t& ALastCol);
 
 // How the text painter shows the alignments it has no member for: fill
-// repeats the text from the left, justify wraps from the left, distributed
-// and centerContinuous centre (the latter within its cell).
+// repeats the text from the left, justify and distributed wrap (the painter
+// spreads their lines), centerContinuous centres (the grid gives it the
+// cells it spans).
 struct TsPainterAlignment {
   TsHorAlignment Hor = haLeft;
   bool Wrap = false;

@@ -69,4 +69,53 @@ TEST_F(TextDisplay, UnderlinesSingleDoubleAndAccounting) {
   EXPECT_GE(acc2[1], inner - 1);
 }
 
+TEST_F(TextDisplay, CentredAcrossTheFollowingEmptyCells) {
+  // B5 centres over B5:D5, whose empty cells are aligned the same way; E5
+  // ends the run.
+  const QRect span = Cell(4, 1).united(Cell(4, 3));
+  const QRect ink = InkBox(Img, span);
+  ASSERT_FALSE(ink.isNull());
+  EXPECT_NEAR(ink.center().x(), span.center().x(), 3);
+  EXPECT_GT(ink.right(), Cell(4, 1).right() + 10);  // over the grid line into C5
+}
+
+TEST_F(TextDisplay, JustifiedLinesReachTheRightEdgeButTheLast) {
+  const QRect cell = Cell(5, 1);
+  const int lineHeight = 14;
+  const QRect first(cell.left(), cell.top() + CELL_PADDING, cell.width(), lineHeight);
+  const QRect justified = InkBox(Img, first);
+  const QRect plain = InkBox(Img, first.translated(0, Cell(9, 1).top() - cell.top()));
+  ASSERT_FALSE(justified.isNull());
+  ASSERT_FALSE(plain.isNull());
+  EXPECT_GE(justified.right(), cell.right() - CELL_PADDING - 2);
+  EXPECT_LT(plain.right(), justified.right() - 4);
+  EXPECT_EQ(justified.left(), plain.left());
+  // The last line keeps its natural spacing: as wide as the same words
+  // wrapped plainly.
+  const QRect second = first.translated(0, lineHeight + 3);
+  EXPECT_NEAR(InkBox(Img, second).width(),
+              InkBox(Img, second.translated(0, Cell(9, 1).top() - cell.top())).width(), 1);
+}
+
+TEST_F(TextDisplay, DistributedWordsSpanTheCellInsideTheIndent) {
+  const QRect cell = Cell(6, 1);
+  const QRect ink = InkBox(Img, cell);
+  ASSERT_FALSE(ink.isNull());
+  const int left = ink.left() - cell.left(), right = cell.right() - ink.right();
+  // One indent step (three spaces) beyond the padding on both sides.
+  EXPECT_GT(left, CELL_PADDING + 5);
+  EXPECT_NEAR(left, right, 3);
+  EXPECT_GT(ink.width(), cell.width() * 3 / 4);
+}
+
+TEST_F(TextDisplay, LinesSpreadOverTheHeight) {
+  for (uint32_t row : {7u, 8u}) {
+    const QRect cell = Cell(row, 1);
+    const QRect ink = InkBox(Img, cell);
+    ASSERT_FALSE(ink.isNull()) << row;
+    EXPECT_LT(ink.top() - cell.top(), CELL_PADDING + 6) << row;
+    EXPECT_LT(cell.bottom() - ink.bottom(), CELL_PADDING + 8) << row;
+  }
+}
+
 }  // namespace

@@ -177,7 +177,9 @@ enum TsHorAlignment : uint8_t {
   haCenterContinuous,
   haDistributed
 };
-enum TsVertAlignment : uint8_t { vaDefault, vaTop, vaCenter, vaBottom };
+// Additions: lines spread over the height (justify: first at the top, last
+// at the bottom; distributed: a single line centred).
+enum TsVertAlignment : uint8_t { vaDefault, vaTop, vaCenter, vaBottom, vaJustify, vaDistributed };
 
 enum TsFontStyle : uint8_t { fssBold, fssItalic, fssStrikeOut, fssUnderline };
 using TsFontStyles = TSet<TsFontStyle>;

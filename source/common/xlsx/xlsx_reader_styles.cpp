@@ -262,6 +262,10 @@ void ReadAlignment(const pugi::xml_node& AAlign, TsCellFormat& AFormat) {
     AFormat.VertAlignment = vaCenter;
   else if (v == "bottom")
     AFormat.VertAlignment = vaBottom;
+  else if (v == "justify")
+    AFormat.VertAlignment = vaJustify;
+  else if (v == "distributed")
+    AFormat.VertAlignment = vaDistributed;
   std::string order = GetAttrValue(AAlign, "readingOrder");
   if (order == "1")
     AFormat.BiDiMode = bdLTR;

@@ -296,9 +296,11 @@ std::string TsSpreadOOXMLWriter::WriteStyles() {
                                                                       : "right");
     if (used.Contains(uffHorAlign) && f.Indent > 0) align.Attr("indent", f.Indent);
     if (used.Contains(uffVertAlign) && f.VertAlignment != vaDefault)
-      align.Attr("vertical", f.VertAlignment == vaTop      ? "top"
-                             : f.VertAlignment == vaCenter ? "center"
-                                                           : "bottom");
+      align.Attr("vertical", f.VertAlignment == vaTop           ? "top"
+                             : f.VertAlignment == vaCenter      ? "center"
+                             : f.VertAlignment == vaJustify     ? "justify"
+                             : f.VertAlignment == vaDistributed ? "distributed"
+                                                                : "bottom");
     if (used.Contains(uffTextRotation) && f.TextRotation != trHorizontal)
       align.Attr("textRotation", f.TextRotation == rt90DegreeClockwiseRotation          ? 180
                                  : f.TextRotation == rt90DegreeCounterClockwiseRotation ? 90

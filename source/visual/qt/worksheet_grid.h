@@ -339,6 +339,11 @@ class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
   void PaintPane(QPainter& APainter, TsQtCanvas& ACanvas, const TPane& APane);
   void DrawRow(QPainter& APainter, TsQtCanvas& ACanvas, const TPane& APane, int32_t ARow);
   void DrawHeaderCell(QPainter& APainter, int32_t ACol, int32_t ARow, const QRect& ARect);
+  // The backgrounds of grid columns ACol1..ACol2 of a row under one text
+  // running across them, without the grid lines between them; the clip is
+  // left on their rectangle, which is returned.
+  QRect DrawSpanBackground(QPainter& APainter, const TPane& APane, int32_t ARow, int32_t ACol1,
+                           int32_t ACol2);
   void DrawCell(QPainter& APainter, TsQtCanvas& ACanvas, const TCellStyle& AStyle,
                 const QRect& ARect, const QRect& AClip);
   void DrawCellBackground(QPainter& APainter, const TCellStyle& AStyle, const QRect& ARect);

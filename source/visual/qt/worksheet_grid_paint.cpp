@@ -206,8 +206,14 @@ TsWorksheetGrid::TCellStyle TsWorksheetGrid::ResolveCellStyle(uint32_t ASheetRow
   if (s.Used.Contains(uffHorAlign)) s.HorAlignment = s.Format->HorAlignment;
   s.Conditional = ConditionalResult(s.Row, s.Col);
   s.Text = CellDisplayText(s.Cell);
+  // Filled, justified and distributed texts keep to their cell, as does
+  // text spread over the height.
+  const bool keepsToCell =
+      s.HorAlignment == haFill || s.HorAlignment == haJustify || s.HorAlignment == haDistributed ||
+      (s.Used.Contains(uffVertAlign) &&
+       (s.Format->VertAlignment == vaJustify || s.Format->VertAlignment == vaDistributed));
   s.Overflows = !s.Merged && s.Cell != nullptr && s.Cell->ContentType == cctUTF8String &&
-                !s.Cell->UTF8StringValue.empty() && !s.Used.Contains(uffWordWrap) &&
+                !s.Cell->UTF8StringValue.empty() && !s.Used.Contains(uffWordWrap) && !keepsToCell &&
                 !(s.Used.Contains(uffTextRotation) && s.Format->TextRotation != trHorizontal);
   return s;
 }
@@ -267,7 +273,8 @@ void TsWorksheetGrid::DrawRow(QPainter& APainter, TsQtCanvas& ACanvas, const TPa
                                                          GetWorksheetCol(first - 1), true)) {
         const TCellStyle& st = StyleAt(sr, cell->Col);
         if (st.Empty) continue;
-        if (st.Overflows && st.HorAlignment != haRight) first = GetGridCol(cell->Col);
+        if ((st.Overflows && st.HorAlignment != haRight) || st.HorAlignment == haCenterContinuous)
+          first = GetGridCol(cell->Col);
         break;
       }
     }
@@ -317,7 +324,19 @@ void TsWorksheetGrid::DrawRow(QPainter& APainter, TsQtCanvas& ACanvas, const TPa
       continue;
     }
     const QRect rect = CellRect(c, ARow);
-    if (FTextOverflow && style.Overflows) {
+    // A text across several cells: centred across the empty cells to the
+    // right that are aligned the same way, or running into empty neighbours.
+    int32_t c1 = c, c2 = c;
+    bool spans = false;
+    if (style.HorAlignment == haCenterContinuous && style.Cell != nullptr && !style.Empty) {
+      while (c2 < APane.MaxCol && c2 + 1 < ColCount()) {
+        const TCellStyle& next = StyleAt(sr, GetWorksheetCol(c2 + 1));
+        if (!next.Empty || next.HorAlignment != haCenterContinuous) break;
+        ++c2;
+      }
+      spans = c2 > c;
+    }
+    if (!spans && FTextOverflow && style.Overflows) {
       const TsHorAlignment align = style.HorAlignment;
       TsTextLayout layout;
       layout.Text = style.Text;
@@ -326,42 +345,19 @@ void TsWorksheetGrid::DrawRow(QPainter& APainter, TsQtCanvas& ACanvas, const TPa
       layout.Rect = TsRect{0, 0, 1 << 30, 1 << 30};
       layout.ZoomFactor = ZoomFactor();
       const int textWidth = RichTextWidth(ACanvas, Workbook(), layout) + 2 * CELL_PADDING;
-      int32_t c1 = c, c2 = c;
-      const int32_t minCol = APane.MinCol;
-      const bool spans = CellOverflowColumns(
-          c, textWidth, RightToLeft() && align == haDefault ? haRight : align, minCol, APane.MaxCol,
-          [this](int32_t cc) { return ColWidth(cc); },
+      spans = CellOverflowColumns(
+          c, textWidth, RightToLeft() && align == haDefault ? haRight : align, APane.MinCol,
+          APane.MaxCol, [this](int32_t cc) { return ColWidth(cc); },
           [this, sr](int32_t cc) { return StyleAt(sr, GetWorksheetCol(cc)).Empty; }, c1, c2);
-      if (spans) {
-        const QRect orect = CellRect(c1, ARow, c2, ARow);
-        for (int32_t cc = c1; cc <= c2; ++cc) {
-          const QRect crc = CellRect(cc, ARow);
-          if (!crc.intersects(APane.Rect)) continue;
-          APainter.setClipRect(crc.intersected(APane.Rect));
-          DrawCellBackground(APainter, StyleAt(sr, GetWorksheetCol(cc)), crc);
-        }
-        // The text runs over the inner grid lines: clear them.
-        if (ShowGridLines()) {
-          APainter.setClipRect(orect.intersected(APane.Rect));
-          for (int32_t cc = c1; cc < c2; ++cc) {
-            const QRect crc = CellRect(cc, ARow);
-            if (StyleAt(sr, GetWorksheetCol(cc)).Used.Contains(uffBackground)) continue;
-            const int x = RightToLeft() ? crc.left() : crc.right();
-            APainter.fillRect(QRect(x, crc.top(), 1, crc.height() - 1),
-                              FSelection.IsSelected(cc, ARow) && !(cc == Col() && ARow == Row())
-                                  ? ToQColor(CalcSelectionColor(0xFFFFFF, 16))
-                                  : kWindowColor);
-          }
-        }
-        APainter.setClipRect(orect.intersected(APane.Rect));
-        DrawCellText(ACanvas, style, orect);
-        if (TsWorksheet::HasComment(style.Cell)) {
-          APainter.setClipRect(APane.Rect);
-          DrawCommentMarker(APainter, rect);
-        }
-        c = c2 + 1;
-        continue;
+    }
+    if (spans) {
+      DrawCellText(ACanvas, style, DrawSpanBackground(APainter, APane, ARow, c1, c2));
+      if (TsWorksheet::HasComment(style.Cell)) {
+        APainter.setClipRect(APane.Rect);
+        DrawCommentMarker(APainter, rect);
       }
+      c = c2 + 1;
+      continue;
     }
     const QRect clip = rect.intersected(APane.Rect);
     if (!clip.isEmpty()) DrawCell(APainter, ACanvas, style, rect, clip);
@@ -371,6 +367,33 @@ void TsWorksheetGrid::DrawRow(QPainter& APainter, TsQtCanvas& ACanvas, const TPa
     }
     ++c;
   }
+}
+
+QRect TsWorksheetGrid::DrawSpanBackground(QPainter& APainter, const TPane& APane, int32_t ARow,
+                                          int32_t ACol1, int32_t ACol2) {
+  const uint32_t sr = GetWorksheetRow(ARow);
+  const QRect whole = CellRect(ACol1, ARow, ACol2, ARow);
+  for (int32_t cc = ACol1; cc <= ACol2; ++cc) {
+    const QRect crc = CellRect(cc, ARow);
+    if (!crc.intersects(APane.Rect)) continue;
+    APainter.setClipRect(crc.intersected(APane.Rect));
+    DrawCellBackground(APainter, StyleAt(sr, GetWorksheetCol(cc)), crc);
+  }
+  // The text runs over the inner grid lines: clear them.
+  if (ShowGridLines()) {
+    APainter.setClipRect(whole.intersected(APane.Rect));
+    for (int32_t cc = ACol1; cc < ACol2; ++cc) {
+      const QRect crc = CellRect(cc, ARow);
+      if (StyleAt(sr, GetWorksheetCol(cc)).Used.Contains(uffBackground)) continue;
+      const int x = RightToLeft() ? crc.left() : crc.right();
+      APainter.fillRect(QRect(x, crc.top(), 1, crc.height() - 1),
+                        FSelection.IsSelected(cc, ARow) && !(cc == Col() && ARow == Row())
+                            ? ToQColor(CalcSelectionColor(0xFFFFFF, 16))
+                            : kWindowColor);
+    }
+  }
+  APainter.setClipRect(whole.intersected(APane.Rect));
+  return whole;
 }
 
 void TsWorksheetGrid::DrawHeaderCell(QPainter& APainter, int32_t ACol, int32_t ARow,
@@ -460,6 +483,9 @@ void TsWorksheetGrid::DrawCellText(TsQtCanvas& ACanvas, const TCellStyle& AStyle
     layout.RightToLeft = fmt->BiDiMode == bdRTL;
   layout.VertAlignment =
       ResolveVertAlignment(used.Contains(uffVertAlign) ? fmt->VertAlignment : vaDefault);
+  // Lines spread over the height are lines of wrapped text.
+  if (layout.VertAlignment == vaJustify || layout.VertAlignment == vaDistributed)
+    layout.WordWrap = true;
   const TsPainterAlignment align = PainterAlignment(
       ResolveHorAlignment(AStyle.HorAlignment, cell, layout.RightToLeft), layout.WordWrap);
   layout.HorAlignment = align.Hor;
@@ -482,10 +508,10 @@ void TsWorksheetGrid::DrawCellText(TsQtCanvas& ACanvas, const TCellStyle& AStyle
   if (fmt != nullptr && fmt->Indent > 0 && used.Contains(uffHorAlign)) {
     ACanvas.SetFont(CellCanvasFont(DEFAULT_FONTINDEX));
     const int indent = fmt->Indent * ACanvas.TextWidth("   ");
-    if (layout.HorAlignment == haRight)
+    // Distributed text keeps the indent from both edges.
+    if (layout.HorAlignment == haRight || layout.HorAlignment == haDistributed)
       rect.Right -= indent;
-    else if (layout.HorAlignment == haLeft)
-      rect.Left += indent;
+    if (layout.HorAlignment == haLeft || layout.HorAlignment == haDistributed) rect.Left += indent;
   }
   rect.Right = std::max(rect.Right, rect.Left);
   rect.Bottom = std::max(rect.Bottom, rect.Top);
