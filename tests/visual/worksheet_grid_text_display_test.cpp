@@ -118,4 +118,66 @@ TEST_F(TextDisplay, LinesSpreadOverTheHeight) {
   }
 }
 
+struct IconDisplay : GridDisplay {
+  QImage Img;
+  void SetUp() override {
+    Load("display_icons.xlsx", 1300, 400);
+    Img = Render();
+  }
+  // Pixels of the icon at the left of the cell that match APredicate.
+  template <typename F>
+  int Count(uint32_t ARow, uint32_t ACol, F APredicate) {
+    const QRect rc = Cell(ARow, ACol);
+    int n = 0;
+    for (int y = rc.top() + 1; y < rc.bottom(); ++y)
+      for (int x = rc.left() + 1; x < rc.left() + CELL_PADDING + 17; ++x)
+        if (APredicate(QColor(Img.pixel(x, y)))) ++n;
+    return n;
+  }
+  static bool Reddish(const QColor& C) { return C.red() > 180 && C.green() < 120; }
+  static bool Blackish(const QColor& C) { return qGray(C.rgb()) < 70; }
+  static bool Colour(const QColor& C) { return C.saturation() > 90 && C.value() > 80; }
+};
+
+TEST_F(IconDisplay, EachSetDrawsItsOwnIcons) {
+  // Columns as the fixture writes them; rows 1 to 5 hold the values 1 to 5.
+  enum {
+    Arrows,
+    ArrowsGray,
+    Flags,
+    Lights,
+    LightsRimmed,
+    Signs,
+    Symbols,
+    SymbolsCircled,
+    RedToBlack = 10,
+    Quarters = 16,
+    Stars = 17,
+    Boxes = 19,
+    Reversed = 20,
+    IconsOnly = 21
+  };
+  // Grey arrows have no colour; coloured ones begin red.
+  EXPECT_EQ(Count(1, ArrowsGray, Colour), 0);
+  EXPECT_GT(Count(1, Arrows, Reddish), 20);
+  EXPECT_GT(Count(1, Flags, Reddish), 10);
+  // Rimmed lights stand on a dark plate; plain ones do not.
+  EXPECT_GT(Count(3, LightsRimmed, Blackish), 40);
+  EXPECT_EQ(Count(3, Lights, Blackish), 0);
+  // Circled symbols are discs, plain ones only their strokes.
+  EXPECT_GT(Count(1, SymbolsCircled, Reddish), Count(1, Symbols, Reddish) + 20);
+  // The lowest red-to-black icon is black, the highest red.
+  EXPECT_GT(Count(1, RedToBlack, Blackish), 40);
+  EXPECT_GT(Count(5, RedToBlack, Reddish), 40);
+  // Quarters and boxes fill up with the value, stars colour in.
+  EXPECT_LT(Count(1, Quarters, Blackish) + 40, Count(5, Quarters, Blackish));
+  EXPECT_LT(Count(1, Boxes, Colour) + 40, Count(5, Boxes, Colour));
+  EXPECT_LT(Count(1, Stars, Colour) + 30, Count(5, Stars, Colour));
+  // Reversed: the lowest value gets the highest icon (a green arrow).
+  EXPECT_EQ(Count(1, Reversed, Reddish), 0);
+  EXPECT_GT(Count(5, Reversed, Reddish), 20);
+  // Without the value: no digit at the cell's right.
+  EXPECT_TRUE(InkBox(Img, Cell(1, IconsOnly).adjusted(CELL_PADDING + 18, 0, 0, 0)).isNull());
+}
+
 }  // namespace
