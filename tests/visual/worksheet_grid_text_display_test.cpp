@@ -1,5 +1,6 @@
 // How the grid lays out and decorates cell texts as the file asks:
-// underlines, centring across cells, justified and distributed lines.
+// underlines, centring across cells, justified and distributed lines, icon
+// sets, and the details of fonts, fills, borders and frozen panes.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -178,6 +179,71 @@ TEST_F(IconDisplay, EachSetDrawsItsOwnIcons) {
   EXPECT_GT(Count(5, Reversed, Reddish), 20);
   // Without the value: no digit at the cell's right.
   EXPECT_TRUE(InkBox(Img, Cell(1, IconsOnly).adjusted(CELL_PADDING + 18, 0, 0, 0)).isNull());
+}
+
+struct DetailsDisplay : GridDisplay {
+  QImage Img;
+  void SetUp() override {
+    Load("display_details.xlsx", 800, 400);
+    Img = Render();
+  }
+  QColor At(int X, int Y) const { return QColor(Img.pixel(X, Y)); }
+};
+
+TEST_F(DetailsDisplay, DefaultFormatUsesTheFilesFirstFont) {
+  // The file's first font has the theme's second dark colour (1F497D); A5
+  // (out of the selection's frame) has the default format.
+  const QRect ink = InkBox(Img, Cell(4, 0));
+  ASSERT_FALSE(ink.isNull());
+  QColor darkest(255, 255, 255);
+  for (int y = ink.top(); y <= ink.bottom(); ++y)
+    for (int x = ink.left(); x <= ink.right(); ++x)
+      if (qGray(Img.pixel(x, y)) < qGray(darkest.rgb())) darkest = At(x, y);
+  EXPECT_GT(darkest.blue(), darkest.red() + 40);
+}
+
+TEST_F(DetailsDisplay, LowerCaseMarkerAndDigitCodes) {
+  EXPECT_EQ(Grid->GetCellText(Grid->GetGridCol(1), Grid->GetGridRow(4)), "6:00 p");
+  EXPECT_EQ(Grid->GetCellText(Grid->GetGridCol(1), Grid->GetGridRow(5)), "123");
+}
+
+TEST_F(DetailsDisplay, PatternWithoutColoursIsBlackOnWhite) {
+  const QRect rc = Cell(1, 1).adjusted(2, 2, -2, -2);
+  int black = 0, white = 0, other = 0;
+  for (int y = rc.top(); y <= rc.bottom(); ++y)
+    for (int x = rc.left(); x <= rc.right(); ++x) {
+      const int g = qGray(Img.pixel(x, y));
+      (g < 30 ? black : g > 240 ? white : other)++;
+    }
+  EXPECT_GT(black, 0);
+  EXPECT_GT(white, 0);
+  EXPECT_EQ(other, 0);
+}
+
+TEST_F(DetailsDisplay, DashedAndDottedBordersHideTheGridLine) {
+  for (uint32_t row : {2u, 3u}) {
+    const QRect rc = Cell(row, 1);
+    int gaps = 0, grid = 0;
+    for (int x = rc.left() + 2; x < rc.right() - 2; ++x) {
+      const QColor c = At(x, rc.bottom());
+      if (qGray(c.rgb()) > 240) ++gaps;
+      if (c == QColor(0xC0, 0xC0, 0xC0)) ++grid;
+    }
+    EXPECT_GT(gaps, 5) << row;
+    EXPECT_EQ(grid, 0) << row;
+  }
+}
+
+TEST_F(DetailsDisplay, MergedRangeAcrossFrozenColumnsStaysOutOfTheRowTitles) {
+  // Column A is frozen; scrolled by two columns, the range A8:E8 shows in
+  // the frozen column and again from D, never over the row titles.
+  Grid->SetTopLeft(Grid->GetGridCol(3), Grid->TopRow());
+  Img = Render();
+  const QColor orange(0xFF, 0xC0, 0x00);
+  const int y = Cell(7, 0).center().y();
+  for (int x = 0; x < Grid->ColWidth(0) - 1; ++x) EXPECT_NE(At(x, y), orange) << x;
+  EXPECT_EQ(At(Cell(7, 0).center().x(), Cell(7, 0).bottom() - 2), orange);
+  EXPECT_EQ(At(Cell(7, 3).center().x(), Cell(7, 3).bottom() - 2), orange);
 }
 
 }  // namespace

@@ -497,7 +497,12 @@ int32_t ReadFont(TsOOXMLReadContext& AContext, const pugi::xml_node& ANode) {
     if (it != AContext.RunFontIndex.end()) return it->second;
   }
   AContext.FontList.push_back(std::make_unique<TsFont>(font));
-  if (isFirstFont) wb->SetDefaultFont(font.FontName, font.Size);
+  if (isFirstFont) {
+    wb->SetDefaultFont(font.FontName, font.Size);
+    // Cells of the default format show the styles' first font as it is: its
+    // colour (often a theme colour) and styles too, not only its face.
+    if (!isRunFont) wb->ReplaceFont(DEFAULT_FONTINDEX, font);
+  }
   return static_cast<int32_t>(AContext.FontList.size() - 1);
 }
 
