@@ -202,9 +202,9 @@ TEST_F(LanguageFixture, EveryFormPrintsBack) {
   for (const char* text :
        {"SUM(Sales[[#This Row],[Qty]])", "[@Qty]*2", "COUNTA(Table1[[#All],[A]:[C]])",
         "Sales[#Headers]", "SUM(Data)", "Sheet2!Local+1", "'My Data'!Rate", "{1,2;3,4}",
-        "{-1,\"a\";TRUE,#N/A}", "SUM(A1:B2 B2:C3)", "SUM((A1,B2:C3))", "A1#", "SUM(A1#)",
-        "[1]Sheet1!A1+'[2]My Sheet'!$A$1:B2", "[0]!Name+[1]!Other", "SUM([1]Sheet1!A:A)",
-        "#SPILL!&#CALC!&#GETTING_DATA", "_xlfn.STDEV.S(A1:A3)"}) {
+        "{-1,\"a\";TRUE,#N/A}", "SUM(A1:B2 B2:C3)", "A1:B2 #REF!", "SUM((A1,B2:C3))", "A1#",
+        "SUM(A1#)", "[1]Sheet1!A1+'[2]My Sheet'!$A$1:B2", "[0]!Name+[1]!Other",
+        "SUM([1]Sheet1!A:A)", "#SPILL!&#CALC!&#GETTING_DATA", "_xlfn.STDEV.S(A1:A3)"}) {
     std::string printed = Reprint(text);
     EXPECT_EQ(printed, text);
     EXPECT_EQ(Reprint(printed), printed);
@@ -223,6 +223,15 @@ TEST_F(LanguageFixture, WhatCannotBeParsedSaysWhy) {
   EXPECT_THAT(ParseError("{1,A1}"), ::testing::HasSubstr("Array constants hold constants only"));
   EXPECT_THAT(ParseError("{1,2;3}"), ::testing::HasSubstr("differ in length"));
   EXPECT_THAT(ParseError("Sales[[#This Row]"), ::testing::HasSubstr("right square bracket"));
+  EXPECT_EQ(ParseError("Sales[#Headers]x"),
+            "Badly terminated expression. Found token at position 17 : x");
+  // A table's reference ends with its brackets also where "," is no
+  // delimiter (it printed as the malformed text it was read from).
+  book.FormatSettings.DecimalSeparator = ',';
+  book.FormatSettings.ListSeparator = ';';
+  EXPECT_EQ(ParseError("Sales[#Headers],[City]]", fdLocalized),
+            "Unexpected character in number : [");
+  book.FormatSettings = EnglishFormatSettings();
   EXPECT_EQ(ParseError("A1048577+1"), "Unknown identifier: A1048577");
   TsSpreadsheetParser p(sheet);
   p.SetExpression(fdExcelA1, "SUM(Data)");

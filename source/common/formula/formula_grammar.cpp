@@ -209,11 +209,13 @@ class TsFormulaGrammar {
   }
 
   // References separated by blanks: their intersection, binding tighter
-  // than any other operator.
+  // than any other operator. "#REF!" stands for a reference that is gone
+  // (printed so for a sheet that does not exist) and intersects as well.
   int32_t ParseIntersection() {
     int32_t left = ParseParenthesis();
     while (Sc.SpaceBefore && (Cur() == ttSpreadsheetAddress || Cur() == ttTableRef ||
-                              Cur() == ttIdentifier || Cur() == ttExternalRef)) {
+                              Cur() == ttIdentifier || Cur() == ttExternalRef ||
+                              (Cur() == ttError && ErrorValueFromStr(Sc.Token) == errIllegalRef))) {
       int32_t right = ParseParenthesis();
       left = AddBinary(enkIntersect, left, right);
     }
@@ -529,8 +531,9 @@ class TsFormulaGrammar {
       return NameNode();
     if (def == nullptr) {
       std::string name = Sc.Token;
-      // "B3:" at the end of the text: a range whose second corner is missing.
-      if (name.size() > 1 && name.back() == ':' && Sc.CurrentChar() == '\0')
+      // "B3:" before the end of the text, a ")" or an operator: a range whose
+      // second corner is missing.
+      if (name.size() > 1 && name.back() == ':')
         throw EExprParser::CreateFmt(
             "Incomplete range reference \"%s\": the end of the range is "
             "missing at position %d",

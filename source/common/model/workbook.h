@@ -207,11 +207,12 @@ class TsWorkbook : public TsBasicWorkbook {
               TsFontPosition APosition = fpNormal);
   int AddFont(std::unique_ptr<TsFont> AFont);
   int FindFont(const std::string& AFontName, float ASize, TsFontStyles AStyle, TsColor AColor,
-               TsFontPosition APosition = fpNormal, TsUnderlineStyle AUnderline = usSingle) const;
+               TsFontPosition APosition = fpNormal) const;
   // FindFont, or AddFont when there is none.
   int FindOrAddFont(const std::string& AFontName, float ASize, TsFontStyles AStyle, TsColor AColor,
                     TsFontPosition APosition = fpNormal);
-  // The same for a font given whole (its kind of underline included).
+  // The font equal to AFont in every field (family, scheme, character set
+  // and kind of underline too), or a copy of it added.
   int FindOrAddFont(const TsFont& AFont);
   // Fonts are changed only through the workbook (SetDefaultFont, ReplaceFont),
   // which keeps the lookup index of FindFont current.

@@ -52,17 +52,13 @@ int TsWorkbook::AddFont(std::unique_ptr<TsFont> AFont) {
 }
 
 int TsWorkbook::FindFont(const std::string& AFontName, float ASize, TsFontStyles AStyle,
-                         TsColor AColor, TsFontPosition APosition,
-                         TsUnderlineStyle AUnderline) const {
+                         TsColor AColor, TsFontPosition APosition) const {
   auto range = FFontIndex.equal_range(FontKeyHash(AFontName, AStyle, AColor, APosition));
   int result = -1;
   for (auto it = range.first; it != range.second; ++it) {
     int idx = it->second;
     if (result >= 0 && idx > result) continue;  // the first match in list order wins
-    const TsFont* font = GetFont(idx);
-    if (SameFont(font, AFontName, ASize, AStyle, AColor, APosition) &&
-        font->Underline == AUnderline)
-      result = idx;
+    if (SameFont(GetFont(idx), AFontName, ASize, AStyle, AColor, APosition)) result = idx;
   }
   return result;
 }
@@ -74,9 +70,15 @@ int TsWorkbook::FindOrAddFont(const std::string& AFontName, float ASize, TsFontS
 }
 
 int TsWorkbook::FindOrAddFont(const TsFont& AFont) {
-  const int idx = FindFont(AFont.FontName, AFont.Size, AFont.Style, AFont.Color, AFont.Position,
-                           AFont.Underline);
-  return idx >= 0 ? idx : AddFont(std::make_unique<TsFont>(AFont));
+  auto range = FFontIndex.equal_range(
+      FontKeyHash(AFont.FontName, AFont.Style, AFont.Color, AFont.Position));
+  int result = -1;
+  for (auto it = range.first; it != range.second; ++it) {
+    const TsFont* f = GetFont(it->second);
+    if (f != nullptr && SameFont(*f, AFont) && (result < 0 || it->second < result))
+      result = it->second;
+  }
+  return result >= 0 ? result : AddFont(std::make_unique<TsFont>(AFont));
 }
 
 const TsFont* TsWorkbook::GetFont(int AIndex) const {

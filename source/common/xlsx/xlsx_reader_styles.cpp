@@ -102,7 +102,8 @@ std::string FontKey(const TsFont& AFont) {
   key += '\0';
   key += std::to_string(std::llround(static_cast<double>(AFont.Size) * 1000.0));
   key += '/' + std::to_string(AFont.Style.Bits()) + '/' + std::to_string(AFont.Color) + '/' +
-         std::to_string(static_cast<int>(AFont.Position)) + '/' +
+         std::to_string(static_cast<int>(AFont.Position)) + '/' + std::to_string(AFont.Family) +
+         '/' + AFont.Scheme + '/' + std::to_string(AFont.Charset) + '/' +
          std::to_string(static_cast<int>(AFont.Underline));
   return key;
 }
@@ -229,7 +230,12 @@ void ReadNumFormats(TsOOXMLReadContext& AContext, const pugi::xml_node& ANumFmts
           FormatMsg("ReadNumFormats: Invalid number format id \"%s\".", idText));
       continue;
     }
-    AContext.NumFormats[static_cast<int32_t>(id)] = GetAttrValue(numFmt, "formatCode");
+    std::string code = GetAttrValue(numFmt, "formatCode");
+    // Read as it will be written (see the sheet names).
+    if (ReplaceCharsAttrCannotHold(code))
+      AContext.Workbook->AddErrorMsg(
+          FormatMsg("Control characters in number format %s replaced with U+2395", idText));
+    AContext.NumFormats[static_cast<int32_t>(id)] = std::move(code);
   }
 }
 
@@ -447,7 +453,13 @@ int32_t ReadFont(TsOOXMLReadContext& AContext, const pugi::xml_node& ANode) {
   TsWorkbook* wb = AContext.Workbook;
   const bool isFirstFont = AContext.FontList.empty();
   TsFont font(DEFAULT_FONTNAME, DEFAULT_FONTSIZE, {}, scBlack, fpNormal);
-  if (const TsFont* def = wb->GetDefaultFont()) font = *def;
+  if (const TsFont* def = wb->GetDefaultFont()) {
+    font = *def;
+    // Only the name and size stand in for what the element leaves out.
+    font.Family = 0;
+    font.Scheme.clear();
+    font.Charset = -1;
+  }
 
   bool isRunFont = false;
   for (pugi::xml_node c : ANode.children()) {
@@ -482,6 +494,14 @@ int32_t ReadFont(TsOOXMLReadContext& AContext, const pugi::xml_node& ANode) {
                                            : fpNormal;
     } else if (n == "color") {
       font.Color = ReadColor(AContext, c);
+    } else if (n == "family") {
+      int64_t v = 0;
+      if (TryStrToInt64(val, v) && v >= 0 && v <= 14) font.Family = static_cast<uint8_t>(v);
+    } else if (n == "charset") {
+      int64_t v = 0;
+      if (TryStrToInt64(val, v) && v >= 0 && v <= 255) font.Charset = static_cast<int16_t>(v);
+    } else if (n == "scheme") {
+      if (val == "minor" || val == "major") font.Scheme = val;
     }
   }
 
@@ -500,8 +520,17 @@ int32_t ReadFont(TsOOXMLReadContext& AContext, const pugi::xml_node& ANode) {
   if (isFirstFont) {
     wb->SetDefaultFont(font.FontName, font.Size);
     // Cells of the default format show the styles' first font as it is: its
-    // colour (often a theme colour) and styles too, not only its face.
-    if (!isRunFont) wb->ReplaceFont(DEFAULT_FONTINDEX, font);
+    // colour (often a theme colour) and styles too, not only its face. A
+    // run's font only lends its theme font and family.
+    if (!isRunFont) {
+      wb->ReplaceFont(DEFAULT_FONTINDEX, font);
+    } else if (const TsFont* def = wb->GetDefaultFont()) {
+      TsFont f = *def;
+      f.Family = font.Family;
+      f.Scheme = font.Scheme;
+      f.Charset = font.Charset;
+      wb->ReplaceFont(DEFAULT_FONTINDEX, f);
+    }
   }
   return static_cast<int32_t>(AContext.FontList.size() - 1);
 }
