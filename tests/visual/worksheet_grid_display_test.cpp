@@ -284,6 +284,15 @@ TEST_F(AlignmentDisplay, IndentShrinkAndFill) {
   EXPECT_GT(filled.width(), Cell(4, 1).width() * 3 / 4);
 }
 
+TEST_F(AlignmentDisplay, ShrunkTextDoesNotRunIntoItsNeighbours) {
+  Grid->SetTextOverflow(true);
+  Img = Render();
+  EXPECT_TRUE(Ink(1, 2).isNull());
+  const QRect shrunk = Ink(1, 1);
+  ASSERT_FALSE(shrunk.isNull());
+  EXPECT_LE(shrunk.right(), Cell(1, 1).right() - 1);
+}
+
 TEST_F(AlignmentDisplay, AnyAngle) {
   // Turned 45 degrees: as tall as it is wide, rising to the right.
   const QRect up = Ink(2, 1);

@@ -206,10 +206,11 @@ TsWorksheetGrid::TCellStyle TsWorksheetGrid::ResolveCellStyle(uint32_t ASheetRow
   if (s.Used.Contains(uffHorAlign)) s.HorAlignment = s.Format->HorAlignment;
   s.Conditional = ConditionalResult(s.Row, s.Col);
   s.Text = CellDisplayText(s.Cell);
-  // Filled, justified and distributed texts keep to their cell, as does
-  // text spread over the height.
+  // Filled, justified, distributed and shrunk texts keep to their cell, as
+  // does text spread over the height.
   const bool keepsToCell =
       s.HorAlignment == haFill || s.HorAlignment == haJustify || s.HorAlignment == haDistributed ||
+      (s.Format != nullptr && s.Format->ShrinkToFit) ||
       (s.Used.Contains(uffVertAlign) &&
        (s.Format->VertAlignment == vaJustify || s.Format->VertAlignment == vaDistributed));
   s.Overflows = !s.Merged && s.Cell != nullptr && s.Cell->ContentType == cctUTF8String &&
