@@ -246,4 +246,12 @@ TEST_F(DetailsDisplay, MergedRangeAcrossFrozenColumnsStaysOutOfTheRowTitles) {
   EXPECT_EQ(At(Cell(7, 3).center().x(), Cell(7, 3).bottom() - 2), orange);
 }
 
+TEST_F(GridDisplay, TheViewsTopLeftCellIsTheFirstShown) {
+  Load("display_view.xlsx");
+  EXPECT_EQ(Grid->TopRow(), Grid->GetGridRow(19));
+  EXPECT_EQ(Grid->LeftCol(), Grid->GetGridCol(2));
+  const QImage img = Render();
+  EXPECT_FALSE(InkBox(img, Cell(19, 2)).isNull());
+}
+
 }  // namespace
