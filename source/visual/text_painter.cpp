@@ -257,6 +257,7 @@ void TsTextPainter::ScanLine(int& ANumSpaces, int& AWidth, int& AHeight) {
           RestoreFont(wordFont);
           lineHeight = wordHeight;
           lineWidth = savedWidth;
+          spaces = savedSpaces;  // the spaces before the word end the line
           pendingText.clear();
           pendingWidth = 0;
         } else if (UTF8Length(pendingText) == 1) {
