@@ -168,25 +168,25 @@ TEST_F(TextPainterTest, JustifiedAndDistributedLinesShareTheRoomAmongTheirSpaces
 }
 
 TEST_F(TextPainterTest, LinesSpreadOverTheHeight) {
-  // 45 pixels of lines in 100: the 55 left go between them.
-  for (TsVertAlignment align : {vaJustify, vaDistributed}) {
+  // 45 pixels of lines in 100: the 55 left go between them. A single line
+  // stays at the top when justified and is centred when distributed.
+  struct {
+    const char* Text;
+    TsVertAlignment Align;
+    std::vector<int> Y;
+  } cases[] = {
+      {"a\nb\nc", vaJustify, {0, 42, 85}},
+      {"a\nb\nc", vaDistributed, {0, 42, 85}},
+      {"a", vaJustify, {0}},
+      {"a", vaDistributed, {(100 - 15) / 2}},
+  };
+  for (const auto& c : cases) {
     Canvas.Outs.clear();
-    TsTextLayout l = Layout("a\nb\nc", {0, 0, 100, 100});
-    l.VertAlignment = align;
+    TsTextLayout l = Layout(c.Text, {0, 0, 100, 100});
+    l.VertAlignment = c.Align;
     DrawRichText(Canvas, &Book, l, TEXT_COLOR_NONE);
-    ASSERT_EQ(Canvas.Outs.size(), 3u);
-    EXPECT_EQ(Canvas.Outs[0].Y, 0);
-    EXPECT_EQ(Canvas.Outs[1].Y, 42);
-    EXPECT_EQ(Canvas.Outs[2].Y, 85);
-  }
-  // A single line: at the top when justified, centred when distributed.
-  for (auto [align, y] : {std::pair{vaJustify, 0}, {vaDistributed, (100 - 15) / 2}}) {
-    Canvas.Outs.clear();
-    TsTextLayout l = Layout("a", {0, 0, 100, 100});
-    l.VertAlignment = align;
-    DrawRichText(Canvas, &Book, l, TEXT_COLOR_NONE);
-    ASSERT_EQ(Canvas.Outs.size(), 1u);
-    EXPECT_EQ(Canvas.Outs[0].Y, y);
+    ASSERT_EQ(Canvas.Outs.size(), c.Y.size()) << c.Text;
+    for (size_t i = 0; i < c.Y.size(); ++i) EXPECT_EQ(Canvas.Outs[i].Y, c.Y[i]) << c.Text << i;
   }
 }
 
