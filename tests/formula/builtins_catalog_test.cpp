@@ -9,6 +9,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "formula/expression_identifiers.h"
 #include "formula/formula_engine_impl.h"
@@ -120,6 +121,26 @@ TEST(BuiltinCatalog, ReadsThePrefixedNamesOfFiles) {
        {"_xlfn.REGEXTEST(\"abc\",\"b\")", "_xlfn.ECMA.CEILING(1.5,1)", "_xlfn.SINGLE(1)",
         "_xlfn.TRIMRANGE(A1:B2)", "_xlfn._xlws.FILTER(A1:A2,A1:A2)"})
     EXPECT_NO_THROW(sheet->WriteFormula(0, 3, formula)) << formula;
+}
+
+// Files name the newer functions with their prefix; other applications do
+// not know them without it.
+TEST(BuiltinCatalog, WritesTheNewerFunctionsWithTheirPrefix) {
+  InstallFormulaEngine();
+  TsWorkbook book;
+  TsWorksheet* sheet = book.AddWorksheet("Sheet1");
+  const std::pair<const char*, const char*> cases[] = {
+      {"REGEXTEST(A1,\"x\")", "_xlfn.REGEXTEST(A1,\"x\")"},
+      {"ANCHORARRAY(A1)", "_xlfn.ANCHORARRAY(A1)"},
+      {"SINGLE(A1:A3)", "_xlfn.SINGLE(A1:A3)"},
+      {"FORECAST.ETS(5,A1:A4,B1:B4)", "_xlfn.FORECAST.ETS(5,A1:A4,B1:B4)"},
+      {"BAHTTEXT(5)", "_xlfn.BAHTTEXT(5)"},
+      {"ODDLPRICE(1,2,0,0,0,100,1)", "ODDLPRICE(1,2,0,0,0,100,1)"},
+      {"CUBEVALUE(\"x\")", "CUBEVALUE(\"x\")"}};
+  for (const auto& [typed, stored] : cases) {
+    TCell* cell = sheet->WriteFormula(0, 3, typed);
+    EXPECT_EQ(sheet->ReadFormula(cell), stored) << typed;
+  }
 }
 
 }  // namespace

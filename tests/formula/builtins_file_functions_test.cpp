@@ -68,6 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
         FileFunctionCase{"REGEXREPLACE(A1,\"\\d\",\"#\",3)", "s:Order 66-A"},
         FileFunctionCase{"REGEXREPLACE(A1,\"(\\w+) (\\d+)\",\"$2 ${1}s $$\")", "s:66 Orders $-A"},
         FileFunctionCase{"REGEXREPLACE(A1,\"ORDER\",\"x\",0,1)", "s:x 66-A"},
+        FileFunctionCase{"REGEXREPLACE(A1,\"(?<n>\\d+)\",\"[${n}]\")", "s:Order [66]-A"},
+        FileFunctionCase{"REGEXREPLACE(A1,\"(\\d+)\",\"${x}$\")", "s:Order ${x}$-A"},
         FileFunctionCase{"REGEXREPLACE(\"héllo wörld\",\"\\w+\",\"<$0>\")", "s:<héllo> <wörld>"},
         FileFunctionCase{"REGEXREPLACE(\"abc\",\"x*\",\"-\")", "s:-a-b-c-"}));
 
@@ -106,6 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
         FileFunctionCase{"FILTERXML(\"<t><s>1.5</s><s>x</s></t>\",\"//s\")", "n:1.5"},
         FileFunctionCase{"ROWS(FILTERXML(\"<t><s>1.5</s><s>x</s></t>\",\"//s\"))", "n:2"},
         FileFunctionCase{"FILTERXML(\"<t a='7'/>\",\"//@a\")", "n:7"},
+        FileFunctionCase{"FILTERXML(\"<t><s>a<b>c</b>d</s></t>\",\"//s\")", "s:acd"},
+        FileFunctionCase{"FILTERXML(\"<t><s>a<b>c</b>d</s></t>\",\"//s/text()\")", "s:a"},
         FileFunctionCase{"FILTERXML(\"<t><s/><s/></t>\",\"count(//s)\")", "n:2"},
         FileFunctionCase{"FILTERXML(\"<t><s>1</s></t>\",\"//q\")", "e:#VALUE!"},
         FileFunctionCase{"FILTERXML(\"<t><s>1</t>\",\"//s\")", "e:#VALUE!"},
@@ -208,6 +212,27 @@ INSTANTIATE_TEST_SUITE_P(
         FileFunctionCase{"FORECAST.ETS.STAT({105,100,107,100,113,108,115,108,121,116,123,116,129,"
                          "124,131,124},{1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16},8)",
                          "n:1"},
+        // Monthly dates (the first of the month, or month ends) step in months.
+        FileFunctionCase{"FORECAST.ETS(DATE(2021,1,1),{10;12;14;16;18;20;22;24;26;28;30;32},DATE("
+                         "2020,{1;2;3;4;5;6;7;8;9;10;11;12},1))",
+                         "n:34"},
+        FileFunctionCase{"FORECAST.ETS(DATE(2021,2,1),{10;12;14;16;18;20;22;24;26;28;30;32},DATE("
+                         "2020,{1;2;3;4;5;6;7;8;9;10;11;12},1))",
+                         "n:36"},
+        // Half a month on is half a month's step.
+        FileFunctionCase{"ROUND(FORECAST.ETS(DATE(2021,1,16),{10;12;14;16;18;20;22;24;26;28;30;32},"
+                         "DATE(2020,{1;2;3;4;5;6;7;8;9;10;11;12},1)),6)",
+                         "n:34.967742"},
+        FileFunctionCase{"FORECAST.ETS.STAT({10;12;14;16;18;20;22;24;26;28;30;32},DATE(2020,{1;2;3;"
+                         "4;5;6;7;8;9;10;11;12},1),8)",
+                         "n:1"},
+        FileFunctionCase{"FORECAST.ETS(DATE(2021,2,28),{10;12;14;16;18;20;22;24;26;28;30;32},"
+                         "EOMONTH(DATE(2020,1,1),{1;2;3;4;5;6;7;8;9;10;11;12}-1))",
+                         "n:36"},
+        FileFunctionCase{"FORECAST.ETS(DATE(2021,6,30),{1;2;3;4},DATE({2017;2018;2019;2020},6,30))",
+                         "n:5"},
+        FileFunctionCase{"FORECAST.ETS(DATE(2021,1,1),{1;2;3;4},DATE(2020,{1;2;3;4},{1;2;3;5}))",
+                         "e:#NUM!"},
         FileFunctionCase{"FORECAST.ETS(9,{5,7,9,11,13,15,17,19,21,23},{1,2,3,4,5,6,7,8,9,10})",
                          "e:#NUM!"},
         FileFunctionCase{"FORECAST.ETS(12,{5,7,9,11,13,15,17,19,21,23},{1,2,3})", "e:#N/A"},

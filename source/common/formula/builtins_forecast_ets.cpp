@@ -5,7 +5,8 @@
 // (FORECAST.ETS.STAT).
 //
 // The timeline is sorted and must have one step: points that share a time
-// are aggregated, missing steps filled (interpolated, or zeros). The season
+// are aggregated, missing steps filled (interpolated, or zeros). Dates whole
+// months apart step in months (monthly and yearly data). The season
 // length is taken from the autocorrelation of the series less its linear
 // trend. The smoothing constants are the ones that minimise the squared
 // one-step errors over the history, found by a grid and then a pattern
@@ -18,6 +19,7 @@
 
 #include "formula/builtins_arrays.h"
 #include "formula/builtins_callbacks.h"
+#include "formula/builtins_daycount.h"
 #include "formula/builtins_probability.h"
 #include "formula/expression_values.h"
 
@@ -33,7 +35,43 @@ struct TsSeries {
   std::vector<double> Y;
   double Start = 0;
   double Step = 0;
+  // A timeline of dates a whole number of months apart (the same day of
+  // the month, or every one a month's last day) steps in months: Start and
+  // Step count months, and MonthEnds tells which kind.
+  bool Months = false;
+  bool MonthEnds = false;
+  int Day = 1;
 };
+
+// A date as a count of months (with the fraction of the month between the
+// series' day and the date's own).
+double MonthPosition(double ASerial, bool AMonthEnds, int ADay) {
+  const TsYmd d = SerialToYmd(ASerial);
+  const double days =
+      YmdToSerial(d.Month == 12 ? d.Year + 1 : d.Year, d.Month == 12 ? 1 : d.Month + 1, 1) -
+      YmdToSerial(d.Year, d.Month, 1);
+  const double reference = AMonthEnds ? days : ADay;
+  return static_cast<double>(d.Year) * 12 + (d.Month - 1) + (d.Day - reference) / days;
+}
+
+// Sorted distinct dates that lie whole months apart: their month counts.
+bool MonthTimeline(std::vector<double>& ATimes, bool& AMonthEnds, int& ADay) {
+  if (ATimes.size() < 2 || ATimes[1] - ATimes[0] < 28) return false;
+  bool sameDay = true, ends = true;
+  const TsYmd first = SerialToYmd(ATimes[0]);
+  for (size_t i = 0; i < ATimes.size(); ++i) {
+    if (ATimes[i] != std::floor(ATimes[i]) || ATimes[i] < 1) return false;
+    if (i > 0 && ATimes[i] - ATimes[i - 1] < 28) return false;
+    const TsYmd d = SerialToYmd(ATimes[i]);
+    sameDay = sameDay && d.Day == first.Day;
+    ends = ends && IsLastDayOfMonth(d);
+  }
+  if (!sameDay && !ends) return false;
+  AMonthEnds = ends && !sameDay;
+  ADay = first.Day;
+  for (double& t : ATimes) t = std::round(MonthPosition(t, AMonthEnds, ADay));
+  return true;
+}
 
 double Aggregate(std::vector<double>& AValues, int AHow) {
   const double n = static_cast<double>(AValues.size());
@@ -88,6 +126,7 @@ bool ReadSeries(const TsExpressionResult& AValues, const TsExpressionResult& ATi
     AError = errOverflow;
     return false;
   }
+  S.Months = MonthTimeline(times, S.MonthEnds, S.Day);
   double step = HUGE_VAL;
   for (size_t i = 1; i < times.size(); ++i) step = std::min(step, times[i] - times[i - 1]);
   S.Start = times[0];
@@ -284,7 +323,9 @@ bool BuildModel(const TsExprParameterArray& Args, size_t AValuesAt, size_t ASeas
   thread_local TsModel last;
   thread_local int64_t lastSeason = -1;
   if (season == lastSeason && M.Series.Start == last.Series.Start &&
-      M.Series.Step == last.Series.Step && M.Series.Y == last.Series.Y) {
+      M.Series.Step == last.Series.Step && M.Series.Months == last.Series.Months &&
+      M.Series.MonthEnds == last.Series.MonthEnds && M.Series.Day == last.Series.Day &&
+      M.Series.Y == last.Series.Y) {
     M = last;
     return true;
   }
@@ -321,6 +362,13 @@ bool StepsAhead(const TsExpressionResult& ATarget, const TsModel& M, double& AH,
                 TsErrorValue& AError) {
   double target;
   if (!ArgNumber(ATarget, target, AError)) return false;
+  if (M.Series.Months) {
+    if (target < 1) {
+      AError = errOverflow;
+      return false;
+    }
+    target = MonthPosition(target, M.Series.MonthEnds, M.Series.Day);
+  }
   const double end = M.Series.Start + M.Series.Step * static_cast<double>(M.Series.Y.size() - 1);
   AH = (target - end) / M.Series.Step;
   if (AH < -1e-9 || AH > 1e7) {

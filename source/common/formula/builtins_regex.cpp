@@ -113,13 +113,15 @@ TsArgValue TextValue(const icu::UnicodeString& AText) {
 }
 
 // The replacement of one match: "$n" and "${n}" stand for group n ("$0" the
-// whole match), "$$" for "$"; anything else is literal.
+// whole match), "${name}" for a named group, "$$" for "$"; anything else is
+// literal.
 void AppendReplacement(const TsRegexCall& ACall, const icu::UnicodeString& ATemplate,
                        icu::UnicodeString& AOut) {
   const int32_t groups = ACall.Matcher->groupCount();
-  for (int32_t i = 0; i < ATemplate.length(); ++i) {
+  const int32_t length = ATemplate.length();
+  for (int32_t i = 0; i < length; ++i) {
     const char16_t c = ATemplate.charAt(i);
-    if (c != u'$' || i + 1 >= ATemplate.length()) {
+    if (c != u'$' || i + 1 >= length) {
       AOut.append(c);
       continue;
     }
@@ -129,21 +131,44 @@ void AppendReplacement(const TsRegexCall& ACall, const icu::UnicodeString& ATemp
       ++i;
       continue;
     }
-    int32_t j = i + 1;
-    const bool braced = next == u'{';
-    if (braced) ++j;
-    int32_t group = 0, digits = 0;
-    while (j < ATemplate.length() && ATemplate.charAt(j) >= u'0' && ATemplate.charAt(j) <= u'9' &&
-           digits < 3) {
+    if (next == u'{') {
+      const int32_t close = ATemplate.indexOf(u'}', i + 2);
+      if (close < 0) {
+        AOut.append(c);
+        continue;
+      }
+      const icu::UnicodeString name(ATemplate, i + 2, close - i - 2);
+      int32_t group = -1;
+      if (!name.isEmpty() && name.length() <= 3 && name.charAt(0) >= u'0' &&
+          name.charAt(0) <= u'9') {
+        group = 0;
+        for (int32_t k = 0; k < name.length() && group >= 0; ++k) {
+          const char16_t d = name.charAt(k);
+          group = d >= u'0' && d <= u'9' ? group * 10 + (d - u'0') : -1;
+        }
+      } else {
+        UErrorCode status = U_ZERO_ERROR;
+        group = ACall.Matcher->pattern().groupNumberFromName(name, status);
+        if (U_FAILURE(status)) group = -1;
+      }
+      if (group < 0) {
+        AOut.append(c);
+        continue;
+      }
+      if (group <= groups) AOut.append(ACall.Group(group));
+      i = close;
+      continue;
+    }
+    int32_t j = i + 1, group = 0, digits = 0;
+    while (j < length && ATemplate.charAt(j) >= u'0' && ATemplate.charAt(j) <= u'9' && digits < 3) {
       group = group * 10 + (ATemplate.charAt(j) - u'0');
       ++j;
       ++digits;
     }
-    if (digits == 0 || (braced && (j >= ATemplate.length() || ATemplate.charAt(j) != u'}'))) {
+    if (digits == 0) {
       AOut.append(c);
       continue;
     }
-    if (braced) ++j;
     if (group <= groups) AOut.append(ACall.Group(group));
     i = j - 1;
   }

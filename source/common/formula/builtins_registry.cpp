@@ -506,7 +506,7 @@ const TsBuiltinRow STD_BUILTINS[] = {
     {bcStrings, "JIS", 'S', "S", -1, fpsDBCS},
     {bcStrings, "PHONETIC", 'S', "R", 360, fpsPHONETIC},
     {bcStrings, "BAHTTEXT", 'S', "F", 368, fpsBAHTTEXT},
-    {bcStrings, "USDOLLAR", 'S', "Ff", 204, fpsDOLLAR},
+    {bcStrings, "USDOLLAR", 'S', "Ff", 204, fpsUSDOLLAR},
     {bcStrings, "ENCODEURL", 'S', "S", -1, fpsENCODEURL},
     {bcStrings, "FILTERXML", '?', "SS", -1, fpsFILTERXML},
     {bcMath, "ECMA.CEILING", 'F', "FF", -1, fpsCEILING},

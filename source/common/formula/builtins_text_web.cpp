@@ -84,12 +84,15 @@ void fpsFILTERXML(TsExpressionResult& Result, const TsExprParameterArray& Args) 
   try {
     const pugi::xpath_query query(xpath.c_str());
     switch (query.return_type()) {
-      case pugi::xpath_type_node_set:
+      case pugi::xpath_type_node_set: {
+        // A node's value is all the text inside it.
+        const pugi::xpath_query text("string(.)");
         for (const pugi::xpath_node& n : query.evaluate_node_set(doc)) {
-          values.push_back(XmlValue(n.attribute() ? n.attribute().value() : n.node().text().get()));
+          values.push_back(XmlValue(text.evaluate_string(n)));
           if (values.size() > (1u << 20)) break;
         }
         break;
+      }
       case pugi::xpath_type_number:
         values.push_back(NumberValue(query.evaluate_number(doc)));
         break;
