@@ -17,7 +17,7 @@ TEST(IconSets, ShapesDirectionsAndFillsFollowTheSet) {
       {"3Arrows", 2, isArrow, 90, 0},         {"4Arrows", 1, isArrow, -45, 0},
       {"5ArrowsGray", 3, isArrow, 45, 0},     {"3Flags", 0, isFlag, 0, 0},
       {"3Signs", 0, isDiamond, 0, 0},         {"3Signs", 1, isTriangle, 90, 0},
-      {"3Signs", 2, isCircle, 0, 0},         {"3Symbols", 0, isCross, 0, 0},
+      {"3Signs", 2, isCircle, 0, 0},          {"3Symbols", 0, isCross, 0, 0},
       {"3Symbols2", 1, isExclamation, 0, 0},  {"3Symbols", 2, isCheck, 0, 0},
       {"3Triangles", 0, isTriangle, -90, 0},  {"3Triangles", 1, isDash, 90, 0},
       {"3Triangles", 2, isTriangle, 90, 0},   {"3Stars", 1, isStar, 0, 1},

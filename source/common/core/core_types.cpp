@@ -1,48 +1,30 @@
 #include "core/core_types.h"
 
-#include <strings.h>
-
 #include <cmath>
 #include <cstring>
+#include <strings.h>
 
 namespace tabulon {
 
 std::string GetErrorValueStr(TsErrorValue AErrorValue) {
   switch (AErrorValue) {
-    case errOK:
-      return "";
-    case errEmptyIntersection:
-      return STR_ERR_EMPTY_INTERSECTION;
-    case errDivideByZero:
-      return STR_ERR_DIVIDE_BY_ZERO;
-    case errWrongType:
-      return STR_ERR_WRONG_TYPE;
-    case errIllegalRef:
-      return STR_ERR_ILLEGAL_REF;
-    case errWrongName:
-      return STR_ERR_WRONG_NAME;
-    case errOverflow:
-      return STR_ERR_OVERFLOW;
-    case errArgError:
-      return STR_ERR_ARG_ERROR;
-    case errFormulaNotSupported:
-      return STR_ERR_FORMULA_NOT_SUPPORTED;
-    case errSpill:
-      return STR_ERR_SPILL;
-    case errCalc:
-      return STR_ERR_CALC;
-    case errGettingData:
-      return STR_ERR_GETTING_DATA;
-    case errField:
-      return STR_ERR_FIELD;
-    case errBlocked:
-      return STR_ERR_BLOCKED;
-    case errConnect:
-      return STR_ERR_CONNECT;
-    case errBusy:
-      return STR_ERR_BUSY;
-    case errUnknown:
-      return STR_ERR_UNKNOWN;
+    case errOK: return "";
+    case errEmptyIntersection: return STR_ERR_EMPTY_INTERSECTION;
+    case errDivideByZero: return STR_ERR_DIVIDE_BY_ZERO;
+    case errWrongType: return STR_ERR_WRONG_TYPE;
+    case errIllegalRef: return STR_ERR_ILLEGAL_REF;
+    case errWrongName: return STR_ERR_WRONG_NAME;
+    case errOverflow: return STR_ERR_OVERFLOW;
+    case errArgError: return STR_ERR_ARG_ERROR;
+    case errFormulaNotSupported: return STR_ERR_FORMULA_NOT_SUPPORTED;
+    case errSpill: return STR_ERR_SPILL;
+    case errCalc: return STR_ERR_CALC;
+    case errGettingData: return STR_ERR_GETTING_DATA;
+    case errField: return STR_ERR_FIELD;
+    case errBlocked: return STR_ERR_BLOCKED;
+    case errConnect: return STR_ERR_CONNECT;
+    case errBusy: return STR_ERR_BUSY;
+    case errUnknown: return STR_ERR_UNKNOWN;
   }
   return "";
 }
@@ -139,9 +121,9 @@ int FindFontInList(const TsFontList& AFontList, const std::string& AFontName, fl
 }
 
 namespace {
-constexpr const char* kAlgorithmNames[] = {"",        "EXCEL",      "MD2",        "MD4",
-                                           "MD5",     "RIPEMD-128", "RIPEMD-160", "SHA-1",
-                                           "SHA-256", "SHA-384",    "SHA-512",    "WHIRLPOOL"};
+constexpr const char* kAlgorithmNames[] = {"",          "EXCEL",   "MD2",     "MD4",
+                                           "MD5",       "RIPEMD-128", "RIPEMD-160", "SHA-1",
+                                           "SHA-256",   "SHA-384", "SHA-512", "WHIRLPOOL"};
 }
 
 TsCryptoAlgorithm StrToAlgorithm(const std::string& AName) {

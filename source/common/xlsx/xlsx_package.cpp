@@ -152,8 +152,8 @@ void TsXlsxPackage::OpenSource(zip_source* ASource, zip_error& AError, bool AHas
     const bool truncated = zip_error_code_zip(&err) == ZIP_ER_NOZIP && AHasLocalHeader;
     std::string msg = truncated
                           ? std::string("the file is truncated (its central directory is missing)")
-                      : AData != nullptr ? CentralDirectoryFault(AData, ASize)
-                                         : std::string();
+                          : AData != nullptr ? CentralDirectoryFault(AData, ASize)
+                                             : std::string();
     if (msg.empty()) msg = zip_error_strerror(&err);
     zip_error_fini(&err);
     RaiseZip("", msg);
