@@ -104,8 +104,8 @@ TEST_F(SelectionMoveMerged, MergedRangesTravelWithTheirCells) {
   };
   // B2:C3 merged, holding "m"; the selection is A2:C3.
   const std::vector<Case> cases = {
-      {false, 3, 0, {R(4, 1, 5, 2)}},             // moved down, away from itself
-      {false, 0, 1, {R(1, 2, 2, 3)}},             // moved onto part of itself
+      {false, 3, 0, {R(4, 1, 5, 2)}},                // moved down, away from itself
+      {false, 0, 1, {R(1, 2, 2, 3)}},                // moved onto part of itself
       {true, 3, 0, {R(1, 1, 2, 2), R(4, 1, 5, 2)}},  // copied: both merged
   };
   int n = 0;

@@ -80,6 +80,17 @@ TEST_F(TextDisplay, CentredAcrossTheFollowingEmptyCells) {
   EXPECT_GT(ink.right(), Cell(4, 1).right() + 10);  // over the grid line into C5
 }
 
+TEST_F(TextDisplay, TextWiderThanTheCellsItIsCentredAcrossRunsOnBothWays) {
+  Grid->SetTextOverflow(true);
+  Img = Render();
+  const QRect span = Cell(10, 2).united(Cell(10, 3));
+  const QRect ink = InkBox(Img, Cell(10, 1).united(Cell(10, 4)));
+  ASSERT_FALSE(ink.isNull());
+  EXPECT_LT(ink.left(), span.left());
+  EXPECT_GT(ink.right(), span.right());
+  EXPECT_NEAR(ink.center().x(), span.center().x(), 3);
+}
+
 TEST_F(TextDisplay, JustifiedLinesReachTheRightEdgeButTheLast) {
   const QRect cell = Cell(5, 1);
   const int lineHeight = 14;

@@ -328,31 +328,42 @@ void TsWorksheetGrid::DrawRow(QPainter& APainter, TsQtCanvas& ACanvas, const TPa
     // A text across several cells: centred across the empty cells to the
     // right that are aligned the same way, or running into empty neighbours.
     int32_t c1 = c, c2 = c;
-    bool spans = false;
-    if (style.HorAlignment == haCenterContinuous && style.Cell != nullptr && !style.Empty) {
+    const bool across =
+        style.HorAlignment == haCenterContinuous && style.Cell != nullptr && !style.Empty;
+    if (across) {
       while (c2 < APane.MaxCol && c2 + 1 < ColCount()) {
         const TCellStyle& next = StyleAt(sr, GetWorksheetCol(c2 + 1));
         if (!next.Empty || next.HorAlignment != haCenterContinuous) break;
         ++c2;
       }
-      spans = c2 > c;
     }
-    if (!spans && FTextOverflow && style.Overflows) {
-      const TsHorAlignment align = style.HorAlignment;
+    const int32_t own2 = c2;
+    int textWidth = 0;
+    const TsHorAlignment align = across ? haCenter : style.HorAlignment;
+    if (FTextOverflow && style.Overflows) {
+      // A text centred across cells that is wider still runs on both ways.
       TsTextLayout layout;
       layout.Text = style.Text;
       layout.RichTextParams = style.Cell->RichTextParams;
       layout.FontIndex = style.FontIndex;
       layout.Rect = TsRect{0, 0, 1 << 30, 1 << 30};
       layout.ZoomFactor = ZoomFactor();
-      const int textWidth = RichTextWidth(ACanvas, Workbook(), layout) + 2 * CELL_PADDING;
-      spans = CellOverflowColumns(
-          c, textWidth, RightToLeft() && align == haDefault ? haRight : align, APane.MinCol,
+      textWidth = RichTextWidth(ACanvas, Workbook(), layout) + 2 * CELL_PADDING;
+      CellOverflowColumns(
+          c1, c2, textWidth, RightToLeft() && align == haDefault ? haRight : align, APane.MinCol,
           APane.MaxCol, [this](int32_t cc) { return ColWidth(cc); },
           [this, sr](int32_t cc) { return StyleAt(sr, GetWorksheetCol(cc)).Empty; }, c1, c2);
     }
-    if (spans) {
-      DrawCellText(ACanvas, style, DrawSpanBackground(APainter, APane, ARow, c1, c2));
+    if (c1 != c || c2 != c) {
+      QRect textRect = DrawSpanBackground(APainter, APane, ARow, c1, c2);
+      // Centred text stays centred on its own cells, however unequal the
+      // neighbours it runs into.
+      if (align == haCenter) {
+        const QRect ownRect = CellRect(c, ARow, own2, ARow);
+        const int half = std::max(ownRect.width(), textWidth) / 2 + 1;
+        textRect = QRect(ownRect.center().x() - half, ownRect.top(), 2 * half, ownRect.height());
+      }
+      DrawCellText(ACanvas, style, textRect);
       if (TsWorksheet::HasComment(style.Cell)) {
         APainter.setClipRect(APane.Rect);
         DrawCommentMarker(APainter, rect);
