@@ -199,12 +199,27 @@ TEST_F(LanguageFixture, ExternalReferencesReadTheCachedValues) {
 // Printed text reads back to the same print, in the file notation and in
 // the OpenDocument one.
 TEST_F(LanguageFixture, EveryFormPrintsBack) {
-  for (const char* text :
-       {"SUM(Sales[[#This Row],[Qty]])", "[@Qty]*2", "COUNTA(Table1[[#All],[A]:[C]])",
-        "Sales[#Headers]", "SUM(Data)", "Sheet2!Local+1", "'My Data'!Rate", "{1,2;3,4}",
-        "{-1,\"a\";TRUE,#N/A}", "SUM(A1:B2 B2:C3)", "A1:B2 #REF!", "SUM((A1,B2:C3))", "A1#",
-        "SUM(A1#)", "[1]Sheet1!A1+'[2]My Sheet'!$A$1:B2", "[0]!Name+[1]!Other",
-        "SUM([1]Sheet1!A:A)", "#SPILL!&#CALC!&#GETTING_DATA", "_xlfn.STDEV.S(A1:A3)"}) {
+  for (const char* text : {"SUM(Sales[[#This Row],[Qty]])",
+                           "[@Qty]*2",
+                           "SUM(Sales[Qty]:Sales[Price])",
+                           "COUNTA(Table1[[#All],[A]:[C]])",
+                           "Sales[#Headers]",
+                           "SUM(Data)",
+                           "Sheet2!Local+1",
+                           "'My Data'!Rate",
+                           "{1,2;3,4}",
+                           "{-1,\"a\";TRUE,#N/A}",
+                           "SUM(A1:B2 B2:C3)",
+                           "A1:B2 #REF!",
+                           "SUM(#REF!#)",
+                           "SUM((A1,B2:C3))",
+                           "A1#",
+                           "SUM(A1#)",
+                           "[1]Sheet1!A1+'[2]My Sheet'!$A$1:B2",
+                           "[0]!Name+[1]!Other",
+                           "SUM([1]Sheet1!A:A)",
+                           "#SPILL!&#CALC!&#GETTING_DATA",
+                           "_xlfn.STDEV.S(A1:A3)"}) {
     std::string printed = Reprint(text);
     EXPECT_EQ(printed, text);
     EXPECT_EQ(Reprint(printed), printed);
@@ -231,6 +246,8 @@ TEST_F(LanguageFixture, WhatCannotBeParsedSaysWhy) {
   book.FormatSettings.ListSeparator = ';';
   EXPECT_EQ(ParseError("Sales[#Headers],[City]]", fdLocalized),
             "Unexpected character in number : [");
+  EXPECT_EQ(ParseError("[#Headers],[City]]", fdLocalized), "Unexpected character in number : [");
+  EXPECT_NE(ParseError("Sales[[#Headers],[City]]:[Qty,x", fdLocalized), "");
   book.FormatSettings = EnglishFormatSettings();
   EXPECT_EQ(ParseError("A1048577+1"), "Unknown identifier: A1048577");
   TsSpreadsheetParser p(sheet);

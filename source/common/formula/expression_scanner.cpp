@@ -127,6 +127,11 @@ TsTokenType TsExpressionScanner::GetToken() {
   if (c == '[' && !tableRef &&
       (Settings.OpenDocument || Settings.R1C1 || next == '.' || next == '$'))
     t = DoODSReference();
+  else if (c == '[' && !tableRef)
+    // "[Qty]" names no table (the formula's own is "[@Qty]"), and the
+    // OpenDocument notation would read it as a cell range.
+    throw EExprScanner::CreateFmt("Table reference without a table name at position %d",
+                                  Position());
   else if (c == '[')
     t = DoIdentifier();
   else if (FPos >= FSource.size())
@@ -357,16 +362,28 @@ TsTokenType TsExpressionScanner::DoIdentifier() {
     // A table's name and its brackets; in R1C1 notation "R[1]C" is a
     // reference instead.
     if (!quoted && c == '[' && !bracket && IsTablePrefix(FSource.substr(start, FPos - start))) {
-      const bool named = FPos > start;  // else "[1]Sheet1!A1", another workbook's
+      // "[1]Sheet1!A1" names another workbook: its sheet and cell follow.
+      const bool external = FPos == start && IsDigit(CharAt(FPos + 1));
       if (!SkipBracketGroup())
         throw EExprScanner::CreateFmt("Expected right square bracket at positon %d, but got %s",
                                       Position(), std::string("end of formula"));
       tableBracket = true;
+      if (external) continue;
       // A table's reference ends with its brackets (else, where "," is no
-      // delimiter, "T[#Headers],[A]]" would pass as one reference); only a
-      // range to a second one ("T[A]:T[B]") goes on.
-      if (named && CurrentChar() != ':') break;
-      continue;
+      // delimiter, "T[#Headers],[A]]" would pass as one reference), or with
+      // those of a second one it spans to ("T[A]:T[B]", "[@A]:[@B]").
+      for (;;) {
+        size_t p = FPos + 1;
+        while (p < FSource.size() && FSource[p] != '[' && !IsWordDelimiter(FSource[p])) ++p;
+        if (CurrentChar() != ':' || p >= FSource.size() || FSource[p] != '[' ||
+            !IsTablePrefix(FSource.substr(FPos + 1, p - FPos - 1)))
+          break;
+        FPos = p;
+        if (!SkipBracketGroup())
+          throw EExprScanner::CreateFmt("Expected right square bracket at positon %d, but got %s",
+                                        Position(), std::string("end of formula"));
+      }
+      break;
     }
     if (!quoted) {
       // "A1#": the spill operator follows the reference.

@@ -286,6 +286,13 @@ class TsFormulaGrammar {
           }
         }
         if (!found) throw EExprParser("Unknown error type.");
+        // "#REF!#": the spill range of a reference that is gone (printed so
+        // for a sheet that does not exist).
+        if (n.Error == errIllegalRef && Sc.SkipChar('#')) {
+          int32_t gone = Add(n);
+          Next();
+          return AddUnary(enkSpill, gone);
+        }
         break;
       }
       case ttSpreadsheetAddress: {

@@ -581,7 +581,7 @@ void TsWorksheetGrid::DrawCellText(TsQtCanvas& ACanvas, const TCellStyle& AStyle
   }
   if (accounting)
     DrawAccountingUnderline(ACanvas, layout, font->Underline == usDoubleAccounting,
-                            color != TEXT_COLOR_NONE ? color : font->Color);
+                            color != TEXT_COLOR_NONE ? color : font->Color.Color);
 }
 
 void TsWorksheetGrid::DrawAccountingUnderline(TsQtCanvas& ACanvas, const TsTextLayout& ALayout,
