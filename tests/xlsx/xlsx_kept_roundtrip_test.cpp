@@ -586,7 +586,7 @@ TEST(KeptRoundTrip, ColourReferencesAreModelValuesOfTheirOwn) {
       "<fills><fill><patternFill patternType=\"none\"/></fill>"
       "<fill><patternFill patternType=\"gray125\"/></fill>"
       "<fill><patternFill patternType=\"solid\"><fgColor theme=\"5\" tint=\"-0.25\"/>"
-      "</patternFill></fill></fills>"
+      "<bgColor indexed=\"64\"/></patternFill></fill></fills>"
       "<borders><border/><border><left style=\"thin\"><color indexed=\"10\"/></left>"
       "<right/><top/><bottom/><diagonal/></border></borders>"
       "<cellXfs><xf/><xf fontId=\"1\" applyFont=\"1\"/>"
@@ -622,6 +622,10 @@ TEST(KeptRoundTrip, ColourReferencesAreModelValuesOfTheirOwn) {
   EXPECT_NE(out.find("<color " + rgb + "/>"), std::string::npos) << out;
   EXPECT_NE(out.find("<fgColor theme=\"5\" tint=\"-0.25\"/>"), std::string::npos) << out;
   EXPECT_NE(out.find("<fgColor rgb=\"FFFF0000\"/>"), std::string::npos) << out;
+  // The system colours beyond the palette (64: the window's text colour)
+  // stay the index the file gave.
+  EXPECT_NE(out.find("<bgColor indexed=\"64\"/>"), std::string::npos) << out;
+  EXPECT_EQ(out.find("<bgColor theme="), std::string::npos) << out;
   EXPECT_NE(out.find("<left style=\"thin\"><color indexed=\"10\"/></left>"), std::string::npos)
       << out;
   // And back: each reads as it was written.

@@ -426,9 +426,13 @@ TsColorValue ReadColorValue(TsOOXMLReadContext& AContext, const pugi::xml_node& 
       KeepColorSource(AContext, color, "indexed=\"" + std::to_string(i) + '"');
       return TsColorValue::OfIndex(color, static_cast<int>(i));
     }
-    if (i == 65) return scWhite;
-    if (i == 67 || i == 78) return scGray;
-    return scBlack;
+    // The system colours after the palette (64 the window's text, 65 its
+    // background, up to 81) are shown as their usual colours and written
+    // back as the index they are.
+    constexpr int64_t kLastSystemIndex = 81;
+    if (i < 0 || i > kLastSystemIndex) return scBlack;
+    const TsColor shown = i == 65 ? scWhite : (i == 67 || i == 78) ? scGray : scBlack;
+    return TsColorValue::OfIndex(shown, static_cast<int>(i));
   }
   if (pugi::xml_attribute a = ANode.attribute("theme")) {
     int64_t t = -1;
