@@ -471,7 +471,7 @@ TEST(KeptRoundTrip, DefinedNamesAndTablesAreInTheModel) {
   EXPECT_EQ(names.Resolve("Local", data)->RefersTo, "Figures!$B$2:$B$5");
   const std::string book = TPackage(Save(*wb)).Part("xl/workbook.xml");
   EXPECT_NE(book.find(">Figures!$B$2:$B$5<"), std::string::npos);
-  EXPECT_EQ(book.find("_xlnm.Print_Area\" localSheetId=\"0\">'Figures'!$A$1:$D$5"),
+  EXPECT_EQ(book.find("_xlnm.Print_Area\" localSheetId=\"0\">Figures!$A$1:$D$5"),
             book.rfind("_xlnm.Print_Area"));
 }
 

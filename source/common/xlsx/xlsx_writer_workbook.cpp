@@ -37,18 +37,6 @@ bool WriteWorkbookProtection(const TsWorkbook& AWorkbook, TsXmlWriter& AXml) {
   return true;
 }
 
-// The sheet name as a defined name's formula wants it: always quoted, inner
-// apostrophes doubled.
-std::string QuotedSheet(const std::string& AName) {
-  std::string q = "'";
-  for (char c : AName) {
-    if (c == '\'') q += '\'';
-    q += c;
-  }
-  q += '\'';
-  return q;
-}
-
 }  // namespace
 
 // The active sheet must be visible; without one the first visible sheet is
@@ -81,7 +69,8 @@ void TsSpreadOOXMLWriter::WriteDefinedNames(TsXmlWriter& AXml) {
   for (int i = 0; i < wb.GetWorksheetCount(); ++i) {
     const TsWorksheet* sheet = wb.GetWorksheetByIndex(i);
     const TsPageLayout& pl = sheet->PageLayout;
-    const std::string q = QuotedSheet(sheet->Name);
+    // Quoted only where the name needs it, as the applications write them.
+    const std::string q = QuoteSheetNameIfNeeded(sheet->Name);
     std::string areas;
     for (int k = 0; k < pl.NumPrintRanges(); ++k) {
       TsCellRange r = pl.GetPrintRange(k);
