@@ -133,6 +133,8 @@ void TsWorkbookSource::HookWorksheet(TsWorksheet* ASheet) {
     NotifyListeners({lniSelection}, &d);
   };
   ASheet->OnZoom = [this](TsWorksheet*) {
+    // The file keeps each sheet's zoom.
+    NoteViewChange();
     if (FWorksheet == nullptr) return;
     TsNotificationData d;
     d.Worksheet = FWorksheet;
@@ -232,6 +234,7 @@ void TsWorkbookSource::InternalCreateNewWorkbook(std::unique_ptr<TsWorkbook> AWo
   FHookedSheet = nullptr;
   FWorkbook = AWorkbook ? std::move(AWorkbook) : std::make_unique<TsWorkbook>();
   FHistory.Clear();
+  FViewChanged = false;
   HookWorkbook(FWorkbook.get());
   FWorkbook->Options = FOptions;
 }

@@ -297,17 +297,15 @@ std::string FirstChildXml(const std::string* AXml, const char* AName) {
   return std::string();
 }
 
-std::string KeptRootAttributes(const TsKeptElements& AElements, const std::string& AWrittenRoot) {
-  std::string out;
-  for (const auto& [name, value] : AElements.RootAttributes) {
-    if (AWrittenRoot.find(" " + name + "=") != std::string::npos) continue;
-    out += ' ';
-    out += name;
-    out += "=\"";
-    out += XmlAttrEscape(value);
-    out += '"';
+void WriteRootNamespaces(TsXmlWriter& AXml, const TsKeptElements* AElements,
+                         std::initializer_list<TsXmlNamespace> ANamespaces) {
+  for (const TsXmlNamespace& ns : ANamespaces) AXml.Attr(ns.Attr, ns.Uri);
+  if (!AElements) return;
+  for (const auto& [name, value] : AElements->RootAttributes) {
+    bool declared = false;
+    for (const TsXmlNamespace& ns : ANamespaces) declared = declared || name == ns.Attr;
+    if (!declared) AXml.Attr(name, value);
   }
-  return out;
 }
 
 }  // namespace tabulon

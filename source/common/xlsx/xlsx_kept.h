@@ -10,6 +10,7 @@
 // takes over a kind adds it to the model's list.
 #pragma once
 
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -114,8 +115,20 @@ std::string OriginalSayingNothing(const std::string* AOriginal);
 // "" when there is none (or AXml is nullptr).
 std::string FirstChildXml(const std::string* AXml, const char* AName);
 
-// The root attributes of a part the file declared (namespaces, "mc:Ignorable")
-// that the writer's root does not declare, as attribute text.
-std::string KeptRootAttributes(const TsKeptElements& AElements, const std::string& AWrittenRoot);
+// A namespace the writer declares on a part's root.
+struct TsXmlNamespace {
+  const char* Attr;  // "xmlns", "xmlns:r"
+  const char* Uri;
+};
+inline constexpr TsXmlNamespace kRootNsMain{
+    "xmlns", "http://schemas.openxmlformats.org/spreadsheetml/2006/main"};
+inline constexpr TsXmlNamespace kRootNsR{
+    "xmlns:r", "http://schemas.openxmlformats.org/officeDocument/2006/relationships"};
+
+// Into the open start tag of a part's root: the writer's namespaces, then
+// the root attributes the file declared (namespaces, "mc:Ignorable") that
+// those do not (AElements nullptr: none).
+void WriteRootNamespaces(TsXmlWriter& AXml, const TsKeptElements* AElements,
+                         std::initializer_list<TsXmlNamespace> ANamespaces);
 
 }  // namespace tabulon

@@ -340,7 +340,10 @@ void TsSpreadsheetWindow::FollowSource(TsNotificationItems AItems, const TsNotif
       AItems.Contains(lniWorksheetAdd) || AItems.Contains(lniWorksheetRemove) ||
       AItems.Contains(lniWorksheetRename))
     UpdateTabs();
-  if (AItems.Contains(lniWorkbook) || AItems.Contains(lniWorksheet)) FillGrid();
+  if (AItems.Contains(lniWorkbook) || AItems.Contains(lniWorksheet)) {
+    FillGrid();
+    UpdateActions();
+  }
   if (AItems.Contains(lniWorksheetZoom) || AItems.Contains(lniWorksheet)) {
     if (TsWorksheet* sheet = FSource.Worksheet()) {
       const int percent = static_cast<int>(std::lround(sheet->GetZoomFactor() * 100));
@@ -348,6 +351,7 @@ void TsSpreadsheetWindow::FollowSource(TsNotificationItems AItems, const TsNotif
       FZoomSlider->setValue(percent);
       FZoomLabel->setText(QString("%1 %").arg(percent));
     }
+    UpdateTitle();
   }
   if (AItems.Contains(lniCell) || AItems.Contains(lniSelection) || AItems.Contains(lniWorksheet)) {
     UpdateFormulaBar();
@@ -545,6 +549,25 @@ void TsSpreadsheetWindow::BuildStatusBar() {
   statusBar()->addPermanentWidget(FZoomLabel);
   connect(FZoomSlider, &QSlider::valueChanged, this,
           [this](int AValue) { Run([&] { ApplyZoom(AValue); }); });
+}
+
+void TsSpreadsheetWindow::FreezePanes() {
+  TsWorksheet* sheet = FSource.Worksheet();
+  if (sheet == nullptr) return;
+  FGrid->CommitEdit();
+  // At the active cell, or back to none when something is frozen.
+  const TsFrozenPanes before = TsFrozenPanes::Of(*sheet);
+  TsFrozenPanes after;
+  if (before == TsFrozenPanes{}) {
+    after.Rows = static_cast<int32_t>(std::min(sheet->ActiveCellRow, MAX_SHEET_ROW_COUNT - 1));
+    after.Cols = static_cast<int32_t>(std::min(sheet->ActiveCellCol, MAX_SHEET_COL_COUNT - 1));
+    if (after == before) return;  // A1: nothing above or left of it
+  }
+  after.ApplyTo(*sheet);
+  FSource.RecordCommand(std::make_unique<TsFrozenPanesCommand>(
+      after == TsFrozenPanes{} ? "Unfreeze Panes" : "Freeze Panes",
+      FSource.Workbook()->GetWorksheetIndex(sheet), before, after));
+  FSource.NotifyListeners({lniWorksheet});
 }
 
 void TsSpreadsheetWindow::ApplyZoom(int APercent) {

@@ -137,6 +137,9 @@ class TsSpreadsheetWindow : public QMainWindow, public IsSpreadsheetControl {
   void AddRecentFile(const std::string& AFileName);
   void CommitContentLine();
   void ApplyZoom(int APercent);
+  // Freezes the rows above and the columns left of the active cell, or
+  // unfreezes; an undo step.
+  void FreezePanes();
   void ShowTabMenu(const QPoint& APos);
   void OpenDialog();
   bool SaveAsDialog();
