@@ -414,6 +414,10 @@ std::string TsWorksheetGrid::GetCellText(int32_t ACol, int32_t ARow, bool ATrim)
   if (FShowFormulas && HasFormula(cell) && !Workbook()->Options.Contains(boAutoCalc))
     return "=" + sheet->ReadFormula(cell);
   std::string text = sheet->ReadAsText(cell);
+  // As much as a cell can hold in the format (a cell of megabytes from a
+  // hostile file took seconds for every repaint).
+  constexpr size_t kMaxShown = 32767;
+  if (text.size() > kMaxShown) text = ClippedText(text, kMaxShown);
   if (ATrim) text = TrimmedText(cell, text, ACol, ARow);
   return text;
 }
