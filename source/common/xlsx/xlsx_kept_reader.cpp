@@ -151,17 +151,10 @@ void KeepPackageParts(TsOOXMLReadContext& AContext, const std::string& AWorkbook
       owned.Add(rel.PartName);
     } else if (TypeIs(rel.Type, "/worksheet")) {
       owned.Add(rel.PartName);
-      // Comments and their note shapes come from the model.
-      bool comments = false;
-      const auto sheetRels = pkg.ReadRelationships(rel.PartName);
-      for (const TsOOXMLRelationship& s : sheetRels)
-        if (TypeIs(s.Type, "/comments")) {
-          owned.Add(s.PartName);
-          comments = true;
-        }
-      if (comments)
-        for (const TsOOXMLRelationship& s : sheetRels)
-          if (TypeIs(s.Type, "/vmlDrawing")) owned.Add(s.PartName);
+      // Comments come from the model. Their legacy drawing is kept: the
+      // writer makes the note shapes again and keeps its other shapes.
+      for (const TsOOXMLRelationship& s : pkg.ReadRelationships(rel.PartName))
+        if (TypeIs(s.Type, "/comments")) owned.Add(s.PartName);
     } else if (!IsSheetRelType(rel.Type)) {
       kept.WorkbookRelationships().push_back(Kept(rel));
     }
@@ -241,6 +234,7 @@ void KeepSheetElements(TsOOXMLReadContext& AContext, TsWorksheet& ASheet,
     if (TypeIs(rel.Type, "/hyperlink") || TypeIs(rel.Type, "/comments")) continue;
     if (comments && TypeIs(rel.Type, "/vmlDrawing")) {
       noteShapes.insert(rel.Id);
+      if (ks.NoteShapesPart.empty() && !rel.IsExternal()) ks.NoteShapesPart = rel.PartName;
       continue;
     }
     ks.Relationships.push_back(Kept(rel));

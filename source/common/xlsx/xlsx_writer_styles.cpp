@@ -4,11 +4,15 @@
 #include "xlsx/xlsx_writer_styles.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <pugixml.hpp>
 #include <utility>
 #include <vector>
 
 #include "model/workbook.h"
 #include "numfmt/number_format_types.h"
+#include "utils/number_text.h"
 #include "utils/string_utils.h"
 #include "xlsx/xlsx_tables.h"
 #include "xlsx/xlsx_writer.h"
@@ -68,7 +72,8 @@ void WriteEdge(TsXmlWriter& AXml, const char* AName, const TsCellFormat* AFormat
   const TsCellBorderStyle& st = AFormat->BorderStyles[ASide];
   const int ls = st.LineStyle <= lsSlantDashDot ? st.LineStyle : lsThin;
   AXml.StartElement(AName).Attr("style", LINE_STYLE_NAMES[ls]);
-  WriteColorElement(AXml, "color", st.Color == scNotDefined ? scBlack : st.Color, ASources);
+  WriteColorElement(AXml, "color", st.Color == scNotDefined ? TsColorValue(scBlack) : st.Color,
+                    ASources);
   AXml.EndElement(AName);
 }
 
@@ -96,6 +101,53 @@ void WriteFill(TsXmlWriter& AXml, const TsCellFormat& AFormat, const TsColorSour
   AXml.EndElement("patternFill").EndElement("fill");
 }
 
+// The custom number formats of the file's "numFmts" (id, code), ids in the
+// range a file uses.
+std::vector<std::pair<size_t, std::string>> FileNumFormats(const std::string* AOriginal) {
+  std::vector<std::pair<size_t, std::string>> out;
+  pugi::xml_document doc;
+  if (!AOriginal || !doc.load_buffer(AOriginal->data(), AOriginal->size())) return out;
+  constexpr int64_t kMaxId = 4096;
+  for (pugi::xml_node n = doc.document_element().first_child(); n; n = n.next_sibling()) {
+    if (std::strcmp(LocalNameOf(n.name()), "numFmt") != 0) continue;
+    int64_t id = 0;
+    const std::string code = n.attribute("formatCode").value();
+    if (TryStrToInt64(n.attribute("numFmtId").value(), id) && id > 0 && id < kMaxId &&
+        !code.empty())
+      out.emplace_back(static_cast<size_t>(id), code);
+  }
+  return out;
+}
+
+// A tint as producers write it: the shortest text that reads back to the
+// same number, or, where that takes 16 digits or more, the 17 significant
+// digits that spreadsheet applications write (so a tint read from such a
+// file is written with the same digits).
+std::string TintText(double ATint) {
+  std::string text = XmlNumberStr(ATint);
+  int digits = 0;
+  bool significant = false;
+  for (char c : text) {
+    if (c == 'e' || c == 'E') break;
+    if (c < '0' || c > '9') continue;
+    if (c != '0') significant = true;
+    if (significant) ++digits;
+  }
+  if (digits < 16) return text;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.17g", ATint);
+  return buf;
+}
+
+// "<AElement .../>" for a plain colour or a colour value alike.
+template <class TColor>
+void WriteColorElementOf(TsXmlWriter& AXml, std::string_view AElement, const TColor& AColor,
+                         const TsColorSources* ASources) {
+  if (static_cast<TsColor>(AColor) == scNotDefined) return;
+  AXml.EmptyElement(AElement);
+  WriteColorAttrs(AXml, AColor, ASources);
+}
+
 }  // namespace
 
 void WriteColorAttrs(TsXmlWriter& AXml, TsColor AColor, const TsColorSources* ASources) {
@@ -118,9 +170,28 @@ void WriteColorAttrs(TsXmlWriter& AXml, TsColor AColor, const TsColorSources* AS
 
 void WriteColorElement(TsXmlWriter& AXml, std::string_view AElement, TsColor AColor,
                        const TsColorSources* ASources) {
-  if (AColor == scNotDefined) return;
-  AXml.EmptyElement(AElement);
-  WriteColorAttrs(AXml, AColor, ASources);
+  WriteColorElementOf(AXml, AElement, AColor, ASources);
+}
+
+void WriteColorAttrs(TsXmlWriter& AXml, const TsColorValue& AColor,
+                     const TsColorSources* ASources) {
+  if (AColor.Color == scNotDefined) return;
+  if (AColor.Theme >= 0) {
+    AXml.Attr("theme", static_cast<int64_t>(AColor.Theme));
+    if (AColor.Tint != 0) AXml.Attr("tint", TintText(AColor.Tint));
+  } else if (AColor.Indexed >= 0) {
+    AXml.Attr("indexed", static_cast<int64_t>(AColor.Indexed));
+  } else {
+    // The table of references is for colours the model holds without one;
+    // this colour was given plainly.
+    (void)ASources;
+    WriteColorAttrs(AXml, AColor.Color, nullptr);
+  }
+}
+
+void WriteColorElement(TsXmlWriter& AXml, std::string_view AElement, const TsColorValue& AColor,
+                       const TsColorSources* ASources) {
+  WriteColorElementOf(AXml, AElement, AColor, ASources);
 }
 
 void WriteFont(TsXmlWriter& AXml, const TsFont& AFont, bool AStyleNode,
@@ -137,7 +208,7 @@ void WriteFont(TsXmlWriter& AXml, const TsFont& AFont, bool AStyleNode,
     AXml.EmptyElement("vertAlign").Attr("val", "subscript");
   double size = AFont.Size > 0 && std::isfinite(AFont.Size) ? AFont.Size : DEFAULT_FONTSIZE;
   AXml.EmptyElement("sz").NumberAttr("val", std::round(size * 1000.0) / 1000.0);
-  if (AFont.Color != scBlack && AFont.Color != scTransparent)
+  if ((AFont.Color != scBlack || AFont.Color.HasReference()) && AFont.Color != scTransparent)
     WriteColorElement(AXml, "color", AFont.Color, ASources);
   AXml.EmptyElement(AStyleNode ? "name" : "rFont")
       .Attr("val", AFont.FontName.empty() ? std::string(DEFAULT_FONTNAME) : AFont.FontName);
@@ -202,9 +273,17 @@ std::string TsSpreadOOXMLWriter::WriteStyles() {
   TsXmlWriter xml;
   const TsCellFormatList& list = FWorkbook->GetCellFormatList();
 
-  // Number formats: every code of a cell format that is no built-in one
-  // gets the next free id from 164 on.
+  // Number formats: the file's own keep their ids, since what the writer
+  // carries through unread refers to them by id (the named cell styles,
+  // pivot tables); every other code of a cell format that is no built-in
+  // one gets the next free id.
+  const TsKeptElements& kept = FWorkbook->GetKeptPackage().StylesElements();
   const size_t builtinEnd = FNumFormatList.size();
+  for (const auto& [id, code] : FileNumFormats(kept.FindOriginal("numFmts"))) {
+    if (id < builtinEnd) continue;
+    if (FNumFormatList.size() <= id) FNumFormatList.resize(id + 1);
+    FNumFormatList[id] = code;
+  }
   for (int i = 0; i < list.Count(); ++i) {
     const TsCellFormat* f = list.Items(i);
     if (f == nullptr || !f->UsedFormattingFields.Contains(uffNumberFormat)) continue;
@@ -220,7 +299,6 @@ std::string TsSpreadOOXMLWriter::WriteStyles() {
   // What the file's styles held beyond the model: named cell styles,
   // differential formats of conditional formats and tables, table styles,
   // the palette, extensions.
-  const TsKeptElements& kept = FWorkbook->GetKeptPackage().StylesElements();
   auto keptHas = [&](const char* AName) {
     for (const TsKeptElement& e : kept.Elements)
       if (e.Name == AName) return true;
@@ -231,13 +309,16 @@ std::string TsSpreadOOXMLWriter::WriteStyles() {
   xml.Declaration().StartElement("styleSheet");
   WriteRootNamespaces(xml, &kept, {kRootNsMain});
   keptOut.Before("numFmts");
-  if (FNumFormatList.size() > builtinEnd) {
-    xml.StartElement("numFmts").Attr("count",
-                                     static_cast<int64_t>(FNumFormatList.size() - builtinEnd));
+  int64_t numFmtCount = 0;
+  for (size_t id = builtinEnd; id < FNumFormatList.size(); ++id)
+    if (!FNumFormatList[id].empty()) ++numFmtCount;
+  if (numFmtCount > 0) {
+    xml.StartElement("numFmts").Attr("count", numFmtCount);
     for (size_t id = builtinEnd; id < FNumFormatList.size(); ++id)
-      xml.EmptyElement("numFmt")
-          .Attr("numFmtId", static_cast<int64_t>(id))
-          .Attr("formatCode", FNumFormatList[id]);
+      if (!FNumFormatList[id].empty())
+        xml.EmptyElement("numFmt")
+            .Attr("numFmtId", static_cast<int64_t>(id))
+            .Attr("formatCode", FNumFormatList[id]);
     xml.EndElement("numFmts");
   }
 
