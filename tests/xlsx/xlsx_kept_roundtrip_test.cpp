@@ -307,8 +307,9 @@ TEST(KeptRoundTrip, FontsKeepFamilySchemeAndCharset) {
   EXPECT_EQ(def->Scheme, "minor");
   EXPECT_EQ(def->Family, 2);
   const std::string styles = TPackage(Save(*wb)).Part("xl/styles.xml");
-  EXPECT_EQ(styles.find("<font><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/>"
-                        "<scheme val=\"minor\"/></font>"),
+  // The default font, first, as the file gave it (its theme colour too).
+  EXPECT_EQ(styles.find("<font><sz val=\"11\"/><color theme=\"1\"/><name val=\"Calibri\"/>"
+                        "<family val=\"2\"/><scheme val=\"minor\"/></font>"),
             styles.find("<font>"))
       << "the default font, first";
   // The bold blue font of the file keeps them too; a font made here has none.

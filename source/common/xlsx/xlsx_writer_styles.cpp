@@ -201,7 +201,12 @@ void WriteFont(TsXmlWriter& AXml, const TsFont& AFont, bool AStyleNode,
   if (AFont.Style.Contains(fssBold)) AXml.EmptyElement("b");
   if (AFont.Style.Contains(fssItalic)) AXml.EmptyElement("i");
   if (AFont.Style.Contains(fssStrikeOut)) AXml.EmptyElement("strike");
-  if (AFont.Style.Contains(fssUnderline)) AXml.EmptyElement("u");
+  if (AFont.Style.Contains(fssUnderline)) {
+    static const char* const kUnderlines[] = {"", "double", "singleAccounting", "doubleAccounting"};
+    AXml.EmptyElement("u");
+    if (AFont.Underline != usSingle && AFont.Underline <= usDoubleAccounting)
+      AXml.Attr("val", kUnderlines[AFont.Underline]);
+  }
   if (AFont.Position == fpSuperscript)
     AXml.EmptyElement("vertAlign").Attr("val", "superscript");
   else if (AFont.Position == fpSubscript)
@@ -387,9 +392,11 @@ std::string TsSpreadOOXMLWriter::WriteStyles() {
     if (used.Contains(uffHorAlign) && f.Indent > 0)
       align.emplace_back("indent", std::to_string(f.Indent));
     if (used.Contains(uffVertAlign) && f.VertAlignment != vaDefault)
-      align.emplace_back("vertical", f.VertAlignment == vaTop      ? "top"
-                                     : f.VertAlignment == vaCenter ? "center"
-                                                                   : "bottom");
+      align.emplace_back("vertical", f.VertAlignment == vaTop           ? "top"
+                                     : f.VertAlignment == vaCenter      ? "center"
+                                     : f.VertAlignment == vaJustify     ? "justify"
+                                     : f.VertAlignment == vaDistributed ? "distributed"
+                                                                        : "bottom");
     if (used.Contains(uffTextRotation) && f.TextRotation != trHorizontal)
       align.emplace_back("textRotation", f.TextRotation == rt90DegreeClockwiseRotation ? "180"
                                          : f.TextRotation == rt90DegreeCounterClockwiseRotation
@@ -443,7 +450,12 @@ std::string TsSpreadOOXMLWriter::WriteStyles() {
         .Attr("builtinId", "0")
         .EndElement("cellStyles");
   keptOut.Before("dxfs");
-  if (!keptHas("dxfs")) xml.EmptyElement("dxfs").Attr("count", "0");
+  if (const std::string dxfs = FConditionalFormats.DxfsXml(); !dxfs.empty()) {
+    keptOut.Skip("dxfs");
+    xml.Raw(dxfs);
+  } else if (!keptHas("dxfs")) {
+    xml.EmptyElement("dxfs").Attr("count", "0");
+  }
   keptOut.Before("tableStyles");
   if (!keptHas("tableStyles"))
     xml.EmptyElement("tableStyles")
