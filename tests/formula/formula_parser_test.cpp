@@ -142,6 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "Incomplete range reference \"B3:\": the end of the range is missing at "
                   "position 4"},
         ErrorCase{"[Qty]*2", "Table reference without a table name at position 1"},
+        ErrorCase{"[1]Sheet1!\x01", "Invalid reference to another workbook: [1]Sheet1!\x01"},
+        ErrorCase{"[1]She[t!A1", "Invalid reference to another workbook: [1]She[t!A1"},
         ErrorCase{"SUM(1,2",
                   "Missing right bracket \")\" at position 8: the arguments of SUM are not "
                   "closed"},

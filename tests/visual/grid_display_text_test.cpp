@@ -50,4 +50,18 @@ TEST(GridDisplayText, GeneralShortensToANarrowColumn) {
   EXPECT_NE(big.find('E'), std::string::npos) << big;  // scientific, not "#"
 }
 
+// A text of megabytes (a hostile file's) is shown as far as a cell of the
+// format can hold text, and painted.
+TEST(GridDisplayText, AHugeTextIsShownInPart) {
+  TestApp();
+  auto grid = std::make_unique<TsWorksheetGrid>();
+  grid->resize(600, 300);
+  grid->show();
+  grid->Worksheet()->WriteText(0, 0, std::string(4 << 20, 'y'));
+  QCoreApplication::processEvents();
+  const std::string shown = grid->GetCellText(grid->GetGridCol(0), grid->GetGridRow(0), false);
+  EXPECT_EQ(shown, std::string(32767, 'y') + "...");
+  EXPECT_FALSE(grid->grab().isNull());
+}
+
 }  // namespace

@@ -689,6 +689,9 @@ TEST(KeptRoundTrip, AnIdThatNamedNothingStillNamesNothing) {
                       "<drawing r:id=\"rId1\"/>")}},
       {{"xl/worksheets/_rels/sheet1.xml.rels", rels},
        {"xl/drawings/drawing1.xml", "<wsDr><twoCellAnchor></wsDr>"}}));
+  // Damaged, and said so.
+  EXPECT_NE(wb->ErrorMsg().find("its drawing names relationship \"rId1\""), std::string::npos)
+      << wb->ErrorMsg();
   TPackage after(Save(*wb));
   const std::string sheet = after.Part("xl/worksheets/sheet1.xml");
   EXPECT_NE(sheet.find("<drawing r:id=\"rIdUnresolved1\"/>"), std::string::npos) << sheet;

@@ -318,7 +318,8 @@ TsTokenType TsExpressionScanner::ClassifyExternal() {
   TokenBook = static_cast<uint32_t>(book);
   TokenSheet1 = sheet.substr(close + 1);
   TokenSheet2.clear();
-  if (rest.empty()) return ttIdentifier;
+  // No sheet name holds brackets.
+  if (rest.empty() || TokenSheet1.find_first_of("[]") != std::string::npos) return ttIdentifier;
   std::string s1, s2;
   uint32_t r1, c1, r2, c2;
   TsRelFlags flags;
@@ -346,7 +347,9 @@ TsTokenType TsExpressionScanner::ClassifyExternal() {
     TokenFlags = flags;
     return ttExternalRef;
   }
-  // Anything else after "!" is a defined name of that workbook.
+  // Anything else after "!" is a defined name of that workbook, if it is a
+  // name at all.
+  if (!IsTablePrefix(rest)) return ttIdentifier;
   TokenIsName = true;
   TokenSheet2.assign(rest);
   return ttExternalRef;

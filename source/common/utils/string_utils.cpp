@@ -86,7 +86,7 @@ void AppendUTF8(std::string& ADest, uint32_t ACodePoint) {
   }
 }
 
-std::string ClippedForMessage(std::string_view AText, size_t AMaxBytes) {
+std::string ClippedText(std::string_view AText, size_t AMaxBytes) {
   if (AText.size() <= AMaxBytes) return std::string(AText);
   size_t end = 0;
   while (end < AText.size()) {

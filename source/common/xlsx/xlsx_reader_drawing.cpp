@@ -9,6 +9,7 @@
 #include "model/worksheet.h"
 #include "utils/colors.h"
 #include "utils/number_text.h"
+#include "utils/string_utils.h"
 #include "xlsx/xlsx_reader_theme.h"
 #include "xlsx/xlsx_tables.h"
 
@@ -276,8 +277,19 @@ void ReadDrawings(TsOOXMLReadContext& AContext, TsWorksheet& ASheet,
   const std::string id = Child(AWorksheetRoot, "drawing").attribute("r:id").value();
   if (id.empty()) return;
   std::string part;
+  bool named = false;
   for (const TsOOXMLRelationship& rel : ASheetRels)
-    if (rel.Id == id && !rel.IsExternal()) part = rel.PartName;
+    if (rel.Id == id) {
+      named = true;
+      if (!rel.IsExternal()) part = rel.PartName;
+    }
+  if (!named) {
+    AContext.Workbook->AddErrorMsg(FormatMsg(
+        "Sheet \"%s\": its drawing names relationship \"%s\", which the sheet part does not "
+        "have; no drawings are shown.",
+        ASheet.GetName(), ClippedText(id)));
+    return;
+  }
   pugi::xml_document doc;
   std::vector<TsOOXMLRelationship> rels;
   try {

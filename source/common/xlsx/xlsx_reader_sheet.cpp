@@ -481,7 +481,7 @@ class TSheetDataReader {
 
   void LogCell(const char* AFmt, uint32_t ARow, uint32_t ACol, const std::string& AText) {
     // A value of megabytes is quoted in part (one log line per such cell).
-    FWb.AddErrorMsg(AFmt, GetCellString(ARow, ACol), ClippedForMessage(AText));
+    FWb.AddErrorMsg(AFmt, GetCellString(ARow, ACol), ClippedText(AText));
   }
 
   void ReadCell(uint32_t ARow, uint32_t& ANextCol) {

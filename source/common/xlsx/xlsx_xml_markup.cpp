@@ -194,7 +194,7 @@ void CheckXmlNames(pugi::xml_node ARoot, const std::string& APartName,
       if (!bad.empty()) {
         reportedPrefix = true;
         AWarn(FormatMsg("Part \"%s\": undeclared namespace prefix \"%s\" in element <%s>.",
-                        APartName, ClippedForMessage(bad), ClippedForMessage(AElem.name())));
+                        APartName, ClippedText(bad), ClippedText(AElem.name())));
       }
     }
     if (!reportedDuplicate) {
@@ -205,7 +205,7 @@ void CheckXmlNames(pugi::xml_node ARoot, const std::string& APartName,
       if (!twice.empty()) {
         reportedDuplicate = true;
         AWarn(FormatMsg("Part \"%s\": attribute \"%s\" given twice in element <%s>.", APartName,
-                        ClippedForMessage(twice), ClippedForMessage(AElem.name())));
+                        ClippedText(twice), ClippedText(AElem.name())));
       }
     }
   };

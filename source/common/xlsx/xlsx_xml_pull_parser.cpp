@@ -57,9 +57,9 @@ bool TsXmlPullParser::Fill() {
   }
   if (FLen == FBuf.size()) {
     if (FBuf.size() >= MAX_TOKEN)
-      Raise(FormatMsg(
-          "a tag or text longer than %s MB%s", std::to_string(MAX_TOKEN >> 20),
-          FDepth > 0 ? " inside <" + ClippedForMessage(FStack[FDepth]) + ">" : std::string()));
+      Raise(
+          FormatMsg("a tag or text longer than %s MB%s", std::to_string(MAX_TOKEN >> 20),
+                    FDepth > 0 ? " inside <" + ClippedText(FStack[FDepth]) + ">" : std::string()));
     FBuf.resize(FBuf.size() * 2);
   }
   size_t n = FSource(FBuf.data() + FLen, FBuf.size() - FLen);
@@ -192,19 +192,19 @@ void TsXmlPullParser::ParseStartTag(size_t ATagLen) {
     if (p >= end) break;
     const char* an = p;
     while (p < end && IsNameChar(*p)) ++p;
-    if (p == an) Raise(FormatMsg("bad attribute in element <%s>", ClippedForMessage(FName)));
+    if (p == an) Raise(FormatMsg("bad attribute in element <%s>", ClippedText(FName)));
     std::string_view name(an, p - an);
     while (p < end && IsXmlSpace(*p)) ++p;
     if (p >= end || *p != '=')
-      Raise(FormatMsg("attribute without value in element <%s>", ClippedForMessage(FName)));
+      Raise(FormatMsg("attribute without value in element <%s>", ClippedText(FName)));
     ++p;
     while (p < end && IsXmlSpace(*p)) ++p;
     if (p >= end || (*p != '"' && *p != '\''))
-      Raise(FormatMsg("unquoted attribute in element <%s>", ClippedForMessage(FName)));
+      Raise(FormatMsg("unquoted attribute in element <%s>", ClippedText(FName)));
     char q = *p++;
     const char* vs = p;
     const char* ve = static_cast<const char*>(std::memchr(p, q, end - p));
-    if (!ve) Raise(FormatMsg("unterminated attribute in element <%s>", ClippedForMessage(FName)));
+    if (!ve) Raise(FormatMsg("unterminated attribute in element <%s>", ClippedText(FName)));
     std::string_view raw(vs, ve - vs);
     if (raw.find('<') != std::string_view::npos) Raise("'<' in attribute value");
     if (store >= FAttrStore.size()) FAttrStore.emplace_back();
@@ -261,8 +261,8 @@ void TsXmlPullParser::CheckNames() {
     if (!bad.empty()) {
       FReportedPrefix = true;
       FOnWarning(FormatMsg("Part \"%s\": undeclared namespace prefix \"%s\" in element <%s>.",
-                           FPartName, ClippedForMessage(bad.substr(0, bad.find(':'))),
-                           ClippedForMessage(FName)));
+                           FPartName, ClippedText(bad.substr(0, bad.find(':'))),
+                           ClippedText(FName)));
     }
   }
   if (!FReportedDuplicate) {
@@ -272,7 +272,7 @@ void TsXmlPullParser::CheckNames() {
     if (!twice.empty()) {
       FReportedDuplicate = true;
       FOnWarning(FormatMsg("Part \"%s\": attribute \"%s\" given twice in element <%s>.", FPartName,
-                           ClippedForMessage(twice), ClippedForMessage(FName)));
+                           ClippedText(twice), ClippedText(FName)));
     }
   }
 }
@@ -282,10 +282,10 @@ void TsXmlPullParser::ParseEndTag(size_t ATagLen) {
   const char* end = FBuf.data() + FPos + ATagLen - 1;
   while (end > p && IsXmlSpace(end[-1])) --end;
   FName = std::string_view(p, end - p);
-  if (FDepth == 0) Raise(FormatMsg("unexpected end tag </%s>", ClippedForMessage(FName)));
+  if (FDepth == 0) Raise(FormatMsg("unexpected end tag </%s>", ClippedText(FName)));
   if (FName != FStack[FDepth])
-    Raise(FormatMsg("end tag </%s> does not match <%s>", ClippedForMessage(FName),
-                    ClippedForMessage(FStack[FDepth])));
+    Raise(FormatMsg("end tag </%s> does not match <%s>", ClippedText(FName),
+                    ClippedText(FStack[FDepth])));
   FEmptyElement = false;
 }
 
@@ -306,7 +306,7 @@ TsXmlPullParser::TEvent TsXmlPullParser::Next() {
   for (;;) {
     if (Avail() == 0 && !Fill()) {
       if (FDepth > 0)
-        Raise(FormatMsg("unexpected end of text inside <%s>", ClippedForMessage(FStack[FDepth])));
+        Raise(FormatMsg("unexpected end of text inside <%s>", ClippedText(FStack[FDepth])));
       if (!FSeenRoot) Raise("no root element");
       return xeEndOfDocument;
     }

@@ -427,7 +427,12 @@ std::string TsWorksheetGrid::CellDisplayText(const TCell* ACell) {
   TsWorksheet* sheet = Worksheet();
   if (FShowFormulas && HasFormula(ACell) && !Workbook()->Options.Contains(boAutoCalc))
     return "=" + sheet->ReadFormula(ACell);
-  return sheet->ReadAsText(ACell);
+  std::string text = sheet->ReadAsText(ACell);
+  // As much as a cell can hold in the format (a cell of megabytes from a
+  // hostile file took seconds for every repaint).
+  constexpr size_t kMaxShown = 32767;
+  if (text.size() > kMaxShown) text = ClippedText(text, kMaxShown);
+  return text;
 }
 
 std::string TsWorksheetGrid::TrimmedText(const TCell* ACell, const TsCellFormat* AFormat,
