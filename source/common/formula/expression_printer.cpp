@@ -8,6 +8,7 @@
 
 #include "formula/expression_identifiers.h"
 #include "formula/expression_parser.h"
+#include "formula/expression_scanner.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
 #include "utils/cell_references.h"
@@ -44,8 +45,10 @@ int Level(TsExprNodeKind AKind) {
       return 0;  // only ever inside parentheses
     case enkIntersect:
       return 8;
-    default:
+    case enkRangeOp:
       return 9;
+    default:
+      return 10;
   }
 }
 
@@ -81,6 +84,8 @@ const char* OperatorText(TsExprNodeKind AKind) {
       return "-";
     case enkIntersect:
       return " ";
+    case enkRangeOp:
+      return ":";
     default:
       return "";
   }
@@ -358,6 +363,21 @@ class TsFormulaPrinter {
             stack.pop_back();
           }
           break;
+        case enkCall:
+          // The callee, then its arguments in brackets: "LAMBDA(x,x+1)(2)".
+          if (f.Stage == 0) {
+            stack[top].Stage = 1;
+            stack.push_back({P.Arg(n, 0), 0, false});
+          } else if (f.Stage < n.Count) {
+            out += f.Stage == 1 ? '(' : P.FListSeparator;
+            stack[top].Stage = f.Stage + 1;
+            stack.push_back({P.Arg(n, f.Stage), 0, false});
+          } else {
+            if (f.Stage == 1) out += '(';
+            out += ')';
+            stack.pop_back();
+          }
+          break;
         default:
           if (f.Parens) out += '(';
           AppendLeaf(out, n);
@@ -408,6 +428,17 @@ class TsFormulaPrinter {
         break;
       case enkArray:
         AppendArray(AOut, ANode);
+        break;
+      case enkLocalName:
+      case enkLocal:
+        // Files mark the names of LET and LAMBDA so that no defined name
+        // or function is mistaken for them.
+        // "r" and "c" keep the mark in R1C1 notation, which would read
+        // them as references.
+        if ((!FR1C1 && FDialect == fdExcelA1) ||
+            (FR1C1 && LooksLikeR1C1Reference(P.StringOf(ANode))))
+          AOut += "_xlpm.";
+        AOut += P.StringOf(ANode);
         break;
       default:
         break;  // missing argument: nothing

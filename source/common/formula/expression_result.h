@@ -27,7 +27,10 @@ enum TsResultType : uint8_t {
   rtError,
   rtMissingArg,
   rtAny,
-  rtArray  // a matrix of values (array constants, array formulas, array functions)
+  rtArray,  // a matrix of values (array constants, array formulas, array functions)
+  // A LAMBDA value, callable within the formula that made it: ResInteger is
+  // the index of its LAMBDA node. No cell holds one (#CALC!).
+  rtLambda
 };
 
 // A hyperlink result's text: the target, this separator and the display text.
