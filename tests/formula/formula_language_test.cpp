@@ -103,6 +103,16 @@ INSTANTIATE_TEST_SUITE_P(
         LanguageCase{"{\"a\",2}&\"b\"", "\"ab\""},
         // reference operators
         LanguageCase{"SUM(A1:A3 A2:B2)", "2"}, LanguageCase{"SUM(A1:A2 B1:B2)", "#NULL!"},
+        // ranges ending in a function's reference, unions as areas
+        LanguageCase{"SUM(B1:INDEX(B:B,3))", "60"},
+        LanguageCase{"SUM(INDEX(A:A,2):INDEX(A:A,4))", "9"},
+        LanguageCase{"SUM(OFFSET(A1,1,0):A5)", "14"}, LanguageCase{"ROWS(A1:INDEX(A:A,4))", "4"},
+        LanguageCase{"SUM(A2:(B3))", "55"}, LanguageCase{"SUM(A1:INDEX(Sheet2!A:A,2))", "#VALUE!"},
+        LanguageCase{"SUM(A1:(1))", "#VALUE!"}, LanguageCase{"AREAS((A1:A2,C1:C2,E1))", "3"},
+        LanguageCase{"AREAS(((A1,B1),C1))", "3"}, LanguageCase{"INDEX((A1:A5,B1:B5),3,1,2)", "30"},
+        LanguageCase{"SUM(INDEX((A1:A5,B1:B5),0,1,2))", "150"},
+        LanguageCase{"INDEX((A1:A5,B1:B5),1,1,3)", "#REF!"},
+        LanguageCase{"INDEX((A1:A5,B1:B5),2,1)", "2"},
         // errors files hold, own cell position
         LanguageCase{"#SPILL!", "#SPILL!"}, LanguageCase{"ISERROR(#CALC!)", "TRUE"},
         LanguageCase{"ROW(J3)+COLUMN(J3)", "13"}));
@@ -199,12 +209,35 @@ TEST_F(LanguageFixture, ExternalReferencesReadTheCachedValues) {
 // Printed text reads back to the same print, in the file notation and in
 // the OpenDocument one.
 TEST_F(LanguageFixture, EveryFormPrintsBack) {
-  for (const char* text :
-       {"SUM(Sales[[#This Row],[Qty]])", "[@Qty]*2", "COUNTA(Table1[[#All],[A]:[C]])",
-        "Sales[#Headers]", "SUM(Data)", "Sheet2!Local+1", "'My Data'!Rate", "{1,2;3,4}",
-        "{-1,\"a\";TRUE,#N/A}", "SUM(A1:B2 B2:C3)", "SUM((A1,B2:C3))", "A1#", "SUM(A1#)",
-        "[1]Sheet1!A1+'[2]My Sheet'!$A$1:B2", "[0]!Name+[1]!Other", "SUM([1]Sheet1!A:A)",
-        "#SPILL!&#CALC!&#GETTING_DATA", "_xlfn.STDEV.S(A1:A3)"}) {
+  for (const char* text : {"SUM(Sales[[#This Row],[Qty]])",
+                           "[@Qty]*2",
+                           "COUNTA(Table1[[#All],[A]:[C]])",
+                           "Sales[#Headers]",
+                           "SUM(Data)",
+                           "Sheet2!Local+1",
+                           "'My Data'!Rate",
+                           "{1,2;3,4}",
+                           "{-1,\"a\";TRUE,#N/A}",
+                           "SUM(A1:B2 B2:C3)",
+                           "SUM((A1,B2:C3))",
+                           "A1#",
+                           "SUM(A1#)",
+                           "[1]Sheet1!A1+'[2]My Sheet'!$A$1:B2",
+                           "[0]!Name+[1]!Other",
+                           "SUM([1]Sheet1!A:A)",
+                           "#SPILL!&#CALC!&#GETTING_DATA",
+                           "_xlfn.STDEV.S(A1:A3)",
+                           "SUM(B1:INDEX(B:B,3))",
+                           "INDEX(A:A,2):INDEX(A:A,4)",
+                           "OFFSET(A1,1,0):A5",
+                           "A1:(B2)",
+                           "(A1):B2",
+                           "Sheet2!B1:INDEX(Sheet2!A:A,2)",
+                           "Data:INDEX(A:A,2)",
+                           "A1:(Data)",
+                           "[Qty]*2",
+                           "Sales[Qty]:(B2)",
+                           "INDEX((A1:A5,B1:B5),3,1,2)"}) {
     std::string printed = Reprint(text);
     EXPECT_EQ(printed, text);
     EXPECT_EQ(Reprint(printed), printed);
@@ -217,6 +250,11 @@ TEST_F(LanguageFixture, EveryFormPrintsBack) {
   EXPECT_EQ(Reprint("{1,2;3,4}", fdExcelA1, fdOpenDocument), "{1;2|3;4}");
   EXPECT_EQ(Reprint("{1;2|3;4}", fdOpenDocument), "{1,2;3,4}");
   EXPECT_EQ(Reprint("SUM((A1,B1))", fdExcelA1, fdOpenDocument), "SUM(([.A1];[.B1]))");
+  // "[" starts a cell reference in OpenDocument: a column of the own table
+  // keeps a second pair of brackets there, which reads back as the same.
+  EXPECT_EQ(Reprint("[Qty]", fdExcelA1, fdOpenDocument), "[[Qty]]");
+  EXPECT_EQ(Reprint("[[Qty]]"), "[Qty]");
+  EXPECT_EQ(Reprint("[.A1]:INDEX([.A1:.A9];2)", fdOpenDocument), "A1:INDEX(A1:A9,2)");
 }
 
 TEST_F(LanguageFixture, WhatCannotBeParsedSaysWhy) {
@@ -224,6 +262,10 @@ TEST_F(LanguageFixture, WhatCannotBeParsedSaysWhy) {
   EXPECT_THAT(ParseError("{1,2;3}"), ::testing::HasSubstr("differ in length"));
   EXPECT_THAT(ParseError("Sales[[#This Row]"), ::testing::HasSubstr("right square bracket"));
   EXPECT_EQ(ParseError("A1048577+1"), "Unknown identifier: A1048577");
+  // The formula's own table needs a column or an item in the brackets,
+  // and nothing follows them.
+  EXPECT_THAT(ParseError("[]"), ::testing::HasSubstr("Invalid structured reference"));
+  EXPECT_THAT(ParseError("[Qty]x"), ::testing::HasSubstr("Invalid structured reference"));
   TsSpreadsheetParser p(sheet);
   p.SetExpression(fdExcelA1, "SUM(Data)");
   EXPECT_THAT([&] { p.GetRPNFormula(); },

@@ -7,9 +7,12 @@
 #include <cmath>
 #include <span>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "formula/builtins_lambda.h"
+#include "formula/builtins_support.h"
 #include "formula/expression_errors.h"
 #include "formula/expression_names.h"
 #include "formula/expression_operators.h"
@@ -203,6 +206,7 @@ class TsEvaluator {
       const TsExprNode& n = nodes[i];
       FArrays = P.IsArrayFormula() || (!FMarks.empty() && FMarks[i]);
       if (IsBinaryNode(n.Kind)) {
+        if (n.Kind == enkUnion) KeepAreas(n, i, st[st.size() - 2], st.back());
         TsExpressionResult r = Binary(n.Kind, st[st.size() - 2], st.back());
         st.pop_back();
         st.back() = std::move(r);
@@ -282,6 +286,60 @@ class TsEvaluator {
       }
       Bind(i);
     }
+  }
+
+  // The node an argument stands for, brackets around it left out.
+  int32_t Unbracketed(int32_t ANode) const {
+    while (ANode >= 0 && P.Node(ANode).Kind == enkParenthesis) ANode = P.Node(ANode).Left;
+    return ANode;
+  }
+
+  // A union's references one by one, for INDEX and AREAS: those of a union
+  // operand, or the operand itself.
+  void KeepAreas(const TsExprNode& AUnion, size_t ANode, const TsExpressionResult& L,
+                 const TsExpressionResult& R) {
+    std::vector<TsExpressionResult> areas;
+    for (auto [node, value] : {std::pair{AUnion.Left, &L}, std::pair{AUnion.Right, &R}}) {
+      auto known = FAreas.find(Unbracketed(node));
+      if (known != FAreas.end())
+        areas.insert(areas.end(), known->second.begin(), known->second.end());
+      else
+        areas.push_back(*value);
+    }
+    FAreas[static_cast<int32_t>(ANode)] = std::move(areas);
+  }
+
+  // AREAS and INDEX over a union "(A1:B2,D1:E2)": the number of its areas,
+  // INDEX's area argument choosing the one it reads. False for any other
+  // call.
+  bool CallOnAreas(const TsExprNode& N, TsExprParameterArray& AParams) {
+    if (FAreas.empty() || N.Count == 0) return false;
+    const std::string& name = N.Identifier->GetName();
+    if (name != "AREAS" && name != "INDEX") return false;
+    auto areas = FAreas.find(Unbracketed(P.Arg(N, 0)));
+    if (areas == FAreas.end()) return false;
+    for (const TsExpressionResult& a : areas->second)
+      if (a.ResultType == rtError) {
+        S.Stack.push_back(a);
+        return true;
+      }
+    if (name == "AREAS") {
+      S.Stack.push_back(IntegerResult(static_cast<int64_t>(areas->second.size())));
+      return true;
+    }
+    int64_t area = 1;
+    TsErrorValue error = errOK;
+    if (!IsMissing(AParams, 3) && !ArgInteger(AParams[3], area, error)) {
+      S.Stack.push_back(ErrorResult(error));
+      return true;
+    }
+    if (area < 1 || static_cast<uint64_t>(area) > areas->second.size()) {
+      S.Stack.push_back(ErrorResult(errIllegalRef));
+      return true;
+    }
+    AParams[0] = areas->second[static_cast<size_t>(area - 1)];
+    if (AParams.size() > 3) AParams.resize(3);
+    return false;
   }
 
   // A LET value just computed is bound to its name.
@@ -570,6 +628,7 @@ class TsEvaluator {
     for (size_t i = first; i < st.size(); ++i) params.push_back(std::move(st[i]));
     st.resize(first);
     const TsExprIdentifierDef& def = *N.Identifier;
+    if (CallOnAreas(N, params)) return;
     if (def.GetName() == "LET") {
       // The calculation's value; the names were bound on the way.
       st.push_back(params.empty() ? ErrorResult(errWrongType) : std::move(params.back()));
@@ -650,6 +709,8 @@ class TsEvaluator {
   std::vector<int32_t> FLambdaAt;
   std::vector<int32_t> FOuterLambda;
   std::vector<TsExpressionResult> FSlots;
+  // The references of each union node evaluated, by node.
+  std::unordered_map<int32_t, std::vector<TsExpressionResult>> FAreas;
   int FCallDepth = 0;
   uint64_t FCalls = 0;
   static constexpr int MAX_LAMBDA_DEPTH = 200;

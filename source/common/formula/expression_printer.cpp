@@ -290,12 +290,14 @@ class TsFormulaPrinter {
           bool parens = Level(lk) < level || (level == 1 && IsComparisonNode(lk));
           stack.push_back({n.Left, 0, parens});
         } else if (f.Stage == 1) {
+          bool parens = Level(P.Node(n.Right).Kind) <= level;
+          if (n.Kind == enkRangeOp) parens = RangeEndNeedsBrackets(out, P.Node(n.Right).Kind);
           if (n.Kind == enkUnion)
             out += P.FListSeparator;
           else
             out += OperatorText(n.Kind);
           stack[top].Stage = 2;
-          stack.push_back({n.Right, 0, Level(P.Node(n.Right).Kind) <= level});
+          stack.push_back({n.Right, 0, parens});
         } else {
           if (f.Parens) out += ')';
           stack.pop_back();
@@ -390,6 +392,16 @@ class TsFormulaPrinter {
   }
 
  private:
+  // The end of a range operator after the text AOut so far. Right after a
+  // word (a reference, a name, "[.A1]" in OpenDocument) the ":" joins the
+  // next word, so anything but a function goes in brackets ("A1:(Name)");
+  // after a closing bracket only operators do.
+  bool RangeEndNeedsBrackets(const std::string& AOut, TsExprNodeKind AEnd) const {
+    if (AEnd == enkFunction) return false;
+    const bool afterBracket = !AOut.empty() && AOut.back() == ')';
+    return !afterBracket || Level(AEnd) <= Level(enkRangeOp);
+  }
+
   void AppendLeaf(std::string& AOut, const TsExprNode& ANode) {
     switch (ANode.Kind) {
       case enkConstant:
@@ -416,7 +428,13 @@ class TsFormulaPrinter {
         AOut += P.StringOf(ANode);
         break;
       case enkTableRef:
-        AOut += P.StringOf(ANode);
+        if ((FR1C1 || FDialect == fdOpenDocument) && NeedsLongTableRef(P.StringOf(ANode))) {
+          AOut += '[';
+          AOut += P.StringOf(ANode);
+          AOut += ']';
+        } else {
+          AOut += P.StringOf(ANode);
+        }
         break;
       case enkExternalRef:
         AppendExternalRef(AOut, ANode);

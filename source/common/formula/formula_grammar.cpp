@@ -216,13 +216,27 @@ class TsFormulaGrammar {
   }
 
   // References separated by blanks: their intersection, binding tighter
-  // than any other operator.
+  // than any other operator. A reference whose sheet is gone prints as
+  // "#REF!" and stays an operand.
   int32_t ParseIntersection() {
-    int32_t left = ParseParenthesis();
-    while (Sc.SpaceBefore && (Cur() == ttSpreadsheetAddress || Cur() == ttTableRef ||
-                              Cur() == ttIdentifier || Cur() == ttExternalRef)) {
-      int32_t right = ParseParenthesis();
+    int32_t left = ParseRangeOperator();
+    while (Sc.SpaceBefore &&
+           (Cur() == ttSpreadsheetAddress || Cur() == ttTableRef || Cur() == ttIdentifier ||
+            Cur() == ttExternalRef || (Cur() == ttError && Sc.Token == "#REF!"))) {
+      int32_t right = ParseRangeOperator();
       left = AddBinary(enkIntersect, left, right);
+    }
+    return left;
+  }
+
+  // "B1:INDEX(A:A,5)", "OFFSET(A1,1,1):B5": the range spanned by computed
+  // references, binding tightest of all operators.
+  int32_t ParseRangeOperator() {
+    int32_t left = ParseParenthesis();
+    while (Cur() == ttColon) {
+      Next();
+      CheckNotEnd();
+      left = AddBinary(enkRangeOp, left, ParseParenthesis());
     }
     return left;
   }
@@ -305,7 +319,7 @@ class TsFormulaGrammar {
       }
       case ttTableRef:
         n.Kind = enkTableRef;
-        n.Index = AddString(Sc.Token);
+        n.Index = AddString(std::string(ShortTableRef(Sc.Token)));
         break;
       case ttExternalRef:
         n = ExternalNode();
