@@ -20,7 +20,7 @@ namespace {
 bool ArgSerial(const TsExprParameterArray& Args, size_t AIndex, double& ASerial,
                TsErrorValue& AError) {
   ASerial = 0;
-  if (AIndex < Args.size() && !ArgNumber(Args[AIndex], ASerial, AError)) return false;
+  if (AIndex < Args.size() && !ArgDateSerial(Args[AIndex], ASerial, AError)) return false;
   if (ASerial < 0 || ASerial > MaxDateTime) {
     AError = errOverflow;
     return false;

@@ -6,6 +6,7 @@
 
 #include "formula/builtins_callbacks.h"
 #include "formula/builtins_support.h"
+#include "formula/expression_values.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
 #include "numfmt/number_format_formatter.h"
@@ -337,6 +338,8 @@ void fpsTEXT(TsExpressionResult& Result, const TsExprParameterArray& Args) {
     Result = StringResult(ConvertTextToStr(v.Text, &params, settings));
     return;
   }
+  // A number formatted as a date is a serial of the workbook's date system.
+  if (v.Kind == vkNumber && parser.IsDateTimeFormat()) x = LibrarySerialOf(x);
   const std::string text = ConvertFloatToStr(x, &params, settings);
   Result = text == NOT_A_DATE_TEXT ? ErrorResult(errWrongType) : StringResult(text);
 }

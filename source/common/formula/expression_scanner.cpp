@@ -447,8 +447,9 @@ TsTokenType TsExpressionScanner::DoIdentifier() {
   }
   if (tableBracket) {
     // A structured reference ends with its brackets, and one of the
-    // formula's own table names something in them.
-    if (Token.back() != ']' || Token == "[]")
+    // formula's own table is one bracket group naming something.
+    if (Token.back() != ']' || Token == "[]" ||
+        (Token[0] == '[' && BracketGroupEnd(Token, 0) != Token.size()))
       throw EExprScanner::CreateFmt("Invalid structured reference: %s", Token);
     return ttTableRef;
   }
