@@ -16,9 +16,16 @@ struct LetFixture : FormulaFixture {
       sheet->WriteNumber(r, 0, r + 1);
       sheet->WriteNumber(r, 1, 10.0 * (r + 1));
     }
+    AddName("Rate", "0.5");
+    AddName("Tax", "0.2");
+    // Names holding a LAMBDA are the workbook's own functions.
+    AddName("Double", "_xlfn.LAMBDA(_xlpm.x,_xlpm.x*2)");
+    AddName("Fact", "LAMBDA(n,IF(n<=1,1,n*Fact(n-1)))");
+  }
+  void AddName(const std::string& AName, const std::string& AText) {
     TsDefinedName n;
-    n.Name = "Rate";
-    n.RefersTo = "0.5";
+    n.Name = AName;
+    n.RefersTo = AText;
     book.GetDefinedNames().Add(n);
   }
   std::string Calc(const std::string& AFormula) {
@@ -71,7 +78,11 @@ INSTANTIATE_TEST_SUITE_P(
         LetCase{"SUM(MAKEARRAY(2,3,LAMBDA(r,c,r*c)))", "18"},
         LetCase{"ROWS(MAKEARRAY(3,2,LAMBDA(r,c,0)))", "3"}, LetCase{"MAP(A1:A3,5)", "#VALUE!"},
         LetCase{"MAKEARRAY(0,1,LAMBDA(r,c,1))", "#VALUE!"},
-        LetCase{"SUM(MAP(A1:A2,LAMBDA(v,A1:A2)))", "#CALC!"}));
+        LetCase{"SUM(MAP(A1:A2,LAMBDA(v,A1:A2)))", "#CALC!"},
+        // A defined name holding a LAMBDA, called by name.
+        LetCase{"Double(21)", "42"}, LetCase{"SUM(Double(A1:A3))", "12"}, LetCase{"Fact(5)", "120"},
+        LetCase{"Double", "#CALC!"}, LetCase{"Double(1,2)", "#VALUE!"},
+        LetCase{"Tax(2)", "#VALUE!"}, LetCase{"LET(Double,3,Double*2)", "6"}));
 
 struct LetPrint {
   const char* Formula;
@@ -108,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LetPrint{"MAP(A1:A3,LAMBDA(v,v+1))",
                                "_xlfn.MAP(A1:A3,_xlfn.LAMBDA(_xlpm.v,_xlpm.v+1))",
                                "MAP(A1:A3,LAMBDA(v,v+1))"},
-                      LetPrint{"LAMBDA(5)()", "_xlfn.LAMBDA(5)()", "LAMBDA(5)()"}));
+                      LetPrint{"LAMBDA(5)()", "_xlfn.LAMBDA(5)()", "LAMBDA(5)()"},
+                      LetPrint{"Double(A1)+1", "Double(A1)+1", "Double(A1)+1"}));
 
 TEST_F(LetFixture, OutsideItsScopeANameIsADefinedName) {
   // x after the LET is no longer bound: a defined name, #NAME? here.

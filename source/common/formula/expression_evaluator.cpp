@@ -196,10 +196,7 @@ class TsEvaluator {
                static_cast<size_t>(FOuterLambda[static_cast<size_t>(lambda)]) <= ATo)
           lambda = FOuterLambda[static_cast<size_t>(lambda)];
         i = static_cast<size_t>(lambda);
-        TsExpressionResult value;
-        value.ResultType = rtLambda;
-        value.ResInteger = lambda;
-        st.push_back(std::move(value));
+        st.push_back(LambdaValue(lambda));
         Bind(i);
         continue;
       }
@@ -277,7 +274,10 @@ class TsEvaluator {
           std::vector<TsExpressionResult> args(std::make_move_iterator(st.begin() + first + 1),
                                                std::make_move_iterator(st.end()));
           st.resize(first);
-          TsExpressionResult r = Invoke(callee, args);
+          // A defined name's LAMBDA runs in the name's own formula.
+          const TsExprNode& target = P.Node(Unbracketed(P.Arg(n, 0)));
+          TsExpressionResult r =
+              target.Kind == enkName ? CallNameNode(P, target, args) : Invoke(callee, args);
           st.push_back(std::move(r));
           break;
         }
@@ -348,16 +348,34 @@ class TsEvaluator {
       FSlots[static_cast<size_t>(FBindSlot[ANode])] = S.Stack.back();
   }
 
+  TsExpressionResult LambdaValue(int32_t ANode) const {
+    TsExpressionResult value;
+    value.ResultType = rtLambda;
+    value.ResRow = static_cast<uint32_t>(ANode);
+    value.ResInteger = static_cast<int64_t>(reinterpret_cast<intptr_t>(&P));
+    return value;
+  }
+
+ public:
+  // Runs the tree and calls its value with AArgs.
+  void RunCall(std::span<const TsExpressionResult> AArgs, TsExpressionResult& AResult) {
+    TsExpressionResult value;
+    Run(value);
+    AResult = value.ResultType == rtError ? value : Invoke(value, AArgs);
+  }
+
   // Calls a LAMBDA value: its parameters take the arguments, its body is
   // evaluated, and the names keep their former values afterwards (a LAMBDA
-  // called while its own body runs, through MAP for instance).
+  // called while its own body runs, through MAP for instance). A LAMBDA of
+  // another formula cannot run here (#VALUE!).
   TsExpressionResult Invoke(const TsExpressionResult& ALambda,
                             std::span<const TsExpressionResult> AArgs) {
     if (ALambda.ResultType == rtError) return ALambda;
-    if (ALambda.ResultType != rtLambda || ALambda.ResInteger < 0 ||
-        static_cast<size_t>(ALambda.ResInteger) >= P.Nodes().size())
+    if (ALambda.ResultType != rtLambda ||
+        ALambda.ResInteger != static_cast<int64_t>(reinterpret_cast<intptr_t>(&P)) ||
+        ALambda.ResRow >= P.Nodes().size() || FLambdaAt.empty())
       return ErrorResult(errWrongType);
-    const TsExprNode& lambda = P.Node(static_cast<int32_t>(ALambda.ResInteger));
+    const TsExprNode& lambda = P.Node(static_cast<int32_t>(ALambda.ResRow));
     if (lambda.Kind != enkFunction || lambda.Count == 0 || AArgs.size() != lambda.Count - 1)
       return ErrorResult(errWrongType);
     // Calls nest only as deep as LAMBDA values handed to themselves go, and
@@ -383,6 +401,7 @@ class TsEvaluator {
     return result;
   }
 
+ private:
   // Where each subtree starts, which nodes work on arrays, where LET binds
   // and where LAMBDA values begin.
   void Prepare() {
@@ -394,7 +413,8 @@ class TsEvaluator {
     bool binders = false;
     uint32_t slots = 0;
     for (const TsExprNode& n : nodes)
-      if (n.Kind == enkLocalName || n.Kind == enkCall) {
+      if (n.Kind == enkLocalName || n.Kind == enkCall ||
+          (n.Kind == enkFunction && n.Identifier->GetName() == "LAMBDA")) {
         binders = true;
         if (n.Kind == enkLocalName) slots = std::max(slots, n.Count + 1);
       }
@@ -732,6 +752,16 @@ void TsExpressionParser::Evaluate(TsExpressionResult& AResult) {
     TsExpressionResult v = ImplicitIntersection(AResult);
     AResult = std::move(v);
   }
+}
+
+void TsExpressionParser::EvaluateCall(std::span<const TsExpressionResult> AArgs,
+                                      TsExpressionResult& AResult) {
+  if (!HasTree()) throw EExprParser("Cannot evaluate: error in expression");
+  // Called from inside another formula's evaluation: scratch of its own.
+  TsEvalScratch local;
+  TsEvaluator(*this, local).RunCall(AArgs, AResult);
+  if (AResult.ResultType == rtLambda) AResult = ErrorResult(errCalc);
+  CheckNumber(AResult);
 }
 
 void TsExpressionParser::EvaluateAsReference(TsExpressionResult& AResult) {

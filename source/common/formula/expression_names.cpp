@@ -306,6 +306,22 @@ TsExpressionResult EvaluateNameNode(const TsExpressionParser& AParser, const TsE
   return EvaluateNameText(def->RefersTo, sheet);
 }
 
+TsExpressionResult CallNameNode(const TsExpressionParser& AParser, const TsExprNode& ANode,
+                                std::span<const TsExpressionResult> AArgs) {
+  if (ANode.Error != errOK) return ErrorResult(ANode.Error);
+  TsWorksheet* sheet = nullptr;
+  const TsDefinedName* def = DefinitionOf(AParser, ANode, sheet);
+  if (def == nullptr) return ErrorResult(errWrongName);
+  // A LAMBDA that calls itself through its name ends at the nesting bound.
+  if (NameOutOfBounds(&def->RefersTo)) return ErrorResult(errIllegalRef);
+  TsNameDepth depth(&def->RefersTo);
+  TsSpreadsheetParser parser(sheet);
+  if (!ParseNameText(def->RefersTo, parser)) return ErrorResult(errWrongName);
+  TsExpressionResult result;
+  parser.EvaluateCall(AArgs, result);
+  return result;
+}
+
 TsExpressionResult EvaluateTableRefNode(const TsExpressionParser& AParser,
                                         const TsExprNode& ANode) {
   const TsEvalContext* ctx = CurrentEvalContext();

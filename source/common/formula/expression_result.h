@@ -28,8 +28,9 @@ enum TsResultType : uint8_t {
   rtMissingArg,
   rtAny,
   rtArray,  // a matrix of values (array constants, array formulas, array functions)
-  // A LAMBDA value, callable within the formula that made it: ResInteger is
-  // the index of its LAMBDA node. No cell holds one (#CALC!).
+  // A LAMBDA value, callable within the formula that made it: ResRow is the
+  // index of its LAMBDA node, ResInteger tells the formula (its parser's
+  // address). No cell holds one (#CALC!).
   rtLambda
 };
 

@@ -446,10 +446,10 @@ TsTokenType TsExpressionScanner::DoIdentifier() {
     throw EExprScanner::CreateFmt("Invalid reference to another workbook: %s", Token);
   }
   if (tableBracket) {
-    // A structured reference ends with its brackets, and one of the
-    // formula's own table is one bracket group naming something.
-    if (Token.back() != ']' || Token == "[]" ||
-        (Token[0] == '[' && BracketGroupEnd(Token, 0) != Token.size()))
+    // A structured reference is a table's name (or none, for the
+    // formula's own table) and one bracket group naming something.
+    const size_t open = Token.find('[');
+    if (Token == "[]" || BracketGroupEnd(Token, open) != Token.size())
       throw EExprScanner::CreateFmt("Invalid structured reference: %s", Token);
     return ttTableRef;
   }

@@ -577,6 +577,10 @@ class TsFormulaGrammar {
     if (Sc.CurrentChar() != '(' && IsNameText(Sc.Token) &&
         (def == nullptr || (def->IdentifierType != itVariable && IsDefinedName(Sc.Token))))
       return NameNode();
+    // A defined name holding a LAMBDA, called: "AddTax(A1)".
+    if (def == nullptr && Sc.CurrentChar() == '(' && IsNameText(Sc.Token) &&
+        IsDefinedName(Sc.Token))
+      return ParseCalls(NameNode());
     if (def == nullptr) {
       std::string name = Sc.Token;
       // "B3:" at the end of the text: a range whose second corner is missing.
