@@ -82,7 +82,9 @@ INSTANTIATE_TEST_SUITE_P(
         // A defined name holding a LAMBDA, called by name.
         LetCase{"Double(21)", "42"}, LetCase{"SUM(Double(A1:A3))", "12"}, LetCase{"Fact(5)", "120"},
         LetCase{"Double", "#CALC!"}, LetCase{"Double(1,2)", "#VALUE!"},
-        LetCase{"Tax(2)", "#VALUE!"}, LetCase{"LET(Double,3,Double*2)", "6"}));
+        LetCase{"Tax(2)", "#VALUE!"}, LetCase{"LET(Double,3,Double*2)", "6"},
+        LetCase{"SUM(MAP(A1:A3,Double))", "12"}, LetCase{"LET(f,Double,f(4))", "8"},
+        LetCase{"REDUCE(0,A1:A3,LAMBDA(a,v,a+Double(v)))", "12"}));
 
 struct LetPrint {
   const char* Formula;

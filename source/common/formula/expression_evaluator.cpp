@@ -274,10 +274,7 @@ class TsEvaluator {
           std::vector<TsExpressionResult> args(std::make_move_iterator(st.begin() + first + 1),
                                                std::make_move_iterator(st.end()));
           st.resize(first);
-          // A defined name's LAMBDA runs in the name's own formula.
-          const TsExprNode& target = P.Node(Unbracketed(P.Arg(n, 0)));
-          TsExpressionResult r =
-              target.Kind == enkName ? CallNameNode(P, target, args) : Invoke(callee, args);
+          TsExpressionResult r = Invoke(callee, args);
           st.push_back(std::move(r));
           break;
         }
@@ -371,6 +368,10 @@ class TsEvaluator {
   TsExpressionResult Invoke(const TsExpressionResult& ALambda,
                             std::span<const TsExpressionResult> AArgs) {
     if (ALambda.ResultType == rtError) return ALambda;
+    // A LAMBDA out of a defined name runs in the name's formula.
+    if (ALambda.ResultType == rtLambda && ALambda.ResInteger == 0 && !ALambda.ResString.empty())
+      return CallLambdaText(ALambda.ResString, dynamic_cast<TsWorksheet*>(ALambda.Worksheet),
+                            AArgs);
     if (ALambda.ResultType != rtLambda ||
         ALambda.ResInteger != static_cast<int64_t>(reinterpret_cast<intptr_t>(&P)) ||
         ALambda.ResRow >= P.Nodes().size() || FLambdaAt.empty())

@@ -87,6 +87,13 @@ TsExpressionResult EvaluateNameText(const std::string& AText, TsWorksheet* AShee
   if (!ParseNameText(AText, parser)) return ErrorResult(errWrongName);
   TsExpressionResult result;
   parser.EvaluateAsReference(result);
+  // A LAMBDA leaves the name's formula as the text that makes it, so that
+  // the formula using the name can call it (CallLambdaText).
+  if (result.ResultType == rtLambda) {
+    result.ResInteger = 0;
+    result.ResString = AText;
+    result.Worksheet = ASheet;
+  }
   return result;
 }
 
@@ -306,17 +313,13 @@ TsExpressionResult EvaluateNameNode(const TsExpressionParser& AParser, const TsE
   return EvaluateNameText(def->RefersTo, sheet);
 }
 
-TsExpressionResult CallNameNode(const TsExpressionParser& AParser, const TsExprNode& ANode,
-                                std::span<const TsExpressionResult> AArgs) {
-  if (ANode.Error != errOK) return ErrorResult(ANode.Error);
-  TsWorksheet* sheet = nullptr;
-  const TsDefinedName* def = DefinitionOf(AParser, ANode, sheet);
-  if (def == nullptr) return ErrorResult(errWrongName);
+TsExpressionResult CallLambdaText(const std::string& AText, TsWorksheet* ASheet,
+                                  std::span<const TsExpressionResult> AArgs) {
   // A LAMBDA that calls itself through its name ends at the nesting bound.
-  if (NameOutOfBounds(&def->RefersTo)) return ErrorResult(errIllegalRef);
-  TsNameDepth depth(&def->RefersTo);
-  TsSpreadsheetParser parser(sheet);
-  if (!ParseNameText(def->RefersTo, parser)) return ErrorResult(errWrongName);
+  if (NameOutOfBounds(&AText)) return ErrorResult(errIllegalRef);
+  TsNameDepth depth(&AText);
+  TsSpreadsheetParser parser(ASheet);
+  if (!ParseNameText(AText, parser)) return ErrorResult(errWrongName);
   TsExpressionResult result;
   parser.EvaluateCall(AArgs, result);
   return result;

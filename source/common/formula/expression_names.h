@@ -26,10 +26,10 @@ inline constexpr int MAX_NAME_NESTING = 32;
 // the name's sheet (references stay references). A missing name or a name
 // whose text does not parse gives #NAME?.
 TsExpressionResult EvaluateNameNode(const TsExpressionParser& AParser, const TsExprNode& ANode);
-// A defined name holding a LAMBDA called with arguments ("AddTax(A1)"):
-// #VALUE! when the name holds no LAMBDA or the count does not match.
-TsExpressionResult CallNameNode(const TsExpressionParser& AParser, const TsExprNode& ANode,
-                                std::span<const TsExpressionResult> AArgs);
+// The value of a name's formula AText (on ASheet), a LAMBDA, called with
+// AArgs: how a LAMBDA that came out of a defined name runs.
+TsExpressionResult CallLambdaText(const std::string& AText, TsWorksheet* ASheet,
+                                  std::span<const TsExpressionResult> AArgs);
 // The range a structured-reference node stands for, as an rtCell or
 // rtCellRange result; #REF! for a missing table or column, #VALUE! for
 // "#This Row" outside the table's rows.

@@ -30,7 +30,9 @@ enum TsResultType : uint8_t {
   rtArray,  // a matrix of values (array constants, array formulas, array functions)
   // A LAMBDA value, callable within the formula that made it: ResRow is the
   // index of its LAMBDA node, ResInteger tells the formula (its parser's
-  // address). No cell holds one (#CALC!).
+  // address). One that came out of a defined name has ResInteger 0, the
+  // name's formula in ResString and its sheet in Worksheet. No cell holds
+  // one (#CALC!).
   rtLambda
 };
 
