@@ -5,6 +5,8 @@
 #include "formula/builtins_lambda.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -135,9 +137,15 @@ void EvaluatorOnly(TsExpressionResult& AResult, const TsExprParameterArray&) {
 }  // namespace
 
 bool IsLambdaHelper(const TsExprIdentifierDef& ADef) {
-  for (const char* name : kHelpers)
-    if (ADef.GetName() == name) return true;
-  return false;
+  // Asked for every call a formula makes: the registered definitions are
+  // compared, not their names.
+  static const auto defs = [] {
+    std::array<const TsExprIdentifierDef*, std::size(kHelpers)> out{};
+    for (size_t i = 0; i < out.size(); ++i)
+      out[i] = BuiltinIdentifiers().FindIdentifier(kHelpers[i]);
+    return out;
+  }();
+  return std::find(defs.begin(), defs.end(), &ADef) != defs.end();
 }
 
 TsExpressionResult CallLambdaHelper(const TsExprIdentifierDef& ADef,
