@@ -132,6 +132,15 @@ TEST_F(LetFixture, OutsideItsScopeANameIsADefinedName) {
   EXPECT_EQ(Calc("LET(sum,2,SUM(sum,1))"), "3");
 }
 
+TEST_F(LetFixture, NamesLikeR1C1ReferencesKeepTheirMarkInR1C1) {
+  TsSpreadsheetParser p(sheet), q(sheet);
+  p.SetExpression(fdExcelA1, "MAKEARRAY(2,2,LAMBDA(r,c,r*c+A1))");
+  const std::string r1c1 = p.GetR1C1Expression(4, 3);
+  EXPECT_EQ(r1c1, "MAKEARRAY(2,2,LAMBDA(_xlpm.r,_xlpm.c,_xlpm.r*_xlpm.c+R[-4]C[-3]))");
+  q.SetR1C1Expression(4, 3, r1c1);
+  EXPECT_EQ(q.GetExpression(fdExcelA1), p.GetExpression(fdExcelA1));
+}
+
 TEST_F(LetFixture, BadBindingsAreRefused) {
   EXPECT_THAT(ParseError("LET(x,1)"), ::testing::HasSubstr("LET"));
   EXPECT_THAT(ParseError("LET(x,1,y)"), ::testing::IsEmpty());
