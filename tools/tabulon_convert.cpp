@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/file_replacement.h"
 #include "csv/csv_params.h"
 #include "init/workbook_files.h"
 #include "model/format_registry.h"
@@ -71,18 +72,13 @@ int RunConvert(const TOptions& AOptions) {
   // complete, so a failure or an interruption never leaves a half-written OUT.
   if (outFormat == sfidCSV) workbook.Options += boFileStream;
   TProgress progress("Writing " + out);
-  TTempOutput temp(out);
+  TsFileReplacement temp(out, true);
   try {
     WriteWorkbookFile(workbook, temp.Path(), outFormat, options, true);
     temp.Commit();
     ReportWriterLog(workbook);
   } catch (const std::exception& e) {
-    // The message names the file the user asked for.
-    std::string msg = e.what();
-    const std::string& path = temp.Path();
-    for (size_t p = msg.find(path); p != std::string::npos; p = msg.find(path, p + out.size()))
-      msg.replace(p, path.size(), out);
-    throw ETabulonWriter(msg);
+    throw ETabulonWriter(temp.NamingTarget(e.what()));
   }
   return EXIT_OK;
 }

@@ -78,24 +78,6 @@ int RunConvert(const TOptions& AOptions);
 int RunInfo(const TOptions& AOptions);
 int RunInspect(const TOptions& AOptions);
 
-// Where convert writes its output before it is complete: a private directory
-// beside the target, removed with all it holds when this object ends or the
-// process gets SIGINT, SIGTERM or SIGHUP. Commit renames the file at Path()
-// over the target. Raises std::runtime_error.
-class TTempOutput {
- public:
-  explicit TTempOutput(const std::string& ATarget);
-  ~TTempOutput();
-  TTempOutput(const TTempOutput&) = delete;
-  TTempOutput& operator=(const TTempOutput&) = delete;
-
-  const std::string& Path() const { return FPath; }
-  void Commit();
-
- private:
-  std::string FTarget, FDir, FPath;
-};
-
 // Shows "LABEL... n s" on standard error while alive, when standard error is
 // a terminal and the work takes longer than a moment.
 class TProgress {

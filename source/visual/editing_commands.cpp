@@ -1,5 +1,7 @@
 #include "editing_commands.h"
 
+#include <algorithm>
+
 #include "model/workbook.h"
 #include "model/worksheet.h"
 #include "sheet_editing.h"
@@ -228,100 +230,42 @@ size_t TsSheetPresenceCommand::MemorySize() const {
          (FDetached ? sizeof(TsWorksheet) + FDetached->GetCellCount() * sizeof(TCell) : 0);
 }
 
+// ---- Frozen panes ------------------------------------------------------------------
+
+TsFrozenPanes TsFrozenPanes::Of(const TsWorksheet& ASheet) {
+  if (!ASheet.Options.Contains(soHasFrozenPanes)) return {};
+  return TsFrozenPanes{std::max(ASheet.TopPaneHeight, 0), std::max(ASheet.LeftPaneWidth, 0)};
+}
+
+void TsFrozenPanes::ApplyTo(TsWorksheet& ASheet) const {
+  ASheet.TopPaneHeight = Rows;
+  ASheet.LeftPaneWidth = Cols;
+  if (Rows > 0 || Cols > 0)
+    ASheet.Options += soHasFrozenPanes;
+  else
+    ASheet.Options -= soHasFrozenPanes;
+}
+
+TsFrozenPanesCommand::TsFrozenPanesCommand(std::string AText, int ASheetIndex,
+                                           TsFrozenPanes ABefore, TsFrozenPanes AAfter)
+    : TsUndoCommand(std::move(AText)), FSheetIndex(ASheetIndex), FBefore(ABefore), FAfter(AAfter) {}
+
+void TsFrozenPanesCommand::Undo(TsWorkbook& AWorkbook) {
+  TsWorksheet& sheet = SheetAt(AWorkbook, FSheetIndex);
+  FBefore.ApplyTo(sheet);
+  AWorkbook.SelectWorksheet(&sheet);
+}
+
+void TsFrozenPanesCommand::Redo(TsWorkbook& AWorkbook) {
+  TsWorksheet& sheet = SheetAt(AWorkbook, FSheetIndex);
+  FAfter.ApplyTo(sheet);
+  AWorkbook.SelectWorksheet(&sheet);
+}
+
 TsSheetMoveCommand::TsSheetMoveCommand(std::string AText, int AFromIndex, int AToIndex)
     : TsUndoCommand(std::move(AText)), FFrom(AFromIndex), FTo(AToIndex) {}
 
 void TsSheetMoveCommand::Undo(TsWorkbook& AWorkbook) { AWorkbook.MoveWorksheet(FTo, FFrom); }
 void TsSheetMoveCommand::Redo(TsWorkbook& AWorkbook) { AWorkbook.MoveWorksheet(FFrom, FTo); }
-
-// ---- Rows and columns inserted or deleted ----------------------------------------------
-
-namespace {
-
-std::vector<TsRowColStructureCommand::TFormulaText> FormulaTexts(const TsWorkbook& ABook) {
-  std::vector<TsRowColStructureCommand::TFormulaText> result;
-  for (int i = 0; i < ABook.GetWorksheetCount(); ++i) {
-    const TsWorksheet* sheet = ABook.GetWorksheetByIndex(i);
-    for (const TsFormula* f : sheet->Formulas.GetEnumerator())
-      result.push_back({i, f->Row, f->Col, sheet->ReadFormula(sheet->FindCell(f->Row, f->Col))});
-  }
-  return result;
-}
-
-}  // namespace
-
-TsRowColStructureCommand::TsRowColStructureCommand(std::string AText, int ASheet, bool AIsRow,
-                                                   bool AInsert, uint32_t AFirst, uint32_t ACount)
-    : TsUndoCommand(std::move(AText)),
-      FSheet(ASheet),
-      FIsRow(AIsRow),
-      FInsert(AInsert),
-      FFirst(AFirst),
-      FCount(ACount) {}
-
-std::unique_ptr<TsRowColStructureCommand> TsRowColStructureCommand::Run(std::string AText,
-                                                                        TsWorksheet& ASheet,
-                                                                        bool AIsRow, bool AInsert,
-                                                                        uint32_t AFirst,
-                                                                        uint32_t ACount) {
-  TsWorkbook* book = ASheet.GetWorkbook();
-  const int index = book != nullptr ? book->GetWorksheetIndex(&ASheet) : 0;
-  std::unique_ptr<TsRowColStructureCommand> cmd(
-      new TsRowColStructureCommand(std::move(AText), index, AIsRow, AInsert, AFirst, ACount));
-  const uint32_t last = AFirst + ACount - 1;
-  if (!AInsert)
-    cmd->FBand = TsCellBlockSnapshot(
-        ASheet, {AIsRow ? TsCellRange{AFirst, 0, last, MAX_SHEET_COL_COUNT - 1}
-                        : TsCellRange{0, AFirst, MAX_SHEET_ROW_COUNT - 1, last}});
-  std::vector<TFormulaText> before;
-  if (book != nullptr) before = FormulaTexts(*book);
-  if (AInsert)
-    InsertRowsOrCols(ASheet, AIsRow, AFirst, ACount);
-  else
-    DeleteRowsOrCols(ASheet, AIsRow, AFirst, ACount);
-  // Only the formulas whose text changed are kept, at their old positions.
-  for (const TFormulaText& f : before) {
-    uint32_t row = f.Row, col = f.Col;
-    if (f.Sheet == index) {
-      uint32_t& moved = AIsRow ? row : col;
-      if (AInsert && moved >= AFirst) moved += ACount;
-      if (!AInsert && moved >= AFirst) {
-        if (moved <= last) continue;  // in the deleted band, kept there
-        moved -= ACount;
-      }
-    }
-    const TsWorksheet* sheet = book->GetWorksheetByIndex(f.Sheet);
-    const TCell* cell = sheet->FindCell(row, col);
-    if (cell == nullptr || sheet->ReadFormula(cell) != f.Text) cmd->FFormulas.push_back(f);
-  }
-  return cmd;
-}
-
-void TsRowColStructureCommand::Apply(TsWorkbook& AWorkbook, bool AInsert) {
-  TsWorksheet& sheet = SheetAt(AWorkbook, FSheet);
-  if (AInsert)
-    InsertRowsOrCols(sheet, FIsRow, FFirst, FCount);
-  else
-    DeleteRowsOrCols(sheet, FIsRow, FFirst, FCount);
-}
-
-void TsRowColStructureCommand::Undo(TsWorkbook& AWorkbook) {
-  Apply(AWorkbook, !FInsert);
-  if (FInsert) return;
-  // A deletion taken back: the band and the formulas as they were.
-  FBand.Restore(SheetAt(AWorkbook, FSheet));
-  for (const TFormulaText& f : FFormulas) {
-    TsWorksheet& sheet = SheetAt(AWorkbook, f.Sheet);
-    if (TCell* cell = sheet.FindCell(f.Row, f.Col)) sheet.WriteFormula(cell, f.Text);
-  }
-}
-
-void TsRowColStructureCommand::Redo(TsWorkbook& AWorkbook) { Apply(AWorkbook, FInsert); }
-
-size_t TsRowColStructureCommand::MemorySize() const {
-  size_t n = TsUndoCommand::MemorySize() + FBand.MemorySize();
-  for (const TFormulaText& f : FFormulas) n += sizeof(f) + f.Text.capacity();
-  return n;
-}
 
 }  // namespace tabulon

@@ -9,10 +9,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cell_block_snapshot.h"
 #include "core/core_types.h"
+#include "model/conditional_formats.h"
 #include "model/defined_names.h"
 #include "model/table_defs.h"
 #include "undo_history.h"
@@ -95,6 +97,29 @@ class TsSheetLookCommand : public TsUndoCommand {
   TsSheetLook FBefore, FAfter;
 };
 
+// The frozen panes of a sheet: the rows above and the columns left of the
+// scrolling pane (none: both 0). Freezing changes what the file keeps, so
+// it is an undo step like a change of cells.
+struct TsFrozenPanes {
+  int32_t Rows = 0;
+  int32_t Cols = 0;
+  static TsFrozenPanes Of(const TsWorksheet& ASheet);
+  void ApplyTo(TsWorksheet& ASheet) const;
+  bool operator==(const TsFrozenPanes&) const = default;
+};
+
+class TsFrozenPanesCommand : public TsUndoCommand {
+ public:
+  TsFrozenPanesCommand(std::string AText, int ASheetIndex, TsFrozenPanes ABefore,
+                       TsFrozenPanes AAfter);
+  void Undo(TsWorkbook& AWorkbook) override;
+  void Redo(TsWorkbook& AWorkbook) override;
+
+ private:
+  int FSheetIndex;
+  TsFrozenPanes FBefore, FAfter;
+};
+
 // A sheet added (AAdded) or deleted: the deleted sheet is kept whole while
 // the command can bring it back.
 class TsSheetPresenceCommand : public TsUndoCommand {
@@ -135,16 +160,26 @@ class TsSheetMoveCommand : public TsUndoCommand {
   int FFrom, FTo;
 };
 
-// Rows or columns inserted or deleted. The command keeps the cells of a
-// deleted band and every formula of the workbook whose text the change
-// altered (references that moved or broke), so that undoing a deletion
-// brings back the band and the formulas as they were.
+// Rows, columns or cells inserted or deleted (cells with a shift; whole
+// rows and columns are the same move across the whole sheet). The command
+// keeps what the change loses or rewrites: the cells of a deleted block (or
+// those an insertion pushes off the sheet) with their row or column records,
+// every formula text and defined name the change altered (references that
+// moved or broke), the sheet's conditional formats and tables. Undoing puts
+// the cells back and restores those, so references a deletion turned into
+// #REF! come back exactly.
 class TsRowColStructureCommand : public TsUndoCommand {
  public:
   // Makes the change on ASheet and returns the command that records it.
   static std::unique_ptr<TsRowColStructureCommand> Run(std::string AText, TsWorksheet& ASheet,
                                                        bool AIsRow, bool AInsert, uint32_t AFirst,
                                                        uint32_t ACount);
+  // Cells: ARange inserted (the cells from it on move right, AShiftRight,
+  // or down) or deleted (they move back). Raises ETabulon, changing
+  // nothing, where the worksheet refuses the move.
+  static std::unique_ptr<TsRowColStructureCommand> RunCells(std::string AText, TsWorksheet& ASheet,
+                                                            const TsCellRange& ARange, bool AInsert,
+                                                            bool AShiftRight);
   void Undo(TsWorkbook& AWorkbook) override;
   void Redo(TsWorkbook& AWorkbook) override;
   size_t MemorySize() const override;
@@ -157,14 +192,25 @@ class TsRowColStructureCommand : public TsUndoCommand {
   };
 
  private:
-  TsRowColStructureCommand(std::string AText, int ASheet, bool AIsRow, bool AInsert,
-                           uint32_t AFirst, uint32_t ACount);
+  TsRowColStructureCommand(std::string AText, int ASheet, const TsCellRange& ARange, bool AInsert,
+                           bool AShiftRight);
   void Apply(TsWorkbook& AWorkbook, bool AInsert);
+  void Capture(TsWorksheet& ASheet);
+  void KeepChanges(TsWorksheet& ASheet);
   int FSheet;
-  bool FIsRow, FInsert;
-  uint32_t FFirst, FCount;
+  TsCellRange FRange;
+  bool FInsert, FShiftRight;
+  // The cells that leave the sheet (deleted, or pushed over its end).
   TsCellBlockSnapshot FBand;
+  std::vector<TRow> FRows;
+  std::vector<TCol> FCols;
   std::vector<TFormulaText> FFormulas;
+  std::vector<std::pair<int, std::string>> FNames;
+  std::optional<TsConditionalFormats> FConditionalFormats;
+  std::vector<TsTableDef> FTables;
+  // Before the change, until KeepChanges sorts out what changed.
+  std::vector<TFormulaText> FFormulasBefore;
+  std::vector<std::string> FNamesBefore;
 };
 
 // The sheet at AIndex; raises ETabulon when the workbook has no such sheet.

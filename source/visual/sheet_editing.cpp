@@ -285,38 +285,4 @@ void DeleteRowsOrCols(TsWorksheet& ASheet, bool AIsRow, uint32_t AIndex, uint32_
     ASheet.DeleteCols(AIndex, ACount);
 }
 
-void ShiftCells(TsWorksheet& ASheet, const TsCellRange& ARange, bool AInsert, bool ARight) {
-  const uint32_t lastRow = ASheet.GetLastOccupiedRowIndex();
-  const uint32_t lastCol = ASheet.GetLastOccupiedColIndex();
-  const int64_t dr = ARight ? 0 : int64_t{ARange.Row2} - ARange.Row1 + 1;
-  const int64_t dc = ARight ? int64_t{ARange.Col2} - ARange.Col1 + 1 : 0;
-  // The band that moves: from the range to the last used row or column.
-  TsCellRange band = ARange;
-  if (ARight)
-    band.Col2 = std::max(lastCol, ARange.Col2);
-  else
-    band.Row2 = std::max(lastRow, ARange.Row2);
-  {
-    TsWorkbookLock batch(ASheet.GetWorkbook(), {wcCalc});
-    std::vector<TCell*> cells;
-    for (TCell* cell : ASheet.Cells.GetRangeEnumerator(band.Row1, band.Col1, band.Row2, band.Col2))
-      cells.push_back(cell);
-    // Far cells first when inserting, near cells first when deleting.
-    if (AInsert) std::reverse(cells.begin(), cells.end());
-    for (TCell* cell : cells) {
-      const uint32_t row = cell->Row, col = cell->Col;
-      if (!AInsert && RangeHasCell(ARange, row, col)) {
-        ASheet.DeleteCell(cell);
-        continue;
-      }
-      const int64_t r = AInsert ? row + dr : row - dr, c = AInsert ? col + dc : col - dc;
-      if (r < 0 || c < 0 || r >= MAX_SHEET_ROW_COUNT || c >= MAX_SHEET_COL_COUNT) continue;
-      TCell* target = ASheet.GetCell(static_cast<uint32_t>(r), static_cast<uint32_t>(c));
-      ASheet.CopyCell(ASheet.FindCell(row, col), target);
-      ASheet.DeleteCell(ASheet.FindCell(row, col));
-    }
-  }
-  ASheet.ChangedCell(ARange.Row1, ARange.Col1);
-}
-
 }  // namespace tabulon

@@ -79,10 +79,5 @@ void SortRange(TsWorksheet& ASheet, const TsCellRange& ARange, bool ADescending)
 // AIndex on, through the worksheet's operations (which move every reference).
 void InsertRowsOrCols(TsWorksheet& ASheet, bool AIsRow, uint32_t AIndex, uint32_t ACount);
 void DeleteRowsOrCols(TsWorksheet& ASheet, bool AIsRow, uint32_t AIndex, uint32_t ACount);
-// Moves the cells of ARange's rows right of it (ARight) or of its columns
-// below it down by the range's size (inserting cells), or the other way
-// (deleting them): the cells beyond the sheet's last used row or column
-// stay where nothing is.
-void ShiftCells(TsWorksheet& ASheet, const TsCellRange& ARange, bool AInsert, bool ARight);
 
 }  // namespace tabulon

@@ -133,6 +133,8 @@ void TsWorkbookSource::HookWorksheet(TsWorksheet* ASheet) {
     NotifyListeners({lniSelection}, &d);
   };
   ASheet->OnZoom = [this](TsWorksheet*) {
+    // The file keeps each sheet's zoom.
+    NoteViewChange();
     if (FWorksheet == nullptr) return;
     TsNotificationData d;
     d.Worksheet = FWorksheet;
@@ -232,6 +234,7 @@ void TsWorkbookSource::InternalCreateNewWorkbook(std::unique_ptr<TsWorkbook> AWo
   FHookedSheet = nullptr;
   FWorkbook = AWorkbook ? std::move(AWorkbook) : std::make_unique<TsWorkbook>();
   FHistory.Clear();
+  FViewChanged = false;
   HookWorkbook(FWorkbook.get());
   FWorkbook->Options = FOptions;
 }
@@ -288,8 +291,11 @@ void TsWorkbookSource::InternalLoadFromWorkbook(std::unique_ptr<TsWorkbook> AWor
     }
     SelectWorksheet(book->GetWorksheetByIndex(ASheetIndex));
   }
-  const std::string log = book->ErrorMsg();
-  if (!log.empty()) DoShowError(log);
+  if (book->Log.empty()) return;
+  if (OnReaderLog)
+    OnReaderLog(book->Log);
+  else
+    DoShowError(book->ErrorMsg());
 }
 
 }  // namespace tabulon

@@ -110,6 +110,10 @@ class TsWorkbookSource {
   // Receives the texts of errors (the reader's log after a load); without it
   // they go to Messages, and without that they are dropped.
   std::function<void(const std::string&)> OnError;
+  // Receives the reader's log of a file that did load, one message a line;
+  // without it the log goes to DoShowError. A viewer shows it without
+  // interrupting the user: the workbook is there to look at.
+  std::function<void(const std::vector<std::string>& ALines)> OnReaderLog;
   IUserMessages* Messages = nullptr;
   void DoShowError(const std::string& AMessage);
 
@@ -140,7 +144,11 @@ class TsWorkbookSource {
   // both. Modified() is true while the history stands away from the state
   // last saved, loaded or created.
   TsUndoHistory& History() { return FHistory; }
-  bool Modified() const { return !FHistory.IsClean(); }
+  bool Modified() const { return !FHistory.IsClean() || FViewChanged; }
+  // A change of the sheets' view that the file keeps but that is no undo
+  // step, as in other spreadsheet programs (the zoom): the workbook counts as
+  // modified until it is saved, also after undoing back to the saved state.
+  void NoteViewChange() { FViewChanged = true; }
   // Runs AChange (true when it changed something) on the selected sheet and
   // records the cells of ARanges before and after it, with the selection,
   // as one undo step named AText. ARanges must hold every cell AChange may
@@ -177,6 +185,7 @@ class TsWorkbookSource {
   TsSpreadFormatID FFileFormatID = -1;
   TsWorkbookOptions FOptions;
   TsUndoHistory FHistory;
+  bool FViewChanged = false;
 };
 
 }  // namespace tabulon

@@ -64,6 +64,7 @@ void TsWorkbookSource::SaveToSpreadsheetFile(const std::string& AFileName,
   FWorkbook->WriteToFile(AFileName, AFormatID, true);
   FFileName = AFileName;
   FFileFormatID = AFormatID;
+  FViewChanged = false;
   FHistory.SetClean();
 }
 

@@ -402,6 +402,18 @@ TEST_F(CsvFormat, NoDelimiterGuessesItFromTheFirstLine) {
   EXPECT_EQ(Write(), "a,b\n1,2\n");
 }
 
+TEST_F(CsvFormat, EveryCellIsOneFieldWhateverItHolds) {
+  TsWorksheet* sheet = NewSheet();
+  sheet->WriteBlank(0u, 0u);
+  TCell* commented = sheet->WriteNumber(0, 1, 7);
+  sheet->WriteComment(commented, "a note adds no field");
+  TCell* formula = sheet->WriteNumber(0, 2, 5);
+  formula->Flags += cfHasFormula;  // its stored result stands in the field
+  sheet->WriteErrorValue(0, 3, errDivideByZero);
+  sheet->WriteText(0, 4, "end");
+  EXPECT_EQ(Write(), ";7;5;#DIV/0!;end\n");
+}
+
 TEST_F(CsvFormat, WritesValuesInsteadOfDisplayText) {
   TsWorksheet* sheet = NewSheet();
   sheet->WriteNumber(sheet->GetCell(0, 0), 1.0 / 3.0, nfFixed, 2);

@@ -1,6 +1,7 @@
 // Every built-in function over numbers, text, blanks, booleans, dates and
 // error cells, compared with the results LibreOffice calculated for the same
-// formulas (tests/fixtures/formula/make_builtins_oracle.py). Where this
+// formulas (tests/fixtures/formula/make_builtins_oracle.py and
+// make_functions_oracle.py). Where this
 // library deliberately follows the mainstream application instead, the
 // formula is listed in builtins_known_differences.tsv with our result and
 // the reason, and our result must stay the listed one.
@@ -92,11 +93,27 @@ bool Agrees(const std::string& AOurs, const std::string& AType, const std::strin
   return AOurs == AType + ":" + DecodeControls(AValue);
 }
 
-TEST(BuiltinsOracle, AgreeWithLibreOfficeOrAListedReason) {
+// "~R": our number lies within the relative distance R of theirs.
+bool WithinDistance(const std::string& AListed, const std::string& AOurs, const std::string& AType,
+                    const std::string& AValue) {
+  if (AListed.empty() || AListed[0] != '~' || AType != "n" || AOurs.rfind("n:", 0) != 0)
+    return false;
+  const double r = std::strtod(AListed.c_str() + 1, nullptr);
+  const double a = std::strtod(AOurs.c_str() + 2, nullptr),
+               b = std::strtod(AValue.c_str(), nullptr);
+  return std::fabs(a - b) <= r * std::max(1.0, std::fabs(b));
+}
+
+// Calculates the formulas of APrefix_expected.tsv over APrefix_inputs.tsv
+// and compares them with LibreOffice's results and the listed differences
+// (APrefix_known_differences.tsv). A listed result "~R" accepts a number
+// within the relative distance R of LibreOffice's (for fitted models whose
+// optimiser differs).
+void CompareWithOracle(const std::string& APrefix, size_t AMinFormulas) {
   InstallFormulaEngine();
   TsWorkbook book;
   TsWorksheet* sheet = book.AddWorksheet("Sheet1");
-  for (const auto& in : ReadTsv(FIXTURES + "builtins_inputs.tsv")) {
+  for (const auto& in : ReadTsv(FIXTURES + APrefix + "_inputs.tsv")) {
     ASSERT_EQ(in.size(), 3u);
     uint32_t row, col;
     ASSERT_TRUE(ParseCellString(in[0], row, col));
@@ -112,10 +129,10 @@ TEST(BuiltinsOracle, AgreeWithLibreOfficeOrAListedReason) {
     else if (kind == "e")
       sheet->WriteErrorValue(row, col, ErrorValueFromStr(in[2]));
   }
-  const auto expected = ReadTsv(FIXTURES + "builtins_expected.tsv");
-  ASSERT_GT(expected.size(), 3000u);
+  const auto expected = ReadTsv(FIXTURES + APrefix + "_expected.tsv");
+  ASSERT_GT(expected.size(), AMinFormulas);
   std::map<std::string, std::string> known;  // formula -> our listed result
-  for (const auto& k : ReadTsv(FIXTURES + "builtins_known_differences.tsv"))
+  for (const auto& k : ReadTsv(FIXTURES + APrefix + "_known_differences.tsv"))
     if (k.size() >= 3) known[k[0]] = k[1];
 
   std::map<std::string, std::string> parseErrors;
@@ -133,20 +150,22 @@ TEST(BuiltinsOracle, AgreeWithLibreOfficeOrAListedReason) {
   int matches = 0, knownCount = 0, failures = 0;
   const char* dump = std::getenv("TABULON_ORACLE_DUMP");
   std::ofstream out;
-  if (dump != nullptr) out.open(dump);
+  if (dump != nullptr) out.open(dump, std::ios::app);
   for (const auto& e : expected) {
     uint32_t row, col;
     ParseCellString(e[0], row, col);
     const std::string ours = parseErrors.count(e[1]) ? "parse:" + parseErrors[e[1]]
                                                      : Describe(sheet->FindCell(row, col));
-    const std::string theirs = e[2] + ":" + (e.size() > 3 ? e[3] : "");
-    if (Agrees(ours, e[2], e.size() > 3 ? e[3] : "")) {
+    const std::string theirValue = e.size() > 3 ? e[3] : "";
+    const std::string theirs = e[2] + ":" + theirValue;
+    if (Agrees(ours, e[2], theirValue)) {
       ++matches;
       continue;
     }
     if (out.is_open()) out << e[1] << '\t' << ours << '\t' << theirs << '\n';
     auto k = known.find(e[1]);
-    if (k != known.end() && k->second == ours) {
+    if (k != known.end() &&
+        (k->second == ours || WithinDistance(k->second, ours, e[2], theirValue))) {
       ++knownCount;
       continue;
     }
@@ -154,8 +173,17 @@ TEST(BuiltinsOracle, AgreeWithLibreOfficeOrAListedReason) {
     ADD_FAILURE() << e[1] << ": ours " << ours << ", LibreOffice " << theirs
                   << (k != known.end() ? " (listed as " + k->second + ")" : "");
   }
-  std::printf("LibreOffice agreement: %d of %zu formulas, %d listed differences, %d failures\n",
-              matches, expected.size(), knownCount, failures);
+  std::printf(
+      "LibreOffice agreement (%s): %d of %zu formulas, %d listed differences, %d failures\n",
+      APrefix.c_str(), matches, expected.size(), knownCount, failures);
+}
+
+TEST(BuiltinsOracle, AgreeWithLibreOfficeOrAListedReason) { CompareWithOracle("builtins", 3000); }
+
+// The functions that complete the file format's list (their own, smaller
+// oracle: make_functions_oracle.py).
+TEST(BuiltinsOracle, FileFormatFunctionsAgreeWithLibreOfficeOrAListedReason) {
+  CompareWithOracle("functions", 100);
 }
 
 }  // namespace

@@ -219,6 +219,7 @@ TEST_F(LanguageFixture, EveryFormPrintsBack) {
                            "{1,2;3,4}",
                            "{-1,\"a\";TRUE,#N/A}",
                            "SUM(A1:B2 B2:C3)",
+                           "A1:B2 #REF!",
                            "SUM((A1,B2:C3))",
                            "A1#",
                            "SUM(A1#)",
@@ -261,6 +262,15 @@ TEST_F(LanguageFixture, WhatCannotBeParsedSaysWhy) {
   EXPECT_THAT(ParseError("{1,A1}"), ::testing::HasSubstr("Array constants hold constants only"));
   EXPECT_THAT(ParseError("{1,2;3}"), ::testing::HasSubstr("differ in length"));
   EXPECT_THAT(ParseError("Sales[[#This Row]"), ::testing::HasSubstr("right square bracket"));
+  EXPECT_EQ(ParseError("Sales[#Headers]x"),
+            "Badly terminated expression. Found token at position 17 : x");
+  // A table's reference ends with its brackets also where "," is no
+  // delimiter (it printed as the malformed text it was read from).
+  book.FormatSettings.DecimalSeparator = ',';
+  book.FormatSettings.ListSeparator = ';';
+  EXPECT_EQ(ParseError("Sales[#Headers],[City]]", fdLocalized),
+            "Unexpected character in number : [");
+  book.FormatSettings = EnglishFormatSettings();
   EXPECT_EQ(ParseError("A1048577+1"), "Unknown identifier: A1048577");
   // The formula's own table needs a column or an item in the brackets,
   // and nothing follows them.

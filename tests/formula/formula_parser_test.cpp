@@ -135,6 +135,12 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"SUM(B3:",
                   "Incomplete range reference \"B3:\": the end of the range is missing at "
                   "position 8"},
+        ErrorCase{"SUM(B3:)",
+                  "Incomplete range reference \"B3:\": the end of the range is missing at "
+                  "position 8"},
+        ErrorCase{"B3:+1",
+                  "Incomplete range reference \"B3:\": the end of the range is missing at "
+                  "position 4"},
         ErrorCase{"SUM(1,2",
                   "Missing right bracket \")\" at position 8: the arguments of SUM are not "
                   "closed"},

@@ -40,38 +40,38 @@ struct TFormulaFuzzBook {
   TsWorksheet* Sheet;
 };
 
-inline void FuzzFormula(const uint8_t* AData, size_t ASize) {
-  static TFormulaFuzzBook fb;
-  std::string text(AsText(AData, ASize));
-  const uint32_t baseRow = 4, baseCol = 3;
+// The checks of one formula text in the cell at ABaseRow, ABaseCol of
+// ASheet (what the names, tables and sheets of its workbook resolve).
+inline void CheckFormulaText(TsWorksheet* ASheet, const std::string& AText, uint32_t ABaseRow,
+                             uint32_t ABaseCol) {
   for (int dialect = 0; dialect < 4; ++dialect) {
-    TsSpreadsheetParser p(fb.Sheet);
+    TsSpreadsheetParser p(ASheet);
     try {
       if (dialect == fdExcelR1C1)
-        p.SetR1C1Expression(baseRow, baseCol, text);
+        p.SetR1C1Expression(ABaseRow, ABaseCol, AText);
       else
-        p.SetExpression(static_cast<TsFormulaDialect>(dialect), text);
+        p.SetExpression(static_cast<TsFormulaDialect>(dialect), AText);
     } catch (const ETabulon&) {
       continue;
     }
     if (!p.HasTree()) continue;
     std::string a1 = p.GetExpression(fdExcelA1);
-    auto reparse = [&](TsFormulaDialect ADialect, const std::string& AText, const char* AWhat) {
-      TsSpreadsheetParser q(fb.Sheet);
+    auto reparse = [&](TsFormulaDialect ADialect, const std::string& APrinted, const char* AWhat) {
+      TsSpreadsheetParser q(ASheet);
       try {
         if (ADialect == fdExcelR1C1)
-          q.SetR1C1Expression(baseRow, baseCol, AText);
+          q.SetR1C1Expression(ABaseRow, ABaseCol, APrinted);
         else
-          q.SetExpression(ADialect, AText);
+          q.SetExpression(ADialect, APrinted);
       } catch (const ETabulon& e) {
-        FuzzCheck(false, AWhat, AText + " -> " + e.what());
+        FuzzCheck(false, AWhat, APrinted + " -> " + e.what());
       }
-      FuzzCheck(q.GetExpression(fdExcelA1) == a1, AWhat, AText + " vs " + a1);
+      FuzzCheck(q.GetExpression(fdExcelA1) == a1, AWhat, APrinted + " vs " + a1);
     };
     reparse(fdExcelA1, a1, "A1 print parses back");
     reparse(fdOpenDocument, p.GetExpression(fdOpenDocument), "OpenDocument print parses back");
     reparse(fdLocalized, p.GetExpression(fdLocalized), "localized print parses back");
-    reparse(fdExcelR1C1, p.GetR1C1Expression(baseRow, baseCol), "R1C1 print parses back");
+    reparse(fdExcelR1C1, p.GetR1C1Expression(ABaseRow, ABaseCol), "R1C1 print parses back");
     // Names, tables, arrays and the like have no reverse-Polish form, and
     // say so.
     TsRPNFormula rpn;
@@ -85,13 +85,18 @@ inline void FuzzFormula(const uint8_t* AData, size_t ASize) {
                 "reverse-Polish refusal names its reason", e.what());
     }
     if (held) {
-      TsSpreadsheetParser r(fb.Sheet);
+      TsSpreadsheetParser r(ASheet);
       r.SetRPNFormula(rpn);
       FuzzCheck(r.GetExpression(fdExcelA1) == a1, "reverse-Polish round trip", a1);
     }
     TsExpressionResult result;
     p.Evaluate(result);
   }
+}
+
+inline void FuzzFormula(const uint8_t* AData, size_t ASize) {
+  static TFormulaFuzzBook fb;
+  CheckFormulaText(fb.Sheet, std::string(AsText(AData, ASize)), 4, 3);
 }
 
 }  // namespace tabulon::fuzz

@@ -285,19 +285,26 @@ inline void FuzzCsv(const uint8_t* AData, size_t ASize) {
 
 // ---- XLSX -----------------------------------------------------------------
 
+// Reads a package into ABook; false when the reader refused it (a clean
+// outcome).
+inline bool ReadXlsxInto(TsWorkbook& ABook, std::string APackage) {
+  static bool registered = (RegisterXlsxFormat(), true);
+  (void)registered;
+  ABook.FormatSettings = EnglishFormatSettings();
+  TMemoryStream stream(std::move(APackage));
+  try {
+    ABook.ReadFromStream(&stream, sfidOOXML);
+  } catch (const ETabulon&) {
+    return false;
+  }
+  return true;
+}
+
 // Reads a package into a fresh workbook and displays every cell (a reader
 // error is a clean outcome).
 inline void ReadXlsxPackage(std::string APackage) {
-  static bool registered = (RegisterXlsxFormat(), true);
-  (void)registered;
   TsWorkbook book;
-  book.FormatSettings = EnglishFormatSettings();
-  TMemoryStream stream(std::move(APackage));
-  try {
-    book.ReadFromStream(&stream, sfidOOXML);
-  } catch (const ETabulon&) {
-    return;
-  }
+  if (!ReadXlsxInto(book, std::move(APackage))) return;
   for (int i = 0; i < book.GetWorksheetCount(); ++i) {
     TsWorksheet* sheet = book.GetWorksheetByIndex(i);
     size_t shown = 0;

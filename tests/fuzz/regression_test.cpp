@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_drawings_target.h"
 #include "fuzz/fuzz_formula_target.h"
+#include "fuzz/fuzz_names_target.h"
 #include "fuzz/fuzz_targets.h"
 
 namespace tabulon::fuzz {
@@ -35,6 +37,8 @@ const TTarget kTargets[] = {
     {"encrypted_package", FuzzEncryptedPackage},
     {"xlsx_conditional_formats", FuzzXlsxConditionalFormats},
     {"formula", FuzzFormula},
+    {"xlsx_drawings", FuzzXlsxDrawings},
+    {"names_and_tables", FuzzNamesAndTables},
 };
 
 class FuzzRegression : public ::testing::TestWithParam<TTarget> {};

@@ -26,11 +26,6 @@ class ZipReader : public TsCustomSpreadReader {
 class NullWriter : public TsCustomSpreadWriter {
  public:
   using TsCustomSpreadWriter::TsCustomSpreadWriter;
-  void WriteBlank(TStream*, uint32_t, uint32_t, TCell*) override {}
-  void WriteBool(TStream*, uint32_t, uint32_t, bool, TCell*) override {}
-  void WriteDateTime(TStream*, uint32_t, uint32_t, double, TCell*) override {}
-  void WriteLabel(TStream*, uint32_t, uint32_t, const std::string&, TCell*) override {}
-  void WriteNumber(TStream*, uint32_t, uint32_t, double, TCell*) override {}
 };
 
 // The registry of this system: XLSX at position 0, CSV at position 1.

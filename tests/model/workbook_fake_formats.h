@@ -78,11 +78,6 @@ class FakeWriter : public TsCustomSpreadWriter {
     if (sheet == nullptr) return;
     for (TCell* cell : sheet->Cells.GetEnumerator()) AStrings.push_back(cell->UTF8StringValue);
   }
-  void WriteBlank(TStream*, uint32_t, uint32_t, TCell*) override {}
-  void WriteBool(TStream*, uint32_t, uint32_t, bool, TCell*) override {}
-  void WriteDateTime(TStream*, uint32_t, uint32_t, double, TCell*) override {}
-  void WriteLabel(TStream*, uint32_t, uint32_t, const std::string&, TCell*) override {}
-  void WriteNumber(TStream*, uint32_t, uint32_t, double, TCell*) override {}
 };
 
 inline void RegisterFakeFormats() {

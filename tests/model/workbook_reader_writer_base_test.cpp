@@ -23,37 +23,15 @@ class TestReader : public TsCustomSpreadReader {
   }
 };
 
-// Records which typed operation received which cell.
-class RecordingWriter : public TsCustomSpreadWriter {
+// A writer of no format of its own, for the helpers of the base.
+class PlainWriter : public TsCustomSpreadWriter {
  public:
-  explicit RecordingWriter(TsWorkbook* AWorkbook) : TsCustomSpreadWriter(AWorkbook) {}
+  explicit PlainWriter(TsWorkbook* AWorkbook) : TsCustomSpreadWriter(AWorkbook) {}
   void SetLimits(uint32_t ARows, uint32_t ACols, int32_t ANameLength) {
     FLimitations.MaxRowCount = ARows;
     FLimitations.MaxColCount = ACols;
     FLimitations.MaxSheetNameLength = ANameLength;
   }
-  void WriteBlank(TStream*, uint32_t r, uint32_t c, TCell*) override { Add("blank", r, c); }
-  void WriteBool(TStream*, uint32_t r, uint32_t c, bool v, TCell*) override {
-    Add(v ? "bool:1" : "bool:0", r, c);
-  }
-  void WriteDateTime(TStream*, uint32_t r, uint32_t c, double v, TCell*) override {
-    Add("date:" + std::to_string(static_cast<int>(v)), r, c);
-  }
-  void WriteError(TStream*, uint32_t r, uint32_t c, TsErrorValue v, TCell*) override {
-    Add("error:" + std::to_string(static_cast<int>(v)), r, c);
-  }
-  void WriteFormula(TStream*, uint32_t r, uint32_t c, TCell*) override { Add("formula", r, c); }
-  void WriteLabel(TStream*, uint32_t r, uint32_t c, const std::string& v, TCell*) override {
-    Add("label:" + v, r, c);
-  }
-  void WriteNumber(TStream*, uint32_t r, uint32_t c, double v, TCell*) override {
-    Add("number:" + std::to_string(static_cast<int>(v)), r, c);
-  }
-  void WriteComment(TStream*, TCell* ACell) override { Add("comment", ACell->Row, ACell->Col); }
-  void Add(const std::string& AWhat, uint32_t r, uint32_t c) {
-    Calls.push_back(AWhat + "@" + std::to_string(r) + "," + std::to_string(c));
-  }
-  std::vector<std::string> Calls;
 };
 
 class ReaderWriterBaseTest : public ::testing::Test {
@@ -193,7 +171,7 @@ TEST_F(ReaderWriterBaseTest, FixColsDropsTrailingRecordsOfAFullyDescribedSheet) 
 }
 
 TEST_F(ReaderWriterBaseTest, CheckLimitationsLogsRowsAndColumnsAndRejectsLongNames) {
-  RecordingWriter writer(&wb);
+  PlainWriter writer(&wb);
   sheet->WriteNumber(65535, 255, 1);
   writer.CheckLimitations();
   EXPECT_TRUE(wb.Log.empty());
@@ -221,27 +199,8 @@ TEST_F(ReaderWriterBaseTest, CheckLimitationsLogsRowsAndColumnsAndRejectsLongNam
   }
 }
 
-TEST_F(ReaderWriterBaseTest, WriteCellToStreamDispatchesByContent) {
-  RecordingWriter writer(&wb);
-  TMemoryStream stream;
-  sheet->WriteBlank(0u, 0u);
-  sheet->WriteNumber(0, 1, 7);
-  sheet->WriteText(0, 2, "abc");
-  sheet->WriteDateTime(0, 3, 45000);
-  sheet->WriteBoolValue(0, 4, true);
-  sheet->WriteErrorValue(0, 5, errDivideByZero);
-  TCell* commented = sheet->WriteNumber(1, 0, 3);
-  sheet->WriteComment(commented, "note");
-  TCell* formula = sheet->WriteNumber(1, 1, 0);
-  formula->Flags += cfHasFormula;  // as a stored formula marks it
-  for (TCell* cell : sheet->Cells.GetEnumerator()) writer.WriteCellToStream(&stream, cell);
-  EXPECT_EQ(writer.Calls, (std::vector<std::string>{"blank@0,0", "number:7@0,1", "label:abc@0,2",
-                                                    "date:45000@0,3", "bool:1@0,4", "error:2@0,5",
-                                                    "number:3@1,0", "comment@1,0", "formula@1,1"}));
-}
-
 TEST_F(ReaderWriterBaseTest, SheetDimensionsAreClampedToTheFormat) {
-  RecordingWriter writer(&wb);
+  PlainWriter writer(&wb);
   uint32_t r1, r2, c1, c2;
   writer.GetSheetDimensions(sheet, r1, r2, c1, c2);
   EXPECT_EQ(r1, 0u) << "an empty sheet starts at 0";
@@ -265,7 +224,7 @@ TEST_F(ReaderWriterBaseTest, SheetDimensionsAreClampedToTheFormat) {
 }
 
 TEST_F(ReaderWriterBaseTest, NumberFormatListOfTheWriterIgnoresLetterCase) {
-  RecordingWriter writer(&wb);
+  PlainWriter writer(&wb);
   wb.AddNumberFormat("0.00");
   wb.AddNumberFormat("#,##0");
   writer.ListAllNumFormats();
@@ -277,7 +236,7 @@ TEST_F(ReaderWriterBaseTest, NumberFormatListOfTheWriterIgnoresLetterCase) {
 
 TEST_F(ReaderWriterBaseTest, TextFallbacksOfTheBaseClasses) {
   TestReader reader(&wb);
-  RecordingWriter writer(&wb);
+  PlainWriter writer(&wb);
   TMemoryStream stream(std::string("a\nb"));
   TsStringList lines;
   auto messageOf = testing::MessageOf<ETabulon>;

@@ -231,6 +231,25 @@ TEST_F(TabulonTool, CatCalcReplacesTheStoredResults) {
   EXPECT_THAT(calc.Out, HasSubstr("\n2.35,#DIV/0!,#DIV/0!,txt/-3,TRUE\n"));
 }
 
+// The functions that complete the file format's list, as files name them
+// ("_xlfn." prefixes), calculated from a file without results
+// (make_file_functions_fixture.py): the last column of each row.
+TEST_F(TabulonTool, CatCalcCalculatesTheFileFormatsNewerFunctions) {
+  Result r = RunTool({"cat", Fixture("file_functions.xlsx"), "--values", "--calc"});
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  std::vector<std::string> last;
+  std::istringstream lines(r.Out);
+  for (std::string line; std::getline(lines, line);)
+    last.push_back(line.substr(line.rfind(',') + 1));
+  // A cube, a pivot table or a web service alone keeps the result the file
+  // stored; computed further, the missing source is an error.
+  const std::vector<std::string> expected = {"66",      "15.01.2024", "TRUE", "b",     "50",  "4",
+                                             "99.8783", "113.5977",   "776",  "360",   "12",  "12",
+                                             "1234.5",  "a%20b",      "99",   "#REF!", "1.08"};
+  ASSERT_GE(last.size(), expected.size()) << r.Out;
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(last[i], expected[i]) << "row " << i + 1;
+}
+
 TEST_F(TabulonTool, InfoCountsFormulasAndTheOnesThatFailed) {
   Result r = RunTool({"info", Fixture("formulas_handmade.xlsx")});
   EXPECT_EQ(r.Status, 0) << r.Err;
@@ -516,10 +535,14 @@ TEST_F(TabulonTool, MalformedXmlNamesThePart) {
   }
 }
 
+// Control characters that XML cannot hold are read as the U+2395 they
+// will be written as (and logged); DEL, which it can, is escaped for the
+// terminal.
 TEST_F(TabulonTool, InfoEscapesControlCharactersInSheetNames) {
   Result r = RunTool({"info", HostileFixture("control_sheet_name.xlsx")});
   EXPECT_EQ(r.Status, 0) << r.Err;
-  EXPECT_THAT(r.Out, HasSubstr("\n1\tCtl\\x01\\x1BX\\x7F\tA1\t"));
+  EXPECT_THAT(r.Out, HasSubstr("\n1\tCtl\xE2\x8E\x95\xE2\x8E\x95X\\x7F\tA1\t"));
+  EXPECT_THAT(r.Out, HasSubstr("Control characters in sheet name"));
 }
 
 }  // namespace

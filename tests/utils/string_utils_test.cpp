@@ -29,6 +29,18 @@ TEST(StringUtils, WalksUTF8ByCharacters) {
   EXPECT_EQ(UTF8Length("a\xC3\xA9\xE2\x82\xAC"), 3);
 }
 
+TEST(StringUtils, ClippedForMessageCutsAtACharacter) {
+  EXPECT_EQ(ClippedForMessage("short"), "short");
+  EXPECT_EQ(ClippedForMessage(std::string(64, 'x')), std::string(64, 'x'));
+  EXPECT_EQ(ClippedForMessage(std::string(65, 'x')), std::string(64, 'x') + "...");
+  // "\xC3\xBC" (two bytes) would straddle the limit: it goes whole.
+  EXPECT_EQ(ClippedForMessage("abc\xC3\xBC", 4), "abc...");
+  EXPECT_EQ(ClippedForMessage("ab\xC3\xBC"
+                              "d",
+                              4),
+            "ab\xC3\xBC...");
+}
+
 TEST(StringUtils, SameText) {
   EXPECT_TRUE(SameText("Sheet1", "sHEET1"));
   EXPECT_FALSE(SameText("\xC3\x89t\xC3\xA9", "\xC3\xA9t\xC3\xA9"));  // ASCII only

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,6 +19,7 @@
 #include "model/worksheet.h"
 #include "qt/worksheet_grid.h"
 #include "qt_test_app.h"
+#include "workbook_fingerprint.h"
 
 using namespace tabulon;
 
@@ -210,17 +212,81 @@ TEST_F(WindowTest, NameBoxTakesDefinedNamesAndTheContentLineFollowsTyping) {
   QTest::keyClick(Window->Grid()->Editor(), Qt::Key_Escape);
 }
 
+TEST_F(WindowTest, ShiftedCellsTakeTheReferencesToThemAlong) {
+  TsWorksheet* other = Window->Source().Workbook()->GetWorksheetByIndex(1);
+  Window->Grid()->SelectSheetRange(TsCellRange{1, 1, 1, 1});  // B2
+  Trigger("Insert Cells, Shift Down");
+  EXPECT_EQ(Sheet()->FindCell(1, 1), nullptr);
+  EXPECT_EQ(Text(2, 1), "20");
+  EXPECT_EQ(Sheet()->ReadFormula(Sheet()->FindCell(4, 1)), "SUM(B1:B4)");
+  EXPECT_EQ(Text(0, 0), "Label");  // column A stays
+  EXPECT_EQ(other->ReadFormula(other->FindCell(0, 0)), "Data!B5*2");
+  EXPECT_EQ(other->ReadAsText(0, 0), "120");
+  EXPECT_TRUE(Window->windowTitle().contains('*'));
+  Trigger("Undo");
+  EXPECT_EQ(other->ReadFormula(other->FindCell(0, 0)), "Data!B4*2");
+  EXPECT_FALSE(Window->windowTitle().contains('*'));
+
+  Window->Grid()->SelectSheetRange(TsCellRange{0, 1, 0, 1});  // B1
+  Trigger("Delete Cells, Shift Up");
+  EXPECT_EQ(Text(0, 1), "20");
+  EXPECT_EQ(Sheet()->ReadFormula(Sheet()->FindCell(2, 1)), "SUM(B1:B2)");
+  EXPECT_EQ(other->ReadAsText(0, 0), "100");
+  Trigger("Undo");
+  EXPECT_EQ(Text(3, 1), "60");
+  EXPECT_EQ(other->ReadAsText(0, 0), "120");
+
+  // A move that would cut a merged range is refused with its reason.
+  Sheet()->MergeCells(5, 0, 5, 1);  // A6:B6
+  Window->Grid()->SelectSheetRange(TsCellRange{0, 1, 0, 1});
+  Trigger("Insert Cells, Shift Down");
+  ASSERT_FALSE(Answers.Errors.empty());
+  EXPECT_NE(Answers.Errors.back().find("merged"), std::string::npos) << Answers.Errors.back();
+  EXPECT_EQ(Text(0, 1), "10");
+}
+
 TEST_F(WindowTest, FreezePanesAtTheActiveCellAndBack) {
   Window->Grid()->SelectSheetRange(TsCellRange{2, 1, 2, 1});
   Trigger("Freeze Panes");
   EXPECT_EQ(Window->Grid()->FrozenRows(), 2);
   EXPECT_EQ(Window->Grid()->FrozenCols(), 1);
+  // Freezing changes the file: an undo step, and the title says so.
+  EXPECT_TRUE(Window->windowTitle().contains('*'));
+  EXPECT_EQ(Window->Action("Undo")->text(), "Undo Freeze Panes");
+  Trigger("Undo");
+  EXPECT_EQ(Window->Grid()->FrozenRows(), 0);
+  EXPECT_FALSE(Sheet()->Options.Contains(soHasFrozenPanes));
+  EXPECT_FALSE(Window->windowTitle().contains('*'));
+  Trigger("Redo");
+  EXPECT_EQ(Window->Grid()->FrozenCols(), 1);
   Trigger("Freeze Panes");
   EXPECT_EQ(Window->Grid()->FrozenRows(), 0);
+  EXPECT_EQ(Window->Action("Undo")->text(), "Undo Unfreeze Panes");
+  // The frozen panes are saved and come back with the file.
+  Trigger("Undo");
+  ASSERT_TRUE(Window->SaveAs(File));
+  EXPECT_FALSE(Window->windowTitle().contains('*'));
+  ASSERT_TRUE(Window->OpenFile(File));
+  EXPECT_EQ(Window->Grid()->FrozenRows(), 2);
+  EXPECT_EQ(Window->Grid()->FrozenCols(), 1);
+  // Zooming is no undo step, yet the file keeps the zoom: modified until saved.
+  Window->ZoomSlider()->setValue(150);
+  EXPECT_TRUE(Window->windowTitle().contains('*'));
+  EXPECT_FALSE(Window->Source().History().CanUndo());
+  ASSERT_TRUE(Window->SaveAs(File));
+  EXPECT_FALSE(Window->windowTitle().contains('*'));
+  Trigger("Zoom In");
+  EXPECT_DOUBLE_EQ(Sheet()->GetZoomFactor(), 1.6);
+  EXPECT_TRUE(Window->windowTitle().contains('*'));
   Trigger("Headers");
   EXPECT_FALSE(Window->Grid()->ShowHeaders());
   Trigger("Grid Lines");
   EXPECT_FALSE(Window->Grid()->ShowGridLines());
+  // Another sheet shows its own grid lines, and the switch says so.
+  Window->SelectSheet(1);
+  EXPECT_TRUE(Window->Action("Grid Lines")->isChecked());
+  Window->SelectSheet(0);
+  EXPECT_FALSE(Window->Action("Grid Lines")->isChecked());
 }
 
 TEST_F(WindowTest, ADroppedFileOpens) {
@@ -351,23 +417,11 @@ TEST_F(WindowTest, EveryKindOfChangeIsUndone) {
   EXPECT_NEAR(Sheet()->GetRowHeight(1, suPoints), height, 0.01);
 }
 
-// Every cell of every sheet with its value, formula and format, and the
-// sheets' names: what an undo must bring back.
-std::string Fingerprint(TsWorkbook& ABook) {
-  std::string result;
-  for (int i = 0; i < ABook.GetWorksheetCount(); ++i) {
-    TsWorksheet* sheet = ABook.GetWorksheetByIndex(i);
-    result += "[" + sheet->Name + "]";
-    for (const TCell* cell : sheet->Cells.GetEnumerator())
-      result += std::to_string(cell->Row) + "," + std::to_string(cell->Col) + "=" +
-                sheet->ReadAsText(cell) + "|" + sheet->ReadFormula(cell) + "|" +
-                std::to_string(cell->FormatIndex) + ";";
-  }
-  return result;
-}
-
 TEST_F(WindowTest, EveryMenuCommandRunsAndItsChangeIsUndone) {
-  const QStringList skipped = {"Quit", "Close", "New", "Inspector", "Undo", "Redo"};
+  // The zoom, grid lines and headers change the sheet's view: no undo steps
+  // (tested with the frozen panes).
+  const QStringList skipped = {"Quit",    "Close",    "New",         "Inspector",  "Undo",   "Redo",
+                               "Zoom In", "Zoom Out", "Actual Size", "Grid Lines", "Headers"};
   int changing = 0;
   for (QAction* action : Window->findChildren<QAction*>()) {
     const QString name = action->objectName();
@@ -473,6 +527,22 @@ TEST_F(WindowTest, SaveReopenAndTheUnsavedChangesPrompt) {
   EXPECT_FALSE(Window->OpenFile(bad));
   ASSERT_FALSE(Answers.Errors.empty());
   EXPECT_EQ(Text(3, 1), "65");
+}
+
+// A file that opens with the reader's warnings opens without a message box:
+// they stand in the status bar (all of them in its tooltip) until the next
+// file, which clears them.
+TEST_F(WindowTest, ReaderWarningsDoNotInterruptTheOpening) {
+  const size_t errors = Answers.Errors.size();
+  ASSERT_TRUE(Window->OpenFile(std::string(TABULON_FIXTURES_DIR) + "/hostile/bad_numbers.xlsx"));
+  EXPECT_EQ(Answers.Errors.size(), errors);
+  const QString message = Window->statusBar()->currentMessage();
+  EXPECT_TRUE(message.startsWith("Opened with 3 warnings: Error reading cell A1"))
+      << message.toStdString();
+  EXPECT_EQ(Window->statusBar()->toolTip().count('\n'), 2);
+  ASSERT_TRUE(Window->OpenFile(std::string(TABULON_FIXTURES_DIR) + "/encrypted/plain.xlsx"));
+  EXPECT_TRUE(Window->statusBar()->currentMessage().isEmpty());
+  EXPECT_TRUE(Window->statusBar()->toolTip().isEmpty());
 }
 
 TEST_F(WindowTest, AnEncryptedFileAsksForItsPassword) {

@@ -9,30 +9,14 @@
 #include "init/library_init.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
+#include "undo_fixture.h"
 #include "workbook_source.h"
 
 using namespace tabulon;
 
 namespace {
 
-class UndoTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    InitializeLibrary();
-    TsWorkbookOptions opts = Source.GetOptions();
-    opts += boAutoCalc;
-    Source.SetOptions(opts);
-    Sheet = Source.Worksheet();
-  }
-  std::string Text(uint32_t ARow, uint32_t ACol) { return Sheet->ReadAsText(ARow, ACol); }
-  void Type(uint32_t ARow, uint32_t ACol, const std::string& AText) {
-    Source.RecordCellChange("Typing", {TsCellRange{ARow, ACol, ARow, ACol}}, [&] {
-      return CommitCellText(*Sheet, ARow, ACol, AText).Result == ecrWritten;
-    });
-  }
-  TsWorkbookSource Source;
-  TsWorksheet* Sheet = nullptr;
-};
+using UndoTest = UndoFixture;
 
 TEST_F(UndoTest, TypingIsUndoneAndRedoneWithFormulasRecalculated) {
   Type(0, 0, "10");
@@ -265,6 +249,33 @@ TEST_F(UndoTest, UndoneBlocksRecalculateWhatReadsThem) {
   Type(1, 0, "5");  // the restored formula is calculated from its inputs again
   EXPECT_EQ(Text(0, 1), "6");
   EXPECT_EQ(other->ReadAsText(0, 0), "60");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UndoTest, FrozenPanesAreAnUndoStepAndTheZoomOnlyMarksTheWorkbookModified) {
+  const TsFrozenPanes before = TsFrozenPanes::Of(*Sheet);
+  EXPECT_EQ(before, TsFrozenPanes{});
+  const TsFrozenPanes after{2, 1};
+  after.ApplyTo(*Sheet);
+  Source.RecordCommand(std::make_unique<TsFrozenPanesCommand>("Freeze Panes", 0, before, after));
+  EXPECT_TRUE(Sheet->Options.Contains(soHasFrozenPanes));
+  EXPECT_TRUE(Source.Modified());
+  ASSERT_TRUE(Source.Undo());
+  EXPECT_FALSE(Sheet->Options.Contains(soHasFrozenPanes));
+  EXPECT_EQ(Sheet->TopPaneHeight, 0);
+  EXPECT_FALSE(Source.Modified());
+  ASSERT_TRUE(Source.Redo());
+  EXPECT_EQ(TsFrozenPanes::Of(*Sheet), after);
+  ASSERT_TRUE(Source.Undo());
+  // The zoom is kept by the file but is no step: modified until saved.
+  Sheet->SetZoomFactor(1.5);
+  EXPECT_TRUE(Source.Modified());
+  EXPECT_FALSE(Source.History().CanUndo());
+  Source.CreateNewWorkbook();
+  EXPECT_FALSE(Source.Modified());
 }
 
 }  // namespace

@@ -340,5 +340,77 @@ TEST(KeptRoundTrip, OutlinesAlignmentAndLinkFontsStay) {
   EXPECT_NE(after.Part("xl/styles.xml").find("horizontal=\"centerContinuous\""), std::string::npos);
 }
 
+// A kept element whose relationship id names nothing in the file (a drawing
+// whose relationship is "rId0") must not come to name a part once the kept
+// relationships are renumbered: the drawing the file never showed (here a
+// part that does not even parse) would be read on the next open.
+TEST(KeptRoundTrip, AnIdThatNamedNothingStillNamesNothing) {
+  using namespace tabulon::testing;
+  const std::string rels =
+      "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+      "<Relationship Id=\"rId0\" Type=\"" +
+      std::string(kRelNs) + "/drawing\" Target=\"../drawings/drawing1.xml\"/></Relationships>";
+  auto wb = ReadPackage(WorkbookParts(
+      {{"S", SheetXml("<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData>"
+                      "<drawing r:id=\"rId1\"/>")}},
+      {{"xl/worksheets/_rels/sheet1.xml.rels", rels},
+       {"xl/drawings/drawing1.xml", "<wsDr><twoCellAnchor></wsDr>"}}));
+  TPackage after(Save(*wb));
+  const std::string sheet = after.Part("xl/worksheets/sheet1.xml");
+  EXPECT_NE(sheet.find("<drawing r:id=\"rIdUnresolved1\"/>"), std::string::npos) << sheet;
+  for (const auto& rel : after.Pkg.ReadRelationships("xl/worksheets/sheet1.xml"))
+    EXPECT_NE(rel.Id, "rIdUnresolved1");
+  // The saved file opens again, with the same cells.
+  TMemoryStream ms(Save(*wb));
+  TsWorkbook again;
+  ASSERT_NO_THROW(again.ReadFromStream(&ms, sfidOOXML));
+  EXPECT_EQ(again.GetWorksheetByIndex(0)->Cells.Count(), 1u);
+}
+
+// XML cannot hold a control character in an attribute, so the writer puts
+// U+2395 in its place: a sheet name is read that way at once (and logged),
+// so that a saved copy names its sheets as the workbook that saved it.
+TEST(KeptRoundTrip, ControlCharactersOfASheetNameAreReadAsTheyWillBeWritten) {
+  using namespace tabulon::testing;
+  const std::string sheet = SheetXml("<sheetData/>");
+  auto wb = ReadPackage(WorkbookParts({{"Sec\x19ond", sheet}, {"Tab&#9;bed", sheet}}));
+  EXPECT_EQ(wb->GetWorksheetByIndex(0)->GetName(), "Sec\xE2\x8E\x95ond");
+  EXPECT_EQ(wb->GetWorksheetByIndex(1)->GetName(), "Tab\tbed");  // TAB an attribute can hold
+  EXPECT_NE(wb->ErrorMsg().find("Control characters in sheet name \"Sec\xE2\x8E\x95ond\""),
+            std::string::npos)
+      << wb->ErrorMsg();
+  TMemoryStream ms(Save(*wb));
+  TsWorkbook again;
+  again.ReadFromStream(&ms, sfidOOXML);
+  EXPECT_EQ(again.GetWorksheetByIndex(0)->GetName(), "Sec\xE2\x8E\x95ond");
+  EXPECT_EQ(again.GetWorksheetByIndex(1)->GetName(), "Tab\tbed");
+}
+
+// The same for a number format's code: a saved copy shows its cells alike.
+TEST(KeptRoundTrip, ControlCharactersOfANumberFormatAreReadAsTheyWillBeWritten) {
+  using namespace tabulon::testing;
+  std::string styles = Styles("", "", "<xf numFmtId=\"164\" applyNumberFormat=\"1\"/>");
+  styles.insert(styles.find('>') + 1,
+                "<numFmts><numFmt numFmtId=\"164\" formatCode=\"0.\x10"
+                "00\"/></numFmts>");
+  auto wb = ReadPackage(
+      WorkbookParts({{"S", SheetXml("<sheetData><row r=\"1\"><c r=\"A1\" s=\"1\"><v>2</v></c></row>"
+                                    "</sheetData>")}},
+                    {{"xl/styles.xml", styles}}));
+  TsWorksheet* ws = wb->GetWorksheetByIndex(0);
+  EXPECT_EQ(ws->ReadAsText(ws->FindCell(0, 0)),
+            "2.\xE2\x8E\x95"
+            "00");
+  EXPECT_NE(wb->ErrorMsg().find("Control characters in number format 164"), std::string::npos)
+      << wb->ErrorMsg();
+  TMemoryStream ms(Save(*wb));
+  TsWorkbook again;
+  again.ReadFromStream(&ms, sfidOOXML);
+  TsWorksheet* back = again.GetWorksheetByIndex(0);
+  EXPECT_EQ(back->ReadAsText(back->FindCell(0, 0)),
+            "2.\xE2\x8E\x95"
+            "00");
+}
+
 }  // namespace
 }  // namespace tabulon

@@ -162,6 +162,13 @@ std::string Replace(std::string AText, const std::string& AFrom, const std::stri
   return AText;
 }
 
+// 40 attributes a0="z" ... a39="z", then a7 once more.
+std::string ManyAttributes(const std::string& AValue) {
+  std::string out;
+  for (int i = 0; i < 40; ++i) out += " a" + std::to_string(i) + "=\"" + AValue + "\"";
+  return out + " a7=\"" + AValue + "\"";
+}
+
 const TDamage kDamages[] = {
     {"WrongNamespace", "xl/workbook.xml",
      [](std::string s) {
@@ -180,6 +187,14 @@ const TDamage kDamages[] = {
     {"DuplicateAttributeInDom", "xl/workbook.xml",
      [](std::string s) { return Replace(s, "sheetId=\"1\"", "sheetId=\"1\" sheetId=\"2\""); },
      "attribute \"sheetId\" given twice"},
+    {"DuplicateAmongManyAttributes", "xl/worksheets/sheet1.xml",
+     [](std::string s) { return Replace(s, "<c r=\"A1\"", "<c r=\"A1\"" + ManyAttributes("z")); },
+     "attribute \"a7\" given twice"},
+    {"DuplicateAmongManyAttributesInDom", "xl/workbook.xml",
+     [](std::string s) {
+       return Replace(s, "sheetId=\"1\"", "sheetId=\"1\"" + ManyAttributes("z"));
+     },
+     "attribute \"a7\" given twice"},
     {"UndefinedEntity", "xl/sharedStrings.xml",
      [](std::string s) { return Replace(s, "<t>x</t>", "<t>&nbsp;x</t>"); },
      "undefined entity \"&nbsp;\""},

@@ -1,12 +1,14 @@
 // The streaming XML walker, fed in tiny pieces so that every token crosses a
 // buffer refill.
+#include "xlsx/xlsx_xml_pull_parser.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/core_types.h"
-#include "xlsx/xlsx_xml_pull_parser.h"
 
 namespace tabulon {
 namespace {
@@ -76,8 +78,8 @@ TEST(XlsxSheetStream, ManyDecodedAttributesOfOneElementStayValid) {
 }
 
 TEST(XlsxSheetStream, DepthSkipAndText) {
-  TsXmlPullParser p = TsXmlPullParser::FromText(
-      "<a><b><c>1</c><d/></b><v>x<i>y</i>z</v><e/></a>", "p");
+  TsXmlPullParser p =
+      TsXmlPullParser::FromText("<a><b><c>1</c><d/></b><v>x<i>y</i>z</v><e/></a>", "p");
   EXPECT_EQ(p.Next(), TsXmlPullParser::xeStartElement);
   EXPECT_EQ(p.Depth(), 1);
   EXPECT_EQ(p.Next(), TsXmlPullParser::xeStartElement);
@@ -106,17 +108,17 @@ TEST(XlsxSheetStream, CaptureKeepsRawText) {
 
 TEST(XlsxSheetStream, MalformedTextIsAnErrorNamingThePart) {
   const char* bad[] = {
-      "<a><b></a>",            // mismatched end tag
-      "<a>",                   // unterminated
-      "<a x=1/>",              // unquoted attribute
-      "<a x=\"1/>",            // unterminated value
-      "<a>&bogus;</a>",        // unknown entity
-      "<a>&#xZZ;</a>",         // bad character reference
-      "<a></a><b/>",           // two roots
-      "text",                  // no root
-      "",                      // empty
+      "<a><b></a>",                                  // mismatched end tag
+      "<a>",                                         // unterminated
+      "<a x=1/>",                                    // unquoted attribute
+      "<a x=\"1/>",                                  // unterminated value
+      "<a>&bogus;</a>",                              // unknown entity
+      "<a>&#xZZ;</a>",                               // bad character reference
+      "<a></a><b/>",                                 // two roots
+      "text",                                        // no root
+      "",                                            // empty
       "<!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>",  // internal subset
-      "<a><!-- open</a>",      // unterminated comment
+      "<a><!-- open</a>",                            // unterminated comment
   };
   for (const char* text : bad) {
     for (size_t chunk : {1, 4096}) {
@@ -129,6 +131,34 @@ TEST(XlsxSheetStream, MalformedTextIsAnErrorNamingThePart) {
         EXPECT_NE(std::string(e.what()).find("xl/worksheets/sheet1.xml"), std::string::npos);
       }
     }
+  }
+}
+
+// A hostile tag: a hundred thousand attributes and namespace declarations
+// are walked at once (the check for names given twice compared all pairs),
+// and a name of a megabyte is quoted in a message only in part.
+TEST(XlsxSheetStream, HostileTagsAreWalkedAndQuotedInPart) {
+  std::string tag = "<a";
+  for (int i = 0; i < 100000; ++i) tag += " xmlns:p" + std::to_string(i) + "=\"u\"";
+  for (int i = 0; i < 100000; ++i) tag += " p0:a" + std::to_string(i) + "=\"\"";
+  std::vector<std::string> warnings;
+  TsXmlPullParser p = Chunked(tag + "><p1:b/></a>", 1 << 20);
+  p.SetWarningSink([&](const std::string& AText) { warnings.push_back(AText); });
+  while (p.Next() != TsXmlPullParser::xeEndOfDocument) {
+  }
+  EXPECT_TRUE(warnings.empty()) << warnings.front();
+
+  const std::string name(1 << 20, 'n');
+  TsXmlPullParser q = Chunked("<" + name + "></a>", 4096);
+  try {
+    while (q.Next() != TsXmlPullParser::xeEndOfDocument) {
+    }
+    ADD_FAILURE() << "accepted";
+  } catch (const ETabulonReader& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "Malformed XML in part \"xl/worksheets/sheet1.xml\": end tag </a> "
+              "does not match <" +
+                  name.substr(0, 64) + "...>");
   }
 }
 

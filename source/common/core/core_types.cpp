@@ -107,6 +107,11 @@ bool SameFont(const TsFont* AFont, const std::string& AFontName, float AFontSize
          AFont->Color == AColor && AFont->Position == APos;
 }
 
+bool SameFont(const TsFont& A, const TsFont& B) {
+  return SameFont(&A, B.FontName, B.Size, B.Style, B.Color, B.Position) && A.Family == B.Family &&
+         A.Scheme == B.Scheme && A.Charset == B.Charset;
+}
+
 int FindFontInList(const TsFontList& AFontList, const std::string& AFontName, float AFontSize,
                    TsFontStyles AStyle, TsColor AColor, TsFontPosition APos) {
   for (size_t i = 0; i < AFontList.size(); ++i)

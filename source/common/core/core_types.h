@@ -488,6 +488,14 @@ class TsFont {
   TsFontStyles Style;
   TsColor Color = scBlack;
   TsFontPosition Position = fpNormal;
+  // As a file gave them, written back with the font; a font made here has
+  // none. Family: the font's family class (1 roman, 2 swiss ...; 0 none).
+  // Scheme: the theme font it stands for ("minor", "major"; "" none), which
+  // applications show instead of the name. Charset: the character set (-1
+  // none).
+  uint8_t Family = 0;
+  std::string Scheme;
+  int16_t Charset = -1;
 };
 using TsFontList = std::vector<std::unique_ptr<TsFont>>;
 
@@ -727,6 +735,8 @@ inline bool HasFormula(const TCell* ACell) {
 bool SameCellBorders(const TsCellFormat* AFormat1, const TsCellFormat* AFormat2);
 bool SameFont(const TsFont* AFont, const std::string& AFontName, float AFontSize,
               TsFontStyles AStyle, TsColor AColor, TsFontPosition APos);
+// Equal in every field, the name ignoring ASCII case.
+bool SameFont(const TsFont& A, const TsFont& B);
 int FindFontInList(const TsFontList& AFontList, const std::string& AFontName, float AFontSize,
                    TsFontStyles AStyle, TsColor AColor, TsFontPosition APos);
 // GetFontAsString (it needs the colour names) lives with the colours in utils/colors.h.

@@ -231,7 +231,7 @@ void TsCSVWriter::WriteSheet(TStream* AStream, TsWorksheet* AWorksheet) {
 
   const size_t count = AWorksheet->GetCellCount();
   if (FClipboardMode && count == 1) {
-    WriteCellToStream(AStream, AWorksheet->Cells.GetFirstCell());
+    WriteCell(AWorksheet->Cells.GetFirstCell());
   } else if (count > 0) {
     // An empty sheet writes nothing (not one empty field).
     uint32_t r1 = 0, c1 = 0;
@@ -273,7 +273,7 @@ void TsCSVWriter::WriteSheet(TStream* AStream, TsWorksheet* AWorksheet) {
     for (TCell* cell : AWorksheet->Cells.GetRangeEnumerator(r1, c1, r2, c2)) {
       while (row < cell->Row) finishRow();
       FPendingEmptyFields += cell->Col - col;
-      WriteCellToStream(AStream, cell);
+      WriteCell(cell);
       col = static_cast<uint64_t>(cell->Col) + 1;
     }
     while (row <= r2) finishRow();
@@ -292,30 +292,38 @@ void TsCSVWriter::AppendField(const std::string& AUTF8Text) {
   FCSVBuilder->AppendCell(AUTF8Text);
 }
 
-void TsCSVWriter::WriteBlank(TStream*, uint32_t, uint32_t, TCell*) { AppendField(""); }
+void TsCSVWriter::WriteCell(TCell* ACell) {
+  if (ACell == nullptr) return;
+  // CSV holds no formulas: the stored result stands in the field.
+  switch (ACell->ContentType) {
+    case cctNumber:
+      return WriteNumber(ACell->NumberValue, ACell);
+    case cctUTF8String:
+      return WriteLabel(ACell->UTF8StringValue, ACell);
+    case cctDateTime:
+      return WriteDateTime(ACell->DateTimeValue, ACell);
+    case cctBool:
+      return WriteBool(ACell->BoolValue);
+    case cctError:
+      return AppendField(GetErrorValueStr(ACell->ErrorValue));
+    case cctEmpty:
+    case cctFormula:  // a formula without a stored result yet
+      return AppendField("");
+  }
+}
 
-void TsCSVWriter::WriteBool(TStream*, uint32_t, uint32_t, bool AValue, TCell*) {
+void TsCSVWriter::WriteBool(bool AValue) {
   if (FParams.WriteValues)
     AppendField(AValue ? STR_TRUE : STR_FALSE);
   else
     AppendField(AValue ? FParams.TrueText : FParams.FalseText);
 }
 
-void TsCSVWriter::WriteDateTime(TStream*, uint32_t, uint32_t, double AValue, TCell* ACell) {
+void TsCSVWriter::WriteDateTime(double AValue, TCell* ACell) {
   AppendField(FParams.WriteValues ? DateTimeToISOText(AValue) : FWorksheet->ReadAsText(ACell));
 }
 
-void TsCSVWriter::WriteError(TStream*, uint32_t, uint32_t, TsErrorValue AValue, TCell*) {
-  AppendField(GetErrorValueStr(AValue));
-}
-
-void TsCSVWriter::WriteFormula(TStream* AStream, uint32_t, uint32_t, TCell* ACell) {
-  // CSV holds no formulas: the stored result stands in the field.
-  WriteCellValue(AStream, ACell);
-}
-
-void TsCSVWriter::WriteLabel(TStream*, uint32_t, uint32_t, const std::string& AValue,
-                             TCell* ACell) {
+void TsCSVWriter::WriteLabel(const std::string& AValue, TCell* ACell) {
   // Shown text: a text section of the cell's format applies ("@@", a fourth
   // section); values are the text itself.
   if (FParams.WriteValues || ACell == nullptr || FWorksheet == nullptr)
@@ -324,7 +332,7 @@ void TsCSVWriter::WriteLabel(TStream*, uint32_t, uint32_t, const std::string& AV
     AppendField(FWorksheet->ReadAsText(ACell, FFormatSettings));
 }
 
-void TsCSVWriter::WriteNumber(TStream*, uint32_t, uint32_t, double AValue, TCell* ACell) {
+void TsCSVWriter::WriteNumber(double AValue, TCell* ACell) {
   if (FParams.WriteValues) {
     AppendField(ShortestFloatText(AValue));
     return;

@@ -57,22 +57,6 @@ class TsCSVWriter : public TsCustomSpreadWriter {
   // Writes the sheet's block of cells, one field for every position.
   void WriteSheet(TStream* AStream, TsWorksheet* AWorksheet);
 
-  // Exactly one field per call, whatever the cell holds.
-  void WriteBlank(TStream* AStream, uint32_t ARow, uint32_t ACol, TCell* ACell) override;
-  void WriteBool(TStream* AStream, uint32_t ARow, uint32_t ACol, bool AValue,
-                 TCell* ACell) override;
-  void WriteDateTime(TStream* AStream, uint32_t ARow, uint32_t ACol, double AValue,
-                     TCell* ACell) override;
-  // The error's text ("#DIV/0!").
-  void WriteError(TStream* AStream, uint32_t ARow, uint32_t ACol, TsErrorValue AValue,
-                  TCell* ACell) override;
-  // The stored result; an empty field when there is none yet.
-  void WriteFormula(TStream* AStream, uint32_t ARow, uint32_t ACol, TCell* ACell) override;
-  void WriteLabel(TStream* AStream, uint32_t ARow, uint32_t ACol, const std::string& AValue,
-                  TCell* ACell) override;
-  void WriteNumber(TStream* AStream, uint32_t ARow, uint32_t ACol, double AValue,
-                   TCell* ACell) override;
-
   const std::string& Encoding() const { return FEncoding; }
   const TsCSVParams& Params() const { return FParams; }
 
@@ -82,6 +66,15 @@ class TsCSVWriter : public TsCustomSpreadWriter {
   void AppendField(const std::string& AUTF8Text);
 
  private:
+  // Exactly one field per cell, whatever it holds: a formula's stored
+  // result (an empty field when there is none yet), the error's text
+  // ("#DIV/0!"), the value as shown or as a value by the parameters.
+  void WriteCell(TCell* ACell);
+  void WriteBool(bool AValue);
+  void WriteDateTime(double AValue, TCell* ACell);
+  void WriteLabel(const std::string& AValue, TCell* ACell);
+  void WriteNumber(double AValue, TCell* ACell);
+
   TsCSVParams FParams;
   std::unique_ptr<TCSVBuilder> FCSVBuilder;
   // Empty fields not yet written: they are written only when a field with

@@ -121,6 +121,26 @@ double YearFraction(double AStart, double AEnd, int ABasis) {
   }
 }
 
+bool ReadSecurity(const TsExprParameterArray& Args, size_t ADates, size_t ANumbers,
+                  size_t AFrequencyAt, size_t ABasisAt, TsSecurity& S, TsErrorValue& AError) {
+  for (size_t i = 0; i < ADates; ++i)
+    if (!ArgDay(Args[i], S.Date[i], AError)) return false;
+  for (size_t i = 0; i < ANumbers; ++i)
+    if (!ArgNumber(Args[ADates + i], S.Value[i], AError)) return false;
+  if (AFrequencyAt != SIZE_MAX) {
+    double f;
+    if (!ArgNumber(Args[AFrequencyAt], f, AError)) return false;
+    f = std::trunc(f);
+    if (f != 1 && f != 2 && f != 4) {
+      AError = errOverflow;
+      return false;
+    }
+    S.Frequency = static_cast<int>(f);
+  }
+  if (ABasisAt != SIZE_MAX && !ArgBasis(Args, ABasisAt, S.Basis, AError)) return false;
+  return true;
+}
+
 double DaysOnBasis(double AStart, double AEnd, int ABasis) {
   if (ABasis == 0) return Days360(AStart, AEnd, false, true);
   if (ABasis == 4) return Days360(AStart, AEnd, true, false);

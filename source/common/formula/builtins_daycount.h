@@ -4,6 +4,7 @@
 // clamped to the month's end, and coupon dates of bonds.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "formula/builtins_support.h"
@@ -30,6 +31,19 @@ int WeekdayOf(double ASerial);
 bool ArgDay(const TsExpressionResult& AArg, double& ASerial, TsErrorValue& AError);
 // A basis argument (0 when missing), 0..4 or #NUM!.
 bool ArgBasis(const TsExprParameterArray& Args, size_t AIndex, int& ABasis, TsErrorValue& AError);
+
+// The dates (whole days) and numbers of a securities function: the first
+// ADates arguments are dates, the next ANumbers numbers, then an optional
+// frequency (AFrequencyAt, or SIZE_MAX; 1, 2 or 4, else #NUM!) and an
+// optional basis (ABasisAt, or SIZE_MAX).
+struct TsSecurity {
+  double Date[4] = {0, 0, 0, 0};
+  double Value[4] = {0, 0, 0, 0};
+  int Frequency = 1;
+  int Basis = 0;
+};
+bool ReadSecurity(const TsExprParameterArray& Args, size_t ADates, size_t ANumbers,
+                  size_t AFrequencyAt, size_t ABasisAt, TsSecurity& S, TsErrorValue& AError);
 
 // Days between two dates on a 30/360 calendar: US (NASD) or European.
 double Days360(double AStart, double AEnd, bool AEuropean, bool AFebruaryRule);

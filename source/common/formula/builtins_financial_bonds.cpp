@@ -14,36 +14,6 @@ namespace tabulon {
 
 namespace {
 
-// The dates (whole days) and numbers of a securities function: the first
-// ADates arguments are dates, the next ANumbers numbers, then an optional
-// frequency (AFrequencyAt, or SIZE_MAX) and an optional basis (ABasisAt).
-struct TsSecurity {
-  double Date[3] = {0, 0, 0};
-  double Value[4] = {0, 0, 0, 0};
-  int Frequency = 1;
-  int Basis = 0;
-};
-
-bool ReadSecurity(const TsExprParameterArray& Args, size_t ADates, size_t ANumbers,
-                  size_t AFrequencyAt, size_t ABasisAt, TsSecurity& S, TsErrorValue& AError) {
-  for (size_t i = 0; i < ADates; ++i)
-    if (!ArgDay(Args[i], S.Date[i], AError)) return false;
-  for (size_t i = 0; i < ANumbers; ++i)
-    if (!ArgNumber(Args[ADates + i], S.Value[i], AError)) return false;
-  if (AFrequencyAt != SIZE_MAX) {
-    double f;
-    if (!ArgNumber(Args[AFrequencyAt], f, AError)) return false;
-    f = std::trunc(f);
-    if (f != 1 && f != 2 && f != 4) {
-      AError = errOverflow;
-      return false;
-    }
-    S.Frequency = static_cast<int>(f);
-  }
-  if (ABasisAt != SIZE_MAX && !ArgBasis(Args, ABasisAt, S.Basis, AError)) return false;
-  return true;
-}
-
 template <class F>
 void Security(TsExpressionResult& Result, const TsExprParameterArray& Args, size_t ADates,
               size_t ANumbers, size_t AFrequencyAt, size_t ABasisAt, F AFunc) {

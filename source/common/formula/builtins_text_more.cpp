@@ -313,8 +313,12 @@ void fpsCLEAN(TsExpressionResult& Result, const TsExprParameterArray& Args) {
   Result = StringResult(out);
 }
 
-// DOLLAR(number, [decimals]): currency text, negatives in parentheses.
-void fpsDOLLAR(TsExpressionResult& Result, const TsExprParameterArray& Args) {
+namespace {
+
+// DOLLAR and USDOLLAR: the number rounded and shown with a currency symbol,
+// negatives in parentheses.
+void CurrencyText(TsExpressionResult& Result, const TsExprParameterArray& Args,
+                  const std::string& ASymbol) {
   double x, d;
   TsErrorValue err = errOK;
   if (!ArgNumber(Args[0], x, err) || !OptNumber(Args, 1, 2, d, err)) {
@@ -326,9 +330,21 @@ void fpsDOLLAR(TsExpressionResult& Result, const TsExprParameterArray& Args) {
     Result = ErrorResult(errWrongType);
     return;
   }
+  Result = StringResult(FixedText(x, static_cast<int>(d), true, ASymbol, true));
+}
+
+}  // namespace
+
+// DOLLAR(number, [decimals]): in the workbook's currency.
+void fpsDOLLAR(TsExpressionResult& Result, const TsExprParameterArray& Args) {
   std::string symbol = FormulaSettings().CurrencyString;
   if (symbol.empty()) symbol = "$";
-  Result = StringResult(FixedText(x, static_cast<int>(d), true, symbol, true));
+  CurrencyText(Result, Args, symbol);
+}
+
+// USDOLLAR(number, [decimals]): always in dollars.
+void fpsUSDOLLAR(TsExpressionResult& Result, const TsExprParameterArray& Args) {
+  CurrencyText(Result, Args, "$");
 }
 
 // FIXED(number, [decimals], [no commas]).

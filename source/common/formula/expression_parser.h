@@ -94,6 +94,11 @@ class TsExpressionParser : public TsFormulaParserBase {
   // deleted cells become #REF!. References without a sheet name count as
   // on ASheet when AOwnSheet is set. True when anything changed.
   bool MoveReferences(int32_t ASheetIndex, bool AOwnSheet, const TsLineMove& AMove);
+  // Cells of ASheet were inserted or deleted with a shift: as
+  // MoveReferences, for the references that ABand holds across the move
+  // (expression_shift_band.cpp).
+  bool MoveBandReferences(int32_t ASheetIndex, bool AOwnSheet, const TsLineMove& AMove,
+                          const TsBand& ABand);
 
   // The workbook's sheets changed places: AOldToNew[i] is the new index of
   // the sheet that was at i, -1 for a removed sheet. References and names

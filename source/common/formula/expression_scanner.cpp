@@ -405,10 +405,15 @@ TsTokenType TsExpressionScanner::DoIdentifier() {
     // A table's name and its brackets; in R1C1 notation "R[1]C" is a
     // reference instead.
     if (!quoted && c == '[' && !bracket && IsTablePrefix(FSource.substr(start, FPos - start))) {
+      const bool named = FPos > start;  // else "[1]Sheet1!A1", another workbook's
       if (!SkipBracketGroup())
         throw EExprScanner::CreateFmt("Expected right square bracket at positon %d, but got %s",
                                       Position(), std::string("end of formula"));
       tableBracket = true;
+      // A table's reference ends with its brackets (else, where "," is no
+      // delimiter, "T[#Headers],[A]]" would pass as one reference); only a
+      // range to a second one ("T[A]:T[B]") goes on.
+      if (named && CurrentChar() != ':') break;
       continue;
     }
     if (!quoted) {

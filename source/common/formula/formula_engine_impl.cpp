@@ -1,6 +1,7 @@
 // The engine the model calls to store, print, copy and calculate formulas.
 #include "formula/formula_engine_impl.h"
 
+#include <functional>
 #include <memory>
 
 #include "formula/builtins_support.h"
@@ -42,6 +43,38 @@ TsFormula* PutFormula(TsWorksheet& ASheet, uint32_t ARow, uint32_t ACol,
   TsFormula* f = ASheet.Formulas.AddFormula(ARow, ACol, std::string(), std::move(AParser));
   if (deps != nullptr) deps->FormulaAdded(ASheet, *f);
   return f;
+}
+
+// Lets AMove move the references of every formula of the workbook and of
+// every defined name (AMove's second argument: whether references without a
+// sheet name point into ASheet). Formula texts are printed again where
+// something moved. Names keep their text: it is parsed, moved and printed
+// again; names of the workbook name their sheets, a sheet's own names may
+// leave it out.
+void MoveEveryReference(TsWorkbook& AWorkbook, TsWorksheet& ASheet,
+                        const std::function<bool(TsExpressionParser&, bool)>& AMove) {
+  for (int i = 0; i < AWorkbook.GetWorksheetCount(); ++i) {
+    TsWorksheet* sheet = AWorkbook.GetWorksheetByIndex(i);
+    for (TsFormula* f : sheet->Formulas.GetEnumerator()) {
+      TsExpressionParser* parser = ParserOf(*f);
+      if (parser == nullptr || !parser->HasTree()) continue;
+      if (AMove(*parser, sheet == &ASheet) && !f->Text.empty())
+        f->Text = parser->GetExpression(fdExcelA1);
+    }
+  }
+  TsDefinedNames& names = AWorkbook.GetDefinedNames();
+  for (int i = 0; i < names.Count(); ++i) {
+    TsDefinedName& name = names.Item(i);
+    TsWorksheet* scope = name.Scope != nullptr ? name.Scope : AWorkbook.GetWorksheetByIndex(0);
+    TsSpreadsheetParser parser(scope);
+    try {
+      parser.CompileExpression(fdExcelA1, name.RefersTo);
+    } catch (const std::exception&) {
+      continue;
+    }
+    if (parser.HasTree() && AMove(parser, name.Scope == &ASheet))
+      name.RefersTo = parser.GetExpression(fdExcelA1);
+  }
 }
 
 // A formula of a file that does not parse: no tree, the text as written
@@ -242,30 +275,17 @@ class TsSpreadsheetFormulaEngine : public TsFormulaEngine {
     const TsLineMove move{AColumns, AIndex, ACount,
                           AColumns ? MAX_SHEET_COL_COUNT : MAX_SHEET_ROW_COUNT};
     const int32_t index = AWorkbook.GetWorksheetIndex(&ASheet);
-    for (int i = 0; i < AWorkbook.GetWorksheetCount(); ++i) {
-      TsWorksheet* sheet = AWorkbook.GetWorksheetByIndex(i);
-      for (TsFormula* f : sheet->Formulas.GetEnumerator()) {
-        TsExpressionParser* parser = ParserOf(*f);
-        if (parser == nullptr || !parser->HasTree()) continue;
-        if (parser->MoveReferences(index, sheet == &ASheet, move) && !f->Text.empty())
-          f->Text = parser->GetExpression(fdExcelA1);
-      }
-    }
-    // Names keep their text: it is parsed, moved and printed again. Names
-    // of the workbook name their sheets; a sheet's own names may leave it out.
-    TsDefinedNames& names = AWorkbook.GetDefinedNames();
-    for (int i = 0; i < names.Count(); ++i) {
-      TsDefinedName& name = names.Item(i);
-      TsWorksheet* scope = name.Scope != nullptr ? name.Scope : AWorkbook.GetWorksheetByIndex(0);
-      TsSpreadsheetParser parser(scope);
-      try {
-        parser.CompileExpression(fdExcelA1, name.RefersTo);
-      } catch (const std::exception&) {
-        continue;
-      }
-      if (parser.HasTree() && parser.MoveReferences(index, name.Scope == &ASheet, move))
-        name.RefersTo = parser.GetExpression(fdExcelA1);
-    }
+    MoveEveryReference(AWorkbook, ASheet, [&](TsExpressionParser& AParser, bool AOwnSheet) {
+      return AParser.MoveReferences(index, AOwnSheet, move);
+    });
+  }
+
+  void ShiftBandReferences(TsWorkbook& AWorkbook, TsWorksheet& ASheet, const TsLineMove& AMove,
+                           const TsBand& ABand) override {
+    const int32_t index = AWorkbook.GetWorksheetIndex(&ASheet);
+    MoveEveryReference(AWorkbook, ASheet, [&](TsExpressionParser& AParser, bool AOwnSheet) {
+      return AParser.MoveBandReferences(index, AOwnSheet, AMove, ABand);
+    });
   }
 
   void Recalculate(TsWorkbook& AWorkbook) override { RecalcWorkbookFormulas(AWorkbook); }

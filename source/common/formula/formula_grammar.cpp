@@ -216,13 +216,13 @@ class TsFormulaGrammar {
   }
 
   // References separated by blanks: their intersection, binding tighter
-  // than any other operator. A reference whose sheet is gone prints as
-  // "#REF!" and stays an operand.
+  // than any other operator. "#REF!" stands for a reference that is gone
+  // (printed so for a sheet that does not exist) and intersects as well.
   int32_t ParseIntersection() {
     int32_t left = ParseRangeOperator();
-    while (Sc.SpaceBefore &&
-           (Cur() == ttSpreadsheetAddress || Cur() == ttTableRef || Cur() == ttIdentifier ||
-            Cur() == ttExternalRef || (Cur() == ttError && Sc.Token == "#REF!"))) {
+    while (Sc.SpaceBefore && (Cur() == ttSpreadsheetAddress || Cur() == ttTableRef ||
+                              Cur() == ttIdentifier || Cur() == ttExternalRef ||
+                              (Cur() == ttError && ErrorValueFromStr(Sc.Token) == errIllegalRef))) {
       int32_t right = ParseRangeOperator();
       left = AddBinary(enkIntersect, left, right);
     }
@@ -583,8 +583,9 @@ class TsFormulaGrammar {
       return ParseCalls(NameNode());
     if (def == nullptr) {
       std::string name = Sc.Token;
-      // "B3:" at the end of the text: a range whose second corner is missing.
-      if (name.size() > 1 && name.back() == ':' && Sc.CurrentChar() == '\0')
+      // "B3:" before the end of the text, a ")" or an operator: a range whose
+      // second corner is missing.
+      if (name.size() > 1 && name.back() == ':')
         throw EExprParser::CreateFmt(
             "Incomplete range reference \"%s\": the end of the range is "
             "missing at position %d",

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/cell_containers.h"
+#include "utils/line_moves.h"
 
 namespace tabulon {
 
@@ -91,6 +92,12 @@ class TsFormulaEngine {
     (void)AIndex;
     (void)ACount;
   }
+
+  // Cells of ASheet were inserted or deleted with a shift (AMove, only
+  // across the lines ABand holds): as ShiftReferences, for the references
+  // into the band; a range moves only when the band holds its whole width.
+  virtual void ShiftBandReferences(TsWorkbook& /*AWorkbook*/, TsWorksheet& /*ASheet*/,
+                                   const TsLineMove& /*AMove*/, const TsBand& /*ABand*/) {}
 
   // The workbook's sheets changed places (AOldToNew[i]: the new index of the
   // sheet that was at i, -1 for a removed one): references follow their

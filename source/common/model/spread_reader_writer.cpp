@@ -305,38 +305,4 @@ void TsCustomSpreadWriter::GetSheetDimensions(TsWorksheet* AWorksheet, uint32_t&
   clamp(ALastCol, FLimitations.MaxColCount);
 }
 
-void TsCustomSpreadWriter::WriteCellToStream(TStream* AStream, TCell* ACell) {
-  if (ACell == nullptr) return;
-  if (HasFormula(ACell))
-    WriteFormula(AStream, ACell->Row, ACell->Col, ACell);
-  else
-    WriteCellValue(AStream, ACell);
-  auto* sheet = static_cast<TsWorksheet*>(ACell->Worksheet.Get());
-  if (sheet != nullptr && !sheet->ReadComment(ACell).empty()) WriteComment(AStream, ACell);
-}
-
-void TsCustomSpreadWriter::WriteCellValue(TStream* AStream, TCell* ACell) {
-  switch (ACell->ContentType) {
-    case cctNumber:
-      WriteNumber(AStream, ACell->Row, ACell->Col, ACell->NumberValue, ACell);
-      break;
-    case cctUTF8String:
-      WriteLabel(AStream, ACell->Row, ACell->Col, ACell->UTF8StringValue, ACell);
-      break;
-    case cctDateTime:
-      WriteDateTime(AStream, ACell->Row, ACell->Col, ACell->DateTimeValue, ACell);
-      break;
-    case cctBool:
-      WriteBool(AStream, ACell->Row, ACell->Col, ACell->BoolValue, ACell);
-      break;
-    case cctError:
-      WriteError(AStream, ACell->Row, ACell->Col, ACell->ErrorValue, ACell);
-      break;
-    case cctEmpty:
-    case cctFormula:  // a formula without a stored result yet
-      WriteBlank(AStream, ACell->Row, ACell->Col, ACell);
-      break;
-  }
-}
-
 }  // namespace tabulon

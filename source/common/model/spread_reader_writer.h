@@ -118,7 +118,8 @@ class TsCustomSpreadReader : public TsBasicSpreadReader {
 };
 
 // Writer base. A concrete writer calls AddBuiltinNumFormats() in its own
-// constructor.
+// constructor. How a format writes a cell is its own: the writers differ in
+// what they write it into (a field of a line, an element of a sheet part).
 class TsCustomSpreadWriter : public TsBasicSpreadWriter {
  public:
   explicit TsCustomSpreadWriter(TsWorkbook* AWorkbook);
@@ -139,26 +140,6 @@ class TsCustomSpreadWriter : public TsBasicSpreadWriter {
   virtual void GetSheetDimensions(TsWorksheet* AWorksheet, uint32_t& AFirstRow, uint32_t& ALastRow,
                                   uint32_t& AFirstCol, uint32_t& ALastCol);
   virtual void ListAllNumFormats();
-  virtual void WriteCellToStream(TStream* AStream, TCell* ACell);
-  // Writes the value (or the stored result of a formula) through the typed
-  // writers; an empty cell or a formula without result is a blank.
-  void WriteCellValue(TStream* AStream, TCell* ACell);
-
-  virtual void WriteBlank(TStream* AStream, uint32_t ARow, uint32_t ACol, TCell* ACell) = 0;
-  virtual void WriteBool(TStream* AStream, uint32_t ARow, uint32_t ACol, bool AValue,
-                         TCell* ACell) = 0;
-  virtual void WriteComment(TStream* /*AStream*/, TCell* /*ACell*/) {}
-  virtual void WriteDateTime(TStream* AStream, uint32_t ARow, uint32_t ACol, double AValue,
-                             TCell* ACell) = 0;
-  // Error values: nothing unless the format overrides it.
-  virtual void WriteError(TStream* /*AStream*/, uint32_t /*ARow*/, uint32_t /*ACol*/,
-                          TsErrorValue /*AValue*/, TCell* /*ACell*/) {}
-  virtual void WriteFormula(TStream* /*AStream*/, uint32_t /*ARow*/, uint32_t /*ACol*/,
-                            TCell* /*ACell*/) {}
-  virtual void WriteLabel(TStream* AStream, uint32_t ARow, uint32_t ACol, const std::string& AValue,
-                          TCell* ACell) = 0;
-  virtual void WriteNumber(TStream* AStream, uint32_t ARow, uint32_t ACol, double AValue,
-                           TCell* ACell) = 0;
 
   // Position of the first entry equal to the text ignoring ASCII case, or -1.
   int FindNumFormatInList(const std::string& AFormatStr) const;

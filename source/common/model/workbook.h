@@ -211,6 +211,9 @@ class TsWorkbook : public TsBasicWorkbook {
   // FindFont, or AddFont when there is none.
   int FindOrAddFont(const std::string& AFontName, float ASize, TsFontStyles AStyle, TsColor AColor,
                     TsFontPosition APosition = fpNormal);
+  // The font equal to AFont in every field (family, scheme and character
+  // set too), or a copy of it added.
+  int FindOrAddFont(const TsFont& AFont);
   // Fonts are changed only through the workbook (SetDefaultFont, ReplaceFont),
   // which keeps the lookup index of FindFont current.
   const TsFont* GetFont(int AIndex) const;

@@ -69,6 +69,18 @@ int TsWorkbook::FindOrAddFont(const std::string& AFontName, float ASize, TsFontS
   return idx >= 0 ? idx : AddFont(AFontName, ASize, AStyle, AColor, APosition);
 }
 
+int TsWorkbook::FindOrAddFont(const TsFont& AFont) {
+  auto range = FFontIndex.equal_range(
+      FontKeyHash(AFont.FontName, AFont.Style, AFont.Color, AFont.Position));
+  int result = -1;
+  for (auto it = range.first; it != range.second; ++it) {
+    const TsFont* f = GetFont(it->second);
+    if (f != nullptr && SameFont(*f, AFont) && (result < 0 || it->second < result))
+      result = it->second;
+  }
+  return result >= 0 ? result : AddFont(std::make_unique<TsFont>(AFont));
+}
+
 const TsFont* TsWorkbook::GetFont(int AIndex) const {
   if (AIndex < 0 || AIndex >= GetFontCount()) return nullptr;
   return FFontList[static_cast<size_t>(AIndex)].get();

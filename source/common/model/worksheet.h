@@ -37,6 +37,8 @@
 namespace tabulon {
 
 class TsWorkbook;
+struct TsBand;
+struct TsLineMove;
 class TsWorksheet;
 
 // Sheet limits of the in-memory model (those of the XLSX format).
@@ -298,6 +300,22 @@ class TsWorksheet : public TsBasicWorksheet {
   void InsertCols(uint32_t AIndex, uint32_t ACount = 1);
   void DeleteCols(uint32_t AIndex, uint32_t ACount = 1);
 
+  // ---- Inserting and deleting cells with a shift (worksheet_shift_cells.cpp)
+  // Inserting makes room for ARange: the cells of its rows from its first
+  // column on move right by its width (AShiftRight), or the cells of its
+  // columns from its first row on move down by its height. Deleting removes
+  // ARange's cells and moves those cells back (left or up). Values, formats,
+  // formulas, comments, hyperlinks, merged ranges, tables and conditional-
+  // format ranges in the band that moves go along; every formula and name
+  // of the workbook that refers to a moved cell follows it, a range only when
+  // the band holds it across the move (else it stays), and references to
+  // deleted cells become #REF!. A range of whole rows (for a shift down) or
+  // whole columns inserts or deletes them. Raises ETabulon, changing
+  // nothing, when a merged range, a table or an array formula would be cut
+  // by the move, or when an insertion would push cells off the sheet.
+  void InsertCells(const TsCellRange& ARange, bool AShiftRight);
+  void DeleteCells(const TsCellRange& ARange, bool AShiftLeft);
+
   // ---- Comments (worksheet_annotations.cpp) -------------------------------
   static bool HasComment(const TCell* ACell) {
     return ACell != nullptr && ACell->Flags.Contains(cfHasComment);
@@ -435,6 +453,13 @@ class TsWorksheet : public TsBasicWorksheet {
   TsWorkbook* FWorkbook = nullptr;
   TsCellRangeArray FSelection;
   void MoveLines(bool AColumns, uint32_t AIndex, int64_t ACount);
+  // Moves the cells of ABand's lines from AMove.Index on (the band spans
+  // the sheet for whole rows and columns).
+  void MoveBand(const TsLineMove& AMove, const TsBand& ABand);
+  void ShiftCells(const TsCellRange& ARange, bool ARight, bool AInsert);
+  // The checks of InsertCells and DeleteCells: raises ETabulon when the move
+  // would cut a merged range, a table or an array formula, or push cells off.
+  void CheckBandMove(const TsLineMove& AMove, const TsBand& ABand) const;
   uint32_t FFirstRowIndex = UNASSIGNED_ROW_COL_INDEX;
   uint32_t FFirstColIndex = UNASSIGNED_ROW_COL_INDEX;
   uint32_t FLastRowIndex = UNASSIGNED_ROW_COL_INDEX;

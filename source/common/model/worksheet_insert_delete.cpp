@@ -1,8 +1,9 @@
-// Worksheet: inserting and deleting whole rows and columns. Everything tied
-// to a position moves with its cells: formulas and their references (on
-// every sheet, through the formula engine), defined names, tables, merged
-// ranges, comments, hyperlinks, row heights and column widths. References to
-// deleted cells become #REF!.
+// Worksheet: inserting and deleting whole rows and columns, and the moving
+// of a band of cells that inserting or deleting cells with a shift shares
+// (worksheet_shift_cells.cpp). Everything tied to a position moves with its
+// cells: formulas and their references (on every sheet, through the formula
+// engine), defined names, tables, merged ranges, comments, hyperlinks, row
+// heights and column widths. References to deleted cells become #REF!.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -18,15 +19,17 @@ namespace {
 
 // Moves the entries of a cell-keyed container (cells, formulas, comments,
 // hyperlinks): those on deleted lines go, later ones move by the count.
-// Each entry is moved once, into a position already free.
+// Each entry is moved once, into a position already free. Only the entries
+// in the band move.
 template <class TTree>
-void MoveEntries(TTree& ATree, const TsLineMove& AMove) {
+void MoveEntries(TTree& ATree, const TsLineMove& AMove, const TsBand& ABand) {
   struct TsPos {
     uint32_t Row, Col;
   };
   std::vector<TsPos> positions;
-  auto en = AMove.Columns ? ATree.GetRangeEnumerator(0, AMove.Index, ENUM_TO_END, ENUM_TO_END)
-                          : ATree.GetRangeEnumerator(AMove.Index, 0, ENUM_TO_END, ENUM_TO_END);
+  const uint32_t first = ABand.First, last = std::min(ABand.Last, ENUM_TO_END);
+  auto en = AMove.Columns ? ATree.GetRangeEnumerator(first, AMove.Index, last, ENUM_TO_END)
+                          : ATree.GetRangeEnumerator(AMove.Index, first, ENUM_TO_END, last);
   for (auto* e : en) positions.push_back({e->Row, e->Col});
   auto line = [&](const TsPos& P) { return AMove.Columns ? P.Col : P.Row; };
   // Moving down (right) starts at the far end, moving up (left) at the near one.
@@ -79,11 +82,20 @@ void MoveRecords(TRecords& ARecords, const TsLineMove& AMove) {
   }
 }
 
-void MoveTables(TsWorkbook& ABook, TsWorksheet* ASheet, const TsLineMove& AMove) {
+// The extent of a range across the move (its columns when rows move).
+bool BandHolds(const TsBand& ABand, const TsLineMove& AMove, const TsCellRange& ARange) {
+  return AMove.Columns ? ABand.HoldsSpan(ARange.Row1, ARange.Row2)
+                       : ABand.HoldsSpan(ARange.Col1, ARange.Col2);
+}
+
+// Tables the band holds across the move; the caller made sure that no other
+// table lies in the cells that move.
+void MoveTables(TsWorkbook& ABook, TsWorksheet* ASheet, const TsLineMove& AMove,
+                const TsBand& ABand) {
   TsTableList& tables = ABook.GetTables();
   for (int i = tables.Count() - 1; i >= 0; --i) {
     TsTableDef& t = tables.Item(i);
-    if (t.Sheet != ASheet) continue;
+    if (t.Sheet != ASheet || !BandHolds(ABand, AMove, t.Range)) continue;
     if (!AMove.Columns) {
       uint32_t r1 = t.Range.Row1, r2 = t.Range.Row2;
       if (!MoveSpan(AMove, r1, r2)) {
@@ -126,18 +138,40 @@ void MoveTables(TsWorkbook& ABook, TsWorksheet* ASheet, const TsLineMove& AMove)
   }
 }
 
-// The ranges conditional formats apply to; a format whose ranges are all
-// deleted goes.
-void MoveConditionalFormats(TsConditionalFormats& AFormats, const TsLineMove& AMove) {
+// The ranges conditional formats apply to (those the band holds across the
+// move); a format whose ranges are all deleted goes.
+void MoveConditionalFormats(TsConditionalFormats& AFormats, const TsLineMove& AMove,
+                            const TsBand& ABand) {
   auto& items = AFormats.Items();
   for (size_t i = items.size(); i-- > 0;) {
     std::vector<TsCellRange>& ranges = items[i].Ranges;
     for (size_t k = ranges.size(); k-- > 0;) {
       TsCellRange& r = ranges[k];
+      if (!BandHolds(ABand, AMove, r)) continue;
       bool kept = AMove.Columns ? MoveSpan(AMove, r.Col1, r.Col2) : MoveSpan(AMove, r.Row1, r.Row2);
       if (!kept) ranges.erase(ranges.begin() + static_cast<ptrdiff_t>(k));
     }
     if (ranges.empty()) items.erase(items.begin() + static_cast<ptrdiff_t>(i));
+  }
+}
+
+// Merged ranges in a band that does not span the sheet: the caller made sure
+// that each range in the cells that move lies in the band and wholly in or
+// wholly out of the inserted or deleted cells, so each moves as a block or
+// goes.
+void MoveBandMergedRanges(TsMergedCells& AMerged, const TsLineMove& AMove, const TsBand& ABand) {
+  std::vector<TsCellRange> moving;
+  for (const TsCellRange* r : AMerged.GetEnumerator())
+    if (BandHolds(ABand, AMove, *r) && (AMove.Columns ? r->Col1 : r->Row1) >= AMove.Index)
+      moving.push_back(*r);
+  for (const TsCellRange& r : moving) AMerged.DeleteRange(r.Row1, r.Col1);
+  for (TsCellRange r : moving) {
+    uint32_t& first = AMove.Columns ? r.Col1 : r.Row1;
+    uint32_t& last = AMove.Columns ? r.Col2 : r.Row2;
+    uint32_t to;
+    if (!MoveLine(AMove, first, to) || !MoveLine(AMove, last, last)) continue;
+    first = to;
+    AMerged.AddRange(r.Row1, r.Col1, r.Row2, r.Col2);
   }
 }
 
@@ -164,31 +198,44 @@ void TsWorksheet::MoveLines(bool AColumns, uint32_t AIndex, int64_t ACount) {
   if (ACount == 0 || AIndex >= limit) return;
   // Deleting beyond the sheet deletes to its end.
   if (ACount < 0 && AIndex - ACount > limit) ACount = -static_cast<int64_t>(limit - AIndex);
-  const TsLineMove move{AColumns, AIndex, ACount, limit};
-  MoveEntries(Cells, move);
-  MoveEntries(Formulas, move);
-  MoveEntries(Comments, move);
-  MoveEntries(Hyperlinks, move);
-  for (int64_t i = 0; i < (ACount < 0 ? -ACount : ACount); ++i) {
-    if (ACount > 0)
-      MergedCells.InsertRowOrCol(AIndex, !AColumns);
-    else
-      MergedCells.DeleteRowOrCol(AIndex, !AColumns);
+  MoveBand(TsLineMove{AColumns, AIndex, ACount, limit}, TsBand{});
+}
+
+void TsWorksheet::MoveBand(const TsLineMove& AMove, const TsBand& ABand) {
+  const bool whole = ABand.Whole(AMove.Columns ? MAX_SHEET_ROW_COUNT : MAX_SHEET_COL_COUNT);
+  MoveEntries(Cells, AMove, ABand);
+  MoveEntries(Formulas, AMove, ABand);
+  MoveEntries(Comments, AMove, ABand);
+  MoveEntries(Hyperlinks, AMove, ABand);
+  if (whole) {
+    for (int64_t i = 0; i < (AMove.Count < 0 ? -AMove.Count : AMove.Count); ++i) {
+      if (AMove.Count > 0)
+        MergedCells.InsertRowOrCol(AMove.Index, !AMove.Columns);
+      else
+        MergedCells.DeleteRowOrCol(AMove.Index, !AMove.Columns);
+    }
+  } else {
+    MoveBandMergedRanges(MergedCells, AMove, ABand);
   }
-  MoveConditionalFormats(ConditionalFormats, move);
-  if (AColumns)
-    MoveRecords(Cols, move);
-  else
-    MoveRecords(Rows, move);
+  MoveConditionalFormats(ConditionalFormats, AMove, ABand);
+  // Heights and widths belong to whole lines.
+  if (whole && AMove.Columns) MoveRecords(Cols, AMove);
+  if (whole && !AMove.Columns) MoveRecords(Rows, AMove);
   if (FWorkbook != nullptr) {
-    MoveTables(*FWorkbook, this, move);
-    if (TsFormulaEngine* engine = GetFormulaEngine())
-      engine->ShiftReferences(*FWorkbook, *this, AColumns, AIndex, ACount);
+    MoveTables(*FWorkbook, this, AMove, ABand);
+    if (TsFormulaEngine* engine = GetFormulaEngine()) {
+      if (whole)
+        engine->ShiftReferences(*FWorkbook, *this, AMove.Columns, AMove.Index, AMove.Count);
+      else
+        engine->ShiftBandReferences(*FWorkbook, *this, AMove, ABand);
+    }
     // Formulas moved and read other cells now.
     FWorkbook->InvalidateDependencies();
   }
   // One change, one recalculation.
-  ChangedCell(AColumns ? 0 : AIndex, AColumns ? AIndex : 0);
+  const uint32_t across =
+      std::min(ABand.First, AMove.Columns ? MAX_SHEET_ROW_COUNT - 1 : MAX_SHEET_COL_COUNT - 1);
+  ChangedCell(AMove.Columns ? across : AMove.Index, AMove.Columns ? AMove.Index : across);
 }
 
 }  // namespace tabulon

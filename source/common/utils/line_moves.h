@@ -16,6 +16,21 @@ struct TsLineMove {
   uint32_t Limit = 0;
 };
 
+// Cells inserted or deleted with a shift move only across part of the
+// sheet: the lines First .. Last of the other direction (for a shift down,
+// the columns of the inserted cells). Whole rows or columns are the band
+// that holds every line.
+struct TsBand {
+  uint32_t First = 0;
+  uint32_t Last = UINT32_MAX;
+  bool Holds(uint32_t ALine) const { return ALine >= First && ALine <= Last; }
+  // A range moves along only when the band holds its whole extent.
+  bool HoldsSpan(uint32_t AFirst, uint32_t ALast) const { return AFirst >= First && ALast <= Last; }
+  bool Touches(uint32_t AFirst, uint32_t ALast) const { return ALast >= First && AFirst <= Last; }
+  // True when the band spans all ALimit lines.
+  bool Whole(uint32_t ALimit) const { return First == 0 && Last >= ALimit - 1; }
+};
+
 // The new position of a line; false when it is deleted or pushed off the
 // sheet.
 bool MoveLine(const TsLineMove& AMove, uint32_t ALine, uint32_t& AResult);

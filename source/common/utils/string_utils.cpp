@@ -86,6 +86,17 @@ void AppendUTF8(std::string& ADest, uint32_t ACodePoint) {
   }
 }
 
+std::string ClippedForMessage(std::string_view AText, size_t AMaxBytes) {
+  if (AText.size() <= AMaxBytes) return std::string(AText);
+  size_t end = 0;
+  while (end < AText.size()) {
+    const size_t next = end + UTF8CharLength(AText, end);
+    if (next > AMaxBytes) break;
+    end = next;
+  }
+  return std::string(AText.substr(0, end)) + "...";
+}
+
 size_t UTF8CharLength(std::string_view AText, size_t APos) {
   const auto b = static_cast<unsigned char>(AText[APos]);
   const size_t n = b < 0xC0 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : b < 0xF8 ? 4 : 1;

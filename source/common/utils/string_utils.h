@@ -22,6 +22,9 @@ bool EndsWith(std::string_view AText, std::string_view ASuffix);
 // The extension of a file name from its last dot (dot included), lower case;
 // empty when the name part has no dot.
 std::string ExtractFileExtLower(const std::string& AFileName);
+// A text quoted in a message (a name from a file may be megabytes long): at
+// most AMaxBytes bytes, cut at a character's start, "..." marking the cut.
+std::string ClippedForMessage(std::string_view AText, size_t AMaxBytes = 64);
 // Joins texts in one allocation (avoids chains of operator+ on temporaries).
 std::string Cat(std::initializer_list<std::string_view> AParts);
 // Number of code points of a UTF-8 text (continuation bytes are not counted).

@@ -98,6 +98,16 @@ bool IsRelIdAttr(std::string_view AName) {
          local == "lo" || local == "qs" || local == "cs";
 }
 
+// A relationship id the part names but no relationship written with it
+// holds (it named nothing in the file, or a part not written again): it
+// must not turn into one of the "rId<n>" the writer hands out, or the
+// reference would lead to some other part.
+std::string UnresolvedRelId(const std::string& AId) {
+  const bool writerForm = AId.size() > 3 && AId.compare(0, 3, "rId") == 0 &&
+                          AId.find_first_not_of("0123456789", 3) == std::string::npos;
+  return writerForm ? "rIdUnresolved" + AId.substr(3) : AId;
+}
+
 bool ParseFragment(const std::string& AXml, pugi::xml_document& ADoc) {
   return ADoc.load_buffer(AXml.data(), AXml.size(),
                           pugi::parse_default | pugi::parse_ws_pcdata_single);
@@ -128,7 +138,9 @@ int ElementRank(TsKeptPartKind AKind, const std::string& ALocalName) {
 }
 
 std::string RemapRelIds(const std::string& AXml, const TsRelIdMap& AMap) {
-  if (AMap.empty()) return AXml;
+  // Even without kept relationships the ids the part names must not meet
+  // the ids the writer hands out.
+  if (AMap.empty() && AXml.find("rId") == std::string::npos) return AXml;
   std::string out;
   out.reserve(AXml.size());
   size_t i = 0;
@@ -155,8 +167,12 @@ std::string RemapRelIds(const std::string& AXml, const TsRelIdMap& AMap) {
       const std::string_view name(AXml.data() + nameStart, eq - nameStart);
       const std::string value = AXml.substr(eq + 2, end - eq - 2);
       out.append(AXml, p, eq + 2 - p);
-      auto it = IsRelIdAttr(name) ? AMap.find(value) : AMap.end();
-      out += it != AMap.end() ? XmlAttrEscape(it->second) : value;
+      if (!IsRelIdAttr(name))
+        out += value;
+      else if (auto it = AMap.find(value); it != AMap.end())
+        out += XmlAttrEscape(it->second);
+      else
+        out += UnresolvedRelId(value);
       p = end;
     }
     out.append(AXml, p, gt + 1 - p);
@@ -281,17 +297,15 @@ std::string FirstChildXml(const std::string* AXml, const char* AName) {
   return std::string();
 }
 
-std::string KeptRootAttributes(const TsKeptElements& AElements, const std::string& AWrittenRoot) {
-  std::string out;
-  for (const auto& [name, value] : AElements.RootAttributes) {
-    if (AWrittenRoot.find(" " + name + "=") != std::string::npos) continue;
-    out += ' ';
-    out += name;
-    out += "=\"";
-    out += XmlAttrEscape(value);
-    out += '"';
+void WriteRootNamespaces(TsXmlWriter& AXml, const TsKeptElements* AElements,
+                         std::initializer_list<TsXmlNamespace> ANamespaces) {
+  for (const TsXmlNamespace& ns : ANamespaces) AXml.Attr(ns.Attr, ns.Uri);
+  if (!AElements) return;
+  for (const auto& [name, value] : AElements->RootAttributes) {
+    bool declared = false;
+    for (const TsXmlNamespace& ns : ANamespaces) declared = declared || name == ns.Attr;
+    if (!declared) AXml.Attr(name, value);
   }
-  return out;
 }
 
 }  // namespace tabulon

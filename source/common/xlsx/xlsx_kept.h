@@ -10,6 +10,7 @@
 // takes over a kind adds it to the model's list.
 #pragma once
 
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -63,7 +64,9 @@ void KeepSheetElements(TsOOXMLReadContext& AContext, TsWorksheet& ASheet,
 using TsRelIdMap = std::map<std::string, std::string>;
 
 // The XML text with every relationship-id attribute ("r:id", "r:embed" ...)
-// whose value AMap holds replaced by its new id.
+// whose value AMap holds replaced by its new id. An id AMap does not hold
+// names no written relationship: one of the writer's form ("rId7") becomes
+// "rIdUnresolved7", so that it cannot meet an id given to another part.
 std::string RemapRelIds(const std::string& AXml, const TsRelIdMap& AMap);
 
 // Writes the kept elements of a part into its place among the elements the
@@ -112,8 +115,20 @@ std::string OriginalSayingNothing(const std::string* AOriginal);
 // "" when there is none (or AXml is nullptr).
 std::string FirstChildXml(const std::string* AXml, const char* AName);
 
-// The root attributes of a part the file declared (namespaces, "mc:Ignorable")
-// that the writer's root does not declare, as attribute text.
-std::string KeptRootAttributes(const TsKeptElements& AElements, const std::string& AWrittenRoot);
+// A namespace the writer declares on a part's root.
+struct TsXmlNamespace {
+  const char* Attr;  // "xmlns", "xmlns:r"
+  const char* Uri;
+};
+inline constexpr TsXmlNamespace kRootNsMain{
+    "xmlns", "http://schemas.openxmlformats.org/spreadsheetml/2006/main"};
+inline constexpr TsXmlNamespace kRootNsR{
+    "xmlns:r", "http://schemas.openxmlformats.org/officeDocument/2006/relationships"};
+
+// Into the open start tag of a part's root: the writer's namespaces, then
+// the root attributes the file declared (namespaces, "mc:Ignorable") that
+// those do not (AElements nullptr: none).
+void WriteRootNamespaces(TsXmlWriter& AXml, const TsKeptElements* AElements,
+                         std::initializer_list<TsXmlNamespace> ANamespaces);
 
 }  // namespace tabulon

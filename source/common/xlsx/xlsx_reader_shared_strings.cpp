@@ -18,7 +18,7 @@ int32_t GetWorkbookFontIndex(TsOOXMLReadContext& AContext, int32_t AFontListInde
   int32_t& idx = AContext.FontMap[static_cast<size_t>(AFontListIndex)];
   if (idx < 0) {
     const TsFont& f = *AContext.FontList[static_cast<size_t>(AFontListIndex)];
-    idx = AContext.Workbook->FindOrAddFont(f.FontName, f.Size, f.Style, f.Color, f.Position);
+    idx = AContext.Workbook->FindOrAddFont(f);
   }
   return idx;
 }

@@ -102,7 +102,8 @@ std::string FontKey(const TsFont& AFont) {
   key += '\0';
   key += std::to_string(std::llround(static_cast<double>(AFont.Size) * 1000.0));
   key += '/' + std::to_string(AFont.Style.Bits()) + '/' + std::to_string(AFont.Color) + '/' +
-         std::to_string(static_cast<int>(AFont.Position));
+         std::to_string(static_cast<int>(AFont.Position)) + '/' + std::to_string(AFont.Family) +
+         '/' + AFont.Scheme + '/' + std::to_string(AFont.Charset);
   return key;
 }
 
@@ -228,7 +229,12 @@ void ReadNumFormats(TsOOXMLReadContext& AContext, const pugi::xml_node& ANumFmts
           FormatMsg("ReadNumFormats: Invalid number format id \"%s\".", idText));
       continue;
     }
-    AContext.NumFormats[static_cast<int32_t>(id)] = GetAttrValue(numFmt, "formatCode");
+    std::string code = GetAttrValue(numFmt, "formatCode");
+    // Read as it will be written (see the sheet names).
+    if (ReplaceCharsAttrCannotHold(code))
+      AContext.Workbook->AddErrorMsg(
+          FormatMsg("Control characters in number format %s replaced with U+2395", idText));
+    AContext.NumFormats[static_cast<int32_t>(id)] = std::move(code);
   }
 }
 
@@ -314,7 +320,7 @@ TsCellFormat ReadXf(TsOOXMLReadContext& AContext, const pugi::xml_node& AXf, int
     if (id >= static_cast<int64_t>(AContext.FontList.size()))
       RaiseIdOutOfRange(AContext, "fontId", id, AXfIndex);
     const TsFont& f = *AContext.FontList[static_cast<size_t>(id)];
-    fmt.FontIndex = wb->FindOrAddFont(f.FontName, f.Size, f.Style, f.Color, f.Position);
+    fmt.FontIndex = wb->FindOrAddFont(f);
   }
 
   if (ReadXfId(AContext, AXf, "fillId", AXfIndex, id) && Applies(AXf, "applyFill", false)) {
@@ -442,7 +448,13 @@ int32_t ReadFont(TsOOXMLReadContext& AContext, const pugi::xml_node& ANode) {
   TsWorkbook* wb = AContext.Workbook;
   const bool isFirstFont = AContext.FontList.empty();
   TsFont font(DEFAULT_FONTNAME, DEFAULT_FONTSIZE, {}, scBlack, fpNormal);
-  if (const TsFont* def = wb->GetDefaultFont()) font = *def;
+  if (const TsFont* def = wb->GetDefaultFont()) {
+    font = *def;
+    // Only the name and size stand in for what the element leaves out.
+    font.Family = 0;
+    font.Scheme.clear();
+    font.Charset = -1;
+  }
 
   bool isRunFont = false;
   for (pugi::xml_node c : ANode.children()) {
@@ -473,6 +485,14 @@ int32_t ReadFont(TsOOXMLReadContext& AContext, const pugi::xml_node& ANode) {
                                            : fpNormal;
     } else if (n == "color") {
       font.Color = ReadColor(AContext, c);
+    } else if (n == "family") {
+      int64_t v = 0;
+      if (TryStrToInt64(val, v) && v >= 0 && v <= 14) font.Family = static_cast<uint8_t>(v);
+    } else if (n == "charset") {
+      int64_t v = 0;
+      if (TryStrToInt64(val, v) && v >= 0 && v <= 255) font.Charset = static_cast<int16_t>(v);
+    } else if (n == "scheme") {
+      if (val == "minor" || val == "major") font.Scheme = val;
     }
   }
 
@@ -488,7 +508,17 @@ int32_t ReadFont(TsOOXMLReadContext& AContext, const pugi::xml_node& ANode) {
     if (it != AContext.RunFontIndex.end()) return it->second;
   }
   AContext.FontList.push_back(std::make_unique<TsFont>(font));
-  if (isFirstFont) wb->SetDefaultFont(font.FontName, font.Size);
+  if (isFirstFont) {
+    wb->SetDefaultFont(font.FontName, font.Size);
+    // The default font also keeps the theme font and family it stands for.
+    if (const TsFont* def = wb->GetDefaultFont()) {
+      TsFont f = *def;
+      f.Family = font.Family;
+      f.Scheme = font.Scheme;
+      f.Charset = font.Charset;
+      wb->ReplaceFont(DEFAULT_FONTINDEX, f);
+    }
+  }
   return static_cast<int32_t>(AContext.FontList.size() - 1);
 }
 

@@ -16,6 +16,7 @@
 #include "xlsx/xlsx_reader_protection.h"
 #include "xlsx/xlsx_reader_shared_strings.h"
 #include "xlsx/xlsx_tables.h"
+#include "xlsx/xml_writer.h"
 
 namespace tabulon {
 
@@ -54,6 +55,10 @@ void ReadSheetList(TsOOXMLReadContext& AContext, const pugi::xml_node& ANode,
     TSheetData sd;
     sd.Name = GetAttrValue(n, "name");
     RepairUTF8(AContext, sd.Name, "a sheet name");
+    // Read as it will be written: a saved copy then names its sheets as
+    // this workbook does.
+    if (ReplaceCharsAttrCannotHold(sd.Name))
+      wb.AddErrorMsg("Control characters in sheet name \"%s\" replaced with U+2395", sd.Name);
     std::string state = GetAttrValue(n, "state");
     sd.Hidden = state == "hidden" || state == "veryHidden";
     sd.State = state;

@@ -4,14 +4,11 @@
 #include "xlsx/xlsx_writer.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <cstdio>
-#include <filesystem>
 #include <map>
 #include <set>
 
+#include "core/file_replacement.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
 #include "utils/string_utils.h"
@@ -24,61 +21,11 @@ namespace tabulon {
 
 namespace {
 
-constexpr const char* kRelsNs = "http://schemas.openxmlformats.org/package/2006/relationships";
-constexpr const char* kRelTypeBase =
-    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
 constexpr const char* kMainType =
     "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml";
 constexpr const char* kMacroMainType = "application/vnd.ms-excel.sheet.macroEnabled.main+xml";
 constexpr const char* kCTBase = "application/vnd.openxmlformats-officedocument.";
 constexpr const char* rsFileAlreadyExists = "File \"%s\" already exists.";
-
-// One relationship of a relationship part being written.
-struct TRelOut {
-  std::string Id;
-  std::string Type;  // the whole type URI
-  std::string Target;
-  bool External = false;
-};
-
-std::string RelType(const char* AType) { return std::string(kRelTypeBase) + AType; }
-
-// A relationship part from its list.
-std::string RelationshipsPart(const std::vector<TRelOut>& ARels) {
-  TsXmlWriter xml;
-  xml.Raw(XML_HEADER).Raw("<Relationships xmlns=\"").Raw(kRelsNs).Raw("\">\r\n");
-  for (const TRelOut& r : ARels) {
-    xml.Raw("  <Relationship").Attr("Id", r.Id).Attr("Type", r.Type).Attr("Target", r.Target);
-    if (r.External) xml.Raw(" TargetMode=\"External\"");
-    xml.Raw("/>\r\n");
-  }
-  xml.Raw("</Relationships>");
-  return std::move(xml.Data());
-}
-
-// The list of content types: defaults by extension, then the parts that
-// name their own.
-std::string ContentTypesPart(const std::map<std::string, std::string>& ADefaults,
-                             const std::vector<std::pair<std::string, std::string>>& AOverrides) {
-  TsXmlWriter xml;
-  xml.Raw(XML_HEADER);
-  xml.Raw("<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">\r\n");
-  for (const auto& [ext, type] : ADefaults)
-    xml.Raw("  <Default").Attr("Extension", ext).Attr("ContentType", type).Raw("/>\r\n");
-  for (const auto& [part, type] : AOverrides)
-    xml.Raw("  <Override").Attr("PartName", "/" + part).Attr("ContentType", type).Raw("/>\r\n");
-  xml.Raw("</Types>");
-  return std::move(xml.Data());
-}
-
-// The relationship written again for a kept one, under a new id: a target
-// inside the package is named from the package root, so it stays right
-// wherever the source part is written.
-TRelOut KeptRelOut(const TsKeptRelationship& ARel, const std::string& AId) {
-  TRelOut r{AId, ARel.Type, ARel.Target, ARel.IsExternal()};
-  if (!r.External && !ARel.PartName.empty()) r.Target = "/" + ARel.PartName;
-  return r;
-}
 
 std::string FileExtensionOf(const std::string& APartName) {
   const size_t dot = APartName.rfind('.');
@@ -91,17 +38,6 @@ bool SheetHasComments(const TsWorksheet& ASheet) {
   for (const TsComment* c : ASheet.Comments.GetEnumerator())
     if (c->Row < OOXML_MAX_ROW_COUNT && c->Col < OOXML_MAX_COL_COUNT) return true;
   return false;
-}
-
-// A name beside AFileName that no file has yet.
-std::string TempNameBeside(const std::string& AFileName) {
-  static std::atomic<unsigned> counter{0};
-  for (;;) {
-    std::string name = AFileName + ".tabulon-" + std::to_string(getpid()) + "-" +
-                       std::to_string(counter++) + ".tmp";
-    struct stat st {};
-    if (stat(name.c_str(), &st) != 0) return name;
-  }
 }
 
 }  // namespace
@@ -198,7 +134,6 @@ void TsSpreadOOXMLWriter::Package(TsXlsxPackageWriter& APackage, bool AMacroEnab
     TSheetOut& out = sheets[static_cast<size_t>(i)];
     const TsKeptSheet* ks = kept.FindSheet(&sheet);
     if (ks && !ks->IsWorksheet) continue;  // written back from its kept part
-    FCurSheetNum = i;
     out.Links.Kept = ks;
     out.Name = freeName("xl/worksheets/sheet", nextSheetNumber, ".xml");
     if (SheetHasComments(sheet)) {
@@ -222,7 +157,7 @@ void TsSpreadOOXMLWriter::Package(TsXlsxPackageWriter& APackage, bool AMacroEnab
     out.Part = std::make_unique<TsTempFile>();
     {
       TsXmlWriter xml(out.Part->File());
-      WriteWorksheet(sheet, xml, out.Links);
+      WriteWorksheet(sheet, i, xml, out.Links);
     }
     if (out.Links.VmlDrawing > 0) {
       out.Comments = WriteComments(sheet);
@@ -236,7 +171,7 @@ void TsSpreadOOXMLWriter::Package(TsXlsxPackageWriter& APackage, bool AMacroEnab
   // Relationships of the workbook: sheets, styles, shared strings, then the
   // kept ones under new ids.
   std::string styles = WriteStyles();
-  std::vector<TRelOut> wbRels;
+  std::vector<TsRelationshipOut> wbRels;
   for (int i = 0; i < sheetCount; ++i) {
     const TsKeptSheet* ks = kept.FindSheet(wb.GetWorksheetByIndex(i));
     const std::string id = "rId" + std::to_string(i + 1);
@@ -244,9 +179,9 @@ void TsSpreadOOXMLWriter::Package(TsXlsxPackageWriter& APackage, bool AMacroEnab
       wbRels.push_back({id, ks->RelType, "/" + ks->PartName, false});
     else
       wbRels.push_back(
-          {id, RelType("worksheet"), sheets[static_cast<size_t>(i)].Name.substr(3), false});
+          {id, OfficeRelType("worksheet"), sheets[static_cast<size_t>(i)].Name.substr(3), false});
   }
-  wbRels.push_back({"rId" + std::to_string(sheetCount + 1), RelType("styles"), "styles.xml"});
+  wbRels.push_back({"rId" + std::to_string(sheetCount + 1), OfficeRelType("styles"), "styles.xml"});
   TsRelIdMap wbIds;
   int next = sheetCount + 3;
   for (const TsKeptRelationship& rel : kept.WorkbookRelationships()) {
@@ -254,7 +189,7 @@ void TsSpreadOOXMLWriter::Package(TsXlsxPackageWriter& APackage, bool AMacroEnab
     if (!rel.IsExternal() && !rel.PartName.empty() && !kept.FindPart(rel.PartName)) continue;
     const std::string id = "rId" + std::to_string(next++);
     wbIds[rel.Id] = id;
-    wbRels.push_back(KeptRelOut(rel, id));
+    wbRels.push_back(KeptRelationshipOut(rel, id));
   }
   std::string workbook = WriteWorkbook(wbIds);
   std::string sst;
@@ -262,15 +197,16 @@ void TsSpreadOOXMLWriter::Package(TsXlsxPackageWriter& APackage, bool AMacroEnab
     TsXmlWriter xml;
     FSharedStrings.WritePart(wb, xml);
     sst = std::move(xml.Data());
-    wbRels.push_back(
-        {"rId" + std::to_string(sheetCount + 2), RelType("sharedStrings"), "sharedStrings.xml"});
+    wbRels.push_back({"rId" + std::to_string(sheetCount + 2), OfficeRelType("sharedStrings"),
+                      "sharedStrings.xml"});
   }
 
-  std::vector<TRelOut> rootRels{{"rId1", RelType("officeDocument"), "xl/workbook.xml"}};
+  std::vector<TsRelationshipOut> rootRels{
+      {"rId1", OfficeRelType("officeDocument"), "xl/workbook.xml"}};
   next = 2;
   for (const TsKeptRelationship& rel : kept.PackageRelationships())
     if (rel.IsExternal() || rel.PartName.empty() || taken.count(rel.PartName))
-      rootRels.push_back(KeptRelOut(rel, "rId" + std::to_string(next++)));
+      rootRels.push_back(KeptRelationshipOut(rel, "rId" + std::to_string(next++)));
 
   // Content types: of the parts that exist.
   std::map<std::string, std::string> defaults{
@@ -340,17 +276,12 @@ void TsSpreadOOXMLWriter::WriteToFile(const std::string& AFileName, bool AOverwr
   Package(pkg, macro);
   // The archive goes to a new file beside the target, which replaces the
   // target only once it is complete.
-  const std::string temp = TempNameBeside(AFileName);
+  TsFileReplacement temp(AFileName);
   try {
-    pkg.SaveToFile(temp);
-    if (exists && S_ISREG(st.st_mode)) chmod(temp.c_str(), st.st_mode & 07777);
-    std::error_code ec;
-    std::filesystem::rename(temp, AFileName, ec);
-    if (ec)
-      throw ETabulonWriter(FormatMsg("Cannot replace file \"%s\": %s", AFileName, ec.message()));
-  } catch (...) {
-    std::remove(temp.c_str());
-    throw;
+    pkg.SaveToFile(temp.Path());
+    temp.Commit();
+  } catch (const ETabulonWriter& e) {
+    throw ETabulonWriter(temp.NamingTarget(e.what()));
   }
 }
 

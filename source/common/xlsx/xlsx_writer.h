@@ -14,6 +14,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/kept_parts.h"
@@ -48,22 +49,6 @@ class TsSpreadOOXMLWriter : public TsCustomSpreadWriter {
   void WriteToStream(TStream* AStream, TsStreamParams AParams) override;
   void AddBuiltinNumFormats() override;
 
-  // Per cell: the "c" element into the sheet part being written (the
-  // stream argument is not used: cells go to the current sheet part).
-  void WriteCellToStream(TStream* AStream, TCell* ACell) override;
-  void WriteBlank(TStream* AStream, uint32_t ARow, uint32_t ACol, TCell* ACell) override;
-  void WriteBool(TStream* AStream, uint32_t ARow, uint32_t ACol, bool AValue,
-                 TCell* ACell) override;
-  void WriteDateTime(TStream* AStream, uint32_t ARow, uint32_t ACol, double AValue,
-                     TCell* ACell) override;
-  void WriteError(TStream* AStream, uint32_t ARow, uint32_t ACol, TsErrorValue AValue,
-                  TCell* ACell) override;
-  void WriteFormula(TStream* AStream, uint32_t ARow, uint32_t ACol, TCell* ACell) override;
-  void WriteLabel(TStream* AStream, uint32_t ARow, uint32_t ACol, const std::string& AValue,
-                  TCell* ACell) override;
-  void WriteNumber(TStream* AStream, uint32_t ARow, uint32_t ACol, double AValue,
-                   TCell* ACell) override;
-
   // The date system serials are written in (from the settings).
   TDateMode GetDateMode() const { return FDateMode; }
   void SetDateMode(TDateMode AValue) { FDateMode = AValue; }
@@ -83,13 +68,34 @@ class TsSpreadOOXMLWriter : public TsCustomSpreadWriter {
     TsRelIdMap KeptIds;
     TsKeptElementWriter* KeptWriter = nullptr;
   };
+  // What writing one sheet part needs, handed down its calls.
+  struct TSheetContext {
+    TsWorksheet& Sheet;
+    TsXmlWriter& Xml;
+    int32_t Index;  // of the sheet in the workbook
+    TSheetRels& Rels;
+    const TsKeptSheet* Kept;  // what the file held beyond the model; nullptr for none
+    std::string RowText;      // of the row being written ("12"), for the cell references
+  };
 
   void Package(TsXlsxPackageWriter& APackage, bool AMacroEnabled);
   // The formula element kept for a cell, when the cell was not edited since
   // reading (with AModelFormula the formula the model holds now).
-  const TsKeptFormula* KeptFormulaOf(const TCell* ACell, const std::string& AModelFormula) const;
+  static const TsKeptFormula* KeptFormulaOf(const TSheetContext& AContext, const TCell* ACell,
+                                            const std::string& AModelFormula);
   double SerialOf(const TCell* ACell, double AValue) const;
-  void WriteFormulaCell(uint32_t ARow, uint32_t ACol, TCell* ACell, const std::string& AElement);
+  // cells (xlsx_writer_sheet.cpp): the "c" element of a cell, by what it holds
+  void WriteCell(TSheetContext& AContext, TCell* ACell);
+  void WriteCellValue(TSheetContext& AContext, TCell* ACell);
+  void WriteCellStart(TSheetContext& AContext, const TCell* ACell, const char* AType,
+                      bool AEmpty = false);
+  void WriteBlank(TSheetContext& AContext, const TCell* ACell);
+  void WriteBool(TSheetContext& AContext, const TCell* ACell, bool AValue);
+  void WriteError(TSheetContext& AContext, const TCell* ACell, TsErrorValue AValue);
+  void WriteNumber(TSheetContext& AContext, const TCell* ACell, double AValue);
+  void WriteLabel(TSheetContext& AContext, const TCell* ACell, std::string_view AValue);
+  void WriteFormula(TSheetContext& AContext, TCell* ACell);
+  void WriteFormulaCell(TSheetContext& AContext, const TCell* ACell, const std::string& AElement);
   // styles (xlsx_writer_styles.cpp)
   void ListAllFills();
   void ListAllBorders();
@@ -100,14 +106,13 @@ class TsSpreadOOXMLWriter : public TsCustomSpreadWriter {
   std::string WriteWorkbook(const TsRelIdMap& AKeptIds);
   void WriteDefinedNames(TsXmlWriter& AXml);
   // sheets (xlsx_writer_sheet.cpp, xlsx_writer_sheet_extras.cpp)
-  void WriteWorksheet(TsWorksheet& ASheet, TsXmlWriter& AXml, TSheetRels& ARels);
-  void WriteSheetViews(TsWorksheet& ASheet, TsXmlWriter& AXml);
-  void WriteCols(TsWorksheet& ASheet, TsXmlWriter& AXml);
-  void WriteSheetData(TsWorksheet& ASheet, TsXmlWriter& AXml);
-  void WriteVirtualSheetData(TsWorksheet& ASheet, TsXmlWriter& AXml);
-  void WriteRowStart(TsXmlWriter& AXml, uint32_t ARow, const TRow* ARecord,
+  void WriteWorksheet(TsWorksheet& ASheet, int32_t AIndex, TsXmlWriter& AXml, TSheetRels& ARels);
+  void WriteSheetViews(TSheetContext& AContext);
+  void WriteCols(TSheetContext& AContext);
+  void WriteSheetData(TSheetContext& AContext);
+  void WriteVirtualSheetData(TSheetContext& AContext);
+  void WriteRowStart(TSheetContext& AContext, uint32_t ARow, const TRow* ARecord,
                      const std::string* AExtra = nullptr);
-  void WriteCellStart(uint32_t ARow, uint32_t ACol, TCell* ACell, const char* AType);
   void WriteSheetExtras(TsWorksheet& ASheet, TsXmlWriter& AXml, TSheetRels& ARels);
   std::string WriteSheetRels(const TSheetRels& ARels);
   // comments (xlsx_writer_comments.cpp)
@@ -124,19 +129,12 @@ class TsSpreadOOXMLWriter : public TsCustomSpreadWriter {
   std::vector<const TsCellFormat*> FFillList;
   std::vector<const TsCellFormat*> FBorderList;
   TsXlsxSharedStrings FSharedStrings;
-  // The sheet being written and its part.
-  int32_t FCurSheetNum = 0;
-  TsWorksheet* FCurSheet = nullptr;
-  TsXmlWriter* FXml = nullptr;
-  const TsKeptSheet* FCurKept = nullptr;
   // Shape-id blocks of note shapes: the next free block of 1024 ids.
   int32_t FNextVmlBlock = 1;
   int32_t FVmlDrawingCounter = 1;
   // Texts handed out in virtual mode, kept until the shared strings are
   // written.
   std::deque<std::string> FVirtualTexts;
-  // Row text of the current row ("12") for the cell references.
-  std::string FRowText;
 };
 
 }  // namespace tabulon

@@ -35,19 +35,24 @@ bool InLimits(const TsComment& AComment) {
 
 std::string TsSpreadOOXMLWriter::WriteComments(TsWorksheet& ASheet) {
   TsXmlWriter xml;
-  xml.Raw(XML_HEADER);
-  xml.Raw("<comments xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">");
-  xml.Raw("<authors><author></author></authors><commentList>");
+  xml.Declaration()
+      .StartElement("comments")
+      .Attr("xmlns", "http://schemas.openxmlformats.org/spreadsheetml/2006/main");
+  xml.StartElement("authors").StartElement("author").EndElement("author").EndElement("authors");
+  xml.StartElement("commentList");
   for (const TsComment* c : ASheet.Comments.GetEnumerator()) {
     if (!InLimits(*c)) continue;
-    xml.Raw("<comment").Attr("ref", GetCellString(c->Row, c->Col)).Raw(" authorId=\"0\">");
-    xml.Raw(
-        "<text><r><rPr><sz val=\"9\"/><color rgb=\"FF000000\"/><rFont val=\"Arial\"/>"
-        "<charset val=\"1\"/></rPr><t xml:space=\"preserve\">");
-    xml.StringItem(CommentText(c->Text));
-    xml.Raw("</t></r></text></comment>");
+    xml.StartElement("comment").Attr("ref", GetCellString(c->Row, c->Col)).Attr("authorId", "0");
+    xml.StartElement("text").StartElement("r").StartElement("rPr");
+    xml.EmptyElement("sz").Attr("val", "9");
+    xml.EmptyElement("color").Attr("rgb", "FF000000");
+    xml.EmptyElement("rFont").Attr("val", "Arial");
+    xml.EmptyElement("charset").Attr("val", "1");
+    xml.EndElement("rPr");
+    xml.StartElement("t").Attr("xml:space", "preserve").StringItem(CommentText(c->Text));
+    xml.EndElement("t").EndElement("r").EndElement("text").EndElement("comment");
   }
-  xml.Raw("</commentList></comments>");
+  xml.EndElement("commentList").EndElement("comments");
   return std::move(xml.Data());
 }
 
@@ -63,53 +68,75 @@ std::string TsSpreadOOXMLWriter::WriteVmlDrawing(TsWorksheet& ASheet) {
   const int32_t blocks = static_cast<int32_t>((count + 1022) / 1023);
   FNextVmlBlock += std::max(blocks, 1);
 
+  // The part is laid out for people, one element a line, as applications
+  // write it.
   TsXmlWriter xml;
-  xml.Raw(
-      "<xml xmlns:v=\"urn:schemas-microsoft-com:vml\" "
-      "xmlns:o=\"urn:schemas-microsoft-com:office:office\" "
-      "xmlns:x=\"urn:schemas-microsoft-com:office:excel\">\r\n");
-  xml.Raw(" <o:shapelayout v:ext=\"edit\">\r\n  <o:idmap v:ext=\"edit\" data=\"");
+  xml.StartElement("xml")
+      .Attr("xmlns:v", "urn:schemas-microsoft-com:vml")
+      .Attr("xmlns:o", "urn:schemas-microsoft-com:office:office")
+      .Attr("xmlns:x", "urn:schemas-microsoft-com:office:excel");
+  xml.Spacing("\r\n ").StartElement("o:shapelayout").Attr("v:ext", "edit");
+  std::string idmap;
   for (int32_t b = 0; b < std::max(blocks, 1); ++b) {
-    if (b > 0) xml.Raw(',');
-    xml.Int(firstBlock + b);
+    if (b > 0) idmap += ',';
+    idmap += std::to_string(firstBlock + b);
   }
-  xml.Raw("\"/>\r\n </o:shapelayout>\r\n");
-  xml.Raw(
-      " <v:shapetype id=\"_x0000_t202\" coordsize=\"21600,21600\" o:spt=\"202\" "
-      "path=\"m,l,21600r21600,l21600,xe\">\r\n"
-      "  <v:stroke joinstyle=\"miter\"/>\r\n"
-      "  <v:path gradientshapeok=\"t\" o:connecttype=\"rect\"/>\r\n"
-      " </v:shapetype>\r\n");
+  xml.Spacing("\r\n  ").EmptyElement("o:idmap").Attr("v:ext", "edit").Attr("data", idmap);
+  xml.Spacing("\r\n ").EndElement("o:shapelayout");
+  xml.Spacing("\r\n ")
+      .StartElement("v:shapetype")
+      .Attr("id", "_x0000_t202")
+      .Attr("coordsize", "21600,21600")
+      .Attr("o:spt", "202")
+      .Attr("path", "m,l,21600r21600,l21600,xe");
+  xml.Spacing("\r\n  ").EmptyElement("v:stroke").Attr("joinstyle", "miter");
+  xml.Spacing("\r\n  ")
+      .EmptyElement("v:path")
+      .Attr("gradientshapeok", "t")
+      .Attr("o:connecttype", "rect");
+  xml.Spacing("\r\n ").EndElement("v:shapetype").Spacing("\r\n");
   int64_t k = 0;
   for (const TsComment* c : ASheet.Comments.GetEnumerator()) {
     if (!InLimits(*c)) continue;
     const int64_t id = int64_t{1024} * (firstBlock + k / 1023) + 1 + k % 1023;
     ++k;
-    xml.Raw(" <v:shape id=\"_x0000_s").Int(id).Raw("\" type=\"#_x0000_t202\"");
-    xml.Raw(" style=\"position:absolute;margin-left:59.25pt;margin-top:1.5pt;width:108pt;");
-    xml.Raw("height:59.25pt;z-index:").Int(k).Raw(";visibility:hidden\"");
-    xml.Raw(" fillcolor=\"#ffffe1\" o:insetmode=\"auto\">\r\n");
-    xml.Raw(
-        "  <v:fill color2=\"#ffffe1\"/>\r\n"
-        "  <v:shadow on=\"t\" color=\"black\" obscured=\"t\"/>\r\n"
-        "  <v:path o:connecttype=\"none\"/>\r\n"
-        "  <v:textbox style=\"mso-direction-alt:auto\">\r\n"
-        "   <div style=\"text-align:left\"></div>\r\n"
-        "  </v:textbox>\r\n"
-        "  <x:ClientData ObjectType=\"Note\">\r\n"
-        "   <x:MoveWithCells/>\r\n"
-        "   <x:SizeWithCells/>\r\n");
+    xml.Spacing(" ")
+        .StartElement("v:shape")
+        .Attr("id", "_x0000_s" + std::to_string(id))
+        .Attr("type", "#_x0000_t202")
+        .Attr("style",
+              "position:absolute;margin-left:59.25pt;margin-top:1.5pt;width:108pt;"
+              "height:59.25pt;z-index:" +
+                  std::to_string(k) + ";visibility:hidden")
+        .Attr("fillcolor", "#ffffe1")
+        .Attr("o:insetmode", "auto");
+    xml.Spacing("\r\n  ").EmptyElement("v:fill").Attr("color2", "#ffffe1");
+    xml.Spacing("\r\n  ")
+        .EmptyElement("v:shadow")
+        .Attr("on", "t")
+        .Attr("color", "black")
+        .Attr("obscured", "t");
+    xml.Spacing("\r\n  ").EmptyElement("v:path").Attr("o:connecttype", "none");
+    xml.Spacing("\r\n  ").StartElement("v:textbox").Attr("style", "mso-direction-alt:auto");
+    xml.Spacing("\r\n   ").StartElement("div").Attr("style", "text-align:left").EndElement("div");
+    xml.Spacing("\r\n  ").EndElement("v:textbox");
+    xml.Spacing("\r\n  ").StartElement("x:ClientData").Attr("ObjectType", "Note");
+    xml.Spacing("\r\n   ").EmptyElement("x:MoveWithCells");
+    xml.Spacing("\r\n   ").EmptyElement("x:SizeWithCells");
     // The box to the right of the cell, two columns wide and four rows
     // high, as applications place a new note.
     const uint32_t col = c->Col + 1, row = c->Row > 0 ? c->Row - 1 : 0;
-    xml.Raw("   <x:Anchor>").Int(col).Raw(", 15, ").Int(row).Raw(", 2, ");
-    xml.Int(col + 2).Raw(", 15, ").Int(row + 4).Raw(", 16</x:Anchor>\r\n");
-    xml.Raw("   <x:AutoFill>False</x:AutoFill>\r\n");
-    xml.Raw("   <x:Row>").Int(c->Row).Raw("</x:Row>\r\n");
-    xml.Raw("   <x:Column>").Int(c->Col).Raw("</x:Column>\r\n");
-    xml.Raw("  </x:ClientData>\r\n </v:shape>\r\n");
+    const std::string anchor = std::to_string(col) + ", 15, " + std::to_string(row) + ", 2, " +
+                               std::to_string(col + 2) + ", 15, " + std::to_string(row + 4) +
+                               ", 16";
+    xml.Spacing("\r\n   ").StartElement("x:Anchor").Text(anchor).EndElement("x:Anchor");
+    xml.Spacing("\r\n   ").StartElement("x:AutoFill").Text("False").EndElement("x:AutoFill");
+    xml.Spacing("\r\n   ").StartElement("x:Row").Int(c->Row).EndElement("x:Row");
+    xml.Spacing("\r\n   ").StartElement("x:Column").Int(c->Col).EndElement("x:Column");
+    xml.Spacing("\r\n  ").EndElement("x:ClientData");
+    xml.Spacing("\r\n ").EndElement("v:shape").Spacing("\r\n");
   }
-  xml.Raw("</xml>");
+  xml.EndElement("xml");
   return std::move(xml.Data());
 }
 

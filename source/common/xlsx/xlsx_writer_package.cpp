@@ -4,6 +4,7 @@
 
 #include "core/core_types.h"
 #include "core/streams.h"
+#include "xlsx/xml_writer.h"
 
 namespace tabulon {
 
@@ -37,6 +38,59 @@ std::FILE* TsTempFile::Release() {
   std::FILE* f = FFile;
   FFile = nullptr;
   return f;
+}
+
+std::string OfficeRelType(const char* AType) {
+  return std::string("http://schemas.openxmlformats.org/officeDocument/2006/relationships/") +
+         AType;
+}
+
+std::string RelationshipsPart(const std::vector<TsRelationshipOut>& ARels) {
+  TsXmlWriter xml;
+  xml.Declaration()
+      .StartElement("Relationships")
+      .Attr("xmlns", "http://schemas.openxmlformats.org/package/2006/relationships")
+      .Spacing("\r\n");
+  for (const TsRelationshipOut& r : ARels) {
+    xml.Spacing("  ")
+        .EmptyElement("Relationship")
+        .Attr("Id", r.Id)
+        .Attr("Type", r.Type)
+        .Attr("Target", r.Target);
+    if (r.External) xml.Attr("TargetMode", "External");
+    xml.Spacing("\r\n");
+  }
+  xml.EndElement("Relationships");
+  return std::move(xml.Data());
+}
+
+std::string ContentTypesPart(const std::map<std::string, std::string>& ADefaults,
+                             const std::vector<std::pair<std::string, std::string>>& AOverrides) {
+  TsXmlWriter xml;
+  xml.Declaration()
+      .StartElement("Types")
+      .Attr("xmlns", "http://schemas.openxmlformats.org/package/2006/content-types")
+      .Spacing("\r\n");
+  for (const auto& [ext, type] : ADefaults)
+    xml.Spacing("  ")
+        .EmptyElement("Default")
+        .Attr("Extension", ext)
+        .Attr("ContentType", type)
+        .Spacing("\r\n");
+  for (const auto& [part, type] : AOverrides)
+    xml.Spacing("  ")
+        .EmptyElement("Override")
+        .Attr("PartName", "/" + part)
+        .Attr("ContentType", type)
+        .Spacing("\r\n");
+  xml.EndElement("Types");
+  return std::move(xml.Data());
+}
+
+TsRelationshipOut KeptRelationshipOut(const TsKeptRelationship& ARel, const std::string& AId) {
+  TsRelationshipOut r{AId, ARel.Type, ARel.Target, ARel.IsExternal()};
+  if (!r.External && !ARel.PartName.empty()) r.Target = "/" + ARel.PartName;
+  return r;
 }
 
 TsXlsxPackageWriter::TsXlsxPackageWriter() = default;

@@ -4,9 +4,13 @@
 #pragma once
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "model/kept_parts.h"
 
 struct zip;
 
@@ -29,6 +33,28 @@ class TsTempFile {
  private:
   std::FILE* FFile = nullptr;
 };
+
+// One relationship of a relationship part being written.
+struct TsRelationshipOut {
+  std::string Id;
+  std::string Type;  // the whole type URI
+  std::string Target;
+  bool External = false;
+};
+
+// The whole type URI of a relationship type of the format ("worksheet").
+std::string OfficeRelType(const char* AType);
+// The relationship written again for a kept one, under a new id: a target
+// inside the package is named from the package root, so it stays right
+// wherever the source part is written.
+TsRelationshipOut KeptRelationshipOut(const TsKeptRelationship& ARel, const std::string& AId);
+// A relationship part ("_rels/.rels", "xl/_rels/workbook.xml.rels" ...)
+// from its list, in the list's order.
+std::string RelationshipsPart(const std::vector<TsRelationshipOut>& ARels);
+// The content-type list: defaults by extension, then the parts that name
+// their own (part name without the leading "/", content type).
+std::string ContentTypesPart(const std::map<std::string, std::string>& ADefaults,
+                             const std::vector<std::pair<std::string, std::string>>& AOverrides);
 
 class TsXlsxPackageWriter {
  public:

@@ -34,9 +34,9 @@ bool HasLeadingOrTrailingSpace(std::string_view AText) {
 }
 
 void WriteT(TsXmlWriter& AXml, std::string_view AText) {
-  AXml.Raw(HasLeadingOrTrailingSpace(AText) ? "<t xml:space=\"preserve\">" : "<t>");
-  AXml.StringItem(AText);
-  AXml.Raw("</t>");
+  AXml.StartElement("t");
+  if (HasLeadingOrTrailingSpace(AText)) AXml.Attr("xml:space", "preserve");
+  AXml.StringItem(AText).EndElement("t");
 }
 
 // Byte offset of the code point with 0-based index AChars (clamped).
@@ -101,9 +101,9 @@ void WriteStringItem(const TsWorkbook& AWorkbook, TsXmlWriter& AXml, std::string
   const TsRichTextParams& runs = *ARuns;
   size_t firstByte = ByteOffsetOfChar(AText, int64_t{runs.front().FirstIndex} - 1);
   if (firstByte > 0) {
-    AXml.Raw("<r>");
+    AXml.StartElement("r");
     WriteT(AXml, AText.substr(0, firstByte));
-    AXml.Raw("</r>");
+    AXml.EndElement("r");
   }
   for (size_t k = 0; k < runs.size(); ++k) {
     size_t from = ByteOffsetOfChar(AText, int64_t{runs[k].FirstIndex} - 1);
@@ -111,25 +111,26 @@ void WriteStringItem(const TsWorkbook& AWorkbook, TsXmlWriter& AXml, std::string
                                     : AText.size();
     if (from < firstByte) from = firstByte;
     if (to <= from) continue;
-    AXml.Raw("<r>");
+    AXml.StartElement("r");
     const TsFont* font = AWorkbook.GetFont(runs[k].FontIndex);
     if (font == nullptr) font = AWorkbook.GetDefaultFont();
     if (font != nullptr) WriteFont(AXml, *font, false, &AWorkbook.GetKeptPackage().ColorSources());
     WriteT(AXml, AText.substr(from, to - from));
-    AXml.Raw("</r>");
+    AXml.EndElement("r");
   }
 }
 
 void TsXlsxSharedStrings::WritePart(const TsWorkbook& AWorkbook, TsXmlWriter& AXml) const {
-  AXml.Raw(XML_HEADER);
-  AXml.Raw("<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"");
-  AXml.Attr("count", FCount).Attr("uniqueCount", UniqueCount()).Raw('>');
+  AXml.Declaration().StartElement("sst");
+  AXml.Attr("xmlns", "http://schemas.openxmlformats.org/spreadsheetml/2006/main")
+      .Attr("count", FCount)
+      .Attr("uniqueCount", UniqueCount());
   for (const TEntry& e : FEntries) {
-    AXml.Raw("<si>");
+    AXml.StartElement("si");
     WriteStringItem(AWorkbook, AXml, e.Text, e.Runs);
-    AXml.Raw("</si>");
+    AXml.EndElement("si");
   }
-  AXml.Raw("</sst>");
+  AXml.EndElement("sst");
 }
 
 }  // namespace tabulon

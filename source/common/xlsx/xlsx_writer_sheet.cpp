@@ -52,37 +52,44 @@ const char* ErrorText(TsErrorValue AValue) {
   return text.c_str();
 }
 
-void WriteCellRef(TsXmlWriter& AXml, uint32_t ACol, const std::string& ARowText,
-                  std::vector<std::string>& AColCache) {
+// The reference of a cell of the row whose text is ARowText ("B12"), with
+// the column letters made once per column.
+const std::string& CellRef(uint32_t ACol, const std::string& ARowText,
+                           std::vector<std::string>& AColCache, std::string& ABuf) {
   if (ACol >= AColCache.size()) AColCache.resize(ACol + 1);
   std::string& letters = AColCache[ACol];
   if (letters.empty()) letters = GetColString(ACol);
-  AXml.Raw(letters).Raw(ARowText);
+  ABuf.assign(letters).append(ARowText);
+  return ABuf;
 }
 
 thread_local std::vector<std::string> tColLetters;
+thread_local std::string tCellRef;
 
 }  // namespace
 
 // ---------------------------------------------------------------------------
 // Cells
 
-void TsSpreadOOXMLWriter::WriteCellStart(uint32_t ARow, uint32_t ACol, TCell* ACell,
-                                         const char* AType) {
-  (void)ARow;
-  TsXmlWriter& xml = *FXml;
-  xml.Raw("<c r=\"");
-  WriteCellRef(xml, ACol, FRowText, tColLetters);
-  xml.Raw('"');
-  if (ACell != nullptr && ACell->FormatIndex > 0) xml.Attr("s", ACell->FormatIndex);
-  if (AType != nullptr) xml.Raw(" t=\"").Raw(AType).Raw('"');
+void TsSpreadOOXMLWriter::WriteCellStart(TSheetContext& AContext, const TCell* ACell,
+                                         const char* AType, bool AEmpty) {
+  TsXmlWriter& xml = AContext.Xml;
+  if (AEmpty)
+    xml.EmptyElement("c");
+  else
+    xml.StartElement("c");
+  xml.Attr("r", CellRef(ACell->Col, AContext.RowText, tColLetters, tCellRef));
+  if (ACell->FormatIndex > 0) xml.Attr("s", ACell->FormatIndex);
+  if (AType != nullptr) xml.Attr("t", AType);
 }
 
-const TsKeptFormula* TsSpreadOOXMLWriter::KeptFormulaOf(const TCell* ACell,
-                                                        const std::string& AModelFormula) const {
-  if (FCurKept == nullptr || FCurKept->Formulas.empty()) return nullptr;
-  auto it = FCurKept->Formulas.find(TsKeptSheet::CellKey(ACell->Row, ACell->Col));
-  if (it == FCurKept->Formulas.end()) return nullptr;
+const TsKeptFormula* TsSpreadOOXMLWriter::KeptFormulaOf(const TSheetContext& AContext,
+                                                        const TCell* ACell,
+                                                        const std::string& AModelFormula) {
+  if (AContext.Kept == nullptr || AContext.Kept->Formulas.empty()) return nullptr;
+  const auto& formulas = AContext.Kept->Formulas;
+  auto it = formulas.find(TsKeptSheet::CellKey(ACell->Row, ACell->Col));
+  if (it == formulas.end()) return nullptr;
   const TsKeptFormula& k = it->second;
   // Written again only while the cell holds what it held after reading.
   if (k.ContentType != ACell->ContentType || k.ModelFormula != AModelFormula) return nullptr;
@@ -102,51 +109,67 @@ const TsKeptFormula* TsSpreadOOXMLWriter::KeptFormulaOf(const TCell* ACell,
   }
 }
 
-void TsSpreadOOXMLWriter::WriteCellToStream(TStream* AStream, TCell* ACell) {
-  if (ACell == nullptr || FXml == nullptr) return;
-  if (FCurKept != nullptr && !FCurKept->Formulas.empty()) {
-    const std::string model = HasFormula(ACell) ? FCurSheet->ReadFormula(ACell) : std::string();
-    if (const TsKeptFormula* k = KeptFormulaOf(ACell, model)) {
-      WriteFormulaCell(ACell->Row, ACell->Col, ACell, k->Xml);
+void TsSpreadOOXMLWriter::WriteCell(TSheetContext& AContext, TCell* ACell) {
+  if (AContext.Kept != nullptr && !AContext.Kept->Formulas.empty()) {
+    const std::string model = HasFormula(ACell) ? AContext.Sheet.ReadFormula(ACell) : std::string();
+    if (const TsKeptFormula* k = KeptFormulaOf(AContext, ACell, model)) {
+      WriteFormulaCell(AContext, ACell, k->Xml);
       return;
     }
   }
   if (HasFormula(ACell))
-    WriteFormula(AStream, ACell->Row, ACell->Col, ACell);
+    WriteFormula(AContext, ACell);
   else
-    WriteCellValue(AStream, ACell);
+    WriteCellValue(AContext, ACell);
 }
 
-void TsSpreadOOXMLWriter::WriteBlank(TStream*, uint32_t ARow, uint32_t ACol, TCell* ACell) {
-  WriteCellStart(ARow, ACol, ACell, nullptr);
-  FXml->Raw("/>");
+// The value (or the stored result of a formula); an empty cell or a formula
+// without result is a blank.
+void TsSpreadOOXMLWriter::WriteCellValue(TSheetContext& AContext, TCell* ACell) {
+  switch (ACell->ContentType) {
+    case cctNumber:
+      return WriteNumber(AContext, ACell, ACell->NumberValue);
+    case cctUTF8String:
+      return WriteLabel(AContext, ACell, ACell->UTF8StringValue);
+    case cctDateTime:
+      return WriteNumber(AContext, ACell, SerialOf(ACell, ACell->DateTimeValue));
+    case cctBool:
+      return WriteBool(AContext, ACell, ACell->BoolValue);
+    case cctError:
+      return WriteError(AContext, ACell, ACell->ErrorValue);
+    case cctEmpty:
+    case cctFormula:
+      return WriteBlank(AContext, ACell);
+  }
 }
 
-void TsSpreadOOXMLWriter::WriteBool(TStream*, uint32_t ARow, uint32_t ACol, bool AValue,
-                                    TCell* ACell) {
-  WriteCellStart(ARow, ACol, ACell, "b");
-  FXml->Raw(AValue ? "><v>1</v></c>" : "><v>0</v></c>");
+void TsSpreadOOXMLWriter::WriteBlank(TSheetContext& AContext, const TCell* ACell) {
+  WriteCellStart(AContext, ACell, nullptr, true);
 }
 
-void TsSpreadOOXMLWriter::WriteError(TStream*, uint32_t ARow, uint32_t ACol, TsErrorValue AValue,
-                                     TCell* ACell) {
+void TsSpreadOOXMLWriter::WriteBool(TSheetContext& AContext, const TCell* ACell, bool AValue) {
+  WriteCellStart(AContext, ACell, "b");
+  AContext.Xml.StartElement("v").Int(AValue ? 1 : 0).EndElement("v").EndElement("c");
+}
+
+void TsSpreadOOXMLWriter::WriteError(TSheetContext& AContext, const TCell* ACell,
+                                     TsErrorValue AValue) {
   const char* text = ErrorText(AValue);
   if (*text == 0) {
-    WriteBlank(nullptr, ARow, ACol, ACell);
+    WriteBlank(AContext, ACell);
     return;
   }
-  WriteCellStart(ARow, ACol, ACell, "e");
-  FXml->Raw("><v>").Raw(text).Raw("</v></c>");
+  WriteCellStart(AContext, ACell, "e");
+  AContext.Xml.StartElement("v").Text(text).EndElement("v").EndElement("c");
 }
 
-void TsSpreadOOXMLWriter::WriteNumber(TStream*, uint32_t ARow, uint32_t ACol, double AValue,
-                                      TCell* ACell) {
+void TsSpreadOOXMLWriter::WriteNumber(TSheetContext& AContext, const TCell* ACell, double AValue) {
   if (!std::isfinite(AValue)) {
-    WriteError(nullptr, ARow, ACol, errOverflow, ACell);
+    WriteError(AContext, ACell, errOverflow);
     return;
   }
-  WriteCellStart(ARow, ACol, ACell, nullptr);
-  FXml->Raw("><v>").Number(AValue).Raw("</v></c>");
+  WriteCellStart(AContext, ACell, nullptr);
+  AContext.Xml.StartElement("v").Number(AValue).EndElement("v").EndElement("c");
 }
 
 // The serial of a date-time value. A duration ("[h]:mm") is held as the
@@ -162,168 +185,167 @@ double TsSpreadOOXMLWriter::SerialOf(const TCell* ACell, double AValue) const {
   return ConvertDateTimeToExcelDateTime(AValue, FDateMode);
 }
 
-void TsSpreadOOXMLWriter::WriteDateTime(TStream*, uint32_t ARow, uint32_t ACol, double AValue,
-                                        TCell* ACell) {
-  WriteNumber(nullptr, ARow, ACol, SerialOf(ACell, AValue), ACell);
-}
-
-void TsSpreadOOXMLWriter::WriteLabel(TStream*, uint32_t ARow, uint32_t ACol,
-                                     const std::string& AValue, TCell* ACell) {
+void TsSpreadOOXMLWriter::WriteLabel(TSheetContext& AContext, const TCell* ACell,
+                                     std::string_view AValue) {
   std::string_view text = AValue;
   if (text.size() > static_cast<size_t>(MAX_CHARS_IN_TEXT_CELL) &&
       UTF8Length(text) > MAX_CHARS_IN_TEXT_CELL) {
     text = text.substr(0, PrefixBytes(text, MAX_CHARS_IN_TEXT_CELL));
-    FWorkbook->AddErrorMsg(rsTextTooLong, MAX_CHARS_IN_TEXT_CELL, GetCellString(ARow, ACol));
+    FWorkbook->AddErrorMsg(rsTextTooLong, MAX_CHARS_IN_TEXT_CELL,
+                           GetCellString(ACell->Row, ACell->Col));
   }
   const TsRichTextParams* runs =
-      ACell != nullptr && !ACell->RichTextParams.empty() ? &ACell->RichTextParams.Get() : nullptr;
+      !ACell->RichTextParams.empty() ? &ACell->RichTextParams.Get() : nullptr;
   const int32_t index = FSharedStrings.Add(text, runs);
-  WriteCellStart(ARow, ACol, ACell, "s");
-  FXml->Raw("><v>").Int(index).Raw("</v></c>");
+  WriteCellStart(AContext, ACell, "s");
+  AContext.Xml.StartElement("v").Int(index).EndElement("v").EndElement("c");
 }
 
-void TsSpreadOOXMLWriter::WriteFormula(TStream*, uint32_t ARow, uint32_t ACol, TCell* ACell) {
-  if (ACell == nullptr) return;
+void TsSpreadOOXMLWriter::WriteFormula(TSheetContext& AContext, TCell* ACell) {
   // The stored text (or the engine's print of the compiled formula).
-  std::string text = FCurSheet != nullptr ? FCurSheet->ReadFormula(ACell) : std::string();
+  std::string text = AContext.Sheet.ReadFormula(ACell);
   if (!text.empty() && text[0] == '=') text.erase(0, 1);
   if (text.empty()) {
     // Nothing to write as a formula: the cell keeps its value.
-    WriteCellValue(nullptr, ACell);
+    WriteCellValue(AContext, ACell);
     return;
   }
   TsXmlWriter element;
   // An array formula is written with the range it fills.
-  const TsFormula* formula =
-      FCurSheet != nullptr ? FCurSheet->Formulas.FindFormula(ACell) : nullptr;
+  const TsFormula* formula = AContext.Sheet.Formulas.FindFormula(ACell);
   TsCellRange arrayRange{};
   if (TsFormulaEngine* engine = GetFormulaEngine();
       formula != nullptr && engine != nullptr && engine->GetArrayFormula(*formula, arrayRange))
-    element.Raw("<f t=\"array\" ref=\"")
-        .Text(GetCellRangeString(arrayRange, rfAllRel, true))
-        .Raw("\">");
+    element.StartElement("f")
+        .Attr("t", "array")
+        .Attr("ref", GetCellRangeString(arrayRange, rfAllRel, true));
   else
-    element.Raw("<f>");
-  element.Text(text).Raw("</f>");
-  WriteFormulaCell(ARow, ACol, ACell, element.Data());
+    element.StartElement("f");
+  element.Text(text).EndElement("f");
+  WriteFormulaCell(AContext, ACell, element.Data());
 }
 
 // A formula cell: the formula element AElement and the cached result.
-void TsSpreadOOXMLWriter::WriteFormulaCell(uint32_t ARow, uint32_t ACol, TCell* ACell,
+void TsSpreadOOXMLWriter::WriteFormulaCell(TSheetContext& AContext, const TCell* ACell,
                                            const std::string& AElement) {
-  TsXmlWriter& xml = *FXml;
+  TsXmlWriter& xml = AContext.Xml;
   switch (ACell->ContentType) {
     case cctNumber:
     case cctDateTime: {
       double v = ACell->ContentType == cctNumber ? ACell->NumberValue
                                                  : SerialOf(ACell, ACell->DateTimeValue);
       if (!std::isfinite(v)) {
-        WriteCellStart(ARow, ACol, ACell, "e");
-        xml.Raw('>').Raw(AElement).Raw("<v>").Raw(STR_ERR_OVERFLOW).Raw("</v></c>");
+        WriteCellStart(AContext, ACell, "e");
+        xml.Raw(AElement).StartElement("v").Text(STR_ERR_OVERFLOW).EndElement("v");
       } else {
-        WriteCellStart(ARow, ACol, ACell, nullptr);
-        xml.Raw('>').Raw(AElement).Raw("<v>").Number(v).Raw("</v></c>");
+        WriteCellStart(AContext, ACell, nullptr);
+        xml.Raw(AElement).StartElement("v").Number(v).EndElement("v");
       }
       break;
     }
     case cctUTF8String:
-      WriteCellStart(ARow, ACol, ACell, "str");
-      xml.Raw('>').Raw(AElement).Raw("<v>").StringItem(ACell->UTF8StringValue);
-      xml.Raw("</v></c>");
+      WriteCellStart(AContext, ACell, "str");
+      xml.Raw(AElement).StartElement("v").StringItem(ACell->UTF8StringValue).EndElement("v");
       break;
     case cctBool:
-      WriteCellStart(ARow, ACol, ACell, "b");
-      xml.Raw('>').Raw(AElement).Raw(ACell->BoolValue ? "<v>1</v></c>" : "<v>0</v></c>");
+      WriteCellStart(AContext, ACell, "b");
+      xml.Raw(AElement).StartElement("v").Int(ACell->BoolValue ? 1 : 0).EndElement("v");
       break;
     case cctError: {
       const char* err = ErrorText(ACell->ErrorValue);
-      WriteCellStart(ARow, ACol, ACell, *err != 0 ? "e" : nullptr);
-      xml.Raw('>').Raw(AElement);
-      if (*err != 0) xml.Raw("<v>").Raw(err).Raw("</v>");
-      xml.Raw("</c>");
+      WriteCellStart(AContext, ACell, *err != 0 ? "e" : nullptr);
+      xml.Raw(AElement);
+      if (*err != 0) xml.StartElement("v").Text(err).EndElement("v");
       break;
     }
     case cctEmpty:
     case cctFormula:
-      WriteCellStart(ARow, ACol, ACell, nullptr);
-      xml.Raw('>').Raw(AElement).Raw("</c>");
+      WriteCellStart(AContext, ACell, nullptr);
+      xml.Raw(AElement);
       break;
   }
+  xml.EndElement("c");
 }
 
 // ---------------------------------------------------------------------------
 // The part's head
 
-void TsSpreadOOXMLWriter::WriteSheetViews(TsWorksheet& ASheet, TsXmlWriter& AXml) {
-  TsXmlWriter attrs;
+void TsSpreadOOXMLWriter::WriteSheetViews(TSheetContext& AContext) {
+  TsWorksheet& ASheet = AContext.Sheet;
+  TsXmlWriter& AXml = AContext.Xml;
+  TsXmlWriter V;
+  V.StartElement("sheetView");
   if (ASheet.Options.Contains(soPanesProtection) && FWorkbook->IsProtected())
-    attrs.Raw(" windowProtection=\"1\"");
-  if (!ASheet.Options.Contains(soShowGridLines)) attrs.Raw(" showGridLines=\"0\"");
-  if (!ASheet.Options.Contains(soShowHeaders)) attrs.Raw(" showRowColHeaders=\"0\"");
-  if (ASheet.GetBiDiMode() == bdRTL) attrs.Raw(" rightToLeft=\"1\"");
-  if (ActiveSheetIndex() == FCurSheetNum) attrs.Raw(" tabSelected=\"1\"");
+    V.Attr("windowProtection", "1");
+  if (!ASheet.Options.Contains(soShowGridLines)) V.Attr("showGridLines", "0");
+  if (!ASheet.Options.Contains(soShowHeaders)) V.Attr("showRowColHeaders", "0");
+  if (ASheet.GetBiDiMode() == bdRTL) V.Attr("rightToLeft", "1");
+  if (ActiveSheetIndex() == AContext.Index) V.Attr("tabSelected", "1");
   const double zoom = ASheet.GetZoomFactor();
   if (FWorkbook->Options.Contains(boWriteZoomFactor) && std::isfinite(zoom) &&
       std::fabs(zoom - 1.0) > 0.001) {
     double scale = std::round(zoom * 100.0);
     if (scale < 10) scale = 10;
     if (scale > 400) scale = 400;
-    attrs.Attr("zoomScale", static_cast<int64_t>(scale));
+    V.Attr("zoomScale", static_cast<int64_t>(scale));
   }
+  V.Attr("workbookViewId", "0");
   std::string active;
   if (ASheet.ActiveCellRow != UNASSIGNED_ROW_COL_INDEX &&
       ASheet.ActiveCellCol != UNASSIGNED_ROW_COL_INDEX &&
       ASheet.ActiveCellRow < OOXML_MAX_ROW_COUNT && ASheet.ActiveCellCol < OOXML_MAX_COL_COUNT)
     active = GetCellString(ASheet.ActiveCellRow, ASheet.ActiveCellCol);
 
-  TsXmlWriter V;
   auto selection = [&](const char* APane, const std::string& ACell) {
-    V.Raw("<selection");
+    V.EmptyElement("selection");
     if (APane != nullptr) V.Attr("pane", APane);
-    V.Attr("activeCell", ACell).Attr("sqref", ACell).Raw("/>");
+    V.Attr("activeCell", ACell).Attr("sqref", ACell);
   };
 
-  V.Raw("<sheetView").Raw(attrs.Data()).Raw(" workbookViewId=\"0\">");
   const int32_t L = std::clamp<int32_t>(ASheet.LeftPaneWidth, 0, OOXML_MAX_COL_COUNT - 1);
   const int32_t T = std::clamp<int32_t>(ASheet.TopPaneHeight, 0, OOXML_MAX_ROW_COUNT - 1);
   const bool frozen = ASheet.Options.Contains(soHasFrozenPanes) && (L > 0 || T > 0);
   if (frozen) {
     const std::string topLeft = GetCellString(static_cast<uint32_t>(T), static_cast<uint32_t>(L));
     const std::string a = active.empty() ? topLeft : active;
-    V.Raw("<pane");
+    V.EmptyElement("pane");
     if (L > 0) V.Attr("xSplit", L);
     if (T > 0) V.Attr("ySplit", T);
     V.Attr("topLeftCell", topLeft);
     if (L > 0 && T > 0) {
-      V.Raw(" activePane=\"bottomRight\" state=\"frozen\"/>");
+      V.Attr("activePane", "bottomRight").Attr("state", "frozen");
       selection("topRight", GetCellString(0, static_cast<uint32_t>(L)));
       selection("bottomLeft", GetCellString(static_cast<uint32_t>(T), 0));
       selection("bottomRight", a);
     } else if (L > 0) {
-      V.Raw(" activePane=\"topRight\" state=\"frozen\"/>");
+      V.Attr("activePane", "topRight").Attr("state", "frozen");
       selection("topRight", a);
     } else {
-      V.Raw(" activePane=\"bottomLeft\" state=\"frozen\"/>");
+      V.Attr("activePane", "bottomLeft").Attr("state", "frozen");
       selection("bottomLeft", a);
     }
   } else {
     selection(nullptr, active.empty() ? std::string("A1") : active);
   }
-  V.Raw("</sheetView>");
+  V.EndElement("sheetView");
   // What else the file's view held (page layout view, zero values hidden,
   // the top left cell ...) stays.
   const std::string view =
-      FCurKept ? FirstChildXml(FCurKept->Elements.FindOriginal("sheetViews"), "sheetView") : "";
-  AXml.Raw("<sheetViews>");
+      AContext.Kept ? FirstChildXml(AContext.Kept->Elements.FindOriginal("sheetViews"), "sheetView")
+                    : "";
+  AXml.StartElement("sheetViews");
   AXml.Raw(MergeWithOriginal(view.empty() ? nullptr : &view, V.Data(),
                              {"windowProtection", "showGridLines", "showRowColHeaders",
                               "rightToLeft", "tabSelected", "workbookViewId", "pane", "selection"},
                              {"pane", "selection", "pivotSelection", "extLst"}));
-  AXml.Raw("</sheetViews>");
+  AXml.EndElement("sheetViews");
 }
 
-void TsSpreadOOXMLWriter::WriteCols(TsWorksheet& ASheet, TsXmlWriter& AXml) {
-  if (ASheet.Cols.Empty() && (FCurKept == nullptr || FCurKept->ColAttributes.empty())) return;
+void TsSpreadOOXMLWriter::WriteCols(TSheetContext& AContext) {
+  TsWorksheet& ASheet = AContext.Sheet;
+  TsXmlWriter& AXml = AContext.Xml;
+  if (ASheet.Cols.Empty() && (AContext.Kept == nullptr || AContext.Kept->ColAttributes.empty()))
+    return;
   const TsWorkbook& wb = *FWorkbook;
   const double defWidth = ASheet.ReadDefaultColWidth(suChars);
   struct TColOut {
@@ -336,7 +358,7 @@ void TsSpreadOOXMLWriter::WriteCols(TsWorksheet& ASheet, TsXmlWriter& AXml) {
   };
   std::vector<TColOut> out;
   static const std::map<uint32_t, std::string> kNone;
-  const auto& keptCols = FCurKept != nullptr ? FCurKept->ColAttributes : kNone;
+  const auto& keptCols = AContext.Kept != nullptr ? AContext.Kept->ColAttributes : kNone;
   auto keptIt = keptCols.begin();
   auto extraOf = [&](uint32_t ACol) -> const std::string* {
     while (keptIt != keptCols.end() && keptIt->first < ACol) ++keptIt;
@@ -381,48 +403,46 @@ void TsSpreadOOXMLWriter::WriteCols(TsWorksheet& ASheet, TsXmlWriter& AXml) {
     out.push_back(c);
   }
   if (out.empty()) return;
-  AXml.Raw("<cols>");
+  AXml.StartElement("cols");
   for (const TColOut& c : out) {
-    AXml.Raw("<col").Attr("min", c.Min + 1).Attr("max", c.Max + 1);
+    AXml.EmptyElement("col").Attr("min", c.Min + 1).Attr("max", c.Max + 1);
     // A column of the default width is said so by giving none.
-    if (c.Custom) AXml.Raw(" width=\"").Number(std::round(c.Width * 1e6) / 1e6).Raw('"');
+    if (c.Custom) AXml.NumberAttr("width", std::round(c.Width * 1e6) / 1e6);
     if (c.Style > 0) AXml.Attr("style", c.Style);
-    if (c.Hidden) AXml.Raw(" hidden=\"1\"");
-    if (c.Custom) AXml.Raw(" customWidth=\"1\"");
-    if (c.Extra != nullptr) AXml.Raw(*c.Extra);
-    AXml.Raw("/>");
+    if (c.Hidden) AXml.Attr("hidden", "1");
+    if (c.Custom) AXml.Attr("customWidth", "1");
+    if (c.Extra != nullptr) AXml.RawAttrs(*c.Extra);
   }
-  AXml.Raw("</cols>");
+  AXml.EndElement("cols");
 }
 
-void TsSpreadOOXMLWriter::WriteRowStart(TsXmlWriter& AXml, uint32_t ARow, const TRow* ARecord,
+void TsSpreadOOXMLWriter::WriteRowStart(TSheetContext& AContext, uint32_t ARow, const TRow* ARecord,
                                         const std::string* AExtra) {
-  FRowText = GetRowString(ARow);
-  AXml.Raw("<row r=\"").Raw(FRowText).Raw('"');
-  if (AExtra != nullptr) AXml.Raw(*AExtra);
-  if (ARecord == nullptr) {
-    AXml.Raw('>');
-    return;
-  }
+  TsXmlWriter& AXml = AContext.Xml;
+  AContext.RowText = GetRowString(ARow);
+  AXml.StartElement("row").Attr("r", AContext.RowText);
+  if (AExtra != nullptr) AXml.RawAttrs(*AExtra);
+  if (ARecord == nullptr) return;
   const TsWorkbook& wb = *FWorkbook;
   if (ARecord->FormatIndex > 0 && ARecord->FormatIndex < wb.GetNumCellFormats())
-    AXml.Attr("s", ARecord->FormatIndex).Raw(" customFormat=\"1\"");
+    AXml.Attr("s", ARecord->FormatIndex).Attr("customFormat", "1");
   if (ARecord->RowHeightType != rhtDefault) {
     double h = wb.ConvertUnits(ARecord->Height, wb.Units, suPoints);
     if (std::isfinite(h) && h >= 0 && h <= 409.5) {
-      AXml.Raw(" ht=\"").Number(std::round(h * 1e6) / 1e6).Raw('"');
-      if (ARecord->RowHeightType == rhtCustom) AXml.Raw(" customHeight=\"1\"");
+      AXml.NumberAttr("ht", std::round(h * 1e6) / 1e6);
+      if (ARecord->RowHeightType == rhtCustom) AXml.Attr("customHeight", "1");
     }
   }
-  if (ARecord->Options.Contains(croHidden)) AXml.Raw(" hidden=\"1\"");
-  AXml.Raw('>');
+  if (ARecord->Options.Contains(croHidden)) AXml.Attr("hidden", "1");
 }
 
-void TsSpreadOOXMLWriter::WriteSheetData(TsWorksheet& ASheet, TsXmlWriter& AXml) {
-  AXml.Raw("<sheetData>");
+void TsSpreadOOXMLWriter::WriteSheetData(TSheetContext& AContext) {
+  TsWorksheet& ASheet = AContext.Sheet;
+  TsXmlWriter& AXml = AContext.Xml;
+  AXml.StartElement("sheetData");
   if (FWorkbook->Options.Contains(boVirtualMode)) {
-    WriteVirtualSheetData(ASheet, AXml);
-    AXml.Raw("</sheetData>");
+    WriteVirtualSheetData(AContext);
+    AXml.EndElement("sheetData");
     return;
   }
   // Cells, row records and the row settings kept from the file, all in
@@ -432,7 +452,7 @@ void TsSpreadOOXMLWriter::WriteSheetData(TsWorksheet& ASheet, TsXmlWriter& AXml)
   auto cells = ASheet.Cells.GetEnumerator();
   TCell* cell = cells.MoveNext() ? cells.Current() : nullptr;
   static const std::map<uint32_t, std::string> kNone;
-  const auto& keptRows = FCurKept != nullptr ? FCurKept->RowAttributes : kNone;
+  const auto& keptRows = AContext.Kept != nullptr ? AContext.Kept->RowAttributes : kNone;
   auto keptIt = keptRows.begin();
   constexpr uint32_t kEnd = UINT32_MAX;
   while (cell != nullptr || rowIt != rowEnd || keptIt != keptRows.end()) {
@@ -451,23 +471,25 @@ void TsSpreadOOXMLWriter::WriteSheetData(TsWorksheet& ASheet, TsXmlWriter& AXml)
       ++keptIt;
     }
     if (row >= OOXML_MAX_ROW_COUNT) break;
-    WriteRowStart(AXml, row, rec, extra);
+    WriteRowStart(AContext, row, rec, extra);
     while (cell != nullptr && cell->Row == row) {
-      if (cell->Col < OOXML_MAX_COL_COUNT) WriteCellToStream(nullptr, cell);
+      if (cell->Col < OOXML_MAX_COL_COUNT) WriteCell(AContext, cell);
       cell = cells.MoveNext() ? cells.Current() : nullptr;
     }
-    AXml.Raw("</row>");
+    AXml.EndElement("row");
   }
-  AXml.Raw("</sheetData>");
+  AXml.EndElement("sheetData");
 }
 
-void TsSpreadOOXMLWriter::WriteVirtualSheetData(TsWorksheet& ASheet, TsXmlWriter& AXml) {
+void TsSpreadOOXMLWriter::WriteVirtualSheetData(TSheetContext& AContext) {
+  TsWorksheet& ASheet = AContext.Sheet;
+  TsXmlWriter& AXml = AContext.Xml;
   if (!ASheet.OnWriteCellData || ASheet.VirtualRowCount == 0 || ASheet.VirtualColCount == 0) return;
   const uint32_t rows = std::min(ASheet.VirtualRowCount, OOXML_MAX_ROW_COUNT);
   const uint32_t cols = std::min(ASheet.VirtualColCount, OOXML_MAX_COL_COUNT);
   TCell tmp;
   for (uint32_t r = 0; r < rows; ++r) {
-    WriteRowStart(AXml, r, ASheet.FindRow(r));
+    WriteRowStart(AContext, r, ASheet.FindRow(r));
     for (uint32_t c = 0; c < cols; ++c) {
       TsCellDataValue value;
       TCell* styleCell = nullptr;
@@ -494,31 +516,24 @@ void TsSpreadOOXMLWriter::WriteVirtualSheetData(TsWorksheet& ASheet, TsXmlWriter
       if (tmp.ContentType == cctUTF8String) {
         // The text must outlive the part: the table keeps a view of it.
         FVirtualTexts.push_back(std::move(tmp.UTF8StringValue));
-        WriteLabel(nullptr, r, c, FVirtualTexts.back(), &tmp);
+        WriteLabel(AContext, &tmp, FVirtualTexts.back());
       } else {
-        WriteCellValue(nullptr, &tmp);
+        WriteCellValue(AContext, &tmp);
       }
     }
-    AXml.Raw("</row>");
+    AXml.EndElement("row");
   }
 }
 
-void TsSpreadOOXMLWriter::WriteWorksheet(TsWorksheet& ASheet, TsXmlWriter& AXml,
+void TsSpreadOOXMLWriter::WriteWorksheet(TsWorksheet& ASheet, int32_t AIndex, TsXmlWriter& AXml,
                                          TSheetRels& ARels) {
-  FCurSheet = &ASheet;
-  FCurKept = ARels.Kept;
-  FXml = &AXml;
+  TSheetContext context{ASheet, AXml, AIndex, ARels, ARels.Kept, std::string()};
   const TsKeptElements* kept = ARels.Kept ? &ARels.Kept->Elements : nullptr;
   auto original = [&](const char* AName) { return kept ? kept->FindOriginal(AName) : nullptr; };
   TsKeptElementWriter keptOut(kpkWorksheet, kept, AXml, &ARels.KeptIds);
   ARels.KeptWriter = &keptOut;
-  AXml.Raw(XML_HEADER);
-  const std::string root =
-      "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-      "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
-  AXml.Raw(root);
-  if (kept) AXml.Raw(KeptRootAttributes(*kept, root));
-  AXml.Raw('>');
+  AXml.Declaration().StartElement("worksheet");
+  WriteRootNamespaces(AXml, kept, {kRootNsMain, kRootNsR});
 
   // sheetPr: what the model holds, with what else the file had there (code
   // name, outline settings, filter mode ...).
@@ -526,11 +541,11 @@ void TsSpreadOOXMLWriter::WriteWorksheet(TsWorksheet& ASheet, TsXmlWriter& AXml,
     TsXmlWriter pr;
     const TsColor tab = ASheet.GetTabColor();
     const bool fit = ASheet.PageLayout.Options.Contains(poFitPages);
-    pr.Raw("<sheetPr>");
+    pr.StartElement("sheetPr");
     if (tab != scNotDefined)
       WriteColorElement(pr, "tabColor", tab, &FWorkbook->GetKeptPackage().ColorSources());
-    if (fit) pr.Raw("<pageSetUpPr fitToPage=\"1\"/>");
-    pr.Raw("</sheetPr>");
+    if (fit) pr.EmptyElement("pageSetUpPr").Attr("fitToPage", "1");
+    pr.EndElement("sheetPr");
     keptOut.Before("sheetPr");
     AXml.Raw(MergeWithOriginal(original("sheetPr"), pr.Data(), {"tabColor"},
                                {"tabColor", "outlinePr", "pageSetUpPr"}, &ARels.KeptIds));
@@ -540,13 +555,12 @@ void TsSpreadOOXMLWriter::WriteWorksheet(TsWorksheet& ASheet, TsXmlWriter& AXml,
   keptOut.Before("dimension");
   uint32_t r1, r2, c1, c2;
   GetSheetDimensions(&ASheet, r1, r2, c1, c2);
-  if (r1 == r2 && c1 == c2)
-    AXml.Raw("<dimension").Attr("ref", GetCellString(r1, c1)).Raw("/>");
-  else
-    AXml.Raw("<dimension").Attr("ref", GetCellRangeString(r1, c1, r2, c2)).Raw("/>");
+  AXml.EmptyElement("dimension")
+      .Attr("ref",
+            r1 == r2 && c1 == c2 ? GetCellString(r1, c1) : GetCellRangeString(r1, c1, r2, c2));
 
   keptOut.Before("sheetViews");
-  WriteSheetViews(ASheet, AXml);
+  WriteSheetViews(context);
 
   keptOut.Before("sheetFormatPr");
   {
@@ -554,34 +568,29 @@ void TsSpreadOOXMLWriter::WriteWorksheet(TsWorksheet& ASheet, TsXmlWriter& AXml,
     const double defRowHeight = ASheet.ReadDefaultRowHeight(suPoints);
     const std::string* orig = original("sheetFormatPr");
     TsXmlWriter fp;
-    fp.Raw("<sheetFormatPr");
+    fp.EmptyElement("sheetFormatPr");
     // The format's default width is left unsaid, as files without one say it.
     const bool saidWidth = orig && orig->find("defaultColWidth=") != std::string::npos;
     if (std::isfinite(defColWidth) && defColWidth > 0 && defColWidth <= 255 &&
         (saidWidth || std::fabs(defColWidth - OOXML_DEFAULT_COL_WIDTH) > 0.005))
-      fp.Raw(" defaultColWidth=\"").Number(std::round(defColWidth * 1e6) / 1e6).Raw('"');
-    fp.Raw(" defaultRowHeight=\"")
-        .Number(std::isfinite(defRowHeight) && defRowHeight > 0 && defRowHeight <= 409.5
-                    ? std::round(defRowHeight * 1e6) / 1e6
-                    : 15.0)
-        .Raw('"');
-    if (!orig) fp.Raw(" customHeight=\"1\"");
-    fp.Raw("/>");
+      fp.NumberAttr("defaultColWidth", std::round(defColWidth * 1e6) / 1e6);
+    fp.NumberAttr("defaultRowHeight",
+                  std::isfinite(defRowHeight) && defRowHeight > 0 && defRowHeight <= 409.5
+                      ? std::round(defRowHeight * 1e6) / 1e6
+                      : 15.0);
+    if (!orig) fp.Attr("customHeight", "1");
     AXml.Raw(MergeWithOriginal(orig, fp.Data(), {"defaultColWidth"}, {}));
   }
 
   keptOut.Before("cols");
-  WriteCols(ASheet, AXml);
+  WriteCols(context);
   keptOut.Before("sheetData");
-  WriteSheetData(ASheet, AXml);
+  WriteSheetData(context);
   WriteSheetExtras(ASheet, AXml, ARels);
   keptOut.Finish();
   ARels.KeptWriter = nullptr;
-  AXml.Raw("</worksheet>");
+  AXml.EndElement("worksheet");
   AXml.Flush();
-  FXml = nullptr;
-  FCurSheet = nullptr;
-  FCurKept = nullptr;
 }
 
 }  // namespace tabulon

@@ -13,6 +13,7 @@
 #include "xlsx/xlsx_kept.h"
 #include "xlsx/xlsx_tables.h"
 #include "xlsx/xlsx_writer.h"
+#include "xlsx/xlsx_writer_package.h"
 #include "xlsx/xml_writer.h"
 
 namespace tabulon {
@@ -21,7 +22,7 @@ namespace {
 
 void WriteSheetProtection(const TsWorksheet& ASheet, TsXmlWriter& AXml) {
   if (!ASheet.IsProtected()) return;
-  AXml.Raw("<sheetProtection");
+  AXml.EmptyElement("sheetProtection");
   const TsCryptoInfo& ci = ASheet.CryptoInfo;
   if (!ci.PasswordHash.empty()) {
     if (ci.Algorithm == caExcel) {
@@ -34,36 +35,48 @@ void WriteSheetProtection(const TsWorksheet& ASheet, TsXmlWriter& AXml) {
       if (ci.SpinCount != 0) AXml.Attr("spinCount", ci.SpinCount);
     }
   }
-  AXml.Raw(" sheet=\"1\"");
+  AXml.Attr("sheet", "1");
   const TsWorksheetProtections p = ASheet.Protection;
-  if (p.Contains(spObjects)) AXml.Raw(" objects=\"1\"");
-  AXml.Raw(" scenarios=\"1\"");
-  if (!p.Contains(spFormatCells)) AXml.Raw(" formatCells=\"0\"");
-  if (!p.Contains(spFormatColumns)) AXml.Raw(" formatColumns=\"0\"");
-  if (!p.Contains(spFormatRows)) AXml.Raw(" formatRows=\"0\"");
-  if (!p.Contains(spInsertColumns)) AXml.Raw(" insertColumns=\"0\"");
-  if (!p.Contains(spInsertRows)) AXml.Raw(" insertRows=\"0\"");
-  if (!p.Contains(spInsertHyperlinks)) AXml.Raw(" insertHyperlinks=\"0\"");
-  if (!p.Contains(spDeleteColumns)) AXml.Raw(" deleteColumns=\"0\"");
-  if (!p.Contains(spDeleteRows)) AXml.Raw(" deleteRows=\"0\"");
-  if (p.Contains(spSelectLockedCells)) AXml.Raw(" selectLockedCells=\"1\"");
-  if (!p.Contains(spSort)) AXml.Raw(" sort=\"0\"");
-  if (p.Contains(spSelectUnlockedCells)) AXml.Raw(" selectUnlockedCells=\"1\"");
-  AXml.Raw("/>");
+  if (p.Contains(spObjects)) AXml.Attr("objects", "1");
+  AXml.Attr("scenarios", "1");
+  // Each permission as the file format says it: the ones allowed by default
+  // when they are not, the others when they are.
+  static constexpr struct {
+    TsWorksheetProtection Item;
+    const char* Name;
+    bool SaidWhenSet;
+  } kPermissions[] = {{spFormatCells, "formatCells", false},
+                      {spFormatColumns, "formatColumns", false},
+                      {spFormatRows, "formatRows", false},
+                      {spInsertColumns, "insertColumns", false},
+                      {spInsertRows, "insertRows", false},
+                      {spInsertHyperlinks, "insertHyperlinks", false},
+                      {spDeleteColumns, "deleteColumns", false},
+                      {spDeleteRows, "deleteRows", false},
+                      {spSelectLockedCells, "selectLockedCells", true},
+                      {spSort, "sort", false},
+                      {spSelectUnlockedCells, "selectUnlockedCells", true}};
+  for (const auto& perm : kPermissions)
+    if (p.Contains(perm.Item) == perm.SaidWhenSet)
+      AXml.Attr(perm.Name, perm.SaidWhenSet ? "1" : "0");
 }
 
 void WriteMergedCells(const TsWorksheet& ASheet, TsXmlWriter& AXml) {
   if (ASheet.MergedCells.Empty()) return;
-  TsXmlWriter items;
+  // The count comes first: the ranges that can be written are counted, then
+  // written.
+  auto writable = [](const TsCellRange* r) {
+    if (r->Row2 >= OOXML_MAX_ROW_COUNT || r->Col2 >= OOXML_MAX_COL_COUNT) return false;
+    return !(r->Row1 == r->Row2 && r->Col1 == r->Col2);  // one cell merges nothing
+  };
   int64_t n = 0;
-  for (const TsCellRange* r : ASheet.MergedCells.GetEnumerator()) {
-    if (r->Row2 >= OOXML_MAX_ROW_COUNT || r->Col2 >= OOXML_MAX_COL_COUNT) continue;
-    if (r->Row1 == r->Row2 && r->Col1 == r->Col2) continue;  // one cell merges nothing
-    items.Raw("<mergeCell").Attr("ref", GetCellRangeString(*r)).Raw("/>");
-    ++n;
-  }
+  for (const TsCellRange* r : ASheet.MergedCells.GetEnumerator())
+    if (writable(r)) ++n;
   if (n == 0) return;
-  AXml.Raw("<mergeCells").Attr("count", n).Raw('>').Raw(items.Data()).Raw("</mergeCells>");
+  AXml.StartElement("mergeCells").Attr("count", n);
+  for (const TsCellRange* r : ASheet.MergedCells.GetEnumerator())
+    if (writable(r)) AXml.EmptyElement("mergeCell").Attr("ref", GetCellRangeString(*r));
+  AXml.EndElement("mergeCells");
 }
 
 bool HasUriScheme(const std::string& AText) {
@@ -116,10 +129,9 @@ void WritePrintSettings(const TsWorksheet& ASheet, TsXmlWriter& AXml, const TKep
   AKept.Before("printOptions");
   {
     TsXmlWriter po;
-    po.Raw("<printOptions");
-    if (pl.Options.Contains(poPrintHeaders)) po.Raw(" headings=\"1\"");
-    if (pl.Options.Contains(poPrintGridLines)) po.Raw(" gridLines=\"1\"");
-    po.Raw("/>");
+    po.EmptyElement("printOptions");
+    if (pl.Options.Contains(poPrintHeaders)) po.Attr("headings", "1");
+    if (pl.Options.Contains(poPrintGridLines)) po.Attr("gridLines", "1");
     const std::string merged =
         MergeWithOriginal(AKept.Original("printOptions"), po.Data(), {"headings", "gridLines"}, {});
     AXml.Raw(merged.empty() ? OriginalSayingNothing(AKept.Original("printOptions")) : merged);
@@ -141,16 +153,17 @@ void WritePrintSettings(const TsWorksheet& ASheet, TsXmlWriter& AXml, const TKep
     return v;
   };
   AKept.Before("pageMargins");
-  AXml.Raw("<pageMargins left=\"").Number(inches(pl.LeftMargin));
-  AXml.Raw("\" right=\"").Number(inches(pl.RightMargin));
-  AXml.Raw("\" top=\"").Number(inches(pl.TopMargin));
-  AXml.Raw("\" bottom=\"").Number(inches(pl.BottomMargin));
-  AXml.Raw("\" header=\"").Number(inches(pl.HeaderMargin));
-  AXml.Raw("\" footer=\"").Number(inches(pl.FooterMargin)).Raw("\"/>");
+  AXml.EmptyElement("pageMargins")
+      .NumberAttr("left", inches(pl.LeftMargin))
+      .NumberAttr("right", inches(pl.RightMargin))
+      .NumberAttr("top", inches(pl.TopMargin))
+      .NumberAttr("bottom", inches(pl.BottomMargin))
+      .NumberAttr("header", inches(pl.HeaderMargin))
+      .NumberAttr("footer", inches(pl.FooterMargin));
 
   AKept.Before("pageSetup");
   TsXmlWriter ps;
-  ps.Raw("<pageSetup");
+  ps.EmptyElement("pageSetup");
   auto same = [](double A, double B) {
     return std::fabs(A - B) <= std::max(1e-12, 1e-12 * std::max(std::fabs(A), std::fabs(B)));
   };
@@ -170,13 +183,11 @@ void WritePrintSettings(const TsWorksheet& ASheet, TsXmlWriter& AXml, const TKep
     ps.Attr("scale", pl.ScalingFactor);
   }
   ps.Attr("firstPageNumber", std::max(0, pl.StartPageNumber));
-  ps.Raw(pl.Orientation == spoLandscape ? " orientation=\"landscape\""
-                                        : " orientation=\"portrait\"");
-  if (pl.Options.Contains(poPrintPagesByRows)) ps.Raw(" pageOrder=\"overThenDown\"");
-  if (pl.Options.Contains(poMonochrome)) ps.Raw(" blackAndWhite=\"1\"");
-  if (pl.Options.Contains(poDraftQuality)) ps.Raw(" draft=\"1\"");
-  if (pl.Options.Contains(poUseStartPageNumber)) ps.Raw(" useFirstPageNumber=\"1\"");
-  ps.Raw("/>");
+  ps.Attr("orientation", pl.Orientation == spoLandscape ? "landscape" : "portrait");
+  if (pl.Options.Contains(poPrintPagesByRows)) ps.Attr("pageOrder", "overThenDown");
+  if (pl.Options.Contains(poMonochrome)) ps.Attr("blackAndWhite", "1");
+  if (pl.Options.Contains(poDraftQuality)) ps.Attr("draft", "1");
+  if (pl.Options.Contains(poUseStartPageNumber)) ps.Attr("useFirstPageNumber", "1");
   // A sheet read without page setup gets none, unless its layout was changed
   // since in a way only the page setup can tell.
   const bool readWithout = AKept.Elements && !AKept.Original("pageSetup");
@@ -197,13 +208,12 @@ void WritePrintSettings(const TsWorksheet& ASheet, TsXmlWriter& AXml, const TKep
     TsXmlWriter hf;
     const bool oddEven = pl.Options.Contains(poDifferentOddEven);
     const bool first = pl.Options.Contains(poDifferentFirst);
-    hf.Raw("<headerFooter");
-    if (oddEven) hf.Raw(" differentOddEven=\"1\"");
-    if (first) hf.Raw(" differentFirst=\"1\"");
-    hf.Raw('>');
+    hf.StartElement("headerFooter");
+    if (oddEven) hf.Attr("differentOddEven", "1");
+    if (first) hf.Attr("differentFirst", "1");
     auto item = [&](const char* AName, const std::string& AText) {
       if (AText.empty()) return;
-      hf.Raw('<').Raw(AName).Raw('>').Text(AText).Raw("</").Raw(AName).Raw('>');
+      hf.StartElement(AName).Text(AText).EndElement(AName);
     };
     item("oddHeader", pl.GetHeaders(1));
     item("oddFooter", pl.GetFooters(1));
@@ -215,7 +225,7 @@ void WritePrintSettings(const TsWorksheet& ASheet, TsXmlWriter& AXml, const TKep
       item("firstHeader", pl.GetHeaders(0));
       item("firstFooter", pl.GetFooters(0));
     }
-    hf.Raw("</headerFooter>");
+    hf.EndElement("headerFooter");
     // Scaling with the document and aligning with the margins stay.
     AXml.Raw(MergeWithOriginal(AKept.Original("headerFooter"), hf.Data(),
                                {"differentOddEven", "differentFirst", "oddHeader", "oddFooter",
@@ -229,8 +239,8 @@ void WritePrintSettings(const TsWorksheet& ASheet, TsXmlWriter& AXml, const TKep
 template <class TRecords>
 void WriteBreaks(const TRecords& ARecords, TsXmlWriter& AXml, const char* AElement, uint32_t ALimit,
                  const char* AMax) {
-  TsXmlWriter items;
-  int64_t n = 0;
+  // The rows (columns) that break, counted before they are written.
+  std::vector<uint32_t> breaks;
   for (const auto* rec : ARecords) {
     if (!rec->Options.Contains(croPageBreak)) continue;
     uint32_t index;
@@ -238,13 +248,14 @@ void WriteBreaks(const TRecords& ARecords, TsXmlWriter& AXml, const char* AEleme
       index = rec->Row;
     else
       index = rec->Col;
-    if (index >= ALimit) continue;
-    items.Raw("<brk").Attr("id", index).Raw(" max=\"").Raw(AMax).Raw("\" man=\"1\"/>");
-    ++n;
+    if (index < ALimit) breaks.push_back(index);
   }
-  if (n == 0) return;
-  AXml.Raw('<').Raw(AElement).Attr("count", n).Attr("manualBreakCount", n).Raw('>');
-  AXml.Raw(items.Data()).Raw("</").Raw(AElement).Raw('>');
+  if (breaks.empty()) return;
+  const auto n = static_cast<int64_t>(breaks.size());
+  AXml.StartElement(AElement).Attr("count", n).Attr("manualBreakCount", n);
+  for (uint32_t index : breaks)
+    AXml.EmptyElement("brk").Attr("id", index).Attr("max", AMax).Attr("man", "1");
+  AXml.EndElement(AElement);
 }
 
 }  // namespace
@@ -277,13 +288,16 @@ void TsSpreadOOXMLWriter::WriteSheetExtras(TsWorksheet& ASheet, TsXmlWriter& AXm
   if (!ASheet.Hyperlinks.Empty()) {
     // Collected first: links that point nowhere are left out, and an empty
     // "hyperlinks" element is not allowed.
-    TsXmlWriter links;
+    bool started = false;
     for (const TsHyperlink* h : ASheet.Hyperlinks.GetEnumerator()) {
       if (h->Row >= OOXML_MAX_ROW_COUNT || h->Col >= OOXML_MAX_COL_COUNT) continue;
       std::string address, bookmark;
       SplitHyperlink(h->Target, address, bookmark);
       if (address.empty() && bookmark.empty()) continue;
-      links.Raw("<hyperlink").Attr("ref", GetCellString(h->Row, h->Col));
+      if (!started) AXml.StartElement("hyperlinks");
+      started = true;
+      TsXmlWriter& links = AXml.EmptyElement("hyperlink");
+      links.Attr("ref", GetCellString(h->Row, h->Col));
       if (!address.empty()) {
         const int64_t id = ARels.FirstLinkId + static_cast<int64_t>(ARels.HyperlinkTargets.size());
         ARels.HyperlinkTargets.push_back(HyperlinkRelTarget(address));
@@ -293,9 +307,8 @@ void TsSpreadOOXMLWriter::WriteSheetExtras(TsWorksheet& ASheet, TsXmlWriter& AXm
       std::string display = ASheet.ReadAsText(h->Row, h->Col);
       if (!display.empty() && display != h->Target) links.Attr("display", display);
       if (!h->Tooltip.empty()) links.Attr("tooltip", h->Tooltip);
-      links.Raw("/>");
     }
-    if (!links.Empty()) AXml.Raw("<hyperlinks>").Raw(links.Data()).Raw("</hyperlinks>");
+    if (started) AXml.EndElement("hyperlinks");
   }
 
   WritePrintSettings(ASheet, AXml, kept);
@@ -306,40 +319,25 @@ void TsSpreadOOXMLWriter::WriteSheetExtras(TsWorksheet& ASheet, TsXmlWriter& AXm
   kept.Before("legacyDrawing");
   if (ARels.VmlDrawing > 0) {
     if (ARels.KeptWriter) ARels.KeptWriter->Skip("legacyDrawing");
-    AXml.Raw("<legacyDrawing r:id=\"rId1\"/>");
+    AXml.EmptyElement("legacyDrawing").Attr("r:id", "rId1");
   }
 }
 
 std::string TsSpreadOOXMLWriter::WriteSheetRels(const TSheetRels& ARels) {
   if (ARels.VmlDrawing == 0 && ARels.HyperlinkTargets.empty() && ARels.KeptRels.empty())
     return std::string();
-  constexpr const char* kTypeBase =
-      "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
-  TsXmlWriter xml;
-  xml.Raw(XML_HEADER);
-  xml.Raw(
-      "<Relationships "
-      "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">\r\n");
-  auto rel = [&](const std::string& AId, const std::string& AType, const std::string& ATarget,
-                 bool AExternal) {
-    xml.Raw("  <Relationship").Attr("Id", AId).Attr("Type", AType).Attr("Target", ATarget);
-    if (AExternal) xml.Raw(" TargetMode=\"External\"");
-    xml.Raw("/>\r\n");
-  };
+  std::vector<TsRelationshipOut> rels;
   if (ARels.VmlDrawing > 0) {
-    rel("rId1", std::string(kTypeBase) + "vmlDrawing",
-        "../drawings/vmlDrawing" + std::to_string(ARels.VmlDrawing) + ".vml", false);
-    rel("rId2", std::string(kTypeBase) + "comments",
-        "../comments" + std::to_string(ARels.CommentsPart) + ".xml", false);
+    rels.push_back({"rId1", OfficeRelType("vmlDrawing"),
+                    "../drawings/vmlDrawing" + std::to_string(ARels.VmlDrawing) + ".vml"});
+    rels.push_back({"rId2", OfficeRelType("comments"),
+                    "../comments" + std::to_string(ARels.CommentsPart) + ".xml"});
   }
   for (size_t i = 0; i < ARels.HyperlinkTargets.size(); ++i)
-    rel("rId" + std::to_string(ARels.FirstLinkId + static_cast<int64_t>(i)),
-        std::string(kTypeBase) + "hyperlink", ARels.HyperlinkTargets[i], true);
-  for (const TsKeptRelationship& k : ARels.KeptRels)
-    rel(k.Id, k.Type, !k.IsExternal() && !k.PartName.empty() ? "/" + k.PartName : k.Target,
-        k.IsExternal());
-  xml.Raw("</Relationships>");
-  return std::move(xml.Data());
+    rels.push_back({"rId" + std::to_string(ARels.FirstLinkId + static_cast<int64_t>(i)),
+                    OfficeRelType("hyperlink"), ARels.HyperlinkTargets[i], true});
+  for (const TsKeptRelationship& k : ARels.KeptRels) rels.push_back(KeptRelationshipOut(k, k.Id));
+  return RelationshipsPart(rels);
 }
 
 }  // namespace tabulon

@@ -4,6 +4,8 @@
 #include "xlsx/xlsx_writer_styles.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "model/workbook.h"
 #include "numfmt/number_format_types.h"
@@ -59,24 +61,22 @@ bool SameBorders(const TsCellFormat& A, const TsCellFormat& B) {
 
 void WriteEdge(TsXmlWriter& AXml, const char* AName, const TsCellFormat* AFormat,
                TsCellBorder ASide, bool APresent, const TsColorSources* ASources) {
-  AXml.Raw('<').Raw(AName);
   if (!APresent || AFormat == nullptr) {
-    AXml.Raw("/>");
+    AXml.EmptyElement(AName);
     return;
   }
   const TsCellBorderStyle& st = AFormat->BorderStyles[ASide];
   const int ls = st.LineStyle <= lsSlantDashDot ? st.LineStyle : lsThin;
-  AXml.Attr("style", LINE_STYLE_NAMES[ls]).Raw('>');
+  AXml.StartElement(AName).Attr("style", LINE_STYLE_NAMES[ls]);
   WriteColorElement(AXml, "color", st.Color == scNotDefined ? scBlack : st.Color, ASources);
-  AXml.Raw("</").Raw(AName).Raw('>');
+  AXml.EndElement(AName);
 }
 
 void WriteBorder(TsXmlWriter& AXml, const TsCellFormat* AFormat, const TsColorSources* ASources) {
-  AXml.Raw("<border");
+  AXml.StartElement("border");
   const TsCellBorders b = AFormat != nullptr ? AFormat->Border : TsCellBorders{};
-  if (b.Contains(cbDiagUp)) AXml.Raw(" diagonalUp=\"1\"");
-  if (b.Contains(cbDiagDown)) AXml.Raw(" diagonalDown=\"1\"");
-  AXml.Raw('>');
+  if (b.Contains(cbDiagUp)) AXml.Attr("diagonalUp", "1");
+  if (b.Contains(cbDiagDown)) AXml.Attr("diagonalDown", "1");
   WriteEdge(AXml, "left", AFormat, cbWest, b.Contains(cbWest), ASources);
   WriteEdge(AXml, "right", AFormat, cbEast, b.Contains(cbEast), ASources);
   WriteEdge(AXml, "top", AFormat, cbNorth, b.Contains(cbNorth), ASources);
@@ -84,16 +84,16 @@ void WriteBorder(TsXmlWriter& AXml, const TsCellFormat* AFormat, const TsColorSo
   const bool diag = b.Contains(cbDiagUp) || b.Contains(cbDiagDown);
   WriteEdge(AXml, "diagonal", AFormat, AFormat != nullptr ? DiagonalSide(*AFormat) : cbDiagUp, diag,
             ASources);
-  AXml.Raw("</border>");
+  AXml.EndElement("border");
 }
 
 void WriteFill(TsXmlWriter& AXml, const TsCellFormat& AFormat, const TsColorSources* ASources) {
   const TsFillPattern& p = AFormat.Background;
   const int style = p.Style <= fsThinHatchHor ? p.Style : fsSolidFill;
-  AXml.Raw("<fill><patternFill").Attr("patternType", PATTERN_TYPES[style]).Raw('>');
+  AXml.StartElement("fill").StartElement("patternFill").Attr("patternType", PATTERN_TYPES[style]);
   WriteColorElement(AXml, "fgColor", p.FgColor, ASources);
   WriteColorElement(AXml, "bgColor", p.BgColor, ASources);
-  AXml.Raw("</patternFill></fill>");
+  AXml.EndElement("patternFill").EndElement("fill");
 }
 
 }  // namespace
@@ -103,12 +103,12 @@ void WriteColorAttrs(TsXmlWriter& AXml, TsColor AColor, const TsColorSources* AS
   if (ASources != nullptr) {
     auto it = ASources->find(AColor);
     if (it != ASources->end()) {
-      AXml.Raw(' ').Raw(it->second);
+      AXml.RawAttrs(' ' + it->second);
       return;
     }
   }
   if (AColor == scTransparent) {
-    AXml.Raw(" auto=\"1\"");
+    AXml.Attr("auto", "1");
   } else if (IsPaletteColor(AColor)) {
     AXml.Attr("indexed", static_cast<int64_t>(AColor & 0x00FFFFFFu));
   } else {
@@ -119,30 +119,32 @@ void WriteColorAttrs(TsXmlWriter& AXml, TsColor AColor, const TsColorSources* AS
 void WriteColorElement(TsXmlWriter& AXml, std::string_view AElement, TsColor AColor,
                        const TsColorSources* ASources) {
   if (AColor == scNotDefined) return;
-  AXml.Raw('<').Raw(AElement);
+  AXml.EmptyElement(AElement);
   WriteColorAttrs(AXml, AColor, ASources);
-  AXml.Raw("/>");
 }
 
 void WriteFont(TsXmlWriter& AXml, const TsFont& AFont, bool AStyleNode,
                const TsColorSources* ASources) {
-  AXml.Raw(AStyleNode ? "<font>" : "<rPr>");
-  if (AFont.Style.Contains(fssBold)) AXml.Raw("<b/>");
-  if (AFont.Style.Contains(fssItalic)) AXml.Raw("<i/>");
-  if (AFont.Style.Contains(fssStrikeOut)) AXml.Raw("<strike/>");
-  if (AFont.Style.Contains(fssUnderline)) AXml.Raw("<u/>");
+  const char* element = AStyleNode ? "font" : "rPr";
+  AXml.StartElement(element);
+  if (AFont.Style.Contains(fssBold)) AXml.EmptyElement("b");
+  if (AFont.Style.Contains(fssItalic)) AXml.EmptyElement("i");
+  if (AFont.Style.Contains(fssStrikeOut)) AXml.EmptyElement("strike");
+  if (AFont.Style.Contains(fssUnderline)) AXml.EmptyElement("u");
   if (AFont.Position == fpSuperscript)
-    AXml.Raw("<vertAlign val=\"superscript\"/>");
+    AXml.EmptyElement("vertAlign").Attr("val", "superscript");
   else if (AFont.Position == fpSubscript)
-    AXml.Raw("<vertAlign val=\"subscript\"/>");
+    AXml.EmptyElement("vertAlign").Attr("val", "subscript");
   double size = AFont.Size > 0 && std::isfinite(AFont.Size) ? AFont.Size : DEFAULT_FONTSIZE;
-  AXml.Raw("<sz val=\"").Number(std::round(size * 1000.0) / 1000.0).Raw("\"/>");
+  AXml.EmptyElement("sz").NumberAttr("val", std::round(size * 1000.0) / 1000.0);
   if (AFont.Color != scBlack && AFont.Color != scTransparent)
     WriteColorElement(AXml, "color", AFont.Color, ASources);
-  AXml.Raw(AStyleNode ? "<name" : "<rFont")
-      .Attr("val", AFont.FontName.empty() ? std::string(DEFAULT_FONTNAME) : AFont.FontName)
-      .Raw("/>");
-  AXml.Raw(AStyleNode ? "</font>" : "</rPr>");
+  AXml.EmptyElement(AStyleNode ? "name" : "rFont")
+      .Attr("val", AFont.FontName.empty() ? std::string(DEFAULT_FONTNAME) : AFont.FontName);
+  if (AFont.Family > 0) AXml.EmptyElement("family").Attr("val", AFont.Family);
+  if (AFont.Charset >= 0) AXml.EmptyElement("charset").Attr("val", AFont.Charset);
+  if (!AFont.Scheme.empty()) AXml.EmptyElement("scheme").Attr("val", AFont.Scheme);
+  AXml.EndElement(element);
 }
 
 // ---------------------------------------------------------------------------
@@ -226,51 +228,61 @@ std::string TsSpreadOOXMLWriter::WriteStyles() {
   };
   TsKeptElementWriter keptOut(kpkStyles, &kept, xml);
   const TsColorSources* colors = &FWorkbook->GetKeptPackage().ColorSources();
-  xml.Raw(XML_HEADER);
-  const std::string root =
-      "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
-  xml.Raw(root).Raw(KeptRootAttributes(kept, root)).Raw('>');
+  xml.Declaration().StartElement("styleSheet");
+  WriteRootNamespaces(xml, &kept, {kRootNsMain});
   keptOut.Before("numFmts");
   if (FNumFormatList.size() > builtinEnd) {
-    xml.Raw("<numFmts").Attr("count", static_cast<int64_t>(FNumFormatList.size() - builtinEnd));
-    xml.Raw('>');
+    xml.StartElement("numFmts").Attr("count",
+                                     static_cast<int64_t>(FNumFormatList.size() - builtinEnd));
     for (size_t id = builtinEnd; id < FNumFormatList.size(); ++id)
-      xml.Raw("<numFmt")
+      xml.EmptyElement("numFmt")
           .Attr("numFmtId", static_cast<int64_t>(id))
-          .Attr("formatCode", FNumFormatList[id])
-          .Raw("/>");
-    xml.Raw("</numFmts>");
+          .Attr("formatCode", FNumFormatList[id]);
+    xml.EndElement("numFmts");
   }
 
   const int fontCount = FWorkbook->GetFontCount();
-  xml.Raw("<fonts").Attr("count", std::max(fontCount, 1)).Raw('>');
+  xml.StartElement("fonts").Attr("count", std::max(fontCount, 1));
   for (int i = 0; i < fontCount; ++i) {
     const TsFont* font = FWorkbook->GetFont(i);
     WriteFont(xml, font != nullptr ? *font : TsFont(DEFAULT_FONTNAME, DEFAULT_FONTSIZE), true,
               colors);
   }
   if (fontCount == 0) WriteFont(xml, TsFont(DEFAULT_FONTNAME, DEFAULT_FONTSIZE), true);
-  xml.Raw("</fonts>");
+  xml.EndElement("fonts");
 
-  xml.Raw("<fills").Attr("count", static_cast<int64_t>(FFillList.size() + 2)).Raw('>');
-  xml.Raw("<fill><patternFill patternType=\"none\"/></fill>");
-  xml.Raw("<fill><patternFill patternType=\"gray125\"/></fill>");
+  xml.StartElement("fills").Attr("count", static_cast<int64_t>(FFillList.size() + 2));
+  for (const char* builtin : {"none", "gray125"})
+    xml.StartElement("fill")
+        .EmptyElement("patternFill")
+        .Attr("patternType", builtin)
+        .EndElement("fill");
   for (const TsCellFormat* f : FFillList) WriteFill(xml, *f, colors);
-  xml.Raw("</fills>");
+  xml.EndElement("fills");
 
-  xml.Raw("<borders").Attr("count", static_cast<int64_t>(FBorderList.size() + 1)).Raw('>');
+  xml.StartElement("borders").Attr("count", static_cast<int64_t>(FBorderList.size() + 1));
   WriteBorder(xml, nullptr, colors);
   for (const TsCellFormat* f : FBorderList) WriteBorder(xml, f, colors);
-  xml.Raw("</borders>");
+  xml.EndElement("borders");
 
+  // The one cell format of the format's own defaults.
+  auto plainXf = [&](bool AWithXfId) {
+    xml.EmptyElement("xf")
+        .Attr("numFmtId", "0")
+        .Attr("fontId", "0")
+        .Attr("fillId", "0")
+        .Attr("borderId", "0");
+    if (AWithXfId) xml.Attr("xfId", "0");
+  };
   keptOut.Before("cellStyleXfs");
-  if (!keptHas("cellStyleXfs"))
-    xml.Raw(
-        "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/>"
-        "</cellStyleXfs>");
+  if (!keptHas("cellStyleXfs")) {
+    xml.StartElement("cellStyleXfs").Attr("count", "1");
+    plainXf(false);
+    xml.EndElement("cellStyleXfs");
+  }
   keptOut.Before("cellXfs");
   const int xfCount = std::max(list.Count(), 1);
-  xml.Raw("<cellXfs").Attr("count", xfCount).Raw('>');
+  xml.StartElement("cellXfs").Attr("count", xfCount);
   for (int i = 0; i < list.Count(); ++i) {
     const TsCellFormat& f = *list.Items(i);
     const TsUsedFormattingFields used = f.UsedFormattingFields;
@@ -280,72 +292,85 @@ std::string TsSpreadOOXMLWriter::WriteStyles() {
     const int32_t fillId = FXfFillId[static_cast<size_t>(i)];
     const int32_t borderId = FXfBorderId[static_cast<size_t>(i)];
 
-    TsXmlWriter align;
+    // The attributes of "alignment" and "protection", gathered first: the
+    // "xf" says whether it applies them, and has children only then.
+    std::vector<std::pair<const char*, std::string>> align, prot;
     if (used.Contains(uffHorAlign) && f.HorAlignment != haDefault)
-      align.Attr("horizontal", f.HorAlignment == haLeft               ? "left"
-                               : f.HorAlignment == haCenter           ? "center"
-                               : f.HorAlignment == haFill             ? "fill"
-                               : f.HorAlignment == haJustify          ? "justify"
-                               : f.HorAlignment == haCenterContinuous ? "centerContinuous"
-                               : f.HorAlignment == haDistributed      ? "distributed"
-                                                                      : "right");
-    if (used.Contains(uffHorAlign) && f.Indent > 0) align.Attr("indent", f.Indent);
+      align.emplace_back("horizontal", f.HorAlignment == haLeft               ? "left"
+                                       : f.HorAlignment == haCenter           ? "center"
+                                       : f.HorAlignment == haFill             ? "fill"
+                                       : f.HorAlignment == haJustify          ? "justify"
+                                       : f.HorAlignment == haCenterContinuous ? "centerContinuous"
+                                       : f.HorAlignment == haDistributed      ? "distributed"
+                                                                              : "right");
+    if (used.Contains(uffHorAlign) && f.Indent > 0)
+      align.emplace_back("indent", std::to_string(f.Indent));
     if (used.Contains(uffVertAlign) && f.VertAlignment != vaDefault)
-      align.Attr("vertical", f.VertAlignment == vaTop      ? "top"
-                             : f.VertAlignment == vaCenter ? "center"
-                                                           : "bottom");
+      align.emplace_back("vertical", f.VertAlignment == vaTop      ? "top"
+                                     : f.VertAlignment == vaCenter ? "center"
+                                                                   : "bottom");
     if (used.Contains(uffTextRotation) && f.TextRotation != trHorizontal)
-      align.Attr("textRotation", f.TextRotation == rt90DegreeClockwiseRotation          ? 180
-                                 : f.TextRotation == rt90DegreeCounterClockwiseRotation ? 90
-                                                                                        : 255);
+      align.emplace_back("textRotation", f.TextRotation == rt90DegreeClockwiseRotation ? "180"
+                                         : f.TextRotation == rt90DegreeCounterClockwiseRotation
+                                             ? "90"
+                                             : "255");
     else if (used.Contains(uffTextRotation) && f.TextAngle != 0)
-      align.Attr("textRotation", f.TextAngle > 0 ? f.TextAngle : 90 - f.TextAngle);
-    if (f.ShrinkToFit) align.Raw(" shrinkToFit=\"1\"");
-    if (used.Contains(uffWordWrap)) align.Raw(" wrapText=\"1\"");
+      align.emplace_back("textRotation",
+                         std::to_string(f.TextAngle > 0 ? f.TextAngle : 90 - f.TextAngle));
+    if (f.ShrinkToFit) align.emplace_back("shrinkToFit", "1");
+    if (used.Contains(uffWordWrap)) align.emplace_back("wrapText", "1");
     if (used.Contains(uffBiDi) && f.BiDiMode != bdDefault)
-      align.Attr("readingOrder", f.BiDiMode == bdLTR ? 1 : 2);
-    TsXmlWriter prot;
-    if (!f.Protection.Contains(cpLockCell)) prot.Raw(" locked=\"0\"");
-    if (f.Protection.Contains(cpHideFormulas)) prot.Raw(" hidden=\"1\"");
+      align.emplace_back("readingOrder", f.BiDiMode == bdLTR ? "1" : "2");
+    if (!f.Protection.Contains(cpLockCell)) prot.emplace_back("locked", "0");
+    if (f.Protection.Contains(cpHideFormulas)) prot.emplace_back("hidden", "1");
 
-    xml.Raw("<xf")
-        .Attr("numFmtId", numFmtId)
+    const bool empty = align.empty() && prot.empty();
+    if (empty)
+      xml.EmptyElement("xf");
+    else
+      xml.StartElement("xf");
+    xml.Attr("numFmtId", numFmtId)
         .Attr("fontId", fontId)
         .Attr("fillId", fillId)
         .Attr("borderId", borderId)
-        .Raw(" xfId=\"0\"");
-    if (numFmtId > 0) xml.Raw(" applyNumberFormat=\"1\"");
-    if (fontId > 0) xml.Raw(" applyFont=\"1\"");
-    if (fillId > 0) xml.Raw(" applyFill=\"1\"");
-    if (borderId > 0) xml.Raw(" applyBorder=\"1\"");
-    if (!align.Empty()) xml.Raw(" applyAlignment=\"1\"");
-    if (!prot.Empty()) xml.Raw(" applyProtection=\"1\"");
-    if (align.Empty() && prot.Empty()) {
-      xml.Raw("/>");
-      continue;
-    }
-    xml.Raw('>');
-    if (!align.Empty()) xml.Raw("<alignment").Raw(align.Data()).Raw("/>");
-    if (!prot.Empty()) xml.Raw("<protection").Raw(prot.Data()).Raw("/>");
-    xml.Raw("</xf>");
+        .Attr("xfId", "0");
+    if (numFmtId > 0) xml.Attr("applyNumberFormat", "1");
+    if (fontId > 0) xml.Attr("applyFont", "1");
+    if (fillId > 0) xml.Attr("applyFill", "1");
+    if (borderId > 0) xml.Attr("applyBorder", "1");
+    if (!align.empty()) xml.Attr("applyAlignment", "1");
+    if (!prot.empty()) xml.Attr("applyProtection", "1");
+    if (empty) continue;
+    auto child = [&](const char* AName, const auto& AAttrs) {
+      if (AAttrs.empty()) return;
+      xml.EmptyElement(AName);
+      for (const auto& [name, value] : AAttrs) xml.Attr(name, value);
+    };
+    child("alignment", align);
+    child("protection", prot);
+    xml.EndElement("xf");
   }
-  if (list.Count() == 0)
-    xml.Raw("<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>");
-  xml.Raw("</cellXfs>");
+  if (list.Count() == 0) plainXf(true);
+  xml.EndElement("cellXfs");
   keptOut.Before("cellStyles");
   if (!keptHas("cellStyles"))
-    xml.Raw(
-        "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/>"
-        "</cellStyles>");
+    xml.StartElement("cellStyles")
+        .Attr("count", "1")
+        .EmptyElement("cellStyle")
+        .Attr("name", "Normal")
+        .Attr("xfId", "0")
+        .Attr("builtinId", "0")
+        .EndElement("cellStyles");
   keptOut.Before("dxfs");
-  if (!keptHas("dxfs")) xml.Raw("<dxfs count=\"0\"/>");
+  if (!keptHas("dxfs")) xml.EmptyElement("dxfs").Attr("count", "0");
   keptOut.Before("tableStyles");
   if (!keptHas("tableStyles"))
-    xml.Raw(
-        "<tableStyles count=\"0\" defaultTableStyle=\"TableStyleMedium9\" "
-        "defaultPivotStyle=\"PivotStyleLight16\"/>");
+    xml.EmptyElement("tableStyles")
+        .Attr("count", "0")
+        .Attr("defaultTableStyle", "TableStyleMedium9")
+        .Attr("defaultPivotStyle", "PivotStyleLight16");
   keptOut.Finish();
-  xml.Raw("</styleSheet>");
+  xml.EndElement("styleSheet");
   return std::move(xml.Data());
 }
 

@@ -12,25 +12,29 @@ namespace tabulon {
 
 namespace {
 
-void WriteWorkbookProtection(const TsWorkbook& AWorkbook, TsXmlWriter& AXml) {
-  TsXmlWriter attrs;
+// Nothing (false) when the workbook has neither a password nor a lock.
+bool WriteWorkbookProtection(const TsWorkbook& AWorkbook, TsXmlWriter& AXml) {
   const TsCryptoInfo& ci = AWorkbook.CryptoInfo;
+  const auto p = AWorkbook.Protection;
+  const bool locked =
+      p.Contains(bpLockRevision) || p.Contains(bpLockStructure) || p.Contains(bpLockWindows);
+  if (ci.PasswordHash.empty() && !locked) return false;
+  AXml.EmptyElement("workbookProtection");
   if (!ci.PasswordHash.empty()) {
     if (ci.Algorithm == caExcel) {
-      attrs.Attr("workbookPassword", ci.PasswordHash);
+      AXml.Attr("workbookPassword", ci.PasswordHash);
     } else {
       if (ci.Algorithm != caUnknown)
-        attrs.Attr("workbookAlgorithmName", AlgorithmToStr(ci.Algorithm, auExcel));
-      attrs.Attr("workbookHashValue", ci.PasswordHash);
-      if (!ci.SaltValue.empty()) attrs.Attr("workbookSaltValue", ci.SaltValue);
-      if (ci.SpinCount != 0) attrs.Attr("workbookSpinCount", ci.SpinCount);
+        AXml.Attr("workbookAlgorithmName", AlgorithmToStr(ci.Algorithm, auExcel));
+      AXml.Attr("workbookHashValue", ci.PasswordHash);
+      if (!ci.SaltValue.empty()) AXml.Attr("workbookSaltValue", ci.SaltValue);
+      if (ci.SpinCount != 0) AXml.Attr("workbookSpinCount", ci.SpinCount);
     }
   }
-  if (AWorkbook.Protection.Contains(bpLockRevision)) attrs.Raw(" lockRevision=\"1\"");
-  if (AWorkbook.Protection.Contains(bpLockStructure)) attrs.Raw(" lockStructure=\"1\"");
-  if (AWorkbook.Protection.Contains(bpLockWindows)) attrs.Raw(" lockWindows=\"1\"");
-  if (attrs.Empty()) return;
-  AXml.Raw("<workbookProtection").Raw(attrs.Data()).Raw("/>");
+  if (p.Contains(bpLockRevision)) AXml.Attr("lockRevision", "1");
+  if (p.Contains(bpLockStructure)) AXml.Attr("lockStructure", "1");
+  if (p.Contains(bpLockWindows)) AXml.Attr("lockWindows", "1");
+  return true;
 }
 
 // The sheet name as a defined name's formula wants it: always quoted, inner
@@ -65,7 +69,13 @@ int TsSpreadOOXMLWriter::ActiveSheetIndex() const {
 // layout has none (a range the layout cannot hold).
 void TsSpreadOOXMLWriter::WriteDefinedNames(TsXmlWriter& AXml) {
   const TsWorkbook& wb = *FWorkbook;
-  TsXmlWriter names;
+  // "definedNames" is started with its first name: it may not be empty.
+  bool started = false;
+  auto names = [&]() -> TsXmlWriter& {
+    if (!started) AXml.StartElement("definedNames");
+    started = true;
+    return AXml;
+  };
   std::vector<bool> areaWritten(static_cast<size_t>(wb.GetWorksheetCount()), false);
   std::vector<bool> titlesWritten(areaWritten.size(), false);
   for (int i = 0; i < wb.GetWorksheetCount(); ++i) {
@@ -80,11 +90,12 @@ void TsSpreadOOXMLWriter::WriteDefinedNames(TsXmlWriter& AXml) {
     }
     if (!areas.empty()) {
       areaWritten[static_cast<size_t>(i)] = true;
-      names.Raw("<definedName name=\"_xlnm.Print_Area\"")
+      names()
+          .StartElement("definedName")
+          .Attr("name", "_xlnm.Print_Area")
           .Attr("localSheetId", i)
-          .Raw('>')
           .Text(areas)
-          .Raw("</definedName>");
+          .EndElement("definedName");
     }
     std::string titles;
     if (pl.HasRepeatedCols()) {
@@ -100,11 +111,12 @@ void TsSpreadOOXMLWriter::WriteDefinedNames(TsXmlWriter& AXml) {
     }
     if (!titles.empty()) {
       titlesWritten[static_cast<size_t>(i)] = true;
-      names.Raw("<definedName name=\"_xlnm.Print_Titles\"")
+      names()
+          .StartElement("definedName")
+          .Attr("name", "_xlnm.Print_Titles")
           .Attr("localSheetId", i)
-          .Raw('>')
           .Text(titles)
-          .Raw("</definedName>");
+          .EndElement("definedName");
     }
   }
   for (const TsDefinedName& n : wb.GetDefinedNames()) {
@@ -117,24 +129,24 @@ void TsSpreadOOXMLWriter::WriteDefinedNames(TsXmlWriter& AXml) {
           (SameText(n.Name, "_xlnm.Print_Titles") && titlesWritten[static_cast<size_t>(scope)]))
         continue;
     }
-    names.Raw("<definedName").Attr("name", n.Name);
-    if (!n.Comment.empty()) names.Attr("comment", n.Comment);
-    if (!n.CustomMenu.empty()) names.Attr("customMenu", n.CustomMenu);
-    if (!n.Description.empty()) names.Attr("description", n.Description);
-    if (!n.Help.empty()) names.Attr("help", n.Help);
-    if (!n.StatusBar.empty()) names.Attr("statusBar", n.StatusBar);
-    if (scope >= 0) names.Attr("localSheetId", scope);
-    if (n.Hidden) names.Raw(" hidden=\"1\"");
-    if (n.Function) names.Raw(" function=\"1\"");
-    if (n.VbProcedure) names.Raw(" vbProcedure=\"1\"");
-    if (n.Xlm) names.Raw(" xlm=\"1\"");
-    if (n.FunctionGroupId >= 0) names.Attr("functionGroupId", n.FunctionGroupId);
-    if (!n.ShortcutKey.empty()) names.Attr("shortcutKey", n.ShortcutKey);
-    if (n.PublishToServer) names.Raw(" publishToServer=\"1\"");
-    if (n.WorkbookParameter) names.Raw(" workbookParameter=\"1\"");
-    names.Raw('>').Text(n.RefersTo).Raw("</definedName>");
+    TsXmlWriter& name = names().StartElement("definedName").Attr("name", n.Name);
+    if (!n.Comment.empty()) name.Attr("comment", n.Comment);
+    if (!n.CustomMenu.empty()) name.Attr("customMenu", n.CustomMenu);
+    if (!n.Description.empty()) name.Attr("description", n.Description);
+    if (!n.Help.empty()) name.Attr("help", n.Help);
+    if (!n.StatusBar.empty()) name.Attr("statusBar", n.StatusBar);
+    if (scope >= 0) name.Attr("localSheetId", scope);
+    if (n.Hidden) name.Attr("hidden", "1");
+    if (n.Function) name.Attr("function", "1");
+    if (n.VbProcedure) name.Attr("vbProcedure", "1");
+    if (n.Xlm) name.Attr("xlm", "1");
+    if (n.FunctionGroupId >= 0) name.Attr("functionGroupId", n.FunctionGroupId);
+    if (!n.ShortcutKey.empty()) name.Attr("shortcutKey", n.ShortcutKey);
+    if (n.PublishToServer) name.Attr("publishToServer", "1");
+    if (n.WorkbookParameter) name.Attr("workbookParameter", "1");
+    name.Text(n.RefersTo).EndElement("definedName");
   }
-  if (!names.Empty()) AXml.Raw("<definedNames>").Raw(names.Data()).Raw("</definedNames>");
+  if (started) AXml.EndElement("definedNames");
 }
 
 std::string TsSpreadOOXMLWriter::WriteWorkbook(const TsRelIdMap& AKeptIds) {
@@ -143,34 +155,31 @@ std::string TsSpreadOOXMLWriter::WriteWorkbook(const TsRelIdMap& AKeptIds) {
   const TsKeptElements& kept = keptPkg.WorkbookElements();
   TsXmlWriter xml;
   TsKeptElementWriter keptOut(kpkWorkbook, &kept, xml, &AKeptIds);
-  xml.Raw(XML_HEADER);
-  const std::string root =
-      "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-      "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
-  xml.Raw(root).Raw(KeptRootAttributes(kept, root)).Raw('>');
+  xml.Declaration().StartElement("workbook");
+  WriteRootNamespaces(xml, &kept, {kRootNsMain, kRootNsR});
   keptOut.Before("fileVersion");
   if (const std::string* fv = kept.FindOriginal("fileVersion"))
     xml.Raw(*fv);
   else
-    xml.Raw("<fileVersion appName=\"tabulon\"/>");
+    xml.EmptyElement("fileVersion").Attr("appName", "tabulon");
   keptOut.Before("workbookPr");
   {
     TsXmlWriter pr;
-    pr.Raw("<workbookPr");
-    if (FDateMode == dm1904) pr.Raw(" date1904=\"1\"");
-    if (!kept.FindOriginal("workbookPr")) pr.Raw(" defaultThemeVersion=\"124226\"");
-    pr.Raw("/>");
+    pr.EmptyElement("workbookPr");
+    if (FDateMode == dm1904) pr.Attr("date1904", "1");
+    if (!kept.FindOriginal("workbookPr")) pr.Attr("defaultThemeVersion", "124226");
     // The code name macros know the workbook by, and the other settings.
     const std::string merged =
         MergeWithOriginal(kept.FindOriginal("workbookPr"), pr.Data(), {"date1904"}, {});
-    xml.Raw(merged.empty() ? std::string("<workbookPr/>") : merged);
+    if (merged.empty())
+      xml.EmptyElement("workbookPr");
+    else
+      xml.Raw(merged);
   }
   keptOut.Before("workbookProtection");
   {
-    TsXmlWriter prot;
-    WriteWorkbookProtection(wb, prot);
-    xml.Raw(prot.Empty() ? OriginalSayingNothing(kept.FindOriginal("workbookProtection"))
-                         : prot.Data());
+    if (!WriteWorkbookProtection(wb, xml))
+      xml.Raw(OriginalSayingNothing(kept.FindOriginal("workbookProtection")));
   }
 
   keptOut.Before("bookViews");
@@ -180,43 +189,50 @@ std::string TsSpreadOOXMLWriter::WriteWorkbook(const TsRelIdMap& AKeptIds) {
     if (!wb.GetWorksheetByIndex(i)->Options.Contains(soHidden)) firstVisible = i;
   {
     TsXmlWriter view;
-    view.Raw("<workbookView");
+    view.EmptyElement("workbookView");
     const std::string orig = FirstChildXml(kept.FindOriginal("bookViews"), "workbookView");
     if (orig.empty())
-      view.Raw(" xWindow=\"480\" yWindow=\"90\" windowWidth=\"15195\" windowHeight=\"12525\"");
+      view.Attr("xWindow", "480")
+          .Attr("yWindow", "90")
+          .Attr("windowWidth", "15195")
+          .Attr("windowHeight", "12525");
     if (firstVisible > 0) view.Attr("firstSheet", firstVisible);
     if (active > 0) view.Attr("activeTab", active);
-    view.Raw("/>");
     // The window's place and size, the tab ratio ... as the file had them.
     const std::string merged = MergeWithOriginal(orig.empty() ? nullptr : &orig, view.Data(),
                                                  {"firstSheet", "activeTab"}, {});
-    xml.Raw("<bookViews>")
-        .Raw(merged.empty() ? std::string("<workbookView/>") : merged)
-        .Raw("</bookViews>");
+    xml.StartElement("bookViews");
+    if (merged.empty())
+      xml.EmptyElement("workbookView");
+    else
+      xml.Raw(merged);
+    xml.EndElement("bookViews");
   }
 
   keptOut.Before("sheets");
-  xml.Raw("<sheets>");
+  xml.StartElement("sheets");
   for (int i = 0; i < wb.GetWorksheetCount(); ++i) {
     const TsWorksheet* sheet = wb.GetWorksheetByIndex(i);
     const TsKeptSheet* ks = keptPkg.FindSheet(sheet);
-    xml.Raw("<sheet").Attr("name", sheet->Name).Attr("sheetId", i + 1);
+    xml.EmptyElement("sheet").Attr("name", sheet->Name).Attr("sheetId", i + 1);
     if (sheet->Options.Contains(soHidden))
-      xml.Raw(ks && ks->State == "veryHidden" ? " state=\"veryHidden\"" : " state=\"hidden\"");
-    xml.Attr("r:id", "rId" + std::to_string(i + 1)).Raw("/>");
+      xml.Attr("state", ks && ks->State == "veryHidden" ? "veryHidden" : "hidden");
+    xml.Attr("r:id", "rId" + std::to_string(i + 1));
   }
-  xml.Raw("</sheets>");
+  xml.EndElement("sheets");
 
   keptOut.Before("definedNames");
   WriteDefinedNames(xml);
 
   keptOut.Before("calcPr");
   {
-    const std::string* orig = kept.FindOriginal("calcPr");
-    xml.Raw(orig ? *orig : std::string("<calcPr calcId=\"114210\"/>"));
+    if (const std::string* orig = kept.FindOriginal("calcPr"))
+      xml.Raw(*orig);
+    else
+      xml.EmptyElement("calcPr").Attr("calcId", "114210");
   }
   keptOut.Finish();
-  xml.Raw("</workbook>");
+  xml.EndElement("workbook");
   return std::move(xml.Data());
 }
 

@@ -2,9 +2,12 @@
 
 #include <cstring>
 #include <pugixml.hpp>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/text_format.h"
+#include "utils/string_utils.h"
 
 namespace tabulon {
 
@@ -137,21 +140,40 @@ void ResolveAlternateContent(pugi::xml_node ARoot) {
   }
 }
 
+std::string_view FirstNameTwice(const std::vector<std::string_view>& ANames) {
+  // Pairs for the few attributes of a usual element; a set for thousands
+  // (a hostile tag), which pairs would take hours over.
+  if (ANames.size() <= 16) {
+    for (size_t i = 0; i < ANames.size(); ++i)
+      for (size_t j = i + 1; j < ANames.size(); ++j)
+        if (ANames[i] == ANames[j]) return ANames[i];
+    return {};
+  }
+  std::unordered_set<std::string_view> seen;
+  for (std::string_view n : ANames)
+    if (!seen.insert(n).second) return n;
+  return {};
+}
+
 void CheckXmlNames(pugi::xml_node ARoot, const std::string& APartName,
                    const TsXmlWarningSink& AWarn) {
   if (!AWarn || !ARoot) return;
   bool reportedPrefix = false, reportedDuplicate = false;
-  // Prefixes declared by the open elements, innermost last.
+  // Prefixes declared by the open elements, innermost last, and how many
+  // declare each (a hostile element may declare thousands).
   std::vector<std::pair<std::string_view, pugi::xml_node>> declared;
+  std::unordered_map<std::string_view, int> declaredCount;
+  std::vector<std::string_view> names;  // the attributes of one element
   auto isDeclared = [&](std::string_view APrefix) {
     if (APrefix.empty() || APrefix == "xml" || APrefix == "xmlns") return true;
-    for (auto it = declared.rbegin(); it != declared.rend(); ++it)
-      if (it->first == APrefix) return true;
-    return false;
+    return declaredCount.count(APrefix) > 0;
   };
   auto enter = [&](pugi::xml_node AElem) {
     for (pugi::xml_attribute a = AElem.first_attribute(); a; a = a.next_attribute())
-      if (std::strncmp(a.name(), "xmlns:", 6) == 0) declared.emplace_back(a.name() + 6, AElem);
+      if (std::strncmp(a.name(), "xmlns:", 6) == 0) {
+        declared.emplace_back(a.name() + 6, AElem);
+        ++declaredCount[declared.back().first];
+      }
     if (!reportedPrefix) {
       std::string_view bad = PrefixOf(AElem.name());
       if (isDeclared(bad)) {
@@ -163,21 +185,26 @@ void CheckXmlNames(pugi::xml_node ARoot, const std::string& APartName,
       if (!bad.empty()) {
         reportedPrefix = true;
         AWarn(FormatMsg("Part \"%s\": undeclared namespace prefix \"%s\" in element <%s>.",
-                        APartName, std::string(bad), std::string(AElem.name())));
+                        APartName, ClippedForMessage(bad), ClippedForMessage(AElem.name())));
       }
     }
     if (!reportedDuplicate) {
+      names.clear();
       for (pugi::xml_attribute a = AElem.first_attribute(); a; a = a.next_attribute())
-        for (pugi::xml_attribute b = a.next_attribute(); b; b = b.next_attribute())
-          if (std::strcmp(a.name(), b.name()) == 0 && !reportedDuplicate) {
-            reportedDuplicate = true;
-            AWarn(FormatMsg("Part \"%s\": attribute \"%s\" given twice in element <%s>.", APartName,
-                            std::string(a.name()), std::string(AElem.name())));
-          }
+        names.push_back(a.name());
+      const std::string_view twice = FirstNameTwice(names);
+      if (!twice.empty()) {
+        reportedDuplicate = true;
+        AWarn(FormatMsg("Part \"%s\": attribute \"%s\" given twice in element <%s>.", APartName,
+                        ClippedForMessage(twice), ClippedForMessage(AElem.name())));
+      }
     }
   };
   auto leave = [&](pugi::xml_node AElem) {
-    while (!declared.empty() && declared.back().second == AElem) declared.pop_back();
+    while (!declared.empty() && declared.back().second == AElem) {
+      if (--declaredCount[declared.back().first] == 0) declaredCount.erase(declared.back().first);
+      declared.pop_back();
+    }
   };
   pugi::xml_node n = ARoot;
   enter(n);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pugi {
 class xml_node;
@@ -33,6 +34,10 @@ void ResolveAlternateContent(pugi::xml_node ARoot);
 // per part, naming the part and the first element at fault.
 void CheckXmlNames(pugi::xml_node ARoot, const std::string& APartName,
                    const TsXmlWarningSink& AWarn);
+
+// The first name that ANames holds twice (the attributes of one element);
+// empty when every name differs.
+std::string_view FirstNameTwice(const std::vector<std::string_view>& ANames);
 
 // Reports a root element whose namespace is not the one the part's kind is
 // written in (AExpected; several may be given, separated by spaces).

@@ -5,6 +5,7 @@
 
 #include "core/core_types.h"
 #include "utils/string_utils.h"
+#include "xlsx/xlsx_xml_markup.h"
 
 namespace tabulon {
 
@@ -56,8 +57,9 @@ bool TsXmlPullParser::Fill() {
   }
   if (FLen == FBuf.size()) {
     if (FBuf.size() >= MAX_TOKEN)
-      Raise(FormatMsg("a tag or text longer than %s MB%s", std::to_string(MAX_TOKEN >> 20),
-                      FDepth > 0 ? " inside <" + FStack[FDepth] + ">" : std::string()));
+      Raise(FormatMsg(
+          "a tag or text longer than %s MB%s", std::to_string(MAX_TOKEN >> 20),
+          FDepth > 0 ? " inside <" + ClippedForMessage(FStack[FDepth]) + ">" : std::string()));
     FBuf.resize(FBuf.size() * 2);
   }
   size_t n = FSource(FBuf.data() + FLen, FBuf.size() - FLen);
@@ -193,19 +195,19 @@ void TsXmlPullParser::ParseStartTag(size_t ATagLen) {
     if (p >= end) break;
     const char* an = p;
     while (p < end && IsNameChar(*p)) ++p;
-    if (p == an) Raise(FormatMsg("bad attribute in element <%s>", std::string(FName)));
+    if (p == an) Raise(FormatMsg("bad attribute in element <%s>", ClippedForMessage(FName)));
     std::string_view name(an, p - an);
     while (p < end && IsXmlSpace(*p)) ++p;
     if (p >= end || *p != '=')
-      Raise(FormatMsg("attribute without value in element <%s>", std::string(FName)));
+      Raise(FormatMsg("attribute without value in element <%s>", ClippedForMessage(FName)));
     ++p;
     while (p < end && IsXmlSpace(*p)) ++p;
     if (p >= end || (*p != '"' && *p != '\''))
-      Raise(FormatMsg("unquoted attribute in element <%s>", std::string(FName)));
+      Raise(FormatMsg("unquoted attribute in element <%s>", ClippedForMessage(FName)));
     char q = *p++;
     const char* vs = p;
     const char* ve = static_cast<const char*>(std::memchr(p, q, end - p));
-    if (!ve) Raise(FormatMsg("unterminated attribute in element <%s>", std::string(FName)));
+    if (!ve) Raise(FormatMsg("unterminated attribute in element <%s>", ClippedForMessage(FName)));
     std::string_view raw(vs, ve - vs);
     if (raw.find('<') != std::string_view::npos) Raise("'<' in attribute value");
     if (store >= FAttrStore.size()) FAttrStore.emplace_back();
@@ -230,10 +232,15 @@ void TsXmlPullParser::ParseStartTag(size_t ATagLen) {
 
 void TsXmlPullParser::TrackDeclarations() {
   // Declarations of elements that have ended are no longer in scope.
-  while (!FPrefixes.empty() && FPrefixes.back().Depth > FDepth) FPrefixes.pop_back();
+  while (!FPrefixes.empty() && FPrefixes.back().Depth > FDepth) {
+    if (--FPrefixCount[FPrefixes.back().Prefix] == 0) FPrefixCount.erase(FPrefixes.back().Prefix);
+    FPrefixes.pop_back();
+  }
   for (const TAttr& a : FAttrs)
-    if (a.Name.size() > 6 && a.Name.compare(0, 6, "xmlns:") == 0)
+    if (a.Name.size() > 6 && a.Name.compare(0, 6, "xmlns:") == 0) {
       FPrefixes.push_back({std::string(a.Name.substr(6)), std::string(a.Value), FDepth + 1});
+      ++FPrefixCount[FPrefixes.back().Prefix];
+    }
 }
 
 std::string_view TsXmlPullParser::NamespaceOf(std::string_view APrefix) const {
@@ -248,9 +255,7 @@ void TsXmlPullParser::CheckNames() {
     if (colon == std::string_view::npos) return true;
     const std::string_view prefix = AName.substr(0, colon);
     if (prefix == "xml" || prefix == "xmlns") return true;
-    for (auto it = FPrefixes.rbegin(); it != FPrefixes.rend(); ++it)
-      if (it->Prefix == prefix) return true;
-    return false;
+    return FPrefixCount.count(std::string(prefix)) > 0;
   };
   if (!FReportedPrefix) {
     std::string_view bad = declared(FName) ? std::string_view() : FName;
@@ -259,18 +264,20 @@ void TsXmlPullParser::CheckNames() {
     if (!bad.empty()) {
       FReportedPrefix = true;
       FOnWarning(FormatMsg("Part \"%s\": undeclared namespace prefix \"%s\" in element <%s>.",
-                           FPartName, std::string(bad.substr(0, bad.find(':'))),
-                           std::string(FName)));
+                           FPartName, ClippedForMessage(bad.substr(0, bad.find(':'))),
+                           ClippedForMessage(FName)));
     }
   }
-  if (!FReportedDuplicate)
-    for (size_t i = 0; i < FAttrs.size(); ++i)
-      for (size_t j = i + 1; j < FAttrs.size(); ++j)
-        if (FAttrs[i].Name == FAttrs[j].Name && !FReportedDuplicate) {
-          FReportedDuplicate = true;
-          FOnWarning(FormatMsg("Part \"%s\": attribute \"%s\" given twice in element <%s>.",
-                               FPartName, std::string(FAttrs[i].Name), std::string(FName)));
-        }
+  if (!FReportedDuplicate) {
+    FAttrNames.clear();
+    for (const TAttr& a : FAttrs) FAttrNames.push_back(a.Name);
+    const std::string_view twice = FirstNameTwice(FAttrNames);
+    if (!twice.empty()) {
+      FReportedDuplicate = true;
+      FOnWarning(FormatMsg("Part \"%s\": attribute \"%s\" given twice in element <%s>.", FPartName,
+                           ClippedForMessage(twice), ClippedForMessage(FName)));
+    }
+  }
 }
 
 void TsXmlPullParser::ParseEndTag(size_t ATagLen) {
@@ -278,9 +285,10 @@ void TsXmlPullParser::ParseEndTag(size_t ATagLen) {
   const char* end = FBuf.data() + FPos + ATagLen - 1;
   while (end > p && IsXmlSpace(end[-1])) --end;
   FName = std::string_view(p, end - p);
-  if (FDepth == 0) Raise(FormatMsg("unexpected end tag </%s>", std::string(FName)));
+  if (FDepth == 0) Raise(FormatMsg("unexpected end tag </%s>", ClippedForMessage(FName)));
   if (FName != FStack[FDepth])
-    Raise(FormatMsg("end tag </%s> does not match <%s>", std::string(FName), FStack[FDepth]));
+    Raise(FormatMsg("end tag </%s> does not match <%s>", ClippedForMessage(FName),
+                    ClippedForMessage(FStack[FDepth])));
   FEmptyElement = false;
 }
 
@@ -300,7 +308,8 @@ TsXmlPullParser::TEvent TsXmlPullParser::Next() {
   }
   for (;;) {
     if (Avail() == 0 && !Fill()) {
-      if (FDepth > 0) Raise(FormatMsg("unexpected end of text inside <%s>", FStack[FDepth]));
+      if (FDepth > 0)
+        Raise(FormatMsg("unexpected end of text inside <%s>", ClippedForMessage(FStack[FDepth])));
       if (!FSeenRoot) Raise("no root element");
       return xeEndOfDocument;
     }

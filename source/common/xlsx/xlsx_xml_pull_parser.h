@@ -16,6 +16,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tabulon {
@@ -128,6 +129,10 @@ class TsXmlPullParser {
     int Depth;
   };
   std::vector<TPrefix> FPrefixes;  // the declarations in scope, innermost last
+  // How many of them declare each prefix: a check per name that does not
+  // walk them all (a hostile root may declare thousands).
+  std::unordered_map<std::string, int> FPrefixCount;
+  std::vector<std::string_view> FAttrNames;  // for the check of names given twice
   bool FReportedPrefix = false, FReportedDuplicate = false;
 
   bool FCapturing = false;

@@ -1,8 +1,10 @@
 #include "xlsx/xml_writer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <stdexcept>
 
 #include "core/core_types.h"
 #include "utils/string_utils.h"
@@ -155,58 +157,170 @@ bool Escape(std::string& AOut, std::string_view AText, TEscapeMode AMode) {
   return replaced;
 }
 
-}  // namespace
-
-TsXmlWriter& TsXmlWriter::StringItem(std::string_view AText) {
-  Escape(FBuf, AText, emStringItem);
-  if (FFile != nullptr && FBuf.size() >= kFlushSize) Flush();
-  return *this;
-}
-
-TsXmlWriter& TsXmlWriter::Text(std::string_view AText, bool* AReplaced) {
-  bool r = Escape(FBuf, AText, emText);
-  if (AReplaced != nullptr) *AReplaced = r;
-  if (FFile != nullptr && FBuf.size() >= kFlushSize) Flush();
-  return *this;
-}
-
-TsXmlWriter& TsXmlWriter::Attr(std::string_view AName, std::string_view AValue) {
-  FBuf += ' ';
-  FBuf.append(AName);
-  FBuf += "=\"";
-  Escape(FBuf, AValue, emAttr);
-  FBuf += '"';
-  return *this;
-}
-
-TsXmlWriter& TsXmlWriter::Attr(std::string_view AName, int64_t AValue) {
-  FBuf += ' ';
-  FBuf.append(AName);
-  FBuf += "=\"";
-  Int(AValue);
-  FBuf += '"';
-  return *this;
-}
-
-TsXmlWriter& TsXmlWriter::Int(int64_t AValue) {
+void AppendInt(std::string& AOut, int64_t AValue) {
   char buf[24];
   auto [end, ec] = std::to_chars(buf, buf + sizeof(buf), AValue);
   (void)ec;
-  FBuf.append(buf, static_cast<size_t>(end - buf));
-  return *this;
+  AOut.append(buf, static_cast<size_t>(end - buf));
 }
 
-TsXmlWriter& TsXmlWriter::Number(double AValue) {
+void AppendNumber(std::string& AOut, double AValue) {
   char buf[32];
   if (!std::isfinite(AValue)) AValue = 0;  // never written: callers test first
   if (AValue == 0) AValue = 0;             // "-0" reads as 0 anyway
   auto [end, ec] = std::to_chars(buf, buf + sizeof(buf), AValue);
   (void)ec;
-  FBuf.append(buf, static_cast<size_t>(end - buf));
+  AOut.append(buf, static_cast<size_t>(end - buf));
+}
+
+}  // namespace
+
+// The balance check: a writer that leaves an element open, ends another
+// than the innermost or writes attribute text as content has a fault
+// that an open-ended part would hide from every reader but the strictest.
+// Debug builds stop at it; release builds write on.
+#ifdef NDEBUG
+#define TABULON_XML_CHECK(ACond, AMessage) ((void)0)
+#else
+#define TABULON_XML_CHECK(ACond, AMessage)          \
+  do {                                              \
+    if (!(ACond)) throw std::logic_error(AMessage); \
+  } while (false)
+#endif
+
+void TsXmlWriter::CloseTag(std::string_view AText) {
+  // Attribute text after StartElement goes through Attr or RawAttrs: as
+  // content it would end up outside the tag.
+  TABULON_XML_CHECK(FTag == tsNone || AText.empty() || AText[0] != ' ',
+                    "XML writer: attribute text written as content");
+  (void)AText;
+  if (FTag == tsStart)
+    FBuf += '>';
+  else if (FTag == tsEmpty)
+    FBuf += "/>";
+  FTag = tsNone;
+}
+
+TsXmlWriter& TsXmlWriter::StartElement(std::string_view AName) {
+  CloseTag();
+  FBuf += '<';
+  FBuf.append(AName);
+  FTag = tsStart;
+#ifndef NDEBUG
+  FOpen.emplace_back(AName);
+#endif
   return *this;
 }
 
+TsXmlWriter& TsXmlWriter::EmptyElement(std::string_view AName) {
+  CloseTag();
+  FBuf += '<';
+  FBuf.append(AName);
+  FTag = tsEmpty;
+  return *this;
+}
+
+TsXmlWriter& TsXmlWriter::EndElement(std::string_view AName) {
+#ifndef NDEBUG
+  TABULON_XML_CHECK(!FOpen.empty(), "XML writer: end of an element that was not started");
+  TABULON_XML_CHECK(FOpen.back() == AName, "XML writer: end of another element than the open one");
+  FOpen.pop_back();
+#endif
+  CloseTag();
+  FBuf += "</";
+  FBuf.append(AName);
+  FBuf += '>';
+  if (FFile != nullptr && FBuf.size() >= kFlushSize) Spill();
+  return *this;
+}
+
+TsXmlWriter& TsXmlWriter::RawAttrs(std::string_view AText) {
+  TABULON_XML_CHECK(FTag != tsNone || FOpen.empty(), "XML writer: attributes outside a start tag");
+  FBuf.append(AText);
+  return *this;
+}
+
+TsXmlWriter& TsXmlWriter::Spacing(std::string_view AWhitespace) {
+  TABULON_XML_CHECK(AWhitespace.find_first_not_of(" \t\r\n") == std::string_view::npos,
+                    "XML writer: spacing that is not whitespace");
+  CloseTag();
+  FBuf.append(AWhitespace);
+  return *this;
+}
+
+TsXmlWriter& TsXmlWriter::StringItem(std::string_view AText) {
+  CloseTag();
+  Escape(FBuf, AText, emStringItem);
+  if (FFile != nullptr && FBuf.size() >= kFlushSize) Spill();
+  return *this;
+}
+
+TsXmlWriter& TsXmlWriter::Text(std::string_view AText, bool* AReplaced) {
+  CloseTag();
+  bool r = Escape(FBuf, AText, emText);
+  if (AReplaced != nullptr) *AReplaced = r;
+  if (FFile != nullptr && FBuf.size() >= kFlushSize) Spill();
+  return *this;
+}
+
+namespace {
+
+// ` AName="` value `"` into AOut, the value appended by AValue.
+template <class TAppend>
+void AppendAttr(std::string& AOut, std::string_view AName, TAppend AValue) {
+  AOut += ' ';
+  AOut.append(AName);
+  AOut += "=\"";
+  AValue(AOut);
+  AOut += '"';
+}
+
+}  // namespace
+
+TsXmlWriter& TsXmlWriter::Attr(std::string_view AName, std::string_view AValue) {
+  AppendAttr(FBuf, AName, [&](std::string& AOut) { Escape(AOut, AValue, emAttr); });
+  return *this;
+}
+
+TsXmlWriter& TsXmlWriter::Attr(std::string_view AName, int64_t AValue) {
+  AppendAttr(FBuf, AName, [&](std::string& AOut) { AppendInt(AOut, AValue); });
+  return *this;
+}
+
+TsXmlWriter& TsXmlWriter::NumberAttr(std::string_view AName, double AValue) {
+  AppendAttr(FBuf, AName, [&](std::string& AOut) { AppendNumber(AOut, AValue); });
+  return *this;
+}
+
+TsXmlWriter& TsXmlWriter::Int(int64_t AValue) {
+  CloseTag();
+  AppendInt(FBuf, AValue);
+  return *this;
+}
+
+TsXmlWriter& TsXmlWriter::Number(double AValue) {
+  CloseTag();
+  AppendNumber(FBuf, AValue);
+  return *this;
+}
+
+void TsXmlWriter::CheckComplete() const {
+  TABULON_XML_CHECK(FOpen.empty(), "XML writer: part ends with an element still open");
+}
+
+std::string& TsXmlWriter::Data() {
+  CheckComplete();
+  CloseTag();
+  return FBuf;
+}
+
 void TsXmlWriter::Flush() {
+  CheckComplete();
+  CloseTag();
+  Spill();
+}
+
+void TsXmlWriter::Spill() {
   if (FFile == nullptr || FBuf.empty()) return;
   if (std::fwrite(FBuf.data(), 1, FBuf.size(), FFile) != FBuf.size())
     throw ETabulonWriter("Error writing a temporary file: disk full?");
@@ -224,6 +338,26 @@ std::string XmlAttrEscape(std::string_view AValue) {
   std::string out;
   Escape(out, AValue, emAttr);
   return out;
+}
+
+bool ReplaceCharsAttrCannotHold(std::string& AText) {
+  std::string out;
+  bool replaced = false;
+  for (size_t i = 0; i < AText.size();) {
+    uint32_t cp = 0;
+    const size_t len = std::max<size_t>(DecodeUTF8(AText, i, cp), 1);
+    const bool control = cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\r';
+    if (control || cp == 0xFFFE || cp == 0xFFFF) {
+      if (!replaced) out.assign(AText, 0, i);
+      out += kReplacementMark;
+      replaced = true;
+    } else if (replaced) {
+      out.append(AText, i, len);
+    }
+    i += len;
+  }
+  if (replaced) AText = std::move(out);
+  return replaced;
 }
 
 }  // namespace tabulon

@@ -68,6 +68,7 @@ TsSpreadsheetWindow::TsSpreadsheetWindow(IUserDialogs* ADialogs, QWidget* AParen
   opts += boAutoCalc;
   FSource.SetOptions(opts);
   FSource.Messages = FDialogs;
+  FSource.OnReaderLog = [this](const std::vector<std::string>& ALines) { ShowReaderLog(ALines); };
   FSource.OnPasswordRequest = [this](const std::string& AFileName, bool AWrongPassword,
                                      std::string& APassword) {
     const std::string name = QFileInfo(Q(AFileName)).fileName().toStdString();
@@ -181,6 +182,8 @@ TsSpreadsheetWindow::~TsSpreadsheetWindow() {
 
 bool TsSpreadsheetWindow::OpenFile(const std::string& AFileName, const std::string& ASheet) {
   if (!MaybeSave()) return false;
+  statusBar()->clearMessage();
+  statusBar()->setToolTip(QString());
   const bool ok = RunGuarded(
       [&] {
         FGrid->LoadFromSpreadsheetFile(AFileName, TsSpreadFormatID{-1}, -1);
@@ -199,6 +202,22 @@ bool TsSpreadsheetWindow::OpenFile(const std::string& AFileName, const std::stri
   UpdateStatus();
   FGrid->setFocus();
   return ok;
+}
+
+void TsSpreadsheetWindow::ShowReaderLog(const std::vector<std::string>& ALines) {
+  if (ALines.empty()) return;
+  const QString first = Q(ALines.front());
+  statusBar()->showMessage(ALines.size() == 1 ? QString("Opened with a warning: %1").arg(first)
+                                              : QString("Opened with %1 warnings: %2 (and more)")
+                                                    .arg(static_cast<qulonglong>(ALines.size()))
+                                                    .arg(first));
+  // A tooltip of a readable size: a file may log thousands of cells.
+  constexpr size_t kShown = 40;
+  QStringList shown;
+  for (size_t i = 0; i < ALines.size() && i < kShown; ++i) shown << Q(ALines[i]);
+  if (ALines.size() > kShown)
+    shown << QString("... %1 more").arg(static_cast<qulonglong>(ALines.size() - kShown));
+  statusBar()->setToolTip(shown.join('\n'));
 }
 
 void TsSpreadsheetWindow::NewWorkbook() {
@@ -321,7 +340,10 @@ void TsSpreadsheetWindow::FollowSource(TsNotificationItems AItems, const TsNotif
       AItems.Contains(lniWorksheetAdd) || AItems.Contains(lniWorksheetRemove) ||
       AItems.Contains(lniWorksheetRename))
     UpdateTabs();
-  if (AItems.Contains(lniWorkbook) || AItems.Contains(lniWorksheet)) FillGrid();
+  if (AItems.Contains(lniWorkbook) || AItems.Contains(lniWorksheet)) {
+    FillGrid();
+    UpdateActions();
+  }
   if (AItems.Contains(lniWorksheetZoom) || AItems.Contains(lniWorksheet)) {
     if (TsWorksheet* sheet = FSource.Worksheet()) {
       const int percent = static_cast<int>(std::lround(sheet->GetZoomFactor() * 100));
@@ -329,6 +351,7 @@ void TsSpreadsheetWindow::FollowSource(TsNotificationItems AItems, const TsNotif
       FZoomSlider->setValue(percent);
       FZoomLabel->setText(QString("%1 %").arg(percent));
     }
+    UpdateTitle();
   }
   if (AItems.Contains(lniCell) || AItems.Contains(lniSelection) || AItems.Contains(lniWorksheet)) {
     UpdateFormulaBar();
@@ -526,6 +549,25 @@ void TsSpreadsheetWindow::BuildStatusBar() {
   statusBar()->addPermanentWidget(FZoomLabel);
   connect(FZoomSlider, &QSlider::valueChanged, this,
           [this](int AValue) { Run([&] { ApplyZoom(AValue); }); });
+}
+
+void TsSpreadsheetWindow::FreezePanes() {
+  TsWorksheet* sheet = FSource.Worksheet();
+  if (sheet == nullptr) return;
+  FGrid->CommitEdit();
+  // At the active cell, or back to none when something is frozen.
+  const TsFrozenPanes before = TsFrozenPanes::Of(*sheet);
+  TsFrozenPanes after;
+  if (before == TsFrozenPanes{}) {
+    after.Rows = static_cast<int32_t>(std::min(sheet->ActiveCellRow, MAX_SHEET_ROW_COUNT - 1));
+    after.Cols = static_cast<int32_t>(std::min(sheet->ActiveCellCol, MAX_SHEET_COL_COUNT - 1));
+    if (after == before) return;  // A1: nothing above or left of it
+  }
+  after.ApplyTo(*sheet);
+  FSource.RecordCommand(std::make_unique<TsFrozenPanesCommand>(
+      after == TsFrozenPanes{} ? "Unfreeze Panes" : "Freeze Panes",
+      FSource.Workbook()->GetWorksheetIndex(sheet), before, after));
+  FSource.NotifyListeners({lniWorksheet});
 }
 
 void TsSpreadsheetWindow::ApplyZoom(int APercent) {

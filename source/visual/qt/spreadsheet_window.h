@@ -129,11 +129,17 @@ class TsSpreadsheetWindow : public QMainWindow, public IsSpreadsheetControl {
   void UpdateTabs();
   void UpdateFormulaBar();
   void UpdateStatus();
+  // The reader's warnings about the file just opened: the first in the
+  // status bar until the next message, all of them in its tooltip.
+  void ShowReaderLog(const std::vector<std::string>& ALines);
   void UpdateActions();
   void UpdateRecentMenu();
   void AddRecentFile(const std::string& AFileName);
   void CommitContentLine();
   void ApplyZoom(int APercent);
+  // Freezes the rows above and the columns left of the active cell, or
+  // unfreezes; an undo step.
+  void FreezePanes();
   void ShowTabMenu(const QPoint& APos);
   void OpenDialog();
   bool SaveAsDialog();

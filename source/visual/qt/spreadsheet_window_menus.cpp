@@ -161,23 +161,21 @@ void TsSpreadsheetWindow::BuildMenus() {
             [this] { FZoomSlider->setValue(FZoomSlider->value() - 10); });
   AddAction(view, "Actual Size", K("Ctrl+0"), [this] { FZoomSlider->setValue(100); });
   view->addSeparator();
-  AddAction(view, "Freeze Panes", K(), [this] {
-    TsWorksheet* sheet = FSource.Worksheet();
-    if (sheet == nullptr) return;
-    // At the active cell, or back to none when something is frozen.
-    const bool frozen = FGrid->FrozenCols() > 0 || FGrid->FrozenRows() > 0;
-    const int32_t cols = frozen ? 0 : static_cast<int32_t>(sheet->ActiveCellCol);
-    const int32_t rows = frozen ? 0 : static_cast<int32_t>(sheet->ActiveCellRow);
-    FGrid->SetFrozenCols(cols);
-    FGrid->SetFrozenRows(rows);
-  });
+  AddAction(view, "Freeze Panes", K(), [this] { FreezePanes(); });
+  // Grid lines and headers are part of the sheet's view that the file keeps:
+  // no undo steps (as the zoom), but the workbook is modified.
   QAction* lines = AddAction(view, "Grid Lines", K(), [this] {
     FGrid->SetShowGridLines(Action("Grid Lines")->isChecked());
+    FSource.NoteViewChange();
+    UpdateTitle();
   });
   lines->setCheckable(true);
   lines->setChecked(true);
-  QAction* headers = AddAction(view, "Headers", K(),
-                               [this] { FGrid->SetShowHeaders(Action("Headers")->isChecked()); });
+  QAction* headers = AddAction(view, "Headers", K(), [this] {
+    FGrid->SetShowHeaders(Action("Headers")->isChecked());
+    FSource.NoteViewChange();
+    UpdateTitle();
+  });
   headers->setCheckable(true);
   headers->setChecked(true);
   QAction* formulas = AddAction(view, "Show Formulas", K("Ctrl+`"), [this] {
@@ -335,6 +333,13 @@ void TsSpreadsheetWindow::UpdateActions() {
     redo->setEnabled(FSource.History().CanRedo());
     redo->setText(text.empty() ? QString("Redo")
                                : QString("Redo %1").arg(QString::fromStdString(text)));
+  }
+  // The view's switches show the sheet's own settings.
+  if (TsWorksheet* sheet = FSource.Worksheet()) {
+    if (QAction* lines = Action("Grid Lines"))
+      lines->setChecked(sheet->Options.Contains(soShowGridLines));
+    if (QAction* headers = Action("Headers"))
+      headers->setChecked(sheet->Options.Contains(soShowHeaders));
   }
 }
 
@@ -577,19 +582,12 @@ void TsSpreadsheetWindow::ShiftCellsCommand(bool AInsert, bool ARight) {
   if (sheet == nullptr) return;
   const TsCellRangeArray ranges = SelectionRanges();
   if (ranges.empty()) return;
-  const TsCellRange r = ranges.front();
-  // Everything right of (below) the range to the end of the used area moves.
-  TsCellRange touched = r;
-  if (ARight)
-    touched.Col2 = MAX_SHEET_COL_COUNT - 1;
-  else
-    touched.Row2 = MAX_SHEET_ROW_COUNT - 1;
   if (sheet->IsProtected()) throw ETabulon("The sheet is protected.");
-  FSource.RecordCellChange(AInsert ? "Insert Cells" : "Delete Cells", {touched}, [&] {
-    ShiftCells(*sheet, r, AInsert, ARight);
-    return true;
-  });
-  FGrid->viewport()->update();
+  FGrid->CancelEdit();
+  const char* text = AInsert ? "Insert Cells" : "Delete Cells";
+  FSource.RecordCommand(
+      TsRowColStructureCommand::RunCells(text, *sheet, ranges.front(), AInsert, ARight));
+  FSource.NotifyListeners({lniWorksheet});
 }
 
 void TsSpreadsheetWindow::Sort(bool ADescending) {
