@@ -42,7 +42,7 @@ TsExpressionResult AsArray(const TsExpressionResult& AArg) {
   return ToArray(AArg);
 }
 
-TsExpressionResult Map(const TsExprParameterArray& AParams, const TsLambdaInvoker& AInvoke) {
+TsExpressionResult Map(const TsExprParameterArray& AParams, TsLambdaInvoker& AInvoke) {
   std::vector<TsExpressionResult> arrays;
   uint32_t rows = 1, cols = 1;
   for (size_t i = 0; i + 1 < AParams.size(); ++i) {
@@ -57,15 +57,15 @@ TsExpressionResult Map(const TsExprParameterArray& AParams, const TsLambdaInvoke
   for (uint32_t r = 0; r < rows; ++r)
     for (uint32_t c = 0; c < cols; ++c) {
       for (size_t i = 0; i < arrays.size(); ++i) args[i] = ArrayItemAt(*arrays[i].ResArray, r, c);
-      items.push_back(SingleValue(AInvoke(AParams.back(), args)));
+      if (AInvoke.Exhausted()) return ErrorResult(errCalc);
+      items.push_back(SingleValue(AInvoke.Call(AParams.back(), args)));
     }
   return ArrayResult(rows, cols, std::move(items));
 }
 
 // REDUCE and SCAN: ([initial value], array, lambda). Without an initial
 // value the accumulator starts empty (0 to arithmetic, "" to text).
-TsExpressionResult Fold(const TsExprParameterArray& AParams, const TsLambdaInvoker& AInvoke,
-                        bool AScan) {
+TsExpressionResult Fold(const TsExprParameterArray& AParams, TsLambdaInvoker& AInvoke, bool AScan) {
   const bool initial = AParams.size() == 3;
   TsExpressionResult acc = initial ? AParams[0] : EmptyResult();
   if (acc.ResultType == rtMissingArg) acc = EmptyResult();
@@ -76,9 +76,10 @@ TsExpressionResult Fold(const TsExprParameterArray& AParams, const TsLambdaInvok
   if (AScan) items.reserve(a.Items.size());
   TsExpressionResult args[2];
   for (const TsExpressionResult& item : a.Items) {
+    if (AInvoke.Exhausted()) return ErrorResult(errCalc);
     args[0] = std::move(acc);
     args[1] = item;
-    acc = AInvoke(AParams.back(), args);
+    acc = AInvoke.Call(AParams.back(), args);
     if (AScan) {
       acc = SingleValue(acc);
       items.push_back(acc);
@@ -89,7 +90,7 @@ TsExpressionResult Fold(const TsExprParameterArray& AParams, const TsLambdaInvok
 }
 
 // BYROW and BYCOL: each row (column) handed over as an array of its own.
-TsExpressionResult ByLine(const TsExprParameterArray& AParams, const TsLambdaInvoker& AInvoke,
+TsExpressionResult ByLine(const TsExprParameterArray& AParams, TsLambdaInvoker& AInvoke,
                           bool ARows) {
   TsExpressionResult array = AsArray(AParams[0]);
   if (array.ResultType != rtArray) return array;
@@ -103,12 +104,13 @@ TsExpressionResult ByLine(const TsExprParameterArray& AParams, const TsLambdaInv
     for (uint32_t k = 0; k < length; ++k) line.push_back(ARows ? a.At(l, k) : a.At(k, l));
     TsExpressionResult arg =
         ARows ? ArrayResult(1, length, std::move(line)) : ArrayResult(length, 1, std::move(line));
-    items.push_back(SingleValue(AInvoke(AParams.back(), std::span(&arg, 1))));
+    if (AInvoke.Exhausted()) return ErrorResult(errCalc);
+    items.push_back(SingleValue(AInvoke.Call(AParams.back(), std::span(&arg, 1))));
   }
   return ARows ? ArrayResult(lines, 1, std::move(items)) : ArrayResult(1, lines, std::move(items));
 }
 
-TsExpressionResult MakeArray(const TsExprParameterArray& AParams, const TsLambdaInvoker& AInvoke) {
+TsExpressionResult MakeArray(const TsExprParameterArray& AParams, TsLambdaInvoker& AInvoke) {
   double rows, cols;
   TsErrorValue error = errOK;
   if (!ArgNumber(AParams[0], rows, error) || !ArgNumber(AParams[1], cols, error))
@@ -121,9 +123,10 @@ TsExpressionResult MakeArray(const TsExprParameterArray& AParams, const TsLambda
   TsExpressionResult args[2];
   for (uint32_t i = 0; i < r; ++i)
     for (uint32_t j = 0; j < c; ++j) {
+      if (AInvoke.Exhausted()) return ErrorResult(errCalc);
       args[0] = IntegerResult(i + 1);
       args[1] = IntegerResult(j + 1);
-      items.push_back(SingleValue(AInvoke(AParams.back(), args)));
+      items.push_back(SingleValue(AInvoke.Call(AParams.back(), args)));
     }
   return ArrayResult(r, c, std::move(items));
 }
@@ -149,8 +152,7 @@ bool IsLambdaHelper(const TsExprIdentifierDef& ADef) {
 }
 
 TsExpressionResult CallLambdaHelper(const TsExprIdentifierDef& ADef,
-                                    const TsExprParameterArray& AParams,
-                                    const TsLambdaInvoker& AInvoke) {
+                                    const TsExprParameterArray& AParams, TsLambdaInvoker& AInvoke) {
   if (AParams.size() < 2) return ErrorResult(errWrongType);
   for (const TsExpressionResult& p : AParams)
     if (p.ResultType == rtError && &p != &AParams.back() && ADef.GetName() != "REDUCE" &&

@@ -4,7 +4,6 @@
 // LAMBDA values, which only it can run, through an invoker.
 #pragma once
 
-#include <functional>
 #include <span>
 
 #include "formula/expression_identifiers.h"
@@ -12,18 +11,25 @@
 
 namespace tabulon {
 
-// Calls a LAMBDA value with arguments; a value that is no LAMBDA, or the
-// wrong number of arguments, gives #VALUE!.
-using TsLambdaInvoker = std::function<TsExpressionResult(
-    const TsExpressionResult& ALambda, std::span<const TsExpressionResult> AArgs)>;
+// What runs the LAMBDA values of a formula.
+class TsLambdaInvoker {
+ public:
+  virtual ~TsLambdaInvoker() = default;
+  // Calls a LAMBDA value with arguments; a value that is no LAMBDA, or the
+  // wrong number of arguments, gives #VALUE!.
+  virtual TsExpressionResult Call(const TsExpressionResult& ALambda,
+                                  std::span<const TsExpressionResult> AArgs) = 0;
+  // True once the formula made all the LAMBDA calls it may: a helper stops
+  // (#CALC!) rather than go on through its items.
+  virtual bool Exhausted() const = 0;
+};
 
 // True for MAP, REDUCE, SCAN, BYROW, BYCOL and MAKEARRAY.
 bool IsLambdaHelper(const TsExprIdentifierDef& ADef);
 
 // Computes a helper's result from its evaluated arguments.
 TsExpressionResult CallLambdaHelper(const TsExprIdentifierDef& ADef,
-                                    const TsExprParameterArray& AParams,
-                                    const TsLambdaInvoker& AInvoke);
+                                    const TsExprParameterArray& AParams, TsLambdaInvoker& AInvoke);
 
 // Adds LET, LAMBDA and the helpers to the registry.
 void RegisterLambdaBuiltins(TsBuiltInExpressionManager& AManager);

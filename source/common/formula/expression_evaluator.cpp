@@ -663,12 +663,17 @@ class TsEvaluator {
     if (IsLambdaHelper(def)) {
       // The helper calls back into this evaluator, whose scratch it must
       // not share.
+      struct TsRunner : TsLambdaInvoker {
+        explicit TsRunner(TsEvaluator& AEvaluator) : E(AEvaluator) {}
+        TsExpressionResult Call(const TsExpressionResult& ALambda,
+                                std::span<const TsExpressionResult> AArgs) override {
+          return E.Invoke(ALambda, AArgs);
+        }
+        bool Exhausted() const override { return E.FCalls >= MAX_LAMBDA_CALLS; }
+        TsEvaluator& E;
+      } runner(*this);
       TsExprParameterArray args = std::move(params);
-      st.push_back(CallLambdaHelper(
-          def, args,
-          [this](const TsExpressionResult& ALambda, std::span<const TsExpressionResult> AArgs) {
-            return Invoke(ALambda, AArgs);
-          }));
+      st.push_back(CallLambdaHelper(def, args, runner));
       return;
     }
     bool lift = false;
@@ -740,7 +745,7 @@ class TsEvaluator {
   int FCallDepth = 0;
   uint64_t FCalls = 0;
   static constexpr int MAX_LAMBDA_DEPTH = 200;
-  static constexpr uint64_t MAX_LAMBDA_CALLS = 4u * 1024 * 1024;
+  static constexpr uint64_t MAX_LAMBDA_CALLS = 1u << 20;
 };
 
 }  // namespace
