@@ -327,7 +327,7 @@ bool TextToNumber(const std::string& AText, double& ANumber) {
     return true;
   }
   if (TryStrToDateTime(s, n, fs) || TryMonthNameDate(s, n, fs) || TryLongTime(s, n)) {
-    ANumber = n;
+    ANumber = BookSerialOf(n);  // a date counts as the workbook's dates do
     return std::isfinite(n);
   }
   return false;

@@ -318,8 +318,13 @@ void fpsTEXT(TsExpressionResult& Result, const TsExprParameterArray& Args) {
     Result = StringResult(v.Boolean ? STR_TRUE : STR_FALSE);
     return;
   }
-  const bool isText =
-      v.Kind == vkString && !TextToNumber(v.Text, x) && !TryISODateTimeToDateTime(v.Text, x);
+  bool isText = false;
+  if (v.Kind == vkString && !TextToNumber(v.Text, x)) {
+    if (TryISODateTimeToDateTime(v.Text, x))
+      x = BookSerialOf(x);
+    else
+      isText = true;
+  }
   if (v.Kind == vkNumber) x = v.Number;
   if (code.empty()) {
     Result = StringResult("");
@@ -339,7 +344,7 @@ void fpsTEXT(TsExpressionResult& Result, const TsExprParameterArray& Args) {
     return;
   }
   // A number formatted as a date is a serial of the workbook's date system.
-  if (v.Kind == vkNumber && parser.IsDateTimeFormat()) x = LibrarySerialOf(x);
+  if (parser.IsDateTimeFormat()) x = LibrarySerialOf(x);
   const std::string text = ConvertFloatToStr(x, &params, settings);
   Result = text == NOT_A_DATE_TEXT ? ErrorResult(errWrongType) : StringResult(text);
 }

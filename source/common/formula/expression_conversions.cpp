@@ -35,7 +35,7 @@ double TextToFloat(const std::string& AText, const TFormatSettings& ASettings) {
   double v;
   if (TextToNumber(AText, v)) return v;
   if (TryStrToFloat(AText, v, ASettings)) return v;
-  if (TryStrToDateTime(AText, v, ASettings)) return v;
+  if (TryStrToDateTime(AText, v, ASettings)) return BookSerialOf(v);
   return NaN;
 }
 
