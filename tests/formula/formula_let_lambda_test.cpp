@@ -84,7 +84,10 @@ INSTANTIATE_TEST_SUITE_P(
         LetCase{"Double", "#CALC!"}, LetCase{"Double(1,2)", "#VALUE!"},
         LetCase{"Tax(2)", "#VALUE!"}, LetCase{"LET(Double,3,Double*2)", "6"},
         LetCase{"SUM(MAP(A1:A3,Double))", "12"}, LetCase{"LET(f,Double,f(4))", "8"},
-        LetCase{"REDUCE(0,A1:A3,LAMBDA(a,v,a+Double(v)))", "12"}));
+        LetCase{"REDUCE(0,A1:A3,LAMBDA(a,v,a+Double(v)))", "12"},
+        // A LAMBDA is no value for operators and functions.
+        LetCase{"\"a\"&Double", "#VALUE!"}, LetCase{"ABS(LAMBDA(x,x))", "#VALUE!"},
+        LetCase{"LAMBDA(x,x)+1", "#VALUE!"}));
 
 struct LetPrint {
   const char* Formula;

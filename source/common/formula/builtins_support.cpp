@@ -235,6 +235,8 @@ TsArgValue ScalarValue(const TsExpressionResult& AArg) {
     }
     case rtError:
       return ErrorValue(AArg.ResError);
+    case rtLambda:
+      return ErrorValue(errWrongType);  // a function is no value
     case rtCell: {
       TsWorksheet* sheet = AsWorksheet(AArg.Worksheet);
       if (sheet == nullptr) return ErrorValue(errIllegalRef);

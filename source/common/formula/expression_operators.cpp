@@ -67,6 +67,7 @@ TsScalar ToScalar(const TsExpressionResult& A) {
       break;
     case rtCellRange:
     case rtAny:
+    case rtLambda:
       s.Kind = skError;
       s.Error = errWrongType;
       break;
