@@ -4,7 +4,8 @@
 #
 # Installed layout (GNUInstallDirs):
 #   lib/libtabulon_<component>.{a,so}
-#   include/tabulon/<component>/*.h        #include <tabulon/model/workbook.h>
+#   include/tabulon/<component>/*.h        the component's public headers only:
+#                                           #include <tabulon/model/workbook.h>
 #   include/tabulon/visual/[qt/]*.h        the viewer's controls
 #   lib/cmake/Tabulon/, lib/pkgconfig/tabulon.pc
 # The headers include each other as "core/core_types.h", so include/tabulon
@@ -23,8 +24,6 @@ set(TABULON_KNOWN_DEPENDENCIES
   "OpenSSL::Crypto|OpenSSL COMPONENTS Crypto|libcrypto"
   "ICU::uc|ICU COMPONENTS uc|icu-uc"
   "ICU::i18n|ICU COMPONENTS i18n|icu-i18n"
-  "fmt::fmt|fmt|fmt"
-  "double-conversion::double-conversion|double-conversion|double-conversion"
   "Threads::Threads|Threads|")
 
 set(TABULON_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/Tabulon)

@@ -9,7 +9,7 @@ PACKAGES=(
   libpugixml-dev libzip-dev zlib1g-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libxlsxwriter-dev  # bench/xlsx_write_main.cpp only, never linked by the library
-  libfmt-dev libdouble-conversion-dev libicu-dev
+  libicu-dev
   xvfb xauth fonts-liberation fonts-dejavu-core fonts-crosextra-carlito fonts-crosextra-caladea
 )
 

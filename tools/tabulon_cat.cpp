@@ -4,8 +4,7 @@
 #include <cstdio>
 
 #include "core/streams.h"
-#include "csv/csv_params.h"
-#include "init/workbook_files.h"
+#include "model/file_options.h"
 #include "model/workbook.h"
 #include "tabulon_tool.h"
 
@@ -47,7 +46,7 @@ int RunCat(const TOptions& AOptions) {
   options.CSV.WriteValues = AOptions.Values;
 
   TStdoutStream out;
-  WriteWorkbookStream(workbook, &out, sfidCSV, options);
+  workbook.WriteToStream(&out, options, sfidCSV);
   if (std::fflush(stdout) != 0 || std::ferror(stdout))
     throw ETabulonWriter("Cannot write to standard output.");
   ReportWriterLog(workbook);

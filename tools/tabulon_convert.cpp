@@ -4,8 +4,7 @@
 #include <system_error>
 
 #include "core/file_replacement.h"
-#include "csv/csv_params.h"
-#include "init/workbook_files.h"
+#include "model/file_options.h"
 #include "model/format_registry.h"
 #include "model/workbook.h"
 #include "tabulon_tool.h"
@@ -74,7 +73,7 @@ int RunConvert(const TOptions& AOptions) {
   TProgress progress("Writing " + out);
   TsFileReplacement temp(out, true);
   try {
-    WriteWorkbookFile(workbook, temp.Path(), outFormat, options, true);
+    workbook.WriteToFile(temp.Path(), options, outFormat, true);
     temp.Commit();
     ReportWriterLog(workbook);
   } catch (const std::exception& e) {

@@ -11,7 +11,6 @@
 #include <stdexcept>
 
 #include "core/streams.h"
-#include "init/workbook_files.h"
 #include "model/format_registry.h"
 #include "model/spread_reader_writer.h"
 #include "model/workbook.h"
@@ -165,8 +164,7 @@ void LoadWorkbookWith(TsWorkbook& AWorkbook, const std::string& AFileName, const
     // No header to go by: text, read as CSV.
     id = ids.empty() ? sfidCSV : ids.front();
   }
-  std::unique_ptr<TsBasicSpreadReader> reader = CreateReaderWithOptions(&AWorkbook, id, options);
-  AWorkbook.ReadFromStream(&data, *reader, id, APassword, {});
+  AWorkbook.ReadFromStream(&data, options, id);
 }
 
 }  // namespace

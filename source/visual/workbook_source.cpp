@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "init/workbook_files.h"
 #include "model/workbook.h"
 #include "model/workbook_lock.h"
 #include "model/worksheet.h"

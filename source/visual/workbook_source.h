@@ -164,6 +164,7 @@ class TsWorkbookSource {
   // Writes the workbook through the format's writer (which replaces an
   // existing file only once the new one is complete) and marks the state
   // saved. Errors pass to the caller; the workbook stays modified then.
+  // CSV holds the selected sheet.
   void SaveToSpreadsheetFile(const std::string& AFileName, TsSpreadFormatID AFormatID);
 
  private:

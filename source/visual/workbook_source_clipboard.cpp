@@ -1,6 +1,7 @@
 // The workbook source's clipboard commands: the selected cells go through a
 // temporary one-sheet workbook and the CSV writer to the clipboard, and back
-// through the CSV reader into the selected sheet.
+// through the CSV reader into the selected sheet (both made by the format
+// registry with the clipboard's own CSV options).
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -8,7 +9,7 @@
 
 #include "clipboard.h"
 #include "core/streams.h"
-#include "csv/csv_format.h"
+#include "model/spread_reader_writer.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
 #include "workbook_source.h"
@@ -17,13 +18,13 @@ namespace tabulon {
 
 namespace {
 
-TsCSVParams ClipboardCSVParams(char ADelimiter, bool AWriteValues) {
-  TsCSVParams params = CSVParams;
-  params.SheetIndex = 0;
-  params.Delimiter = ADelimiter;
-  params.WriteValues = AWriteValues;
-  params.Encoding = DEFAULT_ENCODING;
-  return params;
+TsFileOptions ClipboardCSVOptions(char ADelimiter, bool AWriteValues) {
+  TsFileOptions options;
+  options.CSV.SheetIndex = 0;
+  options.CSV.Delimiter = ADelimiter;
+  options.CSV.WriteValues = AWriteValues;
+  options.CSV.Encoding = DEFAULT_ENCODING;
+  return options;
 }
 
 // What a paste reads: the clipboard formats that have a reader, in the
@@ -164,14 +165,14 @@ bool TsWorkbookSource::CopyCellsToClipboard() {
 
   // Every format is written first; the clipboard changes only at the end.
   TsClipboardFormats formats;
-  auto write = [&](const char* AName, const TsCSVParams& AParams) {
+  auto write = [&](const char* AName, const TsFileOptions& AOptions) {
     TMemoryStream stream;
-    TsCSVWriter writer(&temp, AParams);
-    writer.WriteToStream(&stream, TsStreamParams{spClipboard});
+    const TsStreamParams params{spClipboard};
+    CreateSpreadWriter(&temp, sfidCSV, params, AOptions)->WriteToStream(&stream, params);
     formats.emplace_back(AName, stream.Data());
   };
-  write(CF_CSV, ClipboardCSVParams(';', true));
-  write(CF_PLAIN_TEXT, ClipboardCSVParams('\t', false));
+  write(CF_CSV, ClipboardCSVOptions(';', true));
+  write(CF_PLAIN_TEXT, ClipboardCSVOptions('\t', false));
   Clipboard->SetFormats(formats);
   return true;
 }
@@ -207,8 +208,9 @@ bool TsWorkbookSource::PasteCellsFromClipboard(TsCopyOperation AOperation, bool 
   TsWorkbook temp;
   temp.Options += boReadFormulas;
   TMemoryStream stream(std::move(bytes));
-  TsCSVReader reader(&temp, ClipboardCSVParams(format->Delimiter, false));
-  reader.ReadFromStream(&stream, "", TsStreamParams{spClipboard});
+  const TsStreamParams params{spClipboard};
+  CreateSpreadReader(&temp, sfidCSV, params, ClipboardCSVOptions(format->Delimiter, false))
+      ->ReadFromStream(&stream, "", params);
   TsWorksheet* source = temp.GetFirstWorksheet();
   if (source == nullptr || source->GetCellCount() == 0) return false;
 

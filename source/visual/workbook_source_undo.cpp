@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "editing_commands.h"
+#include "model/file_options.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
 #include "workbook_source.h"
@@ -61,7 +62,14 @@ bool TsWorkbookSource::Redo() {
 void TsWorkbookSource::SaveToSpreadsheetFile(const std::string& AFileName,
                                              TsSpreadFormatID AFormatID) {
   if (!FWorkbook) return;
-  FWorkbook->WriteToFile(AFileName, AFormatID, true);
+  if (AFormatID == sfCSV) {
+    // A CSV file holds one sheet: the one the user sees.
+    TsFileOptions options;
+    options.CSV.SheetIndex = FWorksheet != nullptr ? FWorkbook->GetWorksheetIndex(FWorksheet) : 0;
+    FWorkbook->WriteToFile(AFileName, options, AFormatID, true);
+  } else {
+    FWorkbook->WriteToFile(AFileName, AFormatID, true);
+  }
   FFileName = AFileName;
   FFileFormatID = AFormatID;
   FViewChanged = false;

@@ -6,11 +6,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <thread>
+#include <vector>
 
 #include "core/streams.h"
 #include "csv/csv_encoding.h"
-#include "csv/csv_params.h"
 #include "csv/csv_parser.h"
+#include "model/file_options.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
 #include "utils/date_time.h"
@@ -18,26 +20,25 @@
 namespace tabulon {
 namespace {
 
-// Every test starts from the initial parameters and restores them.
+// Every test reads and writes with options of its own, made from the
+// initial parameters; the process-wide defaults are never changed.
 class CsvFormat : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterCsvFormat();
-    FSaved = CSVParams;
-    CSVParams = TsCSVParams();
-    CSVParams.LineEnding = leLF;
+    FOptions.CSV = TsCSVParams();
+    FOptions.CSV.LineEnding = leLF;
     FWorkbook.FormatSettings = EnglishFormatSettings();
   }
-  void TearDown() override { CSVParams = FSaved; }
 
   TsWorksheet* Read(const std::string& AText) {
     TMemoryStream stream(AText);
-    FWorkbook.ReadFromStream(&stream, sfidCSV);
+    FWorkbook.ReadFromStream(&stream, FOptions, sfidCSV);
     return FWorkbook.GetFirstWorksheet();
   }
   std::string Write(TsStreamParams AParams = {}) {
     TMemoryStream stream;
-    FWorkbook.WriteToStream(&stream, sfidCSV, AParams);
+    FWorkbook.WriteToStream(&stream, FOptions, sfidCSV, AParams);
     return stream.Data();
   }
   TsWorksheet* NewSheet(const std::string& AName = "Sheet1") {
@@ -45,7 +46,7 @@ class CsvFormat : public ::testing::Test {
   }
 
   TsWorkbook FWorkbook;
-  TsCSVParams FSaved;
+  TsFileOptions FOptions;
 };
 
 TEST_F(CsvFormat, ReadsTypedValuesWithInitialParams) {
@@ -70,7 +71,7 @@ TEST_F(CsvFormat, ReadsTypedValuesWithInitialParams) {
 }
 
 TEST_F(CsvFormat, DecimalSeparatorFromParams) {
-  CSVParams.FormatSettings.DecimalSeparator = ',';
+  FOptions.CSV.FormatSettings.DecimalSeparator = ',';
   TsWorksheet* sheet = Read("2,5;false");
   ASSERT_EQ(sheet->FindCell(0, 0)->ContentType, cctNumber);
   EXPECT_DOUBLE_EQ(sheet->FindCell(0, 0)->NumberValue, 2.5);
@@ -87,7 +88,7 @@ TEST_F(CsvFormat, UnsetSettingsComeFromTheWorkbook) {
 }
 
 TEST_F(CsvFormat, QuotedFieldsAndEmptyFields) {
-  CSVParams.LineEnding = leCRLF;
+  FOptions.CSV.LineEnding = leCRLF;
   TsWorksheet* sheet = Read("\"x;y\";;\"say \"\"hi\"\"\"\n\"two\nlines\"");
   EXPECT_EQ(sheet->FindCell(0, 0)->UTF8StringValue, "x;y");
   EXPECT_EQ(sheet->FindCell(0, 1), nullptr);  // empty field, no cell
@@ -97,7 +98,7 @@ TEST_F(CsvFormat, QuotedFieldsAndEmptyFields) {
 }
 
 TEST_F(CsvFormat, WithoutDetectionEverythingIsText) {
-  CSVParams.DetectContentType = false;
+  FOptions.CSV.DetectContentType = false;
   TsWorksheet* sheet = Read("1;TRUE;1/2/2020");
   for (uint32_t c = 0; c < 3; ++c) EXPECT_EQ(sheet->FindCell(0, c)->ContentType, cctUTF8String);
   EXPECT_EQ(sheet->FindCell(0, 1)->UTF8StringValue, "TRUE");
@@ -131,7 +132,7 @@ TEST_F(CsvFormat, EncodingsAreGuessedAndConverted) {
   EXPECT_EQ(sheet->FindCell(0, 0)->UTF8StringValue, "a");
   EXPECT_EQ(sheet->FindCell(0, 1)->UTF8StringValue, "\xC3\xA9");
   // A named encoding wins over the guess.
-  CSVParams.Encoding = "latin1";
+  FOptions.CSV.Encoding = "latin1";
   EXPECT_EQ(Read("\xC3\xA9")->FindCell(0, 0)->UTF8StringValue, "\xC3\x83\xC2\xA9");
 }
 
@@ -249,19 +250,19 @@ TEST_F(CsvFormat, BooleansAndNumbers) {
   sheet->WriteBoolValue(0, 0, true);
   sheet->WriteBoolValue(0, 1, false);
   sheet->WriteNumber(0, 2, 2.5);
-  CSVParams.TrueText = "yes";
+  FOptions.CSV.TrueText = "yes";
   EXPECT_EQ(Write(), "yes;FALSE;2.5\n");
 }
 
 TEST_F(CsvFormat, NumberFormatParameter) {
   NewSheet()->WriteNumber(0, 0, 3.14159);
-  CSVParams.NumberFormat = "%.2f";
-  CSVParams.FormatSettings.DecimalSeparator = ',';
-  CSVParams.Delimiter = ',';
+  FOptions.CSV.NumberFormat = "%.2f";
+  FOptions.CSV.FormatSettings.DecimalSeparator = ',';
+  FOptions.CSV.Delimiter = ',';
   EXPECT_EQ(Write(), "\"3,14\"\n");
   // A format that would read a missing argument is not used.
-  CSVParams.NumberFormat = "%s";
-  CSVParams.FormatSettings.DecimalSeparator = '.';
+  FOptions.CSV.NumberFormat = "%s";
+  FOptions.CSV.FormatSettings.DecimalSeparator = '.';
   EXPECT_EQ(Write(), "3.14159\n");
 }
 
@@ -293,9 +294,9 @@ TEST_F(CsvFormat, FormatNumberPrintf) {
 TEST_F(CsvFormat, SheetIndexOutOfRangeWritesFirstSheet) {
   NewSheet("One")->WriteText(0, 0, "first");
   NewSheet("Two")->WriteText(0, 0, "second");
-  CSVParams.SheetIndex = 5;
+  FOptions.CSV.SheetIndex = 5;
   EXPECT_EQ(Write(), "first\n");
-  CSVParams.SheetIndex = 1;
+  FOptions.CSV.SheetIndex = 1;
   EXPECT_EQ(Write(), "second\n");
 }
 
@@ -303,9 +304,9 @@ TEST_F(CsvFormat, WritesTheChosenEncoding) {
   TsWorksheet* sheet = NewSheet();
   sheet->WriteText(0, 0, "caf\xC3\xA9");
   sheet->WriteText(0, 1, "x");
-  CSVParams.Encoding = "cp1252";
+  FOptions.CSV.Encoding = "cp1252";
   EXPECT_EQ(Write(), "caf\xE9;x\n");
-  CSVParams.Encoding = "UTF-16LE";
+  FOptions.CSV.Encoding = "UTF-16LE";
   EXPECT_EQ(Write(), std::string("c\0a\0f\0\xE9\0;\0x\0\n\0", 14));
 }
 
@@ -328,27 +329,25 @@ TEST_F(CsvFormat, RoundTrip) {
 TEST_F(CsvFormat, ReadFromFileNamesTheSheetAfterTheFile) {
   auto path = std::filesystem::temp_directory_path() / "tabulon csv [test].csv";
   std::ofstream(path) << "a;1\n";
-  FWorkbook.ReadFromFile(path.string(), sfidCSV);
+  FWorkbook.ReadFromFile(path.string(), FOptions, sfidCSV);
   EXPECT_EQ(FWorkbook.GetFirstWorksheet()->Name, "tabulon csv _test_");
   // Through a file stream (not read in place), also in another encoding.
   FWorkbook.Options += boFileStream;
-  FWorkbook.ReadFromFile(path.string(), sfidCSV);
+  FWorkbook.ReadFromFile(path.string(), FOptions, sfidCSV);
   EXPECT_EQ(FWorkbook.GetFirstWorksheet()->FindCell(0, 1)->NumberValue, 1.0);
   std::ofstream(path) << "caf\xE9;2\n";
-  FWorkbook.ReadFromFile(path.string(), sfidCSV);
+  FWorkbook.ReadFromFile(path.string(), FOptions, sfidCSV);
   EXPECT_EQ(FWorkbook.GetFirstWorksheet()->FindCell(0, 0)->UTF8StringValue, "caf\xC3\xA9");
   std::filesystem::remove(path);
 }
 
 TEST_F(CsvFormat, StringsInAndOut) {
-  TsCSVReader reader(&FWorkbook);
-  reader.ReadFromStrings({"a;b", "1"}, {});
+  CreateSpreadReader(&FWorkbook, sfidCSV, {}, FOptions)->ReadFromStrings({"a;b", "1"}, {});
   TsWorksheet* sheet = FWorkbook.GetFirstWorksheet();
   ASSERT_NE(sheet, nullptr);
   EXPECT_EQ(sheet->FindCell(1, 0)->NumberValue, 1.0);
-  TsCSVWriter writer(&FWorkbook);
   TsStringList lines;
-  writer.WriteToStrings(lines, {});
+  CreateSpreadWriter(&FWorkbook, sfidCSV, {}, FOptions)->WriteToStrings(lines, {});
   EXPECT_EQ(lines, (TsStringList{"a;b", "1;"}));
 }
 
@@ -364,20 +363,18 @@ TEST_F(CsvFormat, Registered) {
 }
 
 TEST_F(CsvFormat, ParametersPassedAsValueLeaveTheDefaultsAlone) {
-  TsCSVParams params;
-  params.Delimiter = '|';
-  params.LineEnding = leLF;
-  params.TrueText = "yes";
-  TsCSVReader reader(&FWorkbook, params);
+  TsFileOptions options;
+  options.CSV.Delimiter = '|';
+  options.CSV.LineEnding = leLF;
+  options.CSV.TrueText = "yes";
   TMemoryStream in(std::string("a|yes\n1|2"));
-  FWorkbook.ReadFromStream(&in, reader, sfidCSV);
+  FWorkbook.ReadFromStream(&in, options, sfidCSV);
   TsWorksheet* sheet = FWorkbook.GetFirstWorksheet();
   ASSERT_NE(sheet, nullptr);
   EXPECT_EQ(sheet->FindCell(0, 1)->ContentType, cctBool);
   EXPECT_EQ(sheet->FindCell(1, 1)->NumberValue, 2.0);
-  TsCSVWriter writer(&FWorkbook, params);
   TMemoryStream out;
-  FWorkbook.WriteToStream(&out, writer, sfidCSV);
+  FWorkbook.WriteToStream(&out, options, sfidCSV);
   EXPECT_EQ(out.Data(), "a|yes\n1|2\n");
   EXPECT_EQ(CSVParams.Delimiter, ';');  // the process-wide defaults are untouched
   EXPECT_EQ(CSVParams.TrueText, "TRUE");
@@ -395,7 +392,7 @@ TEST_F(CsvFormat, NoDelimiterGuessesItFromTheFirstLine) {
   for (const Case& c : cases) {
     EXPECT_EQ(GuessCSVDelimiter(c.Text), c.Delimiter) << c.Text;
   }
-  CSVParams.Delimiter = '\0';
+  FOptions.CSV.Delimiter = '\0';
   TsWorksheet* sheet = Read("a\tb\n1\t2");
   EXPECT_EQ(sheet->FindCell(1, 1)->NumberValue, 2.0);
   // Written with a comma.
@@ -422,10 +419,44 @@ TEST_F(CsvFormat, WritesValuesInsteadOfDisplayText) {
   sheet->WriteDateTime(sheet->GetCell(0, 2), EncodeTime(12, 0, 0, 0), nfLongTime);
   sheet->WriteBoolValue(0, 3, true);
   sheet->WriteNumber(sheet->GetCell(0, 4), 0.125, nfPercentage, 0);
-  CSVParams.TrueText = "yes";
+  FOptions.CSV.TrueText = "yes";
   EXPECT_EQ(Write(), "0.33;3/1/2024 13:45;12:00:00;yes;13%\n");
-  CSVParams.WriteValues = true;
+  FOptions.CSV.WriteValues = true;
   EXPECT_EQ(Write(), "0.3333333333333333;2024-03-01T13:45:00;12:00:00;TRUE;0.125\n");
+}
+
+// Two reads at the same time, each with its own delimiter: the options
+// travel with each read, so neither sees the other's, and the defaults stay.
+TEST_F(CsvFormat, ConcurrentReadsWithDifferentDelimitersKeepTheirOwnOptions) {
+  const TsCSVParams defaults = CSVParams;
+  const std::string text = "a;b|c\n1;2|3\n";
+  struct Run {
+    char Delimiter;
+    uint32_t Columns;
+    std::string FirstField;
+  } runs[] = {{';', 2, "a"}, {'|', 2, "a;b"}};
+  constexpr int kRepeats = 50;
+  std::vector<std::string> failures(2);
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < 2; ++i)
+    threads.emplace_back([&, i] {
+      TsFileOptions options;
+      options.CSV.Delimiter = runs[i].Delimiter;
+      for (int n = 0; n < kRepeats && failures[i].empty(); ++n) {
+        TsWorkbook book;
+        TMemoryStream stream(text);
+        book.ReadFromStream(&stream, options, sfidCSV);
+        TsWorksheet* sheet = book.GetFirstWorksheet();
+        if (sheet == nullptr || sheet->GetLastColIndex() + 1 != runs[i].Columns ||
+            sheet->FindCell(0, 0) == nullptr ||
+            sheet->FindCell(0, 0)->UTF8StringValue != runs[i].FirstField)
+          failures[i] = std::string("delimiter ") + runs[i].Delimiter + " read wrongly";
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(failures[0], "");
+  EXPECT_EQ(failures[1], "");
+  EXPECT_EQ(CSVParams.Delimiter, defaults.Delimiter);
 }
 
 }  // namespace

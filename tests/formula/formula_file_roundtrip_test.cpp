@@ -54,8 +54,7 @@ std::unique_ptr<TsWorkbook> ReadXlsx(const std::string& AData) {
 
 std::unique_ptr<TsWorkbook> WriteAndRead(TsWorkbook& ABook) {
   TMemoryStream stream;
-  TsSpreadOOXMLWriter writer(&ABook);
-  ABook.WriteToStream(&stream, writer, sfOOXML);
+  ABook.WriteToStream(&stream, sfOOXML);
   auto back = std::make_unique<TsWorkbook>();
   back->Options += boReadFormulas;
   stream.SetPosition(0);

@@ -211,6 +211,7 @@ TEST_F(LanguageFixture, ExternalReferencesReadTheCachedValues) {
 TEST_F(LanguageFixture, EveryFormPrintsBack) {
   for (const char* text : {"SUM(Sales[[#This Row],[Qty]])",
                            "[@Qty]*2",
+                           "SUM(Sales[Qty]:Sales[Price])",
                            "COUNTA(Table1[[#All],[A]:[C]])",
                            "Sales[#Headers]",
                            "SUM(Data)",
@@ -220,6 +221,7 @@ TEST_F(LanguageFixture, EveryFormPrintsBack) {
                            "{-1,\"a\";TRUE,#N/A}",
                            "SUM(A1:B2 B2:C3)",
                            "A1:B2 #REF!",
+                           "SUM(#REF!#)",
                            "SUM((A1,B2:C3))",
                            "A1#",
                            "SUM(A1#)",
@@ -236,7 +238,6 @@ TEST_F(LanguageFixture, EveryFormPrintsBack) {
                            "Sheet2!B1:INDEX(Sheet2!A:A,2)",
                            "Data:INDEX(A:A,2)",
                            "A1:(Data)",
-                           "[Qty]*2",
                            "Sales[Qty]:(B2)",
                            "INDEX((A1:A5,B1:B5),3,1,2)"}) {
     std::string printed = Reprint(text);
@@ -251,10 +252,6 @@ TEST_F(LanguageFixture, EveryFormPrintsBack) {
   EXPECT_EQ(Reprint("{1,2;3,4}", fdExcelA1, fdOpenDocument), "{1;2|3;4}");
   EXPECT_EQ(Reprint("{1;2|3;4}", fdOpenDocument), "{1,2;3,4}");
   EXPECT_EQ(Reprint("SUM((A1,B1))", fdExcelA1, fdOpenDocument), "SUM(([.A1];[.B1]))");
-  // "[" starts a cell reference in OpenDocument: a column of the own table
-  // keeps a second pair of brackets there, which reads back as the same.
-  EXPECT_EQ(Reprint("[Qty]", fdExcelA1, fdOpenDocument), "[[Qty]]");
-  EXPECT_EQ(Reprint("[[Qty]]"), "[Qty]");
   EXPECT_EQ(Reprint("[.A1]:INDEX([.A1:.A9];2)", fdOpenDocument), "A1:INDEX(A1:A9,2)");
 }
 
@@ -270,12 +267,12 @@ TEST_F(LanguageFixture, WhatCannotBeParsedSaysWhy) {
   book.FormatSettings.ListSeparator = ';';
   EXPECT_EQ(ParseError("Sales[#Headers],[City]]", fdLocalized),
             "Unexpected character in number : [");
+  EXPECT_EQ(ParseError("[#Headers],[City]]", fdLocalized), "Unexpected character in number : [");
+  EXPECT_NE(ParseError("Sales[[#Headers],[City]]:[Qty,x", fdLocalized), "");
   book.FormatSettings = EnglishFormatSettings();
   EXPECT_EQ(ParseError("A1048577+1"), "Unknown identifier: A1048577");
-  // The formula's own table needs a column or an item in the brackets,
-  // and nothing follows them.
-  EXPECT_THAT(ParseError("[]"), ::testing::HasSubstr("Invalid structured reference"));
-  EXPECT_THAT(ParseError("[Qty]x"), ::testing::HasSubstr("Invalid structured reference"));
+  // Empty brackets name nothing.
+  EXPECT_NE(ParseError("[]"), "");
   TsSpreadsheetParser p(sheet);
   p.SetExpression(fdExcelA1, "SUM(Data)");
   EXPECT_THAT([&] { p.GetRPNFormula(); },

@@ -141,6 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"B3:+1",
                   "Incomplete range reference \"B3:\": the end of the range is missing at "
                   "position 4"},
+        ErrorCase{"[Qty]*2", "Table reference without a table name at position 1"},
         ErrorCase{"SUM(1,2",
                   "Missing right bracket \")\" at position 8: the arguments of SUM are not "
                   "closed"},

@@ -21,10 +21,10 @@
 #include "core/format_settings.h"
 #include "core/streams.h"
 #include "csv/csv_format.h"
-#include "csv/csv_params.h"
 #include "csv/csv_parser.h"
 #include "formula/formula_engine_impl.h"
 #include "model/conditional_format_eval.h"
+#include "model/file_options.h"
 #include "model/html_rich_text.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
@@ -246,25 +246,25 @@ inline void FuzzCsv(const uint8_t* AData, size_t ASize) {
   static const char kDelims[] = {',', ';', '\t', '|'};
   static const char kQuotes[] = {'"', '\'', '\0', '"'};
   static const char* kEncodings[] = {"", "utf8", "cp1252", "utf-16"};
-  TsCSVParams saved = CSVParams;
-  CSVParams = TsCSVParams();
-  CSVParams.Delimiter = kDelims[opts & 3];
-  CSVParams.QuoteChar = kQuotes[(opts >> 2) & 3];
-  CSVParams.Encoding = kEncodings[(opts >> 4) & 3];
-  CSVParams.DetectContentType = (opts & 0x40) == 0;
+  TsFileOptions options;
+  options.CSV = TsCSVParams();
+  options.CSV.Delimiter = kDelims[opts & 3];
+  options.CSV.QuoteChar = kQuotes[(opts >> 2) & 3];
+  options.CSV.Encoding = kEncodings[(opts >> 4) & 3];
+  options.CSV.DetectContentType = (opts & 0x40) == 0;
   {
     TsWorkbook book;
     book.FormatSettings = (opts & 0x80) ? GermanFormatSettings() : EnglishFormatSettings();
     TMemoryStream stream(content);
     try {
-      book.ReadFromStream(&stream, sfidCSV);
+      book.ReadFromStream(&stream, options, sfidCSV);
     } catch (const ETabulon&) {
     }
     if (TsWorksheet* sheet = book.GetFirstWorksheet()) {
       for (TCell* cell : sheet->Cells.GetEnumerator()) sheet->ReadAsText(cell);
       TMemoryStream out;
       try {
-        book.WriteToStream(&out, sfidCSV);
+        book.WriteToStream(&out, options, sfidCSV);
       } catch (const ETabulon&) {
       }
     }
@@ -280,7 +280,6 @@ inline void FuzzCsv(const uint8_t* AData, size_t ASize) {
       FuzzCheck(++fields <= content.size() + 1, "CSV parser ends", content);
     }
   }
-  CSVParams = saved;
 }
 
 // ---- XLSX -----------------------------------------------------------------

@@ -68,6 +68,33 @@ foreach(f ${expected})
   endif()
 endforeach()
 
+# The installed headers are the public API: internal headers of the library
+# (read context, XML parsers, formula internals, ...) are not among them, and
+# every installed header compiles on its own from the installed tree.
+foreach(internal xlsx/xlsx_read_context.h xlsx/xlsx_xml_pull_parser.h xlsx/xlsx_package.h
+    formula/expression_pool.h formula/builtins_support.h formula/calc_engine.h
+    core/read_ahead.h numfmt/number_format_scanner.h model/value_entry_parse.h)
+  if(EXISTS ${prefix}/${INCLUDEDIR}/tabulon/${internal})
+    message(FATAL_ERROR "internal header installed: ${internal}")
+  endif()
+endforeach()
+file(GLOB_RECURSE library_headers RELATIVE ${prefix}/${INCLUDEDIR}/tabulon
+  ${prefix}/${INCLUDEDIR}/tabulon/*.h)
+list(FILTER library_headers EXCLUDE REGEX "^visual/")
+set(standalone ${WORK_DIR}/standalone)
+file(MAKE_DIRECTORY ${standalone})
+set(units)
+foreach(h ${library_headers})
+  string(MAKE_C_IDENTIFIER ${h} unit)
+  file(WRITE ${standalone}/${unit}.cpp "#include <tabulon/${h}>\n")
+  list(APPEND units ${unit}.cpp)
+endforeach()
+list(JOIN units "\n" unit_list)
+file(WRITE ${standalone}/units.txt "${unit_list}\n")
+run("installed headers compile alone" sh -c
+  "cd '${standalone}' && xargs -P 4 -I UNIT ${CXX} -std=c++20 -fsyntax-only \
+     -I'${prefix}/${INCLUDEDIR}' -I'${prefix}/${INCLUDEDIR}/tabulon' UNIT < units.txt")
+
 # The installed programs run from the prefix: the viewer finds its example
 # workbook in the data folder.
 run("installed tabulon" ${prefix}/${BINDIR}/tabulon cat ${FIXTURE})

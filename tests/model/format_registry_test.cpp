@@ -23,6 +23,14 @@ class ZipReader : public TsCustomSpreadReader {
   static bool CheckFileFormat(TStream* AStream) { return HasZipHeader(AStream); }
 };
 
+// A reader made from the CSV part of the options of a read.
+class OptionsReader : public TsCustomSpreadReader {
+ public:
+  OptionsReader(TsWorkbook* AWorkbook, const TsCSVParams& AParams)
+      : TsCustomSpreadReader(AWorkbook), FParams(AParams) {}
+  TsCSVParams FParams;
+};
+
 class NullWriter : public TsCustomSpreadWriter {
  public:
   using TsCustomSpreadWriter::TsCustomSpreadWriter;
@@ -133,8 +141,20 @@ TEST_F(RegistryTest, ReaderClassCreatesAndChecksHeaders) {
   EXPECT_FALSE(xlsx.CheckFileFormat(&text));
   EXPECT_FALSE(csv.CheckFileFormat(&zip));
   EXPECT_TRUE(csv.CheckFileFormat(&text));
-  auto reader = xlsx.Create(nullptr);
+  auto reader = xlsx.Create(nullptr, TsFileOptions());
   EXPECT_NE(dynamic_cast<ZipReader*>(reader.get()), nullptr);
+}
+
+TEST(RegistryOptions, TheFactoryHandsEachReaderTheOptionsOfItsRead) {
+  const TsSpreadReaderClass cls = SpreadReaderClassOf<OptionsReader, &TsFileOptions::CSV>();
+  TsFileOptions pipe, tab;
+  pipe.CSV.Delimiter = '|';
+  tab.CSV.Delimiter = '\t';
+  auto a = cls.Create(nullptr, pipe);
+  auto b = cls.Create(nullptr, tab);
+  EXPECT_EQ(dynamic_cast<OptionsReader&>(*a).FParams.Delimiter, '|');
+  EXPECT_EQ(dynamic_cast<OptionsReader&>(*b).FParams.Delimiter, '\t');
+  EXPECT_EQ(CSVParams.Delimiter, ';');
 }
 
 TEST(HasZipHeaderTest, SignatureAndPositionRestored) {

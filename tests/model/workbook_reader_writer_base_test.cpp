@@ -32,6 +32,7 @@ class PlainWriter : public TsCustomSpreadWriter {
     FLimitations.MaxColCount = ACols;
     FLimitations.MaxSheetNameLength = ANameLength;
   }
+  void AddNumFormat(const std::string& ACode) { FNumFormatList.push_back(ACode); }
 };
 
 class ReaderWriterBaseTest : public ::testing::Test {
@@ -225,13 +226,12 @@ TEST_F(ReaderWriterBaseTest, SheetDimensionsAreClampedToTheFormat) {
 
 TEST_F(ReaderWriterBaseTest, NumberFormatListOfTheWriterIgnoresLetterCase) {
   PlainWriter writer(&wb);
-  wb.AddNumberFormat("0.00");
-  wb.AddNumberFormat("#,##0");
-  writer.ListAllNumFormats();
-  writer.ListAllNumFormats();
+  writer.AddNumFormat("0.00");
+  writer.AddNumFormat("General");
   ASSERT_EQ(writer.NumFormatList().size(), 2u);
   EXPECT_EQ(writer.FindNumFormatInList("0.00"), 0);
-  EXPECT_EQ(writer.FindNumFormatInList("GENERAL"), -1);
+  EXPECT_EQ(writer.FindNumFormatInList("GENERAL"), 1);
+  EXPECT_EQ(writer.FindNumFormatInList("0.0"), -1);
 }
 
 TEST_F(ReaderWriterBaseTest, TextFallbacksOfTheBaseClasses) {

@@ -4,6 +4,8 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QMimeData>
 #include <QSettings>
@@ -175,6 +177,9 @@ TEST_F(WindowTest, FormulaBarShowsAndEditsTheActiveCell) {
   QTest::keyClicks(line, "=B1*3");
   QTest::keyClick(line, Qt::Key_Return);
   EXPECT_EQ(Text(3, 1), "30");
+  // Enter moves on as in the cell, and the grid has the keys again.
+  EXPECT_EQ(Sheet()->ActiveCellRow, 4u);
+  EXPECT_TRUE(Window->Grid()->hasFocus());
   // An invalid formula is refused with the parser's message.
   line->setFocus();
   line->selectAll();
@@ -245,11 +250,26 @@ TEST_F(WindowTest, ShiftedCellsTakeTheReferencesToThemAlong) {
   EXPECT_EQ(Text(0, 1), "10");
 }
 
+TEST_F(WindowTest, TypingKeepsTheRowHeightAndOnlyMoreLinesGrowIt) {
+  TsDrawGrid* grid = Window->Grid();
+  const int height = grid->RowHeight(2);  // grid row 2: sheet row 2
+  Window->Grid()->SelectSheetRange(TsCellRange{1, 1, 1, 1});
+  TypeIntoGrid("12345");
+  EXPECT_EQ(grid->RowHeight(2), height);
+  EXPECT_EQ(grid->RowHeight(4), height);  // its formula's row recalculated
+  // A wrapped text of two lines needs more.
+  Window->Grid()->SelectSheetRange(TsCellRange{1, 0, 1, 0});
+  Trigger("Wrap Text");
+  TypeIntoGrid("one two three four five six seven");
+  EXPECT_GT(grid->RowHeight(2), height);
+}
+
 TEST_F(WindowTest, FreezePanesAtTheActiveCellAndBack) {
   Window->Grid()->SelectSheetRange(TsCellRange{2, 1, 2, 1});
   Trigger("Freeze Panes");
   EXPECT_EQ(Window->Grid()->FrozenRows(), 2);
   EXPECT_EQ(Window->Grid()->FrozenCols(), 1);
+  EXPECT_EQ(Window->Action("Freeze Panes")->text(), "Unfreeze Panes");
   // Freezing changes the file: an undo step, and the title says so.
   EXPECT_TRUE(Window->windowTitle().contains('*'));
   EXPECT_EQ(Window->Action("Undo")->text(), "Undo Freeze Panes");
@@ -278,6 +298,9 @@ TEST_F(WindowTest, FreezePanesAtTheActiveCellAndBack) {
   Trigger("Zoom In");
   EXPECT_DOUBLE_EQ(Sheet()->GetZoomFactor(), 1.6);
   EXPECT_TRUE(Window->windowTitle().contains('*'));
+  Trigger("Print...");
+  ASSERT_FALSE(Answers.Infos.empty());
+  EXPECT_NE(Answers.Infos.back().find("Printing is not available"), std::string::npos);
   Trigger("Headers");
   EXPECT_FALSE(Window->Grid()->ShowHeaders());
   Trigger("Grid Lines");
@@ -504,10 +527,30 @@ TEST_F(WindowTest, SaveReopenAndTheUnsavedChangesPrompt) {
   EXPECT_FALSE(Window->close());
   EXPECT_EQ(Answers.SaveQuestions, 1);
   EXPECT_EQ(Text(1, 1), "25");
-  // Save As CSV writes values; Save to XLSX keeps formulas.
+  // Save As CSV warns that only the active sheet's values are kept; declined,
+  // nothing is written.
   const std::string csv = Dir.filePath("out.csv").toStdString();
+  Answers.Confirms.push_back(false);
+  EXPECT_FALSE(Window->SaveAs(csv));
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(csv)));
+  EXPECT_TRUE(Window->Source().Modified());
+  Answers.Confirms.push_back(true);
   ASSERT_TRUE(Window->SaveAs(csv));
+  EXPECT_TRUE(Answers.Confirms.empty());
   EXPECT_FALSE(Window->Source().Modified());
+  EXPECT_TRUE(Window->windowTitle().startsWith("out.csv")) << Window->windowTitle().toStdString();
+  EXPECT_EQ(Window->Source().FileName(), csv);
+  // The sheet the user sees is the one written.
+  Window->SelectSheet(1);
+  Answers.Confirms.push_back(true);
+  ASSERT_TRUE(Window->SaveAs(csv));
+  {
+    QFile f(QString::fromStdString(csv));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll().trimmed(), "130");
+  }
+  Window->SelectSheet(0);
+  // Save to XLSX keeps formulas.
   ASSERT_TRUE(Window->SaveAs(File));
   Window->Grid()->SelectSheetRange(TsCellRange{2, 1, 2, 1});
   TypeIntoGrid("0");

@@ -80,7 +80,8 @@ TEST_F(GridRender, AlignmentPlacesTheInk) {
       f.HorAlignment = a;
     });
   }
-  Sheet->WriteNumber(7, 1, 42);  // numbers default to the right
+  Sheet->WriteNumber(7, 1, 42);            // numbers default to the right
+  Sheet->WriteRowHeight(1, 30, suPoints);  // room to show where the text sits
   const QImage img = Render();
   const QRect left = Ink(img, Cell(1, 1)), centre = Ink(img, Cell(3, 1)),
               right = Ink(img, Cell(5, 1)), number = Ink(img, Cell(7, 1));

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <pugixml.hpp>
 #include <regex>
+#include <set>
 #include <string>
 
 #include "core/streams.h"
@@ -138,8 +140,154 @@ TEST_P(KeptRoundTrip, UnchangedSaveKeepsEveryPartAndElement) {
   }
 }
 
+// The content types follow the parts: each part has one, through an
+// override or the default of its extension, and no override names a part
+// that is not there.
+TEST_P(KeptRoundTrip, ContentTypesFollowTheParts) {
+  const std::string file = GetParam();
+  auto wb = Read(file);
+  TPackage after(Save(*wb, file == std::string("macro.xlsm") ? "out.xlsm" : "out.xlsx"));
+  pugi::xml_document doc;
+  ASSERT_TRUE(after.Pkg.LoadXmlPart("[Content_Types].xml", doc));
+  std::set<std::string> defaults, overrides;
+  for (pugi::xml_node d : doc.document_element().children("Default"))
+    defaults.insert(d.attribute("Extension").value());
+  for (pugi::xml_node o : doc.document_element().children("Override")) {
+    const std::string name = std::string(o.attribute("PartName").value()).substr(1);
+    EXPECT_TRUE(after.Pkg.HasPart(name)) << name << " of " << file;
+    EXPECT_TRUE(overrides.insert(name).second) << "twice: " << name;
+  }
+  for (const std::string& name : after.Pkg.PartNames()) {
+    if (name == "[Content_Types].xml") continue;
+    const std::string ext = name.substr(name.rfind('.') + 1);
+    EXPECT_TRUE(overrides.count(name) || defaults.count(ext)) << name << " of " << file;
+  }
+  EXPECT_EQ(after.Pkg.PartNames().front(), "[Content_Types].xml");
+}
+
 INSTANTIATE_TEST_SUITE_P(Producers, KeptRoundTrip,
-                         ::testing::Values("features.xlsx", "macro.xlsm", "calc.xlsx"));
+                         ::testing::Values("features.xlsx", "macro.xlsm", "calc.xlsx",
+                                           "notes_button.xlsx"));
+
+// The shapes of a legacy drawing part: (id, object type) in order.
+std::vector<std::pair<std::string, std::string>> Shapes(const std::string& AVml) {
+  pugi::xml_document doc;
+  EXPECT_TRUE(doc.load_string(AVml.c_str()));
+  std::vector<std::pair<std::string, std::string>> out;
+  for (pugi::xml_node s : doc.document_element().children("v:shape"))
+    out.emplace_back(s.attribute("id").value(),
+                     s.child("x:ClientData").attribute("ObjectType").value());
+  return out;
+}
+
+TEST(KeptRoundTrip, NotesKeepTheFormControlsOfTheirDrawing) {
+  auto wb = Read("notes_button.xlsx");
+  TPackage after(Save(*wb));
+  const std::string vml = after.Part("xl/drawings/vmlDrawing1.vml");
+  const auto shapes = Shapes(vml);
+  ASSERT_EQ(shapes.size(), 3u);
+  // The button keeps its id (controls refer to it), the notes take others.
+  EXPECT_EQ(shapes[0], (std::pair<std::string, std::string>{"_x0000_s1025", "Button"}));
+  EXPECT_EQ(shapes[1].second, "Note");
+  EXPECT_EQ(shapes[2].second, "Note");
+  EXPECT_NE(shapes[1].first, shapes[0].first);
+  EXPECT_NE(shapes[2].first, shapes[0].first);
+  EXPECT_NE(vml.find("<x:FmlaMacro>[0]!say_hello</x:FmlaMacro>"), std::string::npos);
+  EXPECT_NE(vml.find("id=\"_x0000_t201\""), std::string::npos) << "its shape type too";
+  EXPECT_EQ(wb->GetWorksheetByIndex(0)->Comments.Count(), 2);
+
+  // Without comments left, the button still has its drawing.
+  TsWorksheet* ws = wb->GetWorksheetByIndex(0);
+  ws->WriteComment(ws->FindCell(0, 0), "");
+  ws->WriteComment(ws->FindCell(2, 2), "");
+  TPackage edited(Save(*wb));
+  EXPECT_FALSE(edited.Pkg.HasPart("xl/comments1.xml"));
+  const auto left = Shapes(edited.Part("xl/drawings/vmlDrawing1.vml"));
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].second, "Button");
+  EXPECT_NE(edited.Part(after.SheetParts()[0]).find("<legacyDrawing r:id=\"rId1\"/>"),
+            std::string::npos);
+}
+
+// A legacy drawing as applications write it: the control's shape named, its
+// number in "o:spid", a picture through the drawing's relationships, and a
+// text box that is no well-formed XML.
+TEST(KeptRoundTrip, ControlsOfANoteDrawingKeepTheirNumberAndPicture) {
+  using namespace tabulon::testing;
+  const std::string vml =
+      "<xml xmlns:v=\"urn:schemas-microsoft-com:vml\" "
+      "xmlns:o=\"urn:schemas-microsoft-com:office:office\" "
+      "xmlns:x=\"urn:schemas-microsoft-com:office:excel\">"
+      "<v:shapetype id=\"_x0000_t201\" o:spt=\"201\"/>"
+      "<v:shapetype id=\"_x0000_t202\" o:spt=\"202\"/>"
+      "<v:shapetype id=\"_x0000_t75\" o:spt=\"75\"/>"
+      "<v:shape id=\"_x0000_s1026\" type=\"#_x0000_t202\"><v:textbox><div>old<br></div>"
+      "</v:textbox><x:ClientData ObjectType=\"Note\"><x:Row>0</x:Row><x:Column>0</x:Column>"
+      "</x:ClientData></v:shape>"
+      "<v:shape id=\"Check_x0020_Box_x0020_1\" o:spid=\"_x0000_s1025\" type=\"#_x0000_t201\">"
+      "<v:imagedata o:relid=\"rId1\"/><x:ClientData ObjectType=\"Checkbox\">"
+      "<x:Checked>1</x:Checked></x:ClientData></v:shape></xml>";
+  const std::string rels = std::string(
+                               "<Relationships xmlns=\"http://schemas.openxmlformats.org/"
+                               "package/2006/relationships\">") +
+                           "<Relationship Id=\"rId1\" Type=\"" + kRelNs +
+                           "/vmlDrawing\" Target=\"../drawings/vmlDrawing1.vml\"/>"
+                           "<Relationship Id=\"rId2\" Type=\"" +
+                           kRelNs + "/comments\" Target=\"../comments1.xml\"/></Relationships>";
+  const std::string vmlRels = std::string(
+                                  "<Relationships xmlns=\"http://schemas.openxmlformats.org/"
+                                  "package/2006/relationships\">") +
+                              "<Relationship Id=\"rId1\" Type=\"" + kRelNs +
+                              "/image\" Target=\"../media/image1.emf\"/></Relationships>";
+  const std::string comments =
+      std::string("<comments ") + kMainNs +
+      "><authors><author>a</author></authors><commentList><comment ref=\"A1\" authorId=\"0\">"
+      "<text><t>note</t></text></comment></commentList></comments>";
+  auto wb =
+      ReadPackage(WorkbookParts({{"S", SheetXml("<sheetData/><legacyDrawing r:id=\"rId1\"/>")}},
+                                {{"xl/worksheets/_rels/sheet1.xml.rels", rels},
+                                 {"xl/comments1.xml", comments},
+                                 {"xl/drawings/vmlDrawing1.vml", vml},
+                                 {"xl/drawings/_rels/vmlDrawing1.vml.rels", vmlRels},
+                                 {"xl/media/image1.emf", "picture bytes"}}));
+  ASSERT_EQ(wb->GetWorksheetByIndex(0)->Comments.Count(), 1);
+  TPackage after(Save(*wb));
+  const std::string out = after.Part("xl/drawings/vmlDrawing1.vml");
+  EXPECT_NE(out.find("o:spid=\"_x0000_s1025\""), std::string::npos);
+  EXPECT_NE(out.find("<x:Checked>1</x:Checked>"), std::string::npos);
+  EXPECT_NE(out.find("id=\"_x0000_t201\""), std::string::npos);
+  EXPECT_EQ(out.find("id=\"_x0000_t75\""), std::string::npos) << "a shape type no shape uses";
+  EXPECT_EQ(out.find("old<br>"), std::string::npos) << "the note is made again";
+  EXPECT_EQ(out.find(" id=\"_x0000_s1025\""), std::string::npos) << "the note takes another id";
+  EXPECT_NE(out.find("id=\"_x0000_s1026\""), std::string::npos);
+  const std::string outRels = after.Part("xl/drawings/_rels/vmlDrawing1.vml.rels");
+  EXPECT_NE(outRels.find("Id=\"rId1\""), std::string::npos);
+  EXPECT_NE(outRels.find("Target=\"/xl/media/image1.emf\""), std::string::npos);
+  EXPECT_EQ(after.Part("xl/media/image1.emf"), "picture bytes");
+}
+
+TEST(KeptRoundTrip, FontsKeepFamilySchemeAndCharset) {
+  auto wb = Read("features.xlsx");
+  const TsFont* def = wb->GetDefaultFont();
+  ASSERT_NE(def, nullptr);
+  EXPECT_EQ(def->Scheme, "minor");
+  EXPECT_EQ(def->Family, 2);
+  const std::string styles = TPackage(Save(*wb)).Part("xl/styles.xml");
+  EXPECT_EQ(styles.find("<font><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/>"
+                        "<scheme val=\"minor\"/></font>"),
+            styles.find("<font>"))
+      << "the default font, first";
+  // The bold blue font of the file keeps them too; a font made here has none.
+  EXPECT_NE(styles.find("<b/><sz val=\"11\"/><color rgb=\"FF1F4E79\"/><name val=\"Calibri\"/>"
+                        "<family val=\"2\"/><scheme val=\"minor\"/>"),
+            std::string::npos);
+  EXPECT_NE(styles.find("<font><b/><sz val=\"11\"/><name val=\"Calibri\"/></font>"),
+            std::string::npos);
+
+  auto calc = Read("calc.xlsx");
+  const std::string calcStyles = TPackage(Save(*calc)).Part("xl/styles.xml");
+  EXPECT_NE(calcStyles.find("<charset val=\"1\"/>"), std::string::npos);
+}
 
 TEST(KeptRoundTrip, ChartSheetComesBackAsChartSheet) {
   auto wb = Read("features.xlsx");
@@ -278,11 +426,11 @@ TEST(KeptRoundTrip, RenamingInNamesSkipsTextAndOtherSheets) {
   wb.AddWorksheet("Older");
   TsDefinedName n;
   n.Name = "Mix";
-  n.RefersTo = "Old!A1+'old'!B2+Older!C3+\"Old!x\"+SUM('Old'!A1:A2)";
+  n.RefersTo = "Old!A1+'old'!B2+Older!C3+\"Old!x\"+SUM('Old'!A1:A2)+$Old!A1+x]Old!A1";
   wb.GetDefinedNames().Add(n);
   ws->SetName("New one");
   EXPECT_EQ(wb.GetDefinedNames()[0].RefersTo,
-            "'New one'!A1+'New one'!B2+Older!C3+\"Old!x\"+SUM('New one'!A1:A2)");
+            "'New one'!A1+'New one'!B2+Older!C3+\"Old!x\"+SUM('New one'!A1:A2)+$Old!A1+x]Old!A1");
 }
 
 TEST(KeptRoundTrip, ColourReferencesAndAutomaticPatternColoursStay) {
@@ -304,6 +452,71 @@ TEST(KeptRoundTrip, ColourReferencesAndAutomaticPatternColoursStay) {
   EXPECT_NE(out.find("<color theme=\"4\" tint=\"0.39997558519241921\"/>"), std::string::npos);
   EXPECT_NE(out.find("<fgColor rgb=\"FF000000\"/>"), std::string::npos);
   EXPECT_NE(out.find("<dxfs count=\"1\"><dxf><font><b/></font></dxf></dxfs>"), std::string::npos);
+}
+
+// Colours of fonts, fills and borders keep the reference the file named
+// them by; a plain colour that equals a theme colour stays plain, and a
+// colour changed through the model is written as it now is.
+TEST(KeptRoundTrip, ColourReferencesAreModelValuesOfTheirOwn) {
+  using namespace tabulon::testing;
+  const std::string styles =
+      std::string("<styleSheet ") + kMainNs +
+      "><fonts><font><sz val=\"11\"/><name val=\"Calibri\"/></font>"
+      "<font><sz val=\"11\"/><color theme=\"4\"/><name val=\"Calibri\"/></font></fonts>"
+      "<fills><fill><patternFill patternType=\"none\"/></fill>"
+      "<fill><patternFill patternType=\"gray125\"/></fill>"
+      "<fill><patternFill patternType=\"solid\"><fgColor theme=\"5\" tint=\"-0.25\"/>"
+      "</patternFill></fill></fills>"
+      "<borders><border/><border><left style=\"thin\"><color indexed=\"10\"/></left>"
+      "<right/><top/><bottom/><diagonal/></border></borders>"
+      "<cellXfs><xf/><xf fontId=\"1\" applyFont=\"1\"/>"
+      "<xf fillId=\"2\" borderId=\"1\" applyFill=\"1\" applyBorder=\"1\"/></cellXfs></styleSheet>";
+  auto wb = ReadPackage(WorkbookParts(
+      {{"S", SheetXml("<sheetData><row r=\"1\"><c r=\"A1\" s=\"1\"><v>1</v></c>"
+                      "<c r=\"B1\" s=\"2\"><v>2</v></c><c r=\"C1\" s=\"2\"><v>3</v></c>"
+                      "</row></sheetData>")}},
+      {{"xl/styles.xml", styles}}));
+  TsWorksheet* sheet = wb->GetWorksheetByIndex(0);
+  const TsCellFormat a1 = *wb->GetPointerToCellFormat(sheet->FindCell(0, 0)->FormatIndex);
+  const TsColorValue theme4 = wb->GetFont(a1.FontIndex)->Color;
+  EXPECT_EQ(theme4.Theme, 4);
+  // A2: a font given the very colour theme 4 resolves to, plainly.
+  TsCellFormat plain = a1;
+  plain.FontIndex = wb->FindOrAddFont("Calibri", 11, {}, theme4.Color);
+  EXPECT_NE(plain.FontIndex, a1.FontIndex);
+  sheet->WriteNumber(1, 0, 4);
+  sheet->WriteCellFormat(sheet->FindCell(1, 0), plain);
+  // C1: its fill edited to red.
+  TsCellFormat red = *wb->GetPointerToCellFormat(sheet->FindCell(0, 2)->FormatIndex);
+  EXPECT_EQ(red.Background.FgColor.Theme, 5);
+  red.Background.FgColor = scRed;
+  EXPECT_FALSE(red.Background.FgColor.HasReference());
+  sheet->WriteCellFormat(sheet->FindCell(0, 2), red);
+
+  const std::string out = TPackage(Save(*wb)).Part("xl/styles.xml");
+  char argb[9];
+  std::snprintf(argb, sizeof argb, "FF%02X%02X%02X", theme4.Color & 0xFF,
+                (theme4.Color >> 8) & 0xFF, (theme4.Color >> 16) & 0xFF);
+  const std::string rgb = std::string("rgb=\"") + argb + "\"";
+  EXPECT_NE(out.find("<color theme=\"4\"/>"), std::string::npos) << out;
+  EXPECT_NE(out.find("<color " + rgb + "/>"), std::string::npos) << out;
+  EXPECT_NE(out.find("<fgColor theme=\"5\" tint=\"-0.25\"/>"), std::string::npos) << out;
+  EXPECT_NE(out.find("<fgColor rgb=\"FFFF0000\"/>"), std::string::npos) << out;
+  EXPECT_NE(out.find("<left style=\"thin\"><color indexed=\"10\"/></left>"), std::string::npos)
+      << out;
+  // And back: each reads as it was written.
+  TMemoryStream again(Save(*wb));
+  TsWorkbook back;
+  back.ReadFromStream(&again, sfidOOXML);
+  TsWorksheet* b = back.GetWorksheetByIndex(0);
+  auto fontOf = [&](uint32_t ARow, uint32_t ACol) {
+    return back
+        .GetFont(back.GetPointerToCellFormat(b->FindCell(ARow, ACol)->FormatIndex)->FontIndex)
+        ->Color;
+  };
+  EXPECT_EQ(fontOf(0, 0).Theme, 4);
+  EXPECT_EQ(fontOf(1, 0).Theme, -1);
+  EXPECT_EQ(fontOf(1, 0).Color, theme4.Color);
 }
 
 TEST(KeptRoundTrip, OutlinesAlignmentAndLinkFontsStay) {
@@ -346,10 +559,7 @@ TEST(KeptRoundTrip, OutlinesAlignmentAndLinkFontsStay) {
 // part that does not even parse) would be read on the next open.
 TEST(KeptRoundTrip, AnIdThatNamedNothingStillNamesNothing) {
   using namespace tabulon::testing;
-  const std::string rels =
-      "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-      "<Relationship Id=\"rId0\" Type=\"" +
-      std::string(kRelNs) + "/drawing\" Target=\"../drawings/drawing1.xml\"/></Relationships>";
+  const std::string rels = OneRelationshipXml("rId0", "drawing", "../drawings/drawing1.xml");
   auto wb = ReadPackage(WorkbookParts(
       {{"S", SheetXml("<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData>"
                       "<drawing r:id=\"rId1\"/>")}},

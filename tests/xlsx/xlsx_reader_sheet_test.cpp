@@ -183,11 +183,15 @@ TEST(XlsxReaderSheet, PositionsWithoutReferences) {
 TEST(XlsxReaderSheet, LoggedCellProblems) {
   auto wb =
       Read(OneSheet("<row r=\"7\"><c r=\"B7\" t=\"n\"><v></v></c><c r=\"C7\" t=\"s\"><v>x</v></c>"
-                    "<c r=\"D7\"><v>1,5</v></c></row>"));
+                    "<c r=\"D7\"><v>1,5</v></c><c r=\"E7\"><v>" +
+                    std::string(100000, '9') + "x</v></c></row>"));
   // A typed cell without value (B7) is a valid blank: nothing to say.
-  ASSERT_EQ(wb->Log.size(), 2u);
+  ASSERT_EQ(wb->Log.size(), 3u);
   EXPECT_EQ(wb->Log[0], "Error reading cell C7: Failure to extract SST index from value \"x\"");
   EXPECT_EQ(wb->Log[1], "Error reading cell D7: Failure to convert \"1,5\" to number.");
+  // A value of a hundred kilobytes is quoted in part.
+  EXPECT_EQ(wb->Log[2], "Error reading cell E7: Failure to convert \"" + std::string(64, '9') +
+                            "...\" to number.");
   EXPECT_EQ(wb->GetWorksheetByIndex(0)->FindCell(6, 1)->ContentType, cctEmpty);
   // A value that is no number is kept as an error value, not dropped.
   const TCell* d7 = wb->GetWorksheetByIndex(0)->FindCell(6, 3);
@@ -404,10 +408,10 @@ TEST(XlsxReaderSheet, WorkbookPartDetails) {
 // Cells that show the same shared string hold one text block (with its
 // runs); a cell changed later gets its own.
 TEST(XlsxReaderSheet, CellsShareTheTextOfASharedString) {
-  auto wb = Read(OneSheet(
-      "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>1</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
-      "<c r=\"C1\" t=\"s\"><v>0</v></c></row>"
-      "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>1</v></c></row>"));
+  auto wb =
+      Read(OneSheet("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>1</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
+                    "<c r=\"C1\" t=\"s\"><v>0</v></c></row>"
+                    "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>1</v></c></row>"));
   TsWorksheet* ws = wb->GetWorksheetByIndex(0);
   TCell* a1 = ws->FindCell(0, 0);
   TCell* b1 = ws->FindCell(0, 1);

@@ -195,6 +195,9 @@ const TDamage kDamages[] = {
        return Replace(s, "sheetId=\"1\"", "sheetId=\"1\"" + ManyAttributes("z"));
      },
      "attribute \"a7\" given twice"},
+    {"BrokenContentTypes", "[Content_Types].xml",
+     [](std::string s) { return Replace(s, "</Types>", "</Typo>"); },
+     "the types of the parts are taken from their extensions"},
     {"UndefinedEntity", "xl/sharedStrings.xml",
      [](std::string s) { return Replace(s, "<t>x</t>", "<t>&nbsp;x</t>"); },
      "undefined entity \"&nbsp;\""},
@@ -235,6 +238,48 @@ TEST_P(XlsxDamagedMarkup, IsReadWithAWarningNamingThePart) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, XlsxDamagedMarkup, ::testing::ValuesIn(kDamages),
                          [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+
+// A drawing part that does not parse costs the sheet's drawings, with a
+// warning naming it, not the workbook.
+TEST(XlsxDamagedPackage, AMalformedDrawingCostsTheDrawings) {
+  const std::string rels = OneRelationshipXml("rId1", "drawing", "../drawings/drawing1.xml");
+  auto wb = ReadPackage(WorkbookParts(
+      {{"Sheet1", SheetXml("<sheetData><row r=\"1\"><c r=\"A1\"><v>3</v></c></row></sheetData>"
+                           "<drawing r:id=\"rId1\"/>")}},
+      {{"xl/worksheets/_rels/sheet1.xml.rels", rels},
+       {"xl/drawings/drawing1.xml", "<wsDr><twoCellAnchor></wsDr>"}}));
+  EXPECT_EQ(wb->GetWorksheetByIndex(0)->ReadAsText(0, 0), "3");
+  EXPECT_TRUE(wb->GetWorksheetByIndex(0)->Drawings.Empty());
+  const std::string log = Joined(*wb);
+  EXPECT_NE(log.find("\"xl/drawings/drawing1.xml\""), std::string::npos) << log;
+  EXPECT_NE(log.find("the drawings of sheet \"Sheet1\" are not shown"), std::string::npos) << log;
+}
+
+// A part the model does not read (here the document properties) whose bytes
+// are damaged costs that part, with a warning, not the workbook.
+TEST(XlsxDamagedPackage, ADamagedPartBesideTheModelIsLeftOut) {
+  TParts parts = WorkbookParts(
+      {{"Sheet1", SheetXml("<sheetData><row r=\"1\"><c r=\"A1\"><v>3</v></c></row></sheetData>")}},
+      {{"docProps/app.xml", "<Properties>" + std::string(2000, 'p') + "</Properties>"}});
+  std::string zip = MakeZip(parts);
+  // The local header (30 bytes, then name and extra field), then the data.
+  const size_t name = zip.find("docProps/app.xml");
+  ASSERT_NE(name, std::string::npos);
+  const auto u16 = [&](size_t AAt) {
+    return static_cast<size_t>(static_cast<unsigned char>(zip[AAt])) |
+           static_cast<size_t>(static_cast<unsigned char>(zip[AAt + 1])) << 8;
+  };
+  const size_t data = name + u16(name - 4) + u16(name - 2);
+  for (size_t i = data + 2; i < data + 6; ++i) zip[i] = static_cast<char>(zip[i] ^ 0x5A);
+  RegisterXlsxFormat();
+  TsWorkbook wb;
+  TMemoryStream ms(zip);
+  ASSERT_NO_THROW(wb.ReadFromStream(&ms, sfidOOXML));
+  EXPECT_EQ(wb.GetWorksheetByIndex(0)->ReadAsText(0, 0), "3");
+  const std::string log = Joined(wb);
+  EXPECT_NE(log.find("part \"docProps/app.xml\""), std::string::npos) << log;
+  EXPECT_NE(log.find("the part is left out"), std::string::npos) << log;
+}
 
 }  // namespace
 }  // namespace tabulon

@@ -21,8 +21,9 @@ const std::string kHostile = std::string(TABULON_FIXTURES_DIR) + "/hostile/";
 
 void Read(TsWorkbook& AWorkbook, const std::string& AFile, const TXLSXSettings& ASettings) {
   RegisterXlsxFormat();
-  TsSpreadOOXMLReader reader(&AWorkbook, ASettings);
-  AWorkbook.ReadFromFile(AFile, reader, sfidOOXML);
+  TsFileOptions options;
+  options.XLSX = ASettings;
+  AWorkbook.ReadFromFile(AFile, options, sfidOOXML);
 }
 
 TXLSXSettings Only(int32_t AIndex, const std::string& AName = "") {

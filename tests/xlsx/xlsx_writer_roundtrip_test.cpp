@@ -8,11 +8,11 @@
 #include <string>
 
 #include "core/streams.h"
+#include "model/file_options.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
 #include "xlsx/xlsx_dates.h"
 #include "xlsx/xlsx_format.h"
-#include "xlsx/xlsx_settings.h"
 #include "xlsx/xlsx_writer.h"
 
 namespace tabulon {
@@ -28,8 +28,9 @@ class XlsxWriterRoundTrip : public ::testing::Test {
   // Writes `out` and reads it back into `in`.
   void RoundTrip(TsWorkbookOptions AReadOptions = {}, TXLSXSettings ASettings = {}) {
     TMemoryStream stream;
-    TsSpreadOOXMLWriter writer(out.get(), ASettings);
-    out->WriteToStream(&stream, writer, sfOOXML);
+    TsFileOptions options;
+    options.XLSX = ASettings;
+    out->WriteToStream(&stream, options, sfOOXML);
     in = std::make_unique<TsWorkbook>();
     in->Options = AReadOptions;
     stream.SetPosition(0);

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <pugixml.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/core_types.h"
+#include "xlsx/xlsx_xml_pull_dom.h"
 
 namespace tabulon {
 namespace {
@@ -98,12 +101,38 @@ TEST(XlsxSheetStream, DepthSkipAndText) {
   EXPECT_EQ(p.Next(), TsXmlPullParser::xeEndOfDocument);
 }
 
-TEST(XlsxSheetStream, CaptureKeepsRawText) {
-  TsXmlPullParser p = TsXmlPullParser::FromText("<a><b x=\"&amp;\">t</b><c/></a>", "p");
-  p.SetCapture(true);
-  while (p.Next() != TsXmlPullParser::xeEndOfDocument) {
+// The tree built from the events equals the tree a DOM parse of the same
+// text gives, however the text arrives.
+TEST(XlsxSheetStream, TreeFromEventsEqualsTheParsedTree) {
+  const char* texts[] = {
+      "<a><b x=\"&amp;&#x41;\" y='2'>t&lt;u</b><c/></a>",
+      "<a>\n  <b> </b>\n  <c>\t</c><d>x<!-- note -->y</d>\n</a>",
+      "<a xmlns:x=\"urn:x\"><x:b x:v=\"1\">&#x1F600;</x:b></a>",
+      "<a v=\"line\nbreak\ttab\"><b>one\r\ntwo</b><c> lead and trail </c></a>",
+      "<a><b><c><d>deep</d></c></b>tail</a>",
+  };
+  for (const char* text : texts) {
+    pugi::xml_document parsed;
+    ASSERT_TRUE(parsed.load_string(text, pugi::parse_default | pugi::parse_ws_pcdata_single));
+    std::ostringstream want;
+    parsed.save(want, "", pugi::format_raw | pugi::format_no_declaration);
+    for (size_t chunk : {1, 4096}) {
+      TsXmlPullParser p = Chunked(text, chunk);
+      ASSERT_EQ(p.Next(), TsXmlPullParser::xeStartElement);
+      pugi::xml_document built;
+      const pugi::xml_node root = AppendPulledElement(p, built);
+      EXPECT_EQ(p.Next(), TsXmlPullParser::xeEndOfDocument);
+      std::ostringstream got;
+      built.save(got, "", pugi::format_raw | pugi::format_no_declaration);
+      EXPECT_EQ(got.str(), want.str()) << text << " in pieces of " << chunk;
+      EXPECT_STREQ(root.name(), parsed.document_element().name());
+    }
   }
-  EXPECT_EQ(p.Capture(), "<a><b x=\"&amp;\">t</b><c/></a>");
+  // A CDATA section is plain text in the tree.
+  TsXmlPullParser p = Chunked("<a><b><![CDATA[<raw> & text]]></b></a>", 3);
+  ASSERT_EQ(p.Next(), TsXmlPullParser::xeStartElement);
+  pugi::xml_document built;
+  EXPECT_STREQ(AppendPulledElement(p, built).child("b").text().get(), "<raw> & text");
 }
 
 TEST(XlsxSheetStream, MalformedTextIsAnErrorNamingThePart) {

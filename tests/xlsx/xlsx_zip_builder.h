@@ -45,6 +45,16 @@ inline const char* const kRelNs =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
 // A worksheet part around the given children of <worksheet>.
+// A relationships part of one relationship of the kind ("drawing") given.
+inline std::string OneRelationshipXml(const std::string& AId, const std::string& AKind,
+                                      const std::string& ATarget) {
+  return std::string(
+             "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+             "relationships\"><Relationship Id=\"") +
+         AId + "\" Type=\"" + kRelNs + "/" + AKind + "\" Target=\"" + ATarget +
+         "\"/></Relationships>";
+}
+
 inline std::string SheetXml(const std::string& AChildren) {
   return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<worksheet ") +
          kMainNs + ">" + AChildren + "</worksheet>";

@@ -107,6 +107,12 @@ bool SameFont(const TsFont* AFont, const std::string& AFontName, float AFontSize
          AFont->Color == AColor && AFont->Position == APos;
 }
 
+bool SameFont(const TsFont* AFont, const std::string& AFontName, float AFontSize,
+              TsFontStyles AStyle, const TsColorValue& AColor, TsFontPosition APos) {
+  return SameFont(AFont, AFontName, AFontSize, AStyle, AColor.Color, APos) &&
+         AFont->Color == AColor;
+}
+
 bool SameFont(const TsFont& A, const TsFont& B) {
   return SameFont(&A, B.FontName, B.Size, B.Style, B.Color, B.Position) && A.Family == B.Family &&
          A.Scheme == B.Scheme && A.Charset == B.Charset;

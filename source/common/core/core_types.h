@@ -424,17 +424,47 @@ struct TCell {
 };
 static_assert(sizeof(TCell) == 32, "a cell record stays at 32 bytes");
 
+// A colour of a font, fill or border: the colour itself (what display uses)
+// and, when the file named it by reference, that reference: a theme colour
+// with its tint, or a palette index. A plain colour assigned to it drops the
+// reference, so a colour changed through the model is written as it now is,
+// and a plain colour that happens to equal a theme colour stays plain.
+struct TsColorValue {
+  TsColor Color = scBlack;
+  int16_t Theme = -1;    // theme colour index as the file gave it; -1: none
+  int16_t Indexed = -1;  // palette index as the file gave it; -1: none
+  double Tint = 0;       // with Theme: -1 (darker) to 1 (lighter)
+
+  constexpr TsColorValue() = default;
+  constexpr TsColorValue(TsColor AColor) : Color(AColor) {}  // a plain colour
+  constexpr operator TsColor() const { return Color; }
+  bool HasReference() const { return Theme >= 0 || Indexed >= 0; }
+  static TsColorValue OfTheme(TsColor AColor, int ATheme, double ATint) {
+    TsColorValue v(AColor);
+    v.Theme = static_cast<int16_t>(ATheme);
+    v.Tint = ATint;
+    return v;
+  }
+  static TsColorValue OfIndex(TsColor AColor, int AIndex) {
+    TsColorValue v(AColor);
+    v.Indexed = static_cast<int16_t>(AIndex);
+    return v;
+  }
+  friend bool operator==(const TsColorValue&, const TsColorValue&) = default;
+  friend constexpr bool operator==(const TsColorValue& A, TsColor B) { return A.Color == B; }
+};
+
 struct TsCellBorderStyle {
   TsLineStyle LineStyle = lsThin;
-  TsColor Color = scBlack;
+  TsColorValue Color = scBlack;
   bool operator==(const TsCellBorderStyle&) const = default;
 };
 using TsCellBorderStyles = std::array<TsCellBorderStyle, 6>;
 
 struct TsFillPattern {
   TsFillStyle Style = fsNoFill;
-  TsColor FgColor = scTransparent;
-  TsColor BgColor = scTransparent;
+  TsColorValue FgColor = scTransparent;
+  TsColorValue BgColor = scTransparent;
   bool operator==(const TsFillPattern&) const = default;
 };
 
@@ -478,7 +508,7 @@ inline constexpr float DEFAULT_FONTSIZE = 10.0f;
 class TsFont {
  public:
   TsFont() = default;
-  TsFont(std::string name, float size, TsFontStyles style = {}, TsColor color = scBlack,
+  TsFont(std::string name, float size, TsFontStyles style = {}, TsColorValue color = scBlack,
          TsFontPosition position = fpNormal)
       : FontName(std::move(name)), Size(size), Style(style), Color(color), Position(position) {}
   void CopyOf(const TsFont& src) { *this = src; }
@@ -486,7 +516,7 @@ class TsFont {
   std::string FontName;
   float Size = 0.0f;
   TsFontStyles Style;
-  TsColor Color = scBlack;
+  TsColorValue Color = scBlack;
   TsFontPosition Position = fpNormal;
   // As a file gave them, written back with the font; a font made here has
   // none. Family: the font's family class (1 roman, 2 swiss ...; 0 none).
@@ -735,6 +765,10 @@ inline bool HasFormula(const TCell* ACell) {
 bool SameCellBorders(const TsCellFormat* AFormat1, const TsCellFormat* AFormat2);
 bool SameFont(const TsFont* AFont, const std::string& AFontName, float AFontSize,
               TsFontStyles AStyle, TsColor AColor, TsFontPosition APos);
+// The same, with the colour's reference compared too (a theme colour is not
+// the same as that colour given plainly).
+bool SameFont(const TsFont* AFont, const std::string& AFontName, float AFontSize,
+              TsFontStyles AStyle, const TsColorValue& AColor, TsFontPosition APos);
 // Equal in every field, the name ignoring ASCII case.
 bool SameFont(const TsFont& A, const TsFont& B);
 int FindFontInList(const TsFontList& AFontList, const std::string& AFontName, float AFontSize,

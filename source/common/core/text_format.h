@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -24,6 +25,8 @@ decltype(auto) PrintfArg(const T& v) {
     return v.c_str();
   else if constexpr (std::is_enum_v<T>)
     return static_cast<int>(v);
+  else if constexpr (std::is_class_v<T> && std::is_convertible_v<T, uint32_t>)
+    return static_cast<uint32_t>(v);  // a colour value prints as its colour
   else
     return v;
 }

@@ -7,8 +7,8 @@
 #include "core/streams.h"
 #include "csv/csv_builder.h"
 #include "csv/csv_encoding.h"
-#include "csv/csv_params.h"
 #include "csv/csv_parser.h"
+#include "model/file_options.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
 #include "numfmt/number_format_builders.h"
@@ -405,8 +405,9 @@ bool FormatNumberPrintf(const std::string& AFormat, double AValue,
 
 void RegisterCsvFormat() {
   if (GetSpreadReaderClass(sfidCSV)) return;
-  RegisterSpreadFormat(sfCSV, SpreadReaderClassOf<TsCSVReader>(),
-                       SpreadWriterClassOf<TsCSVWriter>(), "CSV", "CSV", {".csv", ".txt"});
+  RegisterSpreadFormat(sfCSV, SpreadReaderClassOf<TsCSVReader, &TsFileOptions::CSV>(),
+                       SpreadWriterClassOf<TsCSVWriter, &TsFileOptions::CSV>(), "CSV", "CSV",
+                       {".csv", ".txt"});
 }
 
 }  // namespace tabulon

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/format_settings.h"
-#include "csv/csv_params.h"
+#include "model/file_options.h"
 #include "model/spread_reader_writer.h"
 
 namespace tabulon {

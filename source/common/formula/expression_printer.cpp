@@ -443,13 +443,7 @@ class TsFormulaPrinter {
         AOut += P.StringOf(ANode);
         break;
       case enkTableRef:
-        if ((FR1C1 || FDialect == fdOpenDocument) && NeedsLongTableRef(P.StringOf(ANode))) {
-          AOut += '[';
-          AOut += P.StringOf(ANode);
-          AOut += ']';
-        } else {
-          AOut += P.StringOf(ANode);
-        }
+        AOut += P.StringOf(ANode);
         break;
       case enkExternalRef:
         AppendExternalRef(AOut, ANode);

@@ -113,18 +113,6 @@ static bool StartsTableRefEverywhere(char ANext) {
   return ANext == '@' || ANext == '[' || ANext == '#' || IsDigit(ANext);
 }
 
-bool NeedsLongTableRef(std::string_view AText) {
-  return AText.size() > 1 && AText[0] == '[' && !StartsTableRefEverywhere(AText[1]);
-}
-
-std::string_view ShortTableRef(std::string_view AText) {
-  if (AText.size() < 4 || AText[0] != '[' || AText[1] != '[' || AText.back() != ']') return AText;
-  std::string_view inner = AText.substr(1, AText.size() - 2);
-  if (BracketGroupEnd(inner, 0) != inner.size() || !NeedsLongTableRef(inner) || inner == "[]")
-    return AText;
-  return inner;
-}
-
 bool ReadFormulaNumber(std::string_view AText, char ADecimalSeparator, double& AValue) {
   if (ADecimalSeparator == '.') return TryStrToFloat(AText, AValue);
   TFormatSettings fs;
@@ -164,6 +152,11 @@ TsTokenType TsExpressionScanner::GetToken() {
   if (c == '[' && !tableRef &&
       (Settings.OpenDocument || Settings.R1C1 || next == '.' || next == '$'))
     t = DoODSReference();
+  else if (c == '[' && !tableRef)
+    // "[Qty]" names no table (the formula's own is "[@Qty]"), and the
+    // OpenDocument notation would read it as a cell range.
+    throw EExprScanner::CreateFmt("Table reference without a table name at position %d",
+                                  Position());
   else if (c == '[')
     t = DoIdentifier();
   else if (FPos >= FSource.size())
@@ -405,16 +398,28 @@ TsTokenType TsExpressionScanner::DoIdentifier() {
     // A table's name and its brackets; in R1C1 notation "R[1]C" is a
     // reference instead.
     if (!quoted && c == '[' && !bracket && IsTablePrefix(FSource.substr(start, FPos - start))) {
-      const bool named = FPos > start;  // else "[1]Sheet1!A1", another workbook's
+      // "[1]Sheet1!A1" names another workbook: its sheet and cell follow.
+      const bool external = FPos == start && IsDigit(CharAt(FPos + 1));
       if (!SkipBracketGroup())
         throw EExprScanner::CreateFmt("Expected right square bracket at positon %d, but got %s",
                                       Position(), std::string("end of formula"));
       tableBracket = true;
+      if (external) continue;
       // A table's reference ends with its brackets (else, where "," is no
-      // delimiter, "T[#Headers],[A]]" would pass as one reference); only a
-      // range to a second one ("T[A]:T[B]") goes on.
-      if (named && CurrentChar() != ':') break;
-      continue;
+      // delimiter, "T[#Headers],[A]]" would pass as one reference), or with
+      // those of a second one it spans to ("T[A]:T[B]", "[@A]:[@B]").
+      for (;;) {
+        size_t p = FPos + 1;
+        while (p < FSource.size() && FSource[p] != '[' && !IsWordDelimiter(FSource[p])) ++p;
+        if (CurrentChar() != ':' || p >= FSource.size() || FSource[p] != '[' ||
+            !IsTablePrefix(FSource.substr(FPos + 1, p - FPos - 1)))
+          break;
+        FPos = p;
+        if (!SkipBracketGroup())
+          throw EExprScanner::CreateFmt("Expected right square bracket at positon %d, but got %s",
+                                        Position(), std::string("end of formula"));
+      }
+      break;
     }
     if (!quoted) {
       // "A1#": the spill operator follows the reference.
@@ -450,14 +455,7 @@ TsTokenType TsExpressionScanner::DoIdentifier() {
     if (t == ttExternalRef) return t;
     throw EExprScanner::CreateFmt("Invalid reference to another workbook: %s", Token);
   }
-  if (tableBracket) {
-    // A structured reference is a table's name (or none, for the
-    // formula's own table) and one bracket group naming something.
-    const size_t open = Token.find('[');
-    if (Token == "[]" || BracketGroupEnd(Token, open) != Token.size())
-      throw EExprScanner::CreateFmt("Invalid structured reference: %s", Token);
-    return ttTableRef;
-  }
+  if (tableBracket) return ttTableRef;
   uint32_t r1, c1, r2, c2;
   TsRelFlags flags;
   bool isRef = Settings.R1C1

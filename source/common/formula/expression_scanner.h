@@ -67,13 +67,6 @@ bool LooksLikeR1C1Reference(std::string_view AText);
 // is not closed.
 size_t BracketGroupEnd(std::string_view AText, size_t AStart);
 
-// Structured references to the formula's own table that differ only in a
-// pair of brackets around a single column ("[[Qty]]" and "[Qty]") are one:
-// the short form. OpenDocument and R1C1 notation print the long form, as
-// "[" there starts a cell reference.
-std::string_view ShortTableRef(std::string_view AText);
-bool NeedsLongTableRef(std::string_view AText);
-
 // Reads a number token of formula text with the given decimal separator.
 bool ReadFormulaNumber(std::string_view AText, char ADecimalSeparator, double& AValue);
 

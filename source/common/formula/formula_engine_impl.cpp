@@ -288,6 +288,17 @@ class TsSpreadsheetFormulaEngine : public TsFormulaEngine {
     });
   }
 
+  void MoveFormulaFrom(TsWorksheet& ASheet, TsFormula& AFormula, uint32_t AFromRow,
+                       uint32_t AFromCol) override {
+    TsExpressionParser* parser = ParserOf(AFormula);
+    if (parser == nullptr || !parser->HasTree() || parser->IsArrayFormula()) return;
+    if (AFromRow == AFormula.Row && AFromCol == AFormula.Col) return;
+    auto moved = std::make_unique<TsSpreadsheetParser>(&ASheet);
+    moved->AssignMoved(*parser, AFromRow, AFromCol, AFormula.Row, AFormula.Col);
+    AFormula.Parser = std::move(moved);
+    if (!AFormula.Text.empty()) AFormula.Text = ParserOf(AFormula)->GetExpression(fdExcelA1);
+  }
+
   void Recalculate(TsWorkbook& AWorkbook) override { RecalcWorkbookFormulas(AWorkbook); }
 
   void CellChanged(TsWorksheet& ASheet, uint32_t ARow, uint32_t ACol) override {

@@ -305,6 +305,13 @@ class TsFormulaGrammar {
           }
         }
         if (!found) throw EExprParser("Unknown error type.");
+        // "#REF!#": the spill range of a reference that is gone (printed so
+        // for a sheet that does not exist).
+        if (n.Error == errIllegalRef && Sc.SkipChar('#')) {
+          int32_t gone = Add(n);
+          Next();
+          return AddUnary(enkSpill, gone);
+        }
         break;
       }
       case ttSpreadsheetAddress: {
@@ -319,7 +326,7 @@ class TsFormulaGrammar {
       }
       case ttTableRef:
         n.Kind = enkTableRef;
-        n.Index = AddString(std::string(ShortTableRef(Sc.Token)));
+        n.Index = AddString(Sc.Token);
         break;
       case ttExternalRef:
         n = ExternalNode();

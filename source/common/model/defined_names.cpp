@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 #include "utils/cell_references.h"
 #include "utils/string_utils.h"
@@ -47,6 +48,13 @@ bool IsNameChar(char AChar) {
   return c >= 0x80 || std::isalnum(c) || c == '_' || c == '.' || c == '\\';
 }
 
+// Whether a name may start after this character: after an operator, a
+// separator or a blank ("$Data!B2" and "x]Data!B2" name other sheets than
+// "Data").
+bool StartsAWord(char APrev) {
+  return std::strchr(" \t\r\n(),;:+-*/^&=<>{}%@", APrev) != nullptr && APrev != '\0';
+}
+
 // AFormula with its sheet references to AOld renamed to ANew.
 std::string RenameInFormula(const std::string& AFormula, const std::string& AOld,
                             const std::string& ANew) {
@@ -81,7 +89,7 @@ std::string RenameInFormula(const std::string& AFormula, const std::string& AOld
       else
         out.append(AFormula, i, std::min(n, j + 1) - i);
       i = j + 1;
-    } else if (IsNameChar(c) && (i == 0 || !IsNameChar(AFormula[i - 1]))) {
+    } else if (IsNameChar(c) && (i == 0 || StartsAWord(AFormula[i - 1]))) {
       size_t j = i;
       while (j < n && IsNameChar(AFormula[j])) ++j;
       const std::string word = AFormula.substr(i, j - i);

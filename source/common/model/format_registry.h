@@ -2,15 +2,18 @@
 // written is registered once at start-up with an id, a display name, a
 // technical name, its file extensions and the "classes" of its reader and
 // writer. The workbook asks the registry which formats fit a file name, a
-// header or an access, and creates readers and writers through it.
+// header or an access, and creates readers and writers through it, each with
+// the options of the read or write as a value.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/core_types.h"
+#include "model/file_options.h"
 
 namespace tabulon {
 
@@ -36,36 +39,59 @@ using TsSpreadFormatIDArray = std::vector<TsSpreadFormatID>;
 
 enum TsSpreadFileAccess : uint8_t { faRead, faWrite };
 
-// A reader "class": a factory plus the class-level header test. Build one for
-// a concrete reader R with SpreadReaderClassOf<R>() (R needs a constructor
-// taking TsWorkbook* and a static bool CheckFileFormat(TStream*), which the
-// reader base supplies).
+// A reader "class": a factory plus the class-level header test. The factory
+// makes the reader with the options of the read (the format takes its own
+// part of them). Build one for a concrete reader R with
+// SpreadReaderClassOf<R, &TsFileOptions::Member>() when R is made from
+// (TsWorkbook*, that member's type), or SpreadReaderClassOf<R>() when R takes
+// no options (a constructor taking TsWorkbook* only). R needs a static bool
+// CheckFileFormat(TStream*), which the reader base supplies.
 struct TsSpreadReaderClass {
-  std::unique_ptr<TsBasicSpreadReader> (*Create)(TsWorkbook* AWorkbook) = nullptr;
+  std::unique_ptr<TsBasicSpreadReader> (*Create)(TsWorkbook* AWorkbook,
+                                                 const TsFileOptions& AOptions) = nullptr;
   bool (*CheckFileFormat)(TStream* AStream) = nullptr;
   explicit operator bool() const { return Create != nullptr; }
 };
 
 struct TsSpreadWriterClass {
-  std::unique_ptr<TsBasicSpreadWriter> (*Create)(TsWorkbook* AWorkbook) = nullptr;
+  std::unique_ptr<TsBasicSpreadWriter> (*Create)(TsWorkbook* AWorkbook,
+                                                 const TsFileOptions& AOptions) = nullptr;
   explicit operator bool() const { return Create != nullptr; }
 };
 
-template <class R>
+namespace format_registry_detail {
+
+// Makes T for the workbook from the member of the options that T takes, or
+// from the workbook alone.
+template <class T, auto AOptionsMember>
+std::unique_ptr<T> MakeWithOptions(TsWorkbook* AWorkbook, const TsFileOptions& AOptions) {
+  if constexpr (std::is_null_pointer_v<decltype(AOptionsMember)>) {
+    (void)AOptions;
+    return std::make_unique<T>(AWorkbook);
+  } else {
+    return std::make_unique<T>(AWorkbook, AOptions.*AOptionsMember);
+  }
+}
+
+}  // namespace format_registry_detail
+
+template <class R, auto AOptionsMember = nullptr>
 TsSpreadReaderClass SpreadReaderClassOf() {
   TsSpreadReaderClass c;
-  c.Create = [](TsWorkbook* AWorkbook) -> std::unique_ptr<TsBasicSpreadReader> {
-    return std::make_unique<R>(AWorkbook);
+  c.Create = [](TsWorkbook* AWorkbook,
+                const TsFileOptions& AOptions) -> std::unique_ptr<TsBasicSpreadReader> {
+    return format_registry_detail::MakeWithOptions<R, AOptionsMember>(AWorkbook, AOptions);
   };
   c.CheckFileFormat = &R::CheckFileFormat;
   return c;
 }
 
-template <class W>
+template <class W, auto AOptionsMember = nullptr>
 TsSpreadWriterClass SpreadWriterClassOf() {
   TsSpreadWriterClass c;
-  c.Create = [](TsWorkbook* AWorkbook) -> std::unique_ptr<TsBasicSpreadWriter> {
-    return std::make_unique<W>(AWorkbook);
+  c.Create = [](TsWorkbook* AWorkbook,
+                const TsFileOptions& AOptions) -> std::unique_ptr<TsBasicSpreadWriter> {
+    return format_registry_detail::MakeWithOptions<W, AOptionsMember>(AWorkbook, AOptions);
   };
   return c;
 }

@@ -99,6 +99,13 @@ class TsFormulaEngine {
   virtual void ShiftBandReferences(TsWorkbook& /*AWorkbook*/, TsWorksheet& /*ASheet*/,
                                    const TsLineMove& /*AMove*/, const TsBand& /*ABand*/) {}
 
+  // AFormula was moved from (AFromRow, AFromCol) of ASheet to its place now
+  // by a sort: its relative references move along, as a copied formula's
+  // do (a row total keeps adding up its own row). Array formulas and
+  // formulas kept unparsed stay as they are.
+  virtual void MoveFormulaFrom(TsWorksheet& /*ASheet*/, TsFormula& /*AFormula*/,
+                               uint32_t /*AFromRow*/, uint32_t /*AFromCol*/) {}
+
   // The workbook's sheets changed places (AOldToNew[i]: the new index of the
   // sheet that was at i, -1 for a removed one): references follow their
   // sheets, those into a removed sheet become #REF!.

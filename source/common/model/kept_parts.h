@@ -92,6 +92,10 @@ struct TsKeptSheet {
   std::string State;
   std::vector<TsKeptRelationship> Relationships;
   TsKeptElements Elements;
+  // The legacy drawing part that held the note shapes of the sheet's
+  // comments (kept as a part): the notes are made again from the model, its
+  // other shapes (form controls) are written again beside them.
+  std::string NoteShapesPart;
   // Settings of rows and columns the model does not hold (outline levels),
   // as attribute text (' outlineLevel="1" collapsed="1"'), by index.
   std::map<uint32_t, std::string> RowAttributes;

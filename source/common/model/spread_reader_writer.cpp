@@ -110,9 +110,7 @@ TsCustomSpreadReader::TsCustomSpreadReader(TsWorkbook* AWorkbook) : TsBasicSprea
                    static_cast<bool>(AWorkbook->OnReadCellData);
 }
 
-TsCustomSpreadReader::~TsCustomSpreadReader() {
-  while (!FFontList.empty()) FFontList.pop_back();
-}
+TsCustomSpreadReader::~TsCustomSpreadReader() = default;
 
 // Text formats take what is no binary container.
 bool TsCustomSpreadReader::CheckFileFormat(TStream* AStream) {
@@ -268,15 +266,6 @@ int TsCustomSpreadWriter::FindNumFormatInList(const std::string& AFormatStr) con
   for (size_t i = 0; i < FNumFormatList.size(); ++i)
     if (SameText(FNumFormatList[i], AFormatStr)) return static_cast<int>(i);
   return -1;
-}
-
-void TsCustomSpreadWriter::ListAllNumFormats() {
-  for (int i = 0; i < FWorkbook->GetNumberFormatCount(); ++i) {
-    const TsNumFormatParams* params = FWorkbook->GetNumberFormat(i);
-    if (params == nullptr) continue;
-    std::string s = params->NumFormatStr();
-    if (FindNumFormatInList(s) < 0) FNumFormatList.push_back(s);
-  }
 }
 
 void TsCustomSpreadWriter::GetSheetDimensions(TsWorksheet* AWorksheet, uint32_t& AFirstRow,

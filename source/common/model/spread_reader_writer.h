@@ -70,8 +70,11 @@ class TsBasicSpreadWriter : public TsBasicSpreadReaderWriter {
 };
 
 // Reader base. A concrete reader calls AddBuiltinNumFormats() in its own
-// constructor (a base constructor cannot reach the derived override) and
-// creates FCellFormatList when it needs one.
+// constructor (a base constructor cannot reach the derived override). It
+// holds what both formats use: the virtual-mode cell and flag, the stream
+// choice and the clean-up passes; per-record hooks of record-based formats,
+// font and format lists of their own and further header checks have no
+// format that uses them.
 class TsCustomSpreadReader : public TsBasicSpreadReader {
  public:
   explicit TsCustomSpreadReader(TsWorkbook* AWorkbook);
@@ -93,28 +96,17 @@ class TsCustomSpreadReader : public TsBasicSpreadReader {
   void ReadFromStrings(const TsStringList& AStrings, TsStreamParams AParams) override;
 
   virtual void AddBuiltinNumFormats() {}
-  virtual bool CheckFileFormatDetails(TStream* /*AStream*/) { return true; }
-  // Per-record operations of record-based formats; nothing here.
-  virtual void ReadBlank(TStream* /*AStream*/) {}
-  virtual void ReadBool(TStream* /*AStream*/) {}
-  virtual void ReadFormula(TStream* /*AStream*/) {}
-  virtual void ReadLabel(TStream* /*AStream*/) {}
-  virtual void ReadNumber(TStream* /*AStream*/) {}
 
   // Clean-up after a sheet was read: uniform widths / heights become the
   // sheet's default, and the records that then carry nothing are dropped.
   void FixCols(TsWorksheet* AWorksheet);
   void FixRows(TsWorksheet* AWorksheet);
 
-  const TsStringList& NumFormatList() const { return FNumFormatList; }
   bool IsVirtualMode() const { return FIsVirtualMode; }
 
  protected:
-  std::unique_ptr<TsCellFormatList> FCellFormatList;
-  TsFontList FFontList;
   TCell FVirtualCell;
   bool FIsVirtualMode = false;
-  TsStringList FNumFormatList;
 };
 
 // Writer base. A concrete writer calls AddBuiltinNumFormats() in its own
@@ -137,9 +129,10 @@ class TsCustomSpreadWriter : public TsBasicSpreadWriter {
   void WriteToStrings(TsStringList& AStrings, TsStreamParams AParams) override;
 
   virtual void AddBuiltinNumFormats() {}
-  virtual void GetSheetDimensions(TsWorksheet* AWorksheet, uint32_t& AFirstRow, uint32_t& ALastRow,
-                                  uint32_t& AFirstCol, uint32_t& ALastCol);
-  virtual void ListAllNumFormats();
+  // The used block of cells (the virtual block in virtual mode), within the
+  // format's limits.
+  void GetSheetDimensions(TsWorksheet* AWorksheet, uint32_t& AFirstRow, uint32_t& ALastRow,
+                          uint32_t& AFirstCol, uint32_t& ALastCol);
 
   // Position of the first entry equal to the text ignoring ASCII case, or -1.
   int FindNumFormatInList(const std::string& AFormatStr) const;

@@ -48,16 +48,29 @@ struct TsEmbeddedObj {
   double ImageHeight = 0;
 };
 
-// Module operations: the reader or writer registered for a format id.
-// Raise ETabulonReader "Tried to read a spreadsheet using an unsupported
-// format" / ETabulonWriter "Tried to write a spreadsheet using an unsupported
-// format" when the id has none.
+// Module operations: the reader or writer registered for a format id, made
+// with the options (the process-wide defaults when none are given). Raise
+// ETabulonReader "Tried to read a spreadsheet using an unsupported format" /
+// ETabulonWriter "Tried to write a spreadsheet using an unsupported format"
+// when the id has none. Every reader and writer of the library is made here.
 std::unique_ptr<TsBasicSpreadReader> CreateSpreadReader(TsWorkbook* AWorkbook,
                                                         TsSpreadFormatID AFormatID,
-                                                        TsStreamParams AParams = {});
+                                                        TsStreamParams AParams = {},
+                                                        const TsFileOptions& AOptions = {});
 std::unique_ptr<TsBasicSpreadWriter> CreateSpreadWriter(TsWorkbook* AWorkbook,
                                                         TsSpreadFormatID AFormatID,
-                                                        TsStreamParams AParams = {});
+                                                        TsStreamParams AParams = {},
+                                                        const TsFileOptions& AOptions = {});
+
+// Reads a file as a user means it: with AFormatID, or with sfidUnknown by
+// the file's header, then its extension (TsWorkbook::GetReadFormatOfFile,
+// which raises for a file that is not what its extension says); when no
+// reader accepts the header, a binary compound file (a legacy binary
+// workbook) is refused with a message that says so, and anything else goes
+// through the workbook's detection. Returns the format read.
+TsSpreadFormatID ReadWorkbookFile(TsWorkbook& AWorkbook, const std::string& AFileName,
+                                  const TsFileOptions& AOptions,
+                                  TsSpreadFormatID AFormatID = sfidUnknown);
 
 class TsWorkbook : public TsBasicWorkbook {
  public:
@@ -83,18 +96,17 @@ class TsWorkbook : public TsBasicWorkbook {
                    bool AOverwriteExisting = false, TsStreamParams AParams = {});
   void WriteToStream(TStream* AStream, TsSpreadsheetFormat AFormat, TsStreamParams AParams = {});
   void WriteToStream(TStream* AStream, TsSpreadFormatID AFormatID, TsStreamParams AParams = {});
-  // The same with a reader or writer the caller made, so that it works with
-  // the options it was made with (CSV parameters, XLSX settings) instead of
-  // the process-wide defaults. AFormatID becomes the workbook's FileFormatID.
-  void ReadFromFile(const std::string& AFileName, TsBasicSpreadReader& AReader,
-                    TsSpreadFormatID AFormatID, const std::string& APassword = "",
-                    TsStreamParams AParams = {});
-  void ReadFromStream(TStream* AStream, TsBasicSpreadReader& AReader, TsSpreadFormatID AFormatID,
-                      const std::string& APassword = "", TsStreamParams AParams = {});
-  void WriteToFile(const std::string& AFileName, TsBasicSpreadWriter& AWriter,
+  // The same with the options of the read or write as a value (CSV
+  // parameters, XLSX settings, password) instead of the process-wide
+  // defaults. AFormatID sfidUnknown detects the format as above.
+  void ReadFromFile(const std::string& AFileName, const TsFileOptions& AOptions,
+                    TsSpreadFormatID AFormatID = sfidUnknown, TsStreamParams AParams = {});
+  void ReadFromStream(TStream* AStream, const TsFileOptions& AOptions, TsSpreadFormatID AFormatID,
+                      TsStreamParams AParams = {});
+  void WriteToFile(const std::string& AFileName, const TsFileOptions& AOptions,
                    TsSpreadFormatID AFormatID, bool AOverwriteExisting = false,
                    TsStreamParams AParams = {});
-  void WriteToStream(TStream* AStream, TsBasicSpreadWriter& AWriter, TsSpreadFormatID AFormatID,
+  void WriteToStream(TStream* AStream, const TsFileOptions& AOptions, TsSpreadFormatID AFormatID,
                      TsStreamParams AParams = {});
 
   // The format to read a file with: among the readable formats whose reader
@@ -203,14 +215,16 @@ class TsWorkbook : public TsBasicWorkbook {
   }
 
   // ---- Fonts (workbook_formats.cpp) ----
-  int AddFont(const std::string& AFontName, float ASize, TsFontStyles AStyle, TsColor AColor,
-              TsFontPosition APosition = fpNormal);
+  int AddFont(const std::string& AFontName, float ASize, TsFontStyles AStyle,
+              const TsColorValue& AColor, TsFontPosition APosition = fpNormal);
   int AddFont(std::unique_ptr<TsFont> AFont);
-  int FindFont(const std::string& AFontName, float ASize, TsFontStyles AStyle, TsColor AColor,
-               TsFontPosition APosition = fpNormal) const;
+  // A colour named by reference (a theme colour) is another font than the
+  // same colour given plainly: the two are written differently.
+  int FindFont(const std::string& AFontName, float ASize, TsFontStyles AStyle,
+               const TsColorValue& AColor, TsFontPosition APosition = fpNormal) const;
   // FindFont, or AddFont when there is none.
-  int FindOrAddFont(const std::string& AFontName, float ASize, TsFontStyles AStyle, TsColor AColor,
-                    TsFontPosition APosition = fpNormal);
+  int FindOrAddFont(const std::string& AFontName, float ASize, TsFontStyles AStyle,
+                    const TsColorValue& AColor, TsFontPosition APosition = fpNormal);
   // The font equal to AFont in every field (family, scheme and character
   // set too), or a copy of it added.
   int FindOrAddFont(const TsFont& AFont);
@@ -300,7 +314,7 @@ class TsWorkbook : public TsBasicWorkbook {
   void DoRead(TsSpreadFormatID AFormatID, const std::function<void()>& AReadProc);
   // CalcFormulas (everything) or Recalculate (what is dirty).
   void RunCalculation(bool AOnlyDirty);
-  void ReadFromFileDetect(const std::string& AFileName, const std::string& APassword,
+  void ReadFromFileDetect(const std::string& AFileName, const TsFileOptions& AOptions,
                           TsStreamParams AParams);
   void ClearWorksheetNameIndex();
   void RebuildFontIndex();

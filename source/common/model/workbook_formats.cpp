@@ -40,7 +40,7 @@ void TsWorkbook::RebuildFontIndex() {
 }
 
 int TsWorkbook::AddFont(const std::string& AFontName, float ASize, TsFontStyles AStyle,
-                        TsColor AColor, TsFontPosition APosition) {
+                        const TsColorValue& AColor, TsFontPosition APosition) {
   return AddFont(std::make_unique<TsFont>(AFontName, ASize, AStyle, AColor, APosition));
 }
 
@@ -52,7 +52,7 @@ int TsWorkbook::AddFont(std::unique_ptr<TsFont> AFont) {
 }
 
 int TsWorkbook::FindFont(const std::string& AFontName, float ASize, TsFontStyles AStyle,
-                         TsColor AColor, TsFontPosition APosition) const {
+                         const TsColorValue& AColor, TsFontPosition APosition) const {
   auto range = FFontIndex.equal_range(FontKeyHash(AFontName, AStyle, AColor, APosition));
   int result = -1;
   for (auto it = range.first; it != range.second; ++it) {
@@ -64,14 +64,14 @@ int TsWorkbook::FindFont(const std::string& AFontName, float ASize, TsFontStyles
 }
 
 int TsWorkbook::FindOrAddFont(const std::string& AFontName, float ASize, TsFontStyles AStyle,
-                              TsColor AColor, TsFontPosition APosition) {
+                              const TsColorValue& AColor, TsFontPosition APosition) {
   int idx = FindFont(AFontName, ASize, AStyle, AColor, APosition);
   return idx >= 0 ? idx : AddFont(AFontName, ASize, AStyle, AColor, APosition);
 }
 
 int TsWorkbook::FindOrAddFont(const TsFont& AFont) {
-  auto range = FFontIndex.equal_range(
-      FontKeyHash(AFont.FontName, AFont.Style, AFont.Color, AFont.Position));
+  auto range =
+      FFontIndex.equal_range(FontKeyHash(AFont.FontName, AFont.Style, AFont.Color, AFont.Position));
   int result = -1;
   for (auto it = range.first; it != range.second; ++it) {
     const TsFont* f = GetFont(it->second);

@@ -30,18 +30,44 @@ bool FileExists(const std::string& AFileName) {
 
 std::unique_ptr<TsBasicSpreadReader> CreateSpreadReader(TsWorkbook* AWorkbook,
                                                         TsSpreadFormatID AFormatID,
-                                                        TsStreamParams /*AParams*/) {
+                                                        TsStreamParams /*AParams*/,
+                                                        const TsFileOptions& AOptions) {
   TsSpreadReaderClass cls = GetSpreadReaderClass(AFormatID);
   if (!cls) throw ETabulonReader(rsUnsupportedReadFormat);
-  return cls.Create(AWorkbook);
+  return cls.Create(AWorkbook, AOptions);
 }
 
 std::unique_ptr<TsBasicSpreadWriter> CreateSpreadWriter(TsWorkbook* AWorkbook,
                                                         TsSpreadFormatID AFormatID,
-                                                        TsStreamParams /*AParams*/) {
+                                                        TsStreamParams /*AParams*/,
+                                                        const TsFileOptions& AOptions) {
   TsSpreadWriterClass cls = GetSpreadWriterClass(AFormatID);
   if (!cls) throw ETabulonWriter(rsUnsupportedWriteFormat);
-  return cls.Create(AWorkbook);
+  return cls.Create(AWorkbook, AOptions);
+}
+
+TsSpreadFormatID ReadWorkbookFile(TsWorkbook& AWorkbook, const std::string& AFileName,
+                                  const TsFileOptions& AOptions, TsSpreadFormatID AFormatID) {
+  TsSpreadFormatID id =
+      AFormatID == sfidUnknown ? TsWorkbook::GetReadFormatOfFile(AFileName) : AFormatID;
+  if (id == sfidUnknown) {
+    // No reader claims the header and the extension names none: the last
+    // resort tries every reader, and a text reader takes anything. A binary
+    // container (a legacy binary workbook) is no text: say so instead of
+    // showing its bytes.
+    {
+      TFileStream stream(AFileName, fmOpenRead | fmShareDenyNone);
+      if (HasCompoundFileHeader(&stream))
+        throw ETabulonReader(FormatMsg(
+            "\"%s\" is a binary compound file (such as a legacy .xls workbook) that no reader "
+            "here reads",
+            AFileName));
+    }
+    AWorkbook.ReadFromFile(AFileName, AOptions);
+    return AWorkbook.FileFormatID;
+  }
+  AWorkbook.ReadFromFile(AFileName, AOptions, id);
+  return id;
 }
 
 // ---------------------------------------------------------------------------
@@ -69,23 +95,32 @@ void TsWorkbook::DoRead(TsSpreadFormatID AFormatID, const std::function<void()>&
   if (OnOpenWorkbook) OnOpenWorkbook(this);
 }
 
+namespace {
+
+TsFileOptions WithPassword(const std::string& APassword) {
+  TsFileOptions options;
+  options.Password = APassword;
+  return options;
+}
+
+}  // namespace
+
 void TsWorkbook::ReadFromFile(const std::string& AFileName, TsSpreadFormatID AFormatID,
                               const std::string& APassword, TsStreamParams AParams) {
+  ReadFromFile(AFileName, WithPassword(APassword), AFormatID, AParams);
+}
+
+void TsWorkbook::ReadFromFile(const std::string& AFileName, const TsFileOptions& AOptions,
+                              TsSpreadFormatID AFormatID, TsStreamParams AParams) {
   if (AFormatID == sfidUnknown) {
-    ReadFromFileDetect(AFileName, APassword, AParams);
+    ReadFromFileDetect(AFileName, AOptions, AParams);
     return;
   }
   if (!FileExists(AFileName)) throw ETabulonReader(FormatMsg("File \"%s\" not found.", AFileName));
-  std::unique_ptr<TsBasicSpreadReader> reader = CreateSpreadReader(this, AFormatID, AParams);
-  ReadFromFile(AFileName, *reader, AFormatID, APassword, AParams);
-}
-
-void TsWorkbook::ReadFromFile(const std::string& AFileName, TsBasicSpreadReader& AReader,
-                              TsSpreadFormatID AFormatID, const std::string& APassword,
-                              TsStreamParams AParams) {
-  if (!FileExists(AFileName)) throw ETabulonReader(FormatMsg("File \"%s\" not found.", AFileName));
+  std::unique_ptr<TsBasicSpreadReader> reader =
+      CreateSpreadReader(this, AFormatID, AParams, AOptions);
   FileName = AFileName;
-  DoRead(AFormatID, [&] { AReader.ReadFromFile(AFileName, APassword, AParams); });
+  DoRead(AFormatID, [&] { reader->ReadFromFile(AFileName, AOptions.Password, AParams); });
 }
 
 TsSpreadFormatID TsWorkbook::GetReadFormatOfFile(const std::string& AFileName) {
@@ -104,7 +139,7 @@ TsSpreadFormatID TsWorkbook::GetReadFormatOfFile(const std::string& AFileName) {
 
 void TsWorkbook::ReadFromFile(const std::string& AFileName, const std::string& APassword,
                               TsStreamParams AParams) {
-  ReadFromFile(AFileName, sfidUnknown, APassword, AParams);
+  ReadFromFile(AFileName, WithPassword(APassword), sfidUnknown, AParams);
 }
 
 void TsWorkbook::ReadFromFile(const std::string& AFileName, TsSpreadsheetFormat AFormat,
@@ -112,10 +147,10 @@ void TsWorkbook::ReadFromFile(const std::string& AFileName, TsSpreadsheetFormat 
   if (AFormat == sfUser)
     throw ETabulonReader(
         "[TsWorkbook.ReadFromFile] Don't call this method for user-provided file formats.");
-  ReadFromFile(AFileName, static_cast<TsSpreadFormatID>(AFormat), std::string(), AParams);
+  ReadFromFile(AFileName, TsFileOptions(), static_cast<TsSpreadFormatID>(AFormat), AParams);
 }
 
-void TsWorkbook::ReadFromFileDetect(const std::string& AFileName, const std::string& APassword,
+void TsWorkbook::ReadFromFileDetect(const std::string& AFileName, const TsFileOptions& AOptions,
                                     TsStreamParams AParams) {
   if (!FileExists(AFileName)) throw ETabulonReader(FormatMsg("File \"%s\" not found.", AFileName));
 
@@ -138,7 +173,7 @@ void TsWorkbook::ReadFromFileDetect(const std::string& AFileName, const std::str
 
   for (TsSpreadFormatID id : candidates) {
     try {
-      ReadFromFile(AFileName, id, APassword, AParams);
+      ReadFromFile(AFileName, AOptions, id, AParams);
       return;
     } catch (const std::exception&) {
       // Not this format: try the next candidate.
@@ -152,21 +187,21 @@ void TsWorkbook::ReadFromStream(TStream* AStream, TsSpreadsheetFormat AFormat,
   if (AFormat == sfUser)
     throw ETabulonReader(
         "[TsWorkbook.ReadFromFile] Don't call this method for user-provided file formats.");
-  ReadFromStream(AStream, static_cast<TsSpreadFormatID>(AFormat), std::string(), AParams);
+  ReadFromStream(AStream, TsFileOptions(), static_cast<TsSpreadFormatID>(AFormat), AParams);
 }
 
 void TsWorkbook::ReadFromStream(TStream* AStream, TsSpreadFormatID AFormatID,
                                 const std::string& APassword, TsStreamParams AParams) {
-  std::unique_ptr<TsBasicSpreadReader> reader = CreateSpreadReader(this, AFormatID, AParams);
-  ReadFromStream(AStream, *reader, AFormatID, APassword, AParams);
+  ReadFromStream(AStream, WithPassword(APassword), AFormatID, AParams);
 }
 
-void TsWorkbook::ReadFromStream(TStream* AStream, TsBasicSpreadReader& AReader,
-                                TsSpreadFormatID AFormatID, const std::string& APassword,
-                                TsStreamParams AParams) {
+void TsWorkbook::ReadFromStream(TStream* AStream, const TsFileOptions& AOptions,
+                                TsSpreadFormatID AFormatID, TsStreamParams AParams) {
+  std::unique_ptr<TsBasicSpreadReader> reader =
+      CreateSpreadReader(this, AFormatID, AParams, AOptions);
   DoRead(AFormatID, [&] {
     AStream->SetPosition(0);
-    AReader.ReadFromStream(AStream, APassword, AParams);
+    reader->ReadFromStream(AStream, AOptions.Password, AParams);
   });
 }
 
@@ -228,17 +263,18 @@ void TsWorkbook::WriteToStream(TStream* AStream, TsSpreadsheetFormat AFormat,
 
 void TsWorkbook::WriteToStream(TStream* AStream, TsSpreadFormatID AFormatID,
                                TsStreamParams AParams) {
-  std::unique_ptr<TsBasicSpreadWriter> writer = CreateSpreadWriter(this, AFormatID, AParams);
-  WriteToStream(AStream, *writer, AFormatID, AParams);
+  WriteToStream(AStream, TsFileOptions(), AFormatID, AParams);
 }
 
-void TsWorkbook::WriteToStream(TStream* AStream, TsBasicSpreadWriter& AWriter,
+void TsWorkbook::WriteToStream(TStream* AStream, const TsFileOptions& AOptions,
                                TsSpreadFormatID AFormatID, TsStreamParams AParams) {
+  std::unique_ptr<TsBasicSpreadWriter> writer =
+      CreateSpreadWriter(this, AFormatID, AParams, AOptions);
   FileFormatID = AFormatID;
   PrepareBeforeSaving();
-  AWriter.CheckLimitations();
+  writer->CheckLimitations();
   TsWorkbookLock writing(this, {}, rwfWrite);
-  AWriter.WriteToStream(AStream, AParams);
+  writer->WriteToStream(AStream, AParams);
 }
 
 void TsWorkbook::WriteToFile(const std::string& AFileName, TsSpreadsheetFormat AFormat,
@@ -251,19 +287,20 @@ void TsWorkbook::WriteToFile(const std::string& AFileName, TsSpreadsheetFormat A
 
 void TsWorkbook::WriteToFile(const std::string& AFileName, TsSpreadFormatID AFormatID,
                              bool AOverwriteExisting, TsStreamParams AParams) {
-  std::unique_ptr<TsBasicSpreadWriter> writer = CreateSpreadWriter(this, AFormatID, AParams);
-  WriteToFile(AFileName, *writer, AFormatID, AOverwriteExisting, AParams);
+  WriteToFile(AFileName, TsFileOptions(), AFormatID, AOverwriteExisting, AParams);
 }
 
-void TsWorkbook::WriteToFile(const std::string& AFileName, TsBasicSpreadWriter& AWriter,
+void TsWorkbook::WriteToFile(const std::string& AFileName, const TsFileOptions& AOptions,
                              TsSpreadFormatID AFormatID, bool AOverwriteExisting,
                              TsStreamParams AParams) {
+  std::unique_ptr<TsBasicSpreadWriter> writer =
+      CreateSpreadWriter(this, AFormatID, AParams, AOptions);
   FileFormatID = AFormatID;
   PrepareBeforeSaving();
-  AWriter.CheckLimitations();
+  writer->CheckLimitations();
   {
     TsWorkbookLock writing(this, {}, rwfWrite);
-    AWriter.WriteToFile(AFileName, AOverwriteExisting, AParams);
+    writer->WriteToFile(AFileName, AOverwriteExisting, AParams);
   }
   FileName = AFileName;
 }

@@ -290,6 +290,17 @@ void TsWorksheet::Sort(const TsSortParams& ASortParams, uint32_t ARowFrom, uint3
         break;
       }
       Formulas.RelocateBlock(ARowFrom, AColFrom, ARowTo, AColTo, newPos);
+      // A moved formula reads relative to its new place, as the applications
+      // sort: a row's total still adds up its own row.
+      if (TsFormulaEngine* engine = GetFormulaEngine(); engine != nullptr && formulasMoved)
+        for (TsFormula* f : Formulas.GetRangeEnumerator(ARowFrom, AColFrom, ARowTo, AColTo)) {
+          uint32_t row = f->Row, col = f->Col;
+          if (byCols)
+            row = lineFrom + order[row - lineFrom];
+          else
+            col = lineFrom + order[col - lineFrom];
+          engine->MoveFormulaFrom(*this, *f, row, col);
+        }
       // Every cell of the block may hold another value now; moved formulas
       // read other cells.
       if (FWorkbook != nullptr && formulasMoved)

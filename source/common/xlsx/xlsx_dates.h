@@ -3,8 +3,8 @@
 // TryISODateTimeToDateTime (utils/date_time.h).
 #pragma once
 
+#include "model/file_options.h"
 #include "utils/date_time.h"
-#include "xlsx/xlsx_settings.h"
 
 namespace tabulon {
 

@@ -8,9 +8,9 @@ namespace tabulon {
 
 void RegisterXlsxFormat() {
   if (SpreadFormatRegistry().IndexOf(sfidOOXML) >= 0) return;
-  RegisterSpreadFormat(sfOOXML, SpreadReaderClassOf<TsSpreadOOXMLReader>(),
-                       SpreadWriterClassOf<TsSpreadOOXMLWriter>(), "Excel 2007+ XML", "OOXML",
-                       {".xlsx", ".xlsm"});
+  RegisterSpreadFormat(sfOOXML, SpreadReaderClassOf<TsSpreadOOXMLReader, &TsFileOptions::XLSX>(),
+                       SpreadWriterClassOf<TsSpreadOOXMLWriter, &TsFileOptions::XLSX>(),
+                       "Excel 2007+ XML", "OOXML", {".xlsx", ".xlsm"});
 }
 
 }  // namespace tabulon

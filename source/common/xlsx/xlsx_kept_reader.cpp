@@ -128,8 +128,10 @@ void KeepPackageParts(TsOOXMLReadContext& AContext, const std::string& AWorkbook
           overrides[LowerCase(part)] = n.attribute("ContentType").value();
         }
       }
-  } catch (const ETabulonReader&) {
+  } catch (const ETabulonReader& e) {
     // A damaged list of content types: the parts still go by their extension.
+    AContext.Workbook->AddErrorMsg(
+        FormatMsg("%s; the types of the parts are taken from their extensions.", e.what()));
   }
   auto contentType = [&](const std::string& AName) {
     auto it = overrides.find(LowerCase(AName));
@@ -149,17 +151,10 @@ void KeepPackageParts(TsOOXMLReadContext& AContext, const std::string& AWorkbook
       owned.Add(rel.PartName);
     } else if (TypeIs(rel.Type, "/worksheet")) {
       owned.Add(rel.PartName);
-      // Comments and their note shapes come from the model.
-      bool comments = false;
-      const auto sheetRels = pkg.ReadRelationships(rel.PartName);
-      for (const TsOOXMLRelationship& s : sheetRels)
-        if (TypeIs(s.Type, "/comments")) {
-          owned.Add(s.PartName);
-          comments = true;
-        }
-      if (comments)
-        for (const TsOOXMLRelationship& s : sheetRels)
-          if (TypeIs(s.Type, "/vmlDrawing")) owned.Add(s.PartName);
+      // Comments come from the model. Their legacy drawing is kept: the
+      // writer makes the note shapes again and keeps its other shapes.
+      for (const TsOOXMLRelationship& s : pkg.ReadRelationships(rel.PartName))
+        if (TypeIs(s.Type, "/comments")) owned.Add(s.PartName);
     } else if (!IsSheetRelType(rel.Type)) {
       kept.WorkbookRelationships().push_back(Kept(rel));
     }
@@ -173,7 +168,14 @@ void KeepPackageParts(TsOOXMLReadContext& AContext, const std::string& AWorkbook
     TsKeptPart part;
     part.Name = name;
     part.ContentType = contentType(name);
-    if (!pkg.ExtractPart(name, part.Data)) continue;
+    try {
+      if (!pkg.ExtractPart(name, part.Data)) continue;
+    } catch (const ETabulonReader& e) {
+      // A damaged part the model does not read (properties, a picture)
+      // costs that part, not the workbook; it cannot be written again.
+      AContext.Workbook->AddErrorMsg(FormatMsg("%s; the part is left out.", e.what()));
+      continue;
+    }
     if (name.find("_rels/") == std::string::npos) {
       const std::string relsName = RelsPartNameOf(name);
       if (pkg.HasPart(relsName)) {
@@ -232,6 +234,7 @@ void KeepSheetElements(TsOOXMLReadContext& AContext, TsWorksheet& ASheet,
     if (TypeIs(rel.Type, "/hyperlink") || TypeIs(rel.Type, "/comments")) continue;
     if (comments && TypeIs(rel.Type, "/vmlDrawing")) {
       noteShapes.insert(rel.Id);
+      if (ks.NoteShapesPart.empty() && !rel.IsExternal()) ks.NoteShapesPart = rel.PartName;
       continue;
     }
     ks.Relationships.push_back(Kept(rel));

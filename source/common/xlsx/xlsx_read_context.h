@@ -10,7 +10,7 @@
 
 #include "core/core_types.h"
 #include "model/conditional_formats.h"
-#include "xlsx/xlsx_settings.h"
+#include "model/file_options.h"
 
 // The part readers work on pugixml documents; this header declares them.
 namespace pugi {
@@ -28,8 +28,8 @@ class TsXlsxPackage;
 // A fill of the styles part ("fills"/"fill"), index = fillId.
 struct TFillListData {
   std::string PatternType;
-  TsColor FgColor = scWhite;
-  TsColor BgColor = scBlack;
+  TsColorValue FgColor = scWhite;
+  TsColorValue BgColor = scBlack;
 };
 
 // A border of the styles part ("borders"/"border"), index = borderId.

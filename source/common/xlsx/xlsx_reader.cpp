@@ -148,20 +148,11 @@ void ReadOOXMLPackage(TsOOXMLReadContext& AContext) {
 // ---------------------------------------------------------------------------
 // Reader classes
 
-void TsSpreadXMLReader::ReadXMLStream(TStream* AStream, pugi::xml_document& ADoc) {
-  std::string data = AStream->ReadAll();
-  pugi::xml_parse_result res = ADoc.load_buffer(data.data(), data.size(),
-                                                pugi::parse_default | pugi::parse_ws_pcdata_single);
-  if (!res)
-    throw ETabulonReader(FormatMsg("Malformed XML: %s at offset %s", std::string(res.description()),
-                                   std::to_string(res.offset)));
-}
-
 TsSpreadOOXMLReader::TsSpreadOOXMLReader(TsWorkbook* AWorkbook)
     : TsSpreadOOXMLReader(AWorkbook, XLSXSettings) {}
 
 TsSpreadOOXMLReader::TsSpreadOOXMLReader(TsWorkbook* AWorkbook, const TXLSXSettings& ASettings)
-    : TsSpreadXMLReader(AWorkbook), FContext(std::make_unique<TsOOXMLReadContext>()) {
+    : TsCustomSpreadReader(AWorkbook), FContext(std::make_unique<TsOOXMLReadContext>()) {
   FContext->Workbook = AWorkbook;
   FContext->DateMode = ASettings.DateMode;
   FContext->OnlySheetIndex = ASettings.OnlySheetIndex;

@@ -17,9 +17,9 @@
 #include <memory>
 #include <string>
 
+#include "model/file_options.h"
 #include "model/spread_reader_writer.h"
 #include "xlsx/xlsx_read_context.h"
-#include "xlsx/xlsx_settings.h"
 #include "xlsx/xlsx_tables.h"
 
 namespace tabulon {
@@ -33,16 +33,7 @@ void ReadOOXMLPackage(TsOOXMLReadContext& AContext);
 // ---------------------------------------------------------------------------
 // The reader classes.
 
-// Base of the XML-based readers: parses a stream into a DOM.
-class TsSpreadXMLReader : public TsCustomSpreadReader {
- public:
-  using TsCustomSpreadReader::TsCustomSpreadReader;
-  // Parses the stream from its position (whitespace kept, names literal);
-  // malformed XML raises ETabulonReader.
-  static void ReadXMLStream(TStream* AStream, pugi::xml_document& ADoc);
-};
-
-class TsSpreadOOXMLReader : public TsSpreadXMLReader {
+class TsSpreadOOXMLReader : public TsCustomSpreadReader {
  public:
   // Without settings the reader starts from the process-wide XLSXSettings.
   explicit TsSpreadOOXMLReader(TsWorkbook* AWorkbook);

@@ -279,8 +279,17 @@ void ReadDrawings(TsOOXMLReadContext& AContext, TsWorksheet& ASheet,
   for (const TsOOXMLRelationship& rel : ASheetRels)
     if (rel.Id == id && !rel.IsExternal()) part = rel.PartName;
   pugi::xml_document doc;
-  if (part.empty() || !AContext.Package->LoadXmlPart(part, doc)) return;
-  const std::vector<TsOOXMLRelationship> rels = AContext.Package->ReadRelationships(part);
+  std::vector<TsOOXMLRelationship> rels;
+  try {
+    if (part.empty() || !AContext.Package->LoadXmlPart(part, doc)) return;
+    rels = AContext.Package->ReadRelationships(part);
+  } catch (const ETabulonReader& e) {
+    // A damaged drawing part costs the sheet's drawings, not the workbook
+    // (the part itself is written back as the file had it).
+    AContext.Workbook->AddErrorMsg(
+        FormatMsg("%s; the drawings of sheet \"%s\" are not shown.", e.what(), ASheet.GetName()));
+    return;
+  }
   for (pugi::xml_node a : doc.document_element().children()) {
     if (ASheet.Drawings.Count() >= MAX_DRAWINGS) break;
     const std::string_view kind = Local(a);

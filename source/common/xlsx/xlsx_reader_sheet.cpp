@@ -1,7 +1,9 @@
-// A worksheet part: sheet properties, dimension, views, default sizes and
-// columns (small, read from a DOM of the part without its cells), then the
-// rows and cells of "sheetData" (walked as a stream: the part can be tens of
-// megabytes), then everything else through ReadSheetExtras.
+// A worksheet part, walked once as a stream (the part can be tens of
+// megabytes): the rows and cells of "sheetData" are read from the parser's
+// events; every other element becomes a small tree built from the same
+// events. The head (sheet properties, dimension, views, default sizes,
+// columns) is read from it before the cells, everything after them through
+// ReadSheetExtras, and what the model does not hold is kept from it.
 #include "xlsx/xlsx_reader_sheet.h"
 
 #include <cctype>
@@ -30,6 +32,7 @@
 #include "xlsx/xlsx_reader_styles.h"
 #include "xlsx/xlsx_tables.h"
 #include "xlsx/xlsx_xml_markup.h"
+#include "xlsx/xlsx_xml_pull_dom.h"
 #include "xlsx/xlsx_xml_pull_parser.h"
 #include "xlsx/xml_writer.h"
 
@@ -294,15 +297,6 @@ void ReadHead(TsOOXMLReadContext& AContext, TsWorksheet& ASheet, const pugi::xml
   ReadCols(AContext, ASheet, FindChild(ARoot, "cols"), APendingCols);
 }
 
-void ParseDoc(const TsOOXMLReadContext& AContext, const std::string& AText,
-              pugi::xml_document& ADoc) {
-  pugi::xml_parse_result res = ADoc.load_buffer(AText.data(), AText.size(),
-                                                pugi::parse_default | pugi::parse_ws_pcdata_single);
-  if (!res)
-    throw ETabulonReader(FormatMsg("Malformed XML in part \"%s\": %s", AContext.PartName,
-                                   std::string(res.description())));
-}
-
 // ---------------------------------------------------------------------------
 // sheetData, walked as a stream.
 
@@ -363,18 +357,9 @@ class TSheetDataReader {
 
   bool ChoiceIsUnderstood() const {
     std::string_view req;
-    if (!FParser.FindAttr("Requires", req)) return false;
-    bool any = false;
-    while (!req.empty()) {
-      const size_t sp = req.find(' ');
-      const std::string_view prefix = req.substr(0, sp);
-      if (!prefix.empty()) {
-        any = true;
-        if (!IsUnderstoodNamespace(FParser.NamespaceOf(prefix))) return false;
-      }
-      req = sp == std::string_view::npos ? std::string_view() : req.substr(sp + 1);
-    }
-    return any;
+    return FParser.FindAttr("Requires", req) &&
+           RequiresAreUnderstood(
+               req, [this](std::string_view APrefix) { return FParser.NamespaceOf(APrefix); });
   }
 
   void ReadRow() {
@@ -474,7 +459,8 @@ class TSheetDataReader {
   }
 
   void LogCell(const char* AFmt, uint32_t ARow, uint32_t ACol, const std::string& AText) {
-    FWb.AddErrorMsg(AFmt, GetCellString(ARow, ACol), AText);
+    // A value of megabytes is quoted in part (one log line per such cell).
+    FWb.AddErrorMsg(AFmt, GetCellString(ARow, ACol), ClippedForMessage(AText));
   }
 
   void ReadCell(uint32_t ARow, uint32_t& ANextCol) {
@@ -770,29 +756,12 @@ class TSheetDataReader {
       engine->SetArrayFormula(*f, range);
   }
 
-  // The "is" element of an inline string: its raw text goes through the DOM
-  // string reader, so that runs and their fonts are read like shared strings.
+  // The "is" element of an inline string: built into a small tree from the
+  // parser's events, so that runs and their fonts are read like shared
+  // strings.
   void ReadInlineString() {
-    std::string raw = "<";
-    raw.append(FParser.Name());
-    raw += '>';
-    if (!FParser.IsEmptyElement()) {
-      std::string& cap = FParser.Capture();
-      size_t start = cap.size();
-      FParser.SetCapture(true);
-      FParser.SkipElement();
-      FParser.SetCapture(false);
-      raw.append(cap, start, std::string::npos);
-      cap.resize(start);
-    } else {
-      FParser.Next();
-      raw += "</";
-      raw.append(FParser.Name());
-      raw += '>';
-    }
-    pugi::xml_document doc;
-    ParseDoc(FCtx, raw, doc);
-    FInline = ReadStringItem(FCtx, doc.document_element());
+    FInlineDoc.reset();
+    FInline = ReadStringItem(FCtx, AppendPulledElement(FParser, FInlineDoc));
   }
 
   TsOOXMLReadContext& FCtx;
@@ -815,6 +784,7 @@ class TSheetDataReader {
   uint32_t FLastRow = 0, FLastCol = 0;
   std::string FValue;
   TsSharedString FInline;
+  pugi::xml_document FInlineDoc;
   int FCompatDepth = 0;  // nested compatibility blocks being walked
 };
 
@@ -836,33 +806,26 @@ bool ReadWorksheetPart(TsOOXMLReadContext& AContext, TsWorksheet& AWorksheet,
       [&stream](char* ABuffer, size_t ACount) { return stream->Read(ABuffer, ACount); },
       ASheetPartName);
   parser.SetWarningSink(AContext.Package->OnWarning);
-  parser.SetCapture(true);
 
-  std::string rootName;
+  // The part without its cells, as a tree: the root with its attributes and
+  // every child but "sheetData".
+  pugi::xml_document rest;
+  pugi::xml_node root;
   bool sheetDataDone = false;
   std::vector<TPendingCols> pendingCols;
   for (;;) {
-    size_t before = parser.Capture().size();
     auto ev = parser.Next();
     if (ev == TsXmlPullParser::xeEndOfDocument) break;
     if (ev != TsXmlPullParser::xeStartElement) continue;
     if (parser.Depth() == 1) {
-      rootName = std::string(parser.Name());
+      root = AppendPulledStartTag(parser, rest);
       continue;
     }
     if (parser.Depth() == 2 && !sheetDataDone && parser.LocalName() == "sheetData") {
       // Everything before: the head, read now, before the cells.
-      std::string& cap = parser.Capture();
-      cap.resize(before);
-      {
-        pugi::xml_document head;
-        ParseDoc(AContext, cap + "</" + rootName + ">", head);
-        ResolveAlternateContent(head.document_element());
-        ReadHead(AContext, AWorksheet, head.document_element(), pendingCols);
-      }
-      parser.SetCapture(false);
+      ResolveAlternateContent(root);
+      ReadHead(AContext, AWorksheet, root, pendingCols);
       TSheetDataReader(AContext, AWorksheet, parser).Run();
-      parser.SetCapture(true);
       FlushPendingCols(AWorksheet, pendingCols);
       sheetDataDone = true;
       if (AContext.Reader) {
@@ -871,24 +834,19 @@ bool ReadWorksheetPart(TsOOXMLReadContext& AContext, TsWorksheet& AWorksheet,
       }
       continue;
     }
-    parser.SkipElement();  // captured whole
+    AppendPulledElement(parser, root);
   }
 
   stream->FinishReadAhead();  // the package is used again below
 
-  // The part without its cells: everything else.
-  pugi::xml_document rest;
-  ParseDoc(AContext, parser.Capture(), rest);
-  std::string().swap(parser.Capture());
-  CheckRootNamespace(rest.document_element(), ASheetPartName, kNsSheetRoot,
-                     AContext.Package->OnWarning);
-  ResolveAlternateContent(rest.document_element());
+  CheckRootNamespace(root, ASheetPartName, kNsSheetRoot, AContext.Package->OnWarning);
+  ResolveAlternateContent(root);
   if (!sheetDataDone) {
-    ReadHead(AContext, AWorksheet, rest.document_element(), pendingCols);
+    ReadHead(AContext, AWorksheet, root, pendingCols);
     FlushPendingCols(AWorksheet, pendingCols);
   }
-  ReadSheetExtras(AContext, AWorksheet, rest.document_element(), ASheetPartName);
-  KeepSheetElements(AContext, AWorksheet, rest.document_element(), ASheetPartName);
+  ReadSheetExtras(AContext, AWorksheet, root, ASheetPartName);
+  KeepSheetElements(AContext, AWorksheet, root, ASheetPartName);
   return true;
 }
 

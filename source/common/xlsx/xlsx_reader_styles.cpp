@@ -126,9 +126,9 @@ TFillListData ReadPatternFill(TsOOXMLReadContext& AContext, const pugi::xml_node
   }
   for (pugi::xml_node c : APattern.children()) {
     if (IsElement(c, "fgColor"))
-      fill.FgColor = ReadColor(AContext, c);
+      fill.FgColor = ReadColorValue(AContext, c);
     else if (IsElement(c, "bgColor"))
-      fill.BgColor = ReadColor(AContext, c);
+      fill.BgColor = ReadColorValue(AContext, c);
   }
   return fill;
 }
@@ -180,7 +180,7 @@ bool ReadBorderStyle(TsOOXMLReadContext& AContext, const pugi::xml_node& AEdge,
   if (!LineStyleFromName(GetAttrValue(AEdge, "style"), lineStyle)) return false;
   AStyle.LineStyle = lineStyle;
   for (pugi::xml_node c : AEdge.children())
-    if (IsElement(c, "color")) AStyle.Color = ReadColor(AContext, c);
+    if (IsElement(c, "color")) AStyle.Color = ReadColorValue(AContext, c);
   return true;
 }
 
@@ -398,6 +398,10 @@ void KeepColorSource(TsOOXMLReadContext& AContext, TsColor AColor, const std::st
 }  // namespace
 
 TsColor ReadColor(TsOOXMLReadContext& AContext, const pugi::xml_node& ANode) {
+  return ReadColorValue(AContext, ANode).Color;
+}
+
+TsColorValue ReadColorValue(TsOOXMLReadContext& AContext, const pugi::xml_node& ANode) {
   if (!ANode) return scNotDefined;
   std::string_view name = ANode.name();
   if (pugi::xml_attribute a = ANode.attribute("auto"); a && StrIsTrue(a.value())) {
@@ -415,7 +419,7 @@ TsColor ReadColor(TsOOXMLReadContext& AContext, const pugi::xml_node& ANode) {
     if (i >= 0 && i <= LAST_PALETTE_INDEX && i < static_cast<int64_t>(AContext.Palette.size())) {
       const TsColor color = AContext.Palette[static_cast<size_t>(i)];
       KeepColorSource(AContext, color, "indexed=\"" + std::to_string(i) + '"');
-      return color;
+      return TsColorValue::OfIndex(color, static_cast<int>(i));
     }
     if (i == 65) return scWhite;
     if (i == 67 || i == 78) return scGray;
@@ -430,16 +434,18 @@ TsColor ReadColor(TsOOXMLReadContext& AContext, const pugi::xml_node& ANode) {
                         ? AContext.ThemeColors[static_cast<size_t>(slot)]
                         : DefaultThemeColor(slot);
     std::string source = "theme=\"" + std::to_string(t) + '"';
+    double tint = 0;
     if (pugi::xml_attribute tintAttr = ANode.attribute("tint")) {
-      double tint = 0;
       if (TryStrToFloat(tintAttr.value(), tint) && std::isfinite(tint) && tint >= -1.0 &&
           tint <= 1.0) {
         color = TintedColor(color, tint);
         source += " tint=\"" + XmlAttrEscape(tintAttr.value()) + '"';
+      } else {
+        tint = 0;
       }
     }
     KeepColorSource(AContext, color, source);
-    return color;
+    return TsColorValue::OfTheme(color, static_cast<int>(t), tint);
   }
   return scNotDefined;
 }
@@ -484,7 +490,7 @@ int32_t ReadFont(TsOOXMLReadContext& AContext, const pugi::xml_node& ANode) {
                       : val == "subscript" ? fpSubscript
                                            : fpNormal;
     } else if (n == "color") {
-      font.Color = ReadColor(AContext, c);
+      font.Color = ReadColorValue(AContext, c);
     } else if (n == "family") {
       int64_t v = 0;
       if (TryStrToInt64(val, v) && v >= 0 && v <= 14) font.Family = static_cast<uint8_t>(v);

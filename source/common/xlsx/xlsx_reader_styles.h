@@ -24,5 +24,8 @@ void ReadStyles(TsOOXMLReadContext& AContext, const pugi::xml_document& AStylesD
 int32_t ReadFont(TsOOXMLReadContext& AContext, const pugi::xml_node& ANode);
 // Resolves a colour element (rgb, indexed, theme + tint, auto).
 TsColor ReadColor(TsOOXMLReadContext& AContext, const pugi::xml_node& ANode);
+// The same for a colour of a font, fill or border of the styles: a theme or
+// palette colour keeps its reference, to be written back as it was named.
+TsColorValue ReadColorValue(TsOOXMLReadContext& AContext, const pugi::xml_node& ANode);
 
 }  // namespace tabulon

@@ -27,13 +27,6 @@ constexpr const char* kMacroMainType = "application/vnd.ms-excel.sheet.macroEnab
 constexpr const char* kCTBase = "application/vnd.openxmlformats-officedocument.";
 constexpr const char* rsFileAlreadyExists = "File \"%s\" already exists.";
 
-std::string FileExtensionOf(const std::string& APartName) {
-  const size_t dot = APartName.rfind('.');
-  const size_t slash = APartName.rfind('/');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-  return LowerCase(APartName.substr(dot + 1));
-}
-
 bool SheetHasComments(const TsWorksheet& ASheet) {
   for (const TsComment* c : ASheet.Comments.GetEnumerator())
     if (c->Row < OOXML_MAX_ROW_COUNT && c->Col < OOXML_MAX_COL_COUNT) return true;
@@ -102,6 +95,9 @@ void TsSpreadOOXMLWriter::Package(TsXlsxPackageWriter& APackage, bool AMacroEnab
     if (const TsKeptSheet* ks = kept.FindSheet(wb.GetWorksheetByIndex(i))) {
       if (!ks->IsWorksheet) pending.push_back(ks->PartName);
       for (const TsKeptRelationship& rel : ks->Relationships) reach(rel);
+      // What the form controls beside the notes refer to (their pictures).
+      if (const TsKeptPart* shapes = kept.FindPart(ks->NoteShapesPart))
+        for (const TsKeptRelationship& rel : shapes->Relationships) reach(rel);
     }
   while (!pending.empty()) {
     const std::string name = pending.back();
@@ -124,7 +120,7 @@ void TsSpreadOOXMLWriter::Package(TsXlsxPackageWriter& APackage, bool AMacroEnab
 
   struct TSheetOut {
     std::unique_ptr<TsTempFile> Part;
-    std::string Name, Rels, Comments, Vml, CommentsName, VmlName;
+    std::string Name, Rels, Comments, Vml, VmlRels, CommentsName, VmlName;
     TSheetRels Links;
   };
   std::vector<TSheetOut> sheets(static_cast<size_t>(sheetCount));
@@ -136,10 +132,17 @@ void TsSpreadOOXMLWriter::Package(TsXlsxPackageWriter& APackage, bool AMacroEnab
     if (ks && !ks->IsWorksheet) continue;  // written back from its kept part
     out.Links.Kept = ks;
     out.Name = freeName("xl/worksheets/sheet", nextSheetNumber, ".xml");
-    if (SheetHasComments(sheet)) {
+    // The legacy drawing holds the note shapes of the comments and the form
+    // controls the file had beside them.
+    const TsKeptPart* shapesPart = ks ? kept.FindPart(ks->NoteShapesPart) : nullptr;
+    const TKeptShapes shapes = shapesPart ? OtherShapesOf(shapesPart->Data) : TKeptShapes();
+    const bool notes = SheetHasComments(sheet);
+    if (notes) {
       out.CommentsName = freeName("xl/comments", nextCommentsNumber, ".xml");
-      out.VmlName = freeName("xl/drawings/vmlDrawing", FVmlDrawingCounter, ".vml");
       out.Links.CommentsPart = nextCommentsNumber;
+    }
+    if (notes || !shapes.Empty()) {
+      out.VmlName = freeName("xl/drawings/vmlDrawing", FVmlDrawingCounter, ".vml");
       out.Links.VmlDrawing = FVmlDrawingCounter;
       out.Links.FirstLinkId = 3;
     }
@@ -159,11 +162,21 @@ void TsSpreadOOXMLWriter::Package(TsXlsxPackageWriter& APackage, bool AMacroEnab
       TsXmlWriter xml(out.Part->File());
       WriteWorksheet(sheet, i, xml, out.Links);
     }
-    if (out.Links.VmlDrawing > 0) {
+    if (notes) {
       out.Comments = WriteComments(sheet);
-      out.Vml = WriteVmlDrawing(sheet);
-      ++FVmlDrawingCounter;
       ++nextCommentsNumber;
+    }
+    if (out.Links.VmlDrawing > 0) {
+      out.Vml = WriteVmlDrawing(sheet, shapes);
+      // The shapes refer to their pictures by the ids of the part they came
+      // from: the relationships keep them.
+      if (!shapes.Empty() && !shapesPart->Relationships.empty()) {
+        std::vector<TsRelationshipOut> rels;
+        for (const TsKeptRelationship& rel : shapesPart->Relationships)
+          rels.push_back(KeptRelationshipOut(rel, rel.Id));
+        out.VmlRels = RelationshipsPart(rels);
+      }
+      ++FVmlDrawingCounter;
     }
     out.Rels = WriteSheetRels(out.Links);
   }
@@ -208,52 +221,39 @@ void TsSpreadOOXMLWriter::Package(TsXlsxPackageWriter& APackage, bool AMacroEnab
     if (rel.IsExternal() || rel.PartName.empty() || taken.count(rel.PartName))
       rootRels.push_back(KeptRelationshipOut(rel, "rId" + std::to_string(next++)));
 
-  // Content types: of the parts that exist.
-  std::map<std::string, std::string> defaults{
-      {"rels", "application/vnd.openxmlformats-package.relationships+xml"},
-      {"xml", "application/xml"}};
-  if (FVmlDrawingCounter > 1) defaults["vml"] = std::string(kCTBase) + "vmlDrawing";
-  std::vector<std::pair<std::string, std::string>> overrides;
+  // The parts, each with its content type when no default of its extension
+  // names it; the content-type list follows from them.
   std::string mainType = AMacroEnabled ? kMacroMainType : kMainType;
   if (!kept.WorkbookContentType().empty() &&
       (kept.WorkbookContentType().find("macroEnabled") != std::string::npos) == AMacroEnabled)
     mainType = kept.WorkbookContentType();  // a template stays a template
-  overrides.emplace_back("xl/workbook.xml", mainType);
-  for (const TSheetOut& out : sheets)
-    if (!out.Name.empty())
-      overrides.emplace_back(out.Name, std::string(kCTBase) + "spreadsheetml.worksheet+xml");
-  for (const TSheetOut& out : sheets)
-    if (!out.CommentsName.empty())
-      overrides.emplace_back(out.CommentsName, std::string(kCTBase) + "spreadsheetml.comments+xml");
-  overrides.emplace_back("xl/styles.xml", std::string(kCTBase) + "spreadsheetml.styles+xml");
-  if (!sst.empty())
-    overrides.emplace_back("xl/sharedStrings.xml",
-                           std::string(kCTBase) + "spreadsheetml.sharedStrings+xml");
-  for (const TsKeptPart* part : keptOut) {
-    if (!part->ContentType.empty()) {
-      overrides.emplace_back(part->Name, part->ContentType);
-      continue;
-    }
-    const std::string ext = FileExtensionOf(part->Name);
-    auto it = kept.Defaults().find(ext);
-    if (!ext.empty() && it != kept.Defaults().end()) defaults.try_emplace(ext, it->second);
-  }
-
-  APackage.AddPart("[Content_Types].xml", ContentTypesPart(defaults, overrides));
+  const std::string ml = std::string(kCTBase) + "spreadsheetml.";
   APackage.AddPart("_rels/.rels", RelationshipsPart(rootRels));
   APackage.AddPart("xl/_rels/workbook.xml.rels", RelationshipsPart(wbRels));
-  APackage.AddPart("xl/workbook.xml", std::move(workbook));
-  APackage.AddPart("xl/styles.xml", std::move(styles));
-  if (!sst.empty()) APackage.AddPart("xl/sharedStrings.xml", std::move(sst));
+  APackage.AddPart("xl/workbook.xml", std::move(workbook), mainType);
+  APackage.AddPart("xl/styles.xml", std::move(styles), ml + "styles+xml");
+  if (!sst.empty())
+    APackage.AddPart("xl/sharedStrings.xml", std::move(sst), ml + "sharedStrings+xml");
   for (TSheetOut& out : sheets)
-    if (out.Part) APackage.AddPart(out.Name, std::move(out.Part));
+    if (out.Part) APackage.AddPart(out.Name, std::move(out.Part), ml + "worksheet+xml");
   for (TSheetOut& out : sheets)
-    if (!out.CommentsName.empty()) APackage.AddPart(out.CommentsName, std::move(out.Comments));
+    if (!out.CommentsName.empty())
+      APackage.AddPart(out.CommentsName, std::move(out.Comments), ml + "comments+xml");
   for (TSheetOut& out : sheets)
     if (!out.Rels.empty()) APackage.AddPart(RelsPartNameOf(out.Name), std::move(out.Rels));
   for (TSheetOut& out : sheets)
     if (!out.VmlName.empty()) APackage.AddPart(out.VmlName, std::move(out.Vml));
-  for (const TsKeptPart* part : keptOut) APackage.AddPart(part->Name, part->Data);
+  for (TSheetOut& out : sheets)
+    if (!out.VmlRels.empty()) APackage.AddPart(RelsPartNameOf(out.VmlName), std::move(out.VmlRels));
+  for (const TsKeptPart* part : keptOut)
+    APackage.AddPart(part->Name, part->Data, part->ContentType);
+  // The format's defaults first, then the file's.
+  std::map<std::string, std::string> defaults{
+      {"rels", "application/vnd.openxmlformats-package.relationships+xml"},
+      {"xml", "application/xml"},
+      {"vml", std::string(kCTBase) + "vmlDrawing"}};
+  for (const auto& [ext, type] : kept.Defaults()) defaults.try_emplace(ext, type);
+  APackage.AddContentTypes(defaults);
 }
 
 void TsSpreadOOXMLWriter::WriteToStream(TStream* AStream, TsStreamParams /*AParams*/) {

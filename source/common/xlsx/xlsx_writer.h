@@ -1,7 +1,7 @@
 // The XLSX writer: the writer class registered under sfOOXML. It writes the
 // workbook as a package of parts, each through one TsXmlWriter:
-//   xlsx_writer.cpp               driver, content types, relationships
-//   xlsx_writer_package.cpp       the zip archive
+//   xlsx_writer.cpp               driver: which parts, under which names
+//   xlsx_writer_package.cpp       the zip archive, relationship and content-type parts
 //   xlsx_writer_workbook.cpp      workbook part (sheets, protection, names)
 //   xlsx_writer_styles.cpp        styles part (formats, fonts, fills, borders)
 //   xlsx_writer_shared_strings.cpp shared strings with rich text
@@ -17,10 +17,10 @@
 #include <string_view>
 #include <vector>
 
+#include "model/file_options.h"
 #include "model/kept_parts.h"
 #include "model/spread_reader_writer.h"
 #include "xlsx/xlsx_kept.h"
-#include "xlsx/xlsx_settings.h"
 #include "xlsx/xlsx_tables.h"
 #include "xlsx/xlsx_writer_shared_strings.h"
 
@@ -116,8 +116,19 @@ class TsSpreadOOXMLWriter : public TsCustomSpreadWriter {
   void WriteSheetExtras(TsWorksheet& ASheet, TsXmlWriter& AXml, TSheetRels& ARels);
   std::string WriteSheetRels(const TSheetRels& ARels);
   // comments (xlsx_writer_comments.cpp)
+  // The shapes of a legacy drawing part other than note shapes (form
+  // controls: buttons, check boxes ...) with the shape types they need
+  // besides the note's, as the part held them, and the ids they take.
+  struct TKeptShapes {
+    std::string Types;
+    std::string Shapes;
+    std::vector<int64_t> Ids;
+    bool Empty() const { return Shapes.empty(); }
+  };
+  static TKeptShapes OtherShapesOf(const std::string& AVml);
   std::string WriteComments(TsWorksheet& ASheet);
-  std::string WriteVmlDrawing(TsWorksheet& ASheet);
+  // The note shapes of the sheet's comments, and AKept as they were.
+  std::string WriteVmlDrawing(TsWorksheet& ASheet, const TKeptShapes& AKept);
 
   TDateMode FDateMode;
   int32_t FFirstNumFormatIndexInFile = OOXML_FIRST_CUSTOM_NUMFMT_ID;

@@ -1,9 +1,14 @@
 // The comments part of a sheet and the legacy (VML) drawing whose note
 // shapes make spreadsheet applications show the comments.
+#include <algorithm>
+#include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "model/worksheet.h"
 #include "utils/cell_references.h"
+#include "utils/number_text.h"
 #include "xlsx/xlsx_writer.h"
 #include "xlsx/xml_writer.h"
 
@@ -56,17 +61,99 @@ std::string TsSpreadOOXMLWriter::WriteComments(TsWorksheet& ASheet) {
   return std::move(xml.Data());
 }
 
+namespace {
+
+// The end of the element whose start tag begins at APos: after its end tag
+// AEnd, or after the start tag when that closes itself; npos when unended.
+size_t ElementEnd(const std::string& AXml, size_t APos, std::string_view AEnd) {
+  const size_t tagEnd = AXml.find('>', APos);
+  if (tagEnd == std::string::npos) return std::string::npos;
+  if (AXml[tagEnd - 1] == '/') return tagEnd + 1;
+  const size_t end = AXml.find(AEnd, tagEnd);
+  return end == std::string::npos ? end : end + AEnd.size();
+}
+
+// The value of the attribute AName in the start tag at the front of ATag.
+std::string AttrOfTag(std::string_view ATag, std::string_view AName) {
+  const size_t tagEnd = ATag.find('>');
+  for (size_t p = ATag.find(AName); p != std::string_view::npos && p < tagEnd;
+       p = ATag.find(AName, p + 1)) {
+    const size_t eq = p + AName.size();
+    if (p == 0 ||
+        (ATag[p - 1] != ' ' && ATag[p - 1] != '\t' && ATag[p - 1] != '\n' && ATag[p - 1] != '\r'))
+      continue;
+    if (eq + 1 >= ATag.size() || ATag[eq] != '=' || (ATag[eq + 1] != '"' && ATag[eq + 1] != '\''))
+      continue;
+    const size_t close = ATag.find(ATag[eq + 1], eq + 2);
+    if (close == std::string_view::npos) return std::string();
+    return std::string(ATag.substr(eq + 2, close - eq - 2));
+  }
+  return std::string();
+}
+
+}  // namespace
+
+// The part is scanned as text: legacy drawings are not always well-formed
+// XML (HTML-like text boxes), and only whole shapes are taken over.
+TsSpreadOOXMLWriter::TKeptShapes TsSpreadOOXMLWriter::OtherShapesOf(const std::string& AVml) {
+  TKeptShapes out;
+  // Shape types by id; only those a kept shape uses are written.
+  std::vector<std::pair<std::string, std::string_view>> types;
+  std::set<std::string> used;
+  size_t p = 0;
+  while ((p = AVml.find("<v:shape", p)) != std::string::npos) {
+    const bool type = AVml.compare(p, 13, "<v:shapetype ") == 0;
+    const char next = p + 8 < AVml.size() ? AVml[p + 8] : '\0';
+    if (!type && next != ' ' && next != '>' && next != '\r' && next != '\n' && next != '\t') {
+      p += 8;
+      continue;
+    }
+    const size_t end = ElementEnd(AVml, p, type ? "</v:shapetype>" : "</v:shape>");
+    if (end == std::string::npos) break;
+    const std::string_view element(AVml.data() + p, end - p);
+    if (type) {
+      types.emplace_back(AttrOfTag(element, "id"), element);
+    } else if (element.find("ObjectType=\"Note\"") == std::string_view::npos &&
+               element.find("ObjectType='Note'") == std::string_view::npos) {
+      out.Shapes.append(element);
+      const std::string typeRef = AttrOfTag(element, "type");
+      if (!typeRef.empty() && typeRef[0] == '#') used.insert(typeRef.substr(1));
+      // Applications name a control's shape ("Button_x0020_1") and give its
+      // number in "o:spid".
+      std::string id = AttrOfTag(element, "o:spid");
+      if (id.empty()) id = AttrOfTag(element, "id");
+      int64_t n = 0;
+      if (id.rfind("_x0000_s", 0) == 0 && TryStrToInt64(id.substr(8), n) && n > 0)
+        out.Ids.push_back(n);
+    }
+    p = end;
+  }
+  // The note's shape type is written with the notes.
+  for (const auto& [id, element] : types)
+    if (id != "_x0000_t202" && used.count(id)) out.Types.append(element);
+  return out;
+}
+
 // Shape ids come in blocks of 1024 that "o:idmap" lists; a sheet takes as
 // many consecutive blocks as its comments need, so ids stay unique and
-// announced however many comments there are.
-std::string TsSpreadOOXMLWriter::WriteVmlDrawing(TsWorksheet& ASheet) {
+// announced however many comments there are. Ids the kept shapes hold are
+// left to them (other parts refer to form controls by these ids), and their
+// blocks are announced too.
+std::string TsSpreadOOXMLWriter::WriteVmlDrawing(TsWorksheet& ASheet, const TKeptShapes& AKept) {
   int64_t count = 0;
   for (const TsComment* c : ASheet.Comments.GetEnumerator())
     if (InLimits(*c)) ++count;
-  const int32_t firstBlock = FNextVmlBlock;
+  const std::set<int64_t> keptIds(AKept.Ids.begin(), AKept.Ids.end());
   // Ids 1024*b + 1 .. 1024*b + 1023 of each block b; id 1024*b is left free.
-  const int32_t blocks = static_cast<int32_t>((count + 1022) / 1023);
-  FNextVmlBlock += std::max(blocks, 1);
+  std::vector<int64_t> noteIds;
+  for (int64_t k = 0; static_cast<int64_t>(noteIds.size()) < count; ++k) {
+    const int64_t id = int64_t{1024} * (FNextVmlBlock + k / 1023) + 1 + k % 1023;
+    if (!keptIds.count(id)) noteIds.push_back(id);
+  }
+  std::set<int64_t> blocks{FNextVmlBlock};
+  for (int64_t id : noteIds) blocks.insert(id / 1024);
+  for (int64_t id : keptIds) blocks.insert(id / 1024);
+  FNextVmlBlock = static_cast<int32_t>(*blocks.rbegin() + 1);
 
   // The part is laid out for people, one element a line, as applications
   // write it.
@@ -77,9 +164,9 @@ std::string TsSpreadOOXMLWriter::WriteVmlDrawing(TsWorksheet& ASheet) {
       .Attr("xmlns:x", "urn:schemas-microsoft-com:office:excel");
   xml.Spacing("\r\n ").StartElement("o:shapelayout").Attr("v:ext", "edit");
   std::string idmap;
-  for (int32_t b = 0; b < std::max(blocks, 1); ++b) {
-    if (b > 0) idmap += ',';
-    idmap += std::to_string(firstBlock + b);
+  for (int64_t b : blocks) {
+    if (!idmap.empty()) idmap += ',';
+    idmap += std::to_string(b);
   }
   xml.Spacing("\r\n  ").EmptyElement("o:idmap").Attr("v:ext", "edit").Attr("data", idmap);
   xml.Spacing("\r\n ").EndElement("o:shapelayout");
@@ -95,10 +182,13 @@ std::string TsSpreadOOXMLWriter::WriteVmlDrawing(TsWorksheet& ASheet) {
       .Attr("gradientshapeok", "t")
       .Attr("o:connecttype", "rect");
   xml.Spacing("\r\n ").EndElement("v:shapetype").Spacing("\r\n");
+  // The form controls as the file had them.
+  xml.Raw(AKept.Types).Raw(AKept.Shapes);
+  if (!AKept.Empty()) xml.Spacing("\r\n");
   int64_t k = 0;
   for (const TsComment* c : ASheet.Comments.GetEnumerator()) {
     if (!InLimits(*c)) continue;
-    const int64_t id = int64_t{1024} * (firstBlock + k / 1023) + 1 + k % 1023;
+    const int64_t id = noteIds[static_cast<size_t>(k)];
     ++k;
     xml.Spacing(" ")
         .StartElement("v:shape")

@@ -4,6 +4,7 @@
 
 #include "core/core_types.h"
 #include "core/streams.h"
+#include "utils/string_utils.h"
 #include "xlsx/xml_writer.h"
 
 namespace tabulon {
@@ -96,12 +97,33 @@ TsRelationshipOut KeptRelationshipOut(const TsKeptRelationship& ARel, const std:
 TsXlsxPackageWriter::TsXlsxPackageWriter() = default;
 TsXlsxPackageWriter::~TsXlsxPackageWriter() = default;
 
-void TsXlsxPackageWriter::AddPart(const std::string& APartName, std::string AData) {
-  FEntries.push_back({APartName, std::move(AData), nullptr});
+void TsXlsxPackageWriter::AddPart(const std::string& APartName, std::string AData,
+                                  std::string AContentType) {
+  FEntries.push_back({APartName, std::move(AData), nullptr, std::move(AContentType)});
 }
 
-void TsXlsxPackageWriter::AddPart(const std::string& APartName, std::unique_ptr<TsTempFile> AFile) {
-  FEntries.push_back({APartName, std::string(), std::move(AFile)});
+void TsXlsxPackageWriter::AddPart(const std::string& APartName, std::unique_ptr<TsTempFile> AFile,
+                                  std::string AContentType) {
+  FEntries.push_back({APartName, std::string(), std::move(AFile), std::move(AContentType)});
+}
+
+void TsXlsxPackageWriter::AddContentTypes(const std::map<std::string, std::string>& ADefaults) {
+  std::map<std::string, std::string> defaults;
+  std::vector<std::pair<std::string, std::string>> overrides;
+  if (auto it = ADefaults.find("xml"); it != ADefaults.end()) defaults.insert(*it);
+  for (const TEntry& e : FEntries) {
+    if (!e.ContentType.empty()) {
+      overrides.emplace_back(e.Name, e.ContentType);
+      continue;
+    }
+    const size_t dot = e.Name.rfind('.');
+    const size_t slash = e.Name.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) continue;
+    const std::string ext = LowerCase(e.Name.substr(dot + 1));
+    if (auto it = ADefaults.find(ext); it != ADefaults.end()) defaults.insert(*it);
+  }
+  FEntries.insert(FEntries.begin(),
+                  {"[Content_Types].xml", ContentTypesPart(defaults, overrides), nullptr, {}});
 }
 
 bool TsXlsxPackageWriter::HasPart(const std::string& APartName) const {

@@ -63,11 +63,17 @@ class TsXlsxPackageWriter {
   TsXlsxPackageWriter(const TsXlsxPackageWriter&) = delete;
   TsXlsxPackageWriter& operator=(const TsXlsxPackageWriter&) = delete;
 
-  // Adds a part under its package path ("xl/workbook.xml"). Parts are
-  // stored in the order they are added.
-  void AddPart(const std::string& APartName, std::string AData);
-  void AddPart(const std::string& APartName, std::unique_ptr<TsTempFile> AFile);
+  // Adds a part under its package path ("xl/workbook.xml") with its
+  // content type; "" when the default of its extension names it. Parts
+  // are stored in the order they are added.
+  void AddPart(const std::string& APartName, std::string AData, std::string AContentType = {});
+  void AddPart(const std::string& APartName, std::unique_ptr<TsTempFile> AFile,
+               std::string AContentType = {});
   bool HasPart(const std::string& APartName) const;
+  // The content-type list of the parts added, stored first: an override
+  // for each part that names its type, and of ADefaults (by extension) the
+  // defaults the other parts use, "xml" always.
+  void AddContentTypes(const std::map<std::string, std::string>& ADefaults);
 
   // Writes the archive into a file that must not be the final target: the
   // caller renames it once the save is complete.
@@ -80,6 +86,7 @@ class TsXlsxPackageWriter {
     std::string Name;
     std::string Data;
     std::unique_ptr<TsTempFile> File;
+    std::string ContentType;
   };
   void AddEntries(::zip* AArchive);
   std::vector<TEntry> FEntries;

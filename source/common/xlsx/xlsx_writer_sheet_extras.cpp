@@ -327,12 +327,12 @@ std::string TsSpreadOOXMLWriter::WriteSheetRels(const TSheetRels& ARels) {
   if (ARels.VmlDrawing == 0 && ARels.HyperlinkTargets.empty() && ARels.KeptRels.empty())
     return std::string();
   std::vector<TsRelationshipOut> rels;
-  if (ARels.VmlDrawing > 0) {
+  if (ARels.VmlDrawing > 0)
     rels.push_back({"rId1", OfficeRelType("vmlDrawing"),
                     "../drawings/vmlDrawing" + std::to_string(ARels.VmlDrawing) + ".vml"});
+  if (ARels.CommentsPart > 0)
     rels.push_back({"rId2", OfficeRelType("comments"),
                     "../comments" + std::to_string(ARels.CommentsPart) + ".xml"});
-  }
   for (size_t i = 0; i < ARels.HyperlinkTargets.size(); ++i)
     rels.push_back({"rId" + std::to_string(ARels.FirstLinkId + static_cast<int64_t>(i)),
                     OfficeRelType("hyperlink"), ARels.HyperlinkTargets[i], true});

@@ -4,6 +4,7 @@
 #include "xlsx/xlsx_writer_styles.h"
 
 #include <cmath>
+#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -68,7 +69,8 @@ void WriteEdge(TsXmlWriter& AXml, const char* AName, const TsCellFormat* AFormat
   const TsCellBorderStyle& st = AFormat->BorderStyles[ASide];
   const int ls = st.LineStyle <= lsSlantDashDot ? st.LineStyle : lsThin;
   AXml.StartElement(AName).Attr("style", LINE_STYLE_NAMES[ls]);
-  WriteColorElement(AXml, "color", st.Color == scNotDefined ? scBlack : st.Color, ASources);
+  WriteColorElement(AXml, "color", st.Color == scNotDefined ? TsColorValue(scBlack) : st.Color,
+                    ASources);
   AXml.EndElement(AName);
 }
 
@@ -96,6 +98,35 @@ void WriteFill(TsXmlWriter& AXml, const TsCellFormat& AFormat, const TsColorSour
   AXml.EndElement("patternFill").EndElement("fill");
 }
 
+// A tint as producers write it: the shortest text that reads back to the
+// same number, or, where that takes 16 digits or more, the 17 significant
+// digits that spreadsheet applications write (so a tint read from such a
+// file is written with the same digits).
+std::string TintText(double ATint) {
+  std::string text = XmlNumberStr(ATint);
+  int digits = 0;
+  bool significant = false;
+  for (char c : text) {
+    if (c == 'e' || c == 'E') break;
+    if (c < '0' || c > '9') continue;
+    if (c != '0') significant = true;
+    if (significant) ++digits;
+  }
+  if (digits < 16) return text;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.17g", ATint);
+  return buf;
+}
+
+// "<AElement .../>" for a plain colour or a colour value alike.
+template <class TColor>
+void WriteColorElementOf(TsXmlWriter& AXml, std::string_view AElement, const TColor& AColor,
+                         const TsColorSources* ASources) {
+  if (static_cast<TsColor>(AColor) == scNotDefined) return;
+  AXml.EmptyElement(AElement);
+  WriteColorAttrs(AXml, AColor, ASources);
+}
+
 }  // namespace
 
 void WriteColorAttrs(TsXmlWriter& AXml, TsColor AColor, const TsColorSources* ASources) {
@@ -118,9 +149,28 @@ void WriteColorAttrs(TsXmlWriter& AXml, TsColor AColor, const TsColorSources* AS
 
 void WriteColorElement(TsXmlWriter& AXml, std::string_view AElement, TsColor AColor,
                        const TsColorSources* ASources) {
-  if (AColor == scNotDefined) return;
-  AXml.EmptyElement(AElement);
-  WriteColorAttrs(AXml, AColor, ASources);
+  WriteColorElementOf(AXml, AElement, AColor, ASources);
+}
+
+void WriteColorAttrs(TsXmlWriter& AXml, const TsColorValue& AColor,
+                     const TsColorSources* ASources) {
+  if (AColor.Color == scNotDefined) return;
+  if (AColor.Theme >= 0) {
+    AXml.Attr("theme", static_cast<int64_t>(AColor.Theme));
+    if (AColor.Tint != 0) AXml.Attr("tint", TintText(AColor.Tint));
+  } else if (AColor.Indexed >= 0) {
+    AXml.Attr("indexed", static_cast<int64_t>(AColor.Indexed));
+  } else {
+    // The table of references is for colours the model holds without one;
+    // this colour was given plainly.
+    (void)ASources;
+    WriteColorAttrs(AXml, AColor.Color, nullptr);
+  }
+}
+
+void WriteColorElement(TsXmlWriter& AXml, std::string_view AElement, const TsColorValue& AColor,
+                       const TsColorSources* ASources) {
+  WriteColorElementOf(AXml, AElement, AColor, ASources);
 }
 
 void WriteFont(TsXmlWriter& AXml, const TsFont& AFont, bool AStyleNode,
@@ -137,7 +187,7 @@ void WriteFont(TsXmlWriter& AXml, const TsFont& AFont, bool AStyleNode,
     AXml.EmptyElement("vertAlign").Attr("val", "subscript");
   double size = AFont.Size > 0 && std::isfinite(AFont.Size) ? AFont.Size : DEFAULT_FONTSIZE;
   AXml.EmptyElement("sz").NumberAttr("val", std::round(size * 1000.0) / 1000.0);
-  if (AFont.Color != scBlack && AFont.Color != scTransparent)
+  if ((AFont.Color != scBlack || AFont.Color.HasReference()) && AFont.Color != scTransparent)
     WriteColorElement(AXml, "color", AFont.Color, ASources);
   AXml.EmptyElement(AStyleNode ? "name" : "rFont")
       .Attr("val", AFont.FontName.empty() ? std::string(DEFAULT_FONTNAME) : AFont.FontName);

@@ -24,8 +24,16 @@ void WriteFont(TsXmlWriter& AXml, const TsFont& AFont, bool AStyleNode,
 // The attributes of a colour element: rgb="FFRRGGBB", indexed="n" for a
 // palette colour, auto="1" for scTransparent; nothing for scNotDefined.
 void WriteColorAttrs(TsXmlWriter& AXml, TsColor AColor, const TsColorSources* ASources = nullptr);
+// A colour of a font, fill or border: a theme colour as theme="n" (with
+// tint="t"), a palette colour as indexed="n", as the file named them; a plain
+// colour as such, even where it equals a colour that the file named by
+// reference.
+void WriteColorAttrs(TsXmlWriter& AXml, const TsColorValue& AColor,
+                     const TsColorSources* ASources = nullptr);
 // "<AElement .../>" with the colour's attributes; nothing for scNotDefined.
 void WriteColorElement(TsXmlWriter& AXml, std::string_view AElement, TsColor AColor,
+                       const TsColorSources* ASources = nullptr);
+void WriteColorElement(TsXmlWriter& AXml, std::string_view AElement, const TsColorValue& AColor,
                        const TsColorSources* ASources = nullptr);
 
 }  // namespace tabulon

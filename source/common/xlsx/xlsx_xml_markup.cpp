@@ -45,20 +45,9 @@ bool IsCompatibilityElement(pugi::xml_node ANode, std::string_view ALocal) {
 }
 
 bool ChoiceIsUnderstood(pugi::xml_node AChoice) {
-  const std::string required = AChoice.attribute("Requires").value();
-  size_t start = 0;
-  bool any = false;
-  while (start < required.size()) {
-    size_t end = required.find(' ', start);
-    if (end == std::string::npos) end = required.size();
-    if (end > start) {
-      any = true;
-      if (!IsUnderstoodNamespace(NamespaceOf(AChoice, required.substr(start, end - start))))
-        return false;
-    }
-    start = end + 1;
-  }
-  return any;
+  return RequiresAreUnderstood(
+      AChoice.attribute("Requires").value(),
+      [&](std::string_view APrefix) { return NamespaceOf(AChoice, APrefix); });
 }
 
 // The element an mc:AlternateContent stands for: the chosen branch, or none.
@@ -96,6 +85,21 @@ bool IsUnderstoodNamespace(std::string_view AURI) {
   for (std::string_view u : kUnderstood)
     if (u == AURI) return true;
   return false;
+}
+
+bool RequiresAreUnderstood(std::string_view ARequires,
+                           const std::function<std::string_view(std::string_view)>& ANamespaceOf) {
+  bool any = false;
+  while (!ARequires.empty()) {
+    const size_t space = ARequires.find(' ');
+    const std::string_view prefix = ARequires.substr(0, space);
+    if (!prefix.empty()) {
+      any = true;
+      if (!IsUnderstoodNamespace(ANamespaceOf(prefix))) return false;
+    }
+    ARequires = space == std::string_view::npos ? std::string_view() : ARequires.substr(space + 1);
+  }
+  return any;
 }
 
 void ResolveAlternateContent(pugi::xml_node ARoot) {

@@ -22,6 +22,14 @@ using TsXmlWarningSink = std::function<void(const std::string&)>;
 // requires only these is taken.
 bool IsUnderstoodNamespace(std::string_view AURI);
 
+// True when every prefix of a markup-compatibility Requires list (prefixes
+// separated by spaces) names an understood namespace; ANamespaceOf gives the
+// namespace a prefix stands for where the list is. An empty list understands
+// nothing. The tree walk below and the streamed sheet cells both decide
+// their branch with it.
+bool RequiresAreUnderstood(std::string_view ARequires,
+                           const std::function<std::string_view(std::string_view)>& ANamespaceOf);
+
 // Replaces every mc:AlternateContent below ARoot by the content of its
 // first mc:Choice whose Requires prefixes all name understood namespaces,
 // else by the content of its mc:Fallback, else by that of its first

@@ -100,10 +100,7 @@ size_t TsXmlPullParser::FindSeq(std::string_view ASeq, size_t AFrom) {
   }
 }
 
-void TsXmlPullParser::Consume(size_t ACount) {
-  if (FCapturing) FCapture.append(FBuf.data() + FPos, ACount);
-  FPos += ACount;
-}
+void TsXmlPullParser::Consume(size_t ACount) { FPos += ACount; }
 
 std::string_view TsXmlPullParser::LocalName() const {
   size_t colon = FName.rfind(':');

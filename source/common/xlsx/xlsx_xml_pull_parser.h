@@ -4,10 +4,8 @@
 // and character references are decoded; well-formedness is checked as far
 // as the walk needs it (matching end tags, quoting, known entities).
 // Malformed text raises ETabulonReader naming the part. The text is UTF-8, or
-// UTF-16 with a byte order mark (converted to UTF-8 as it is read).
-//
-// The parser can record the raw text of what it walks ("capture"), so that
-// the small parts of a worksheet around "sheetData" can be handed to a DOM.
+// UTF-16 with a byte order mark (converted to UTF-8 as it is read). The
+// small elements around "sheetData" become trees through xlsx_xml_pull_dom.
 #pragma once
 
 #include <cstddef>
@@ -61,11 +59,6 @@ class TsXmlPullParser {
   // to its end, including text of nested elements; leaves the parser on the
   // end event.
   void ReadElementText(std::string& AText);
-
-  // Raw-text capture: while on, the raw text of every event is appended to
-  // the capture buffer.
-  void SetCapture(bool AOn) { FCapturing = AOn; }
-  std::string& Capture() { return FCapture; }
 
   // Receives, once per kind, what a namespace-aware parser would refuse but
   // this one reads all the same: an undeclared prefix, an attribute given
@@ -134,9 +127,6 @@ class TsXmlPullParser {
   std::unordered_map<std::string, int> FPrefixCount;
   std::vector<std::string_view> FAttrNames;  // for the check of names given twice
   bool FReportedPrefix = false, FReportedDuplicate = false;
-
-  bool FCapturing = false;
-  std::string FCapture;
 };
 
 }  // namespace tabulon

@@ -28,8 +28,8 @@ class TsXmlWriter {
   // The XML declaration that starts every part.
   TsXmlWriter& Declaration() { return Raw(XML_HEADER); }
   // "<AName": the start tag stays open for Attr() until the next content,
-  // start or end. EndElement(AName) writes "</AName>" (or ">" "</AName>"
-  // when nothing came between).
+  // start or end. EndElement(AName) writes "</AName>", after closing the
+  // start tag when nothing came between ("<t></t>").
   TsXmlWriter& StartElement(std::string_view AName);
   // "<AName" with its attributes to follow, closed as "/>" by whatever
   // comes next (or by Data() and Flush()).

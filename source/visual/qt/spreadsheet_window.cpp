@@ -239,6 +239,12 @@ bool TsSpreadsheetWindow::SaveAs(const std::string& AFileName) {
   const std::string ext = ExtractFileExtLower(AFileName);
   const TsSpreadFormatID format =
       ext == ".csv" ? TsSpreadFormatID{sfCSV} : TsSpreadFormatID{sfOOXML};
+  if (format == sfCSV && FSource.Worksheet() != nullptr &&
+      !FDialogs->Confirm("CSV keeps only the values of the active sheet \"" +
+                         FSource.Worksheet()->Name +
+                         "\": the other sheets, formulas and formatting are not saved. Save as "
+                         "CSV anyway?"))
+    return false;
   const bool ok =
       RunGuarded([&] { FSource.SaveToSpreadsheetFile(AFileName, format); },
                  [this](const QString& AMsg) { FDialogs->ShowError(AMsg.toStdString()); });
@@ -500,6 +506,9 @@ void TsSpreadsheetWindow::CommitContentLine() {
   FContentEdited = false;
   UpdateFormulaBar();
   FGrid->setFocus();
+  // Enter in the content line moves on as Enter in the cell does.
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QCoreApplication::sendEvent(FGrid, &enter);
 }
 
 void TsSpreadsheetWindow::GoTo(const std::string& AReference) {

@@ -112,6 +112,13 @@ void TsSpreadsheetWindow::BuildMenus() {
   AddAction(file, "Save", K::Save, [this] { Save(); });
   AddAction(file, "Save As...", K::SaveAs, [this] { SaveAsDialog(); });
   file->addSeparator();
+  // Users press Ctrl+P out of habit: say what to do instead of nothing.
+  AddAction(file, "Print...", K::Print, [this] {
+    FDialogs->ShowInfo(
+        "Printing is not available in this program. Save the workbook and print it from "
+        "another spreadsheet program.");
+  });
+  file->addSeparator();
   AddAction(file, "Close", K::Close, [this] { close(); });
   AddAction(file, "Quit", K::Quit, [this] { close(); });
 
@@ -336,6 +343,9 @@ void TsSpreadsheetWindow::UpdateActions() {
   }
   // The view's switches show the sheet's own settings.
   if (TsWorksheet* sheet = FSource.Worksheet()) {
+    if (QAction* freeze = Action("Freeze Panes"))
+      freeze->setText(TsFrozenPanes::Of(*sheet) == TsFrozenPanes{} ? "Freeze Panes"
+                                                                   : "Unfreeze Panes");
     if (QAction* lines = Action("Grid Lines"))
       lines->setChecked(sheet->Options.Contains(soShowGridLines));
     if (QAction* headers = Action("Headers"))

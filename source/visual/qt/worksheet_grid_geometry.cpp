@@ -187,7 +187,19 @@ int TsWorksheetGrid::CalcAutoRowHeight(int32_t ARow) {
     for (const TCell* cell : e) cols.push_back(cell->Col);
     for (uint32_t c : cols) h = std::max(h, GetCellHeight(GetGridCol(c), ARow));
   }
-  return h == 0 ? GetDefRowHeight() : h;
+  const int def = GetDefRowHeight();
+  if (h == 0) return def;
+  // The sheet's default height is meant for one line of its default font,
+  // which the measure here (with padding, and perhaps a substitute face)
+  // may find taller: a row grows only by what its content needs beyond
+  // that line, so typing into a cell does not make its row jump.
+  TsTextLayout line;
+  line.Text = "Xg";
+  line.ZoomFactor = ZoomFactor();
+  line.Rect = TsRect{0, 0, 1 << 30, 1 << 30};
+  const int text = RichTextHeight(*FMeasureCanvas, Workbook(), line);
+  if (def < text) return std::max(h, def);  // a default too low for the font
+  return std::max(def, h - (text + 2 * CELL_PADDING) + def);
 }
 
 int TsWorksheetGrid::GetCellHeight(int32_t ACol, int32_t ARow) {

@@ -1,10 +1,11 @@
-#include "csv/csv_params.h"
+#include "model/file_options.h"
 
 #include "numfmt/number_format_builders.h"
 
 namespace tabulon {
 
 TsCSVParams CSVParams;
+TXLSXSettings XLSXSettings;
 
 TsCSVParams::TsCSVParams() { InitFormatSettings(FormatSettings); }
 

@@ -1,6 +1,8 @@
-// The parameters of CSV reading and writing. A reader or writer takes them as
-// a value when it is made; the process-wide CSVParams are the defaults that
-// readers and writers made without parameters start from.
+// The options a reader or writer is made with, as one value: the CSV
+// parameters, the XLSX settings and the password of an encrypted workbook.
+// The format registry hands them to every reader and writer it creates; the
+// process-wide CSVParams and XLSXSettings are only what a TsFileOptions made
+// without arguments starts from, and nothing in the library changes them.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +11,8 @@
 #include "core/format_settings.h"
 
 namespace tabulon {
+
+// ---- CSV ----
 
 enum TsCSVLineEnding : uint8_t { leSystem, leCRLF, leCR, leLF };
 
@@ -39,10 +43,41 @@ struct TsCSVParams {
   TFormatSettings FormatSettings;
 };
 
+// The defaults of the CSV parameters.
 extern TsCSVParams CSVParams;
 
 // The characters of a line ending. leSystem is this platform's own ending
 // (LF here, CR LF on Windows).
 std::string LineEndingAsString(TsCSVLineEnding ALineEnding);
+
+// ---- XLSX ----
+
+// Date system of a file: serial 1 is 1 January 1900 (dm1900) or serial 0 is
+// 1 January 1904 (dm1904).
+enum TDateMode : uint8_t { dm1900, dm1904 };
+
+struct TXLSXSettings {
+  // The date mode readers start from.
+  TDateMode DateMode = dm1900;
+  // Reading one sheet only: every sheet of the file is still created (name,
+  // order, visibility, print ranges), but only the chosen one's part is
+  // inflated and parsed; the others stay empty. OnlySheetIndex counts from
+  // 0 and wins; else OnlySheet names the sheet as TsWorkbook::FindWorksheetIndex
+  // takes it (name, then number from 1). Neither set: every sheet is read.
+  int32_t OnlySheetIndex = -1;
+  std::string OnlySheet;
+};
+
+// The defaults of the XLSX settings.
+extern TXLSXSettings XLSXSettings;
+
+// ---- All formats ----
+
+struct TsFileOptions {
+  TsCSVParams CSV = CSVParams;
+  TXLSXSettings XLSX = XLSXSettings;
+  // The password of an encrypted workbook (empty: none given).
+  std::string Password;
+};
 
 }  // namespace tabulon

@@ -1,7 +1,0 @@
-#include "xlsx/xlsx_settings.h"
-
-namespace tabulon {
-
-TXLSXSettings XLSXSettings;
-
-}  // namespace tabulon
