@@ -303,6 +303,7 @@ class TsFormulaPrinter {
           stack[top].Stage = 1;
           TsExprNodeKind lk = P.Node(n.Left).Kind;
           bool parens = Level(lk) < level || (level == 1 && IsComparisonNode(lk));
+          if (n.Kind == enkRangeOp) parens = RangeStartNeedsBrackets(lk);
           stack.push_back({n.Left, 0, parens});
         } else if (f.Stage == 1) {
           bool parens = Level(P.Node(n.Right).Kind) <= level;
@@ -407,14 +408,26 @@ class TsFormulaPrinter {
   }
 
  private:
-  // The end of a range operator after the text AOut so far. Right after a
-  // word (a reference, a name, "[.A1]" in OpenDocument) the ":" joins the
-  // next word, so anything but a function goes in brackets ("A1:(Name)");
-  // after a closing bracket only operators do.
-  bool RangeEndNeedsBrackets(const std::string& AOut, TsExprNodeKind AEnd) const {
-    if (AEnd == enkFunction) return false;
+  // The operands of a range operator print so that ":" reads as that
+  // operator again. A call (or brackets) starts with its own word or
+  // bracket, which the scanner cuts at the ":" before it. A single
+  // reference or a name stays bare where it is a word of its own: first, or
+  // after a closing bracket; right after a word it would join it, and goes
+  // in brackets ("A1:(Name)"). Anything else, a range "5:5" among them,
+  // goes in brackets everywhere.
+  static bool IsCallLike(TsExprNodeKind AKind) {
+    return AKind == enkFunction || AKind == enkCall || AKind == enkParenthesis;
+  }
+  static bool IsBareWord(TsExprNodeKind AKind) {
+    return AKind == enkCell || AKind == enkName || AKind == enkTableRef;
+  }
+  static bool RangeStartNeedsBrackets(TsExprNodeKind AStart) {
+    return !IsCallLike(AStart) && !IsBareWord(AStart);
+  }
+  static bool RangeEndNeedsBrackets(const std::string& AOut, TsExprNodeKind AEnd) {
+    if (IsCallLike(AEnd)) return false;
     const bool afterBracket = !AOut.empty() && AOut.back() == ')';
-    return !afterBracket || Level(AEnd) <= Level(enkRangeOp);
+    return !(afterBracket && IsBareWord(AEnd));
   }
 
   void AppendLeaf(std::string& AOut, const TsExprNode& ANode) {
