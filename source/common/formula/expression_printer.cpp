@@ -303,11 +303,11 @@ class TsFormulaPrinter {
           stack[top].Stage = 1;
           TsExprNodeKind lk = P.Node(n.Left).Kind;
           bool parens = Level(lk) < level || (level == 1 && IsComparisonNode(lk));
-          if (n.Kind == enkRangeOp) parens = RangeStartNeedsBrackets(lk);
+          if (n.Kind == enkRangeOp) parens = RangeStartNeedsBrackets(P.Node(n.Left));
           stack.push_back({n.Left, 0, parens});
         } else if (f.Stage == 1) {
           bool parens = Level(P.Node(n.Right).Kind) <= level;
-          if (n.Kind == enkRangeOp) parens = RangeEndNeedsBrackets(out, P.Node(n.Right).Kind);
+          if (n.Kind == enkRangeOp) parens = RangeEndNeedsBrackets(out, P.Node(n.Right));
           if (n.Kind == enkUnion)
             out += P.FListSeparator;
           else
@@ -418,14 +418,16 @@ class TsFormulaPrinter {
   static bool IsCallLike(TsExprNodeKind AKind) {
     return AKind == enkFunction || AKind == enkCall || AKind == enkParenthesis;
   }
-  static bool IsBareWord(TsExprNodeKind AKind) {
-    return AKind == enkCell || AKind == enkName || AKind == enkTableRef;
+  // An error constant counts as one: a reference that is gone prints so.
+  static bool IsBareWord(const TsExprNode& ANode) {
+    return ANode.Kind == enkCell || ANode.Kind == enkName || ANode.Kind == enkTableRef ||
+           (ANode.Kind == enkConstant && ANode.ConstType == rtError);
   }
-  static bool RangeStartNeedsBrackets(TsExprNodeKind AStart) {
-    return !IsCallLike(AStart) && !IsBareWord(AStart);
+  static bool RangeStartNeedsBrackets(const TsExprNode& AStart) {
+    return !IsCallLike(AStart.Kind) && !IsBareWord(AStart);
   }
-  static bool RangeEndNeedsBrackets(const std::string& AOut, TsExprNodeKind AEnd) {
-    if (IsCallLike(AEnd)) return false;
+  static bool RangeEndNeedsBrackets(const std::string& AOut, const TsExprNode& AEnd) {
+    if (IsCallLike(AEnd.Kind)) return false;
     const bool afterBracket = !AOut.empty() && AOut.back() == ')';
     return !(afterBracket && IsBareWord(AEnd));
   }
