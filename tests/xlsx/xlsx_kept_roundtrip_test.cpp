@@ -101,15 +101,26 @@ std::string Styles(const std::string& AFonts, const std::string& AFills, const s
          ATail + "</styleSheet>";
 }
 
-class KeptRoundTrip : public ::testing::TestWithParam<const char*> {};
+// A fixture file as read and as saved again unchanged (a macro workbook as
+// one).
+class KeptRoundTrip : public ::testing::TestWithParam<const char*> {
+ protected:
+  std::string File() const { return GetParam(); }
+  std::string Original() const {
+    TMemoryStream in;
+    in.LoadFromFile(kDir + File());
+    return in.Data();
+  }
+  std::string Saved() const {
+    auto wb = Read(File());
+    return Save(*wb, File() == "macro.xlsm" ? "out.xlsm" : "out.xlsx");
+  }
+};
 
 TEST_P(KeptRoundTrip, UnchangedSaveKeepsEveryPartAndElement) {
-  const std::string file = GetParam();
-  TMemoryStream in;
-  in.LoadFromFile(kDir + file);
-  TPackage before(in.Data());
-  auto wb = Read(file);
-  TPackage after(Save(*wb, file == std::string("macro.xlsm") ? "out.xlsm" : "out.xlsx"));
+  const std::string file = File();
+  TPackage before(Original());
+  TPackage after(Saved());
 
   int parts = 0, identical = 0;
   for (const std::string& name : before.Pkg.PartNames()) {
@@ -144,9 +155,8 @@ TEST_P(KeptRoundTrip, UnchangedSaveKeepsEveryPartAndElement) {
 // override or the default of its extension, and no override names a part
 // that is not there.
 TEST_P(KeptRoundTrip, ContentTypesFollowTheParts) {
-  const std::string file = GetParam();
-  auto wb = Read(file);
-  TPackage after(Save(*wb, file == std::string("macro.xlsm") ? "out.xlsm" : "out.xlsx"));
+  const std::string file = File();
+  TPackage after(Saved());
   pugi::xml_document doc;
   ASSERT_TRUE(after.Pkg.LoadXmlPart("[Content_Types].xml", doc));
   std::set<std::string> defaults, overrides;
@@ -163,6 +173,30 @@ TEST_P(KeptRoundTrip, ContentTypesFollowTheParts) {
     EXPECT_TRUE(overrides.count(name) || defaults.count(ext)) << name << " of " << file;
   }
   EXPECT_EQ(after.Pkg.PartNames().front(), "[Content_Types].xml");
+}
+
+// The number formats that kept named cell styles refer to by id keep their
+// codes: the file's "General" at 164 must not become a duration.
+TEST_P(KeptRoundTrip, NumberFormatIdsOfKeptStylesKeepTheirCodes) {
+  const std::string file = File();
+  TPackage before(Original());
+  TPackage after(Saved());
+  auto codes = [](const TPackage& APkg) {
+    std::map<std::string, std::string> byId;
+    pugi::xml_document doc;
+    if (APkg.Pkg.LoadXmlPart("xl/styles.xml", doc))
+      for (pugi::xml_node n : doc.document_element().child("numFmts").children("numFmt"))
+        byId[n.attribute("numFmtId").value()] = n.attribute("formatCode").value();
+    return byId;
+  };
+  const auto was = codes(before), is = codes(after);
+  pugi::xml_document doc;
+  ASSERT_TRUE(after.Pkg.LoadXmlPart("xl/styles.xml", doc));
+  for (pugi::xml_node xf : doc.document_element().child("cellStyleXfs").children("xf")) {
+    const std::string id = xf.attribute("numFmtId").value();
+    if (!was.count(id)) continue;
+    EXPECT_EQ(is.count(id) ? is.at(id) : "", was.at(id)) << id << " of " << file;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Producers, KeptRoundTrip,

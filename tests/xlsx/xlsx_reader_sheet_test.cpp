@@ -427,5 +427,73 @@ TEST(XlsxReaderSheet, CellsShareTheTextOfASharedString) {
   EXPECT_TRUE(b1->RichTextParams.empty());
 }
 
+// Markup-compatibility blocks among the cells and around them are decided by
+// the same rule: an understood choice, else the fallback; an element named
+// AlternateContent in another namespace is no such block.
+TEST(XlsxSheetCompat, BlocksAmongCellsAndAroundThemFollowOneRule) {
+  const std::string mc = "xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\"";
+  const std::string sheet =
+      "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" " + mc +
+      " xmlns:o=\"urn:other\" xmlns:z=\"urn:unknown\">"
+      "<mc:AlternateContent><mc:Choice Requires=\"z\"><sheetFormatPr defaultRowHeight=\"30\"/>"
+      "</mc:Choice><mc:Fallback><sheetFormatPr defaultRowHeight=\"20\"/></mc:Fallback>"
+      "</mc:AlternateContent>"
+      "<sheetData><mc:AlternateContent><mc:Choice Requires=\"z\"><row r=\"1\"><c r=\"A1\">"
+      "<v>1</v></c></row></mc:Choice><mc:Fallback><row r=\"1\"><c r=\"A1\"><v>2</v></c>"
+      "<mc:AlternateContent><mc:Choice Requires=\"mc\"><c r=\"B1\"><v>3</v></c></mc:Choice>"
+      "<mc:Fallback><c r=\"B1\"><v>4</v></c></mc:Fallback></mc:AlternateContent>"
+      "<o:AlternateContent><o:Fallback><c r=\"C1\"><v>5</v></c></o:Fallback>"
+      "</o:AlternateContent></row></mc:Fallback></mc:AlternateContent></sheetData></worksheet>";
+  auto wb = Read(WorkbookParts({{"S", sheet}}, {}));
+  TsWorksheet* ws = wb->GetWorksheetByIndex(0);
+  ASSERT_NE(ws->FindCell(0, 0), nullptr);
+  EXPECT_EQ(ws->FindCell(0, 0)->NumberValue, 2);  // the fallback: "z" is not understood
+  ASSERT_NE(ws->FindCell(0, 1), nullptr);
+  EXPECT_EQ(ws->FindCell(0, 1)->NumberValue, 3);  // the choice: its namespace is understood
+  EXPECT_EQ(ws->FindCell(0, 2), nullptr);         // not a compatibility block: skipped
+  EXPECT_NEAR(ws->ReadDefaultRowHeight(suPoints), 20, 0.01);
+}
+
+// The elements before the cells (properties, dimension, views, default
+// sizes, columns) are read from the same walk as the cells and written back.
+TEST(XlsxSheetCompat, TheSheetHeadRoundTrips) {
+  const std::string sheet = SheetXml(
+      "<sheetPr><tabColor rgb=\"FF00B050\"/><outlinePr summaryBelow=\"0\"/></sheetPr>"
+      "<dimension ref=\"A1:C3\"/>"
+      "<sheetViews><sheetView tabSelected=\"1\" zoomScale=\"150\" workbookViewId=\"0\">"
+      "<pane xSplit=\"1\" ySplit=\"2\" topLeftCell=\"B3\" activePane=\"bottomRight\" "
+      "state=\"frozen\"/><selection pane=\"bottomRight\" activeCell=\"C3\" sqref=\"C3\"/>"
+      "</sheetView></sheetViews>"
+      "<sheetFormatPr defaultColWidth=\"11.5\" defaultRowHeight=\"18\"/>"
+      "<cols><col min=\"2\" max=\"2\" width=\"30\" customWidth=\"1\"/>"
+      "<col min=\"3\" max=\"3\" width=\"5\" hidden=\"1\" outlineLevel=\"1\"/></cols>"
+      "<sheetData><row r=\"3\"><c r=\"C3\"><v>7</v></c></row></sheetData>");
+  auto wb = Read(WorkbookParts({{"S", sheet}}, {}));
+  TMemoryStream out;
+  wb->WriteToStream(&out, sfidOOXML);
+  TsWorkbook back;
+  out.SetPosition(0);
+  back.ReadFromStream(&out, sfidOOXML);
+  for (TsWorkbook* book : {wb.get(), &back}) {
+    TsWorksheet* ws = book->GetWorksheetByIndex(0);
+    SCOPED_TRACE(book == wb.get() ? "read" : "written and read again");
+    EXPECT_EQ(ws->GetTabColor() & scRGBMask, 0x50B000u);
+    EXPECT_TRUE(ws->Options.Contains(soHasFrozenPanes));
+    EXPECT_EQ(ws->LeftPaneWidth, 1);
+    EXPECT_EQ(ws->TopPaneHeight, 2);
+    EXPECT_NEAR(ws->GetZoomFactor(), 1.5, 1e-9);
+    EXPECT_EQ(ws->ActiveCellRow, 2u);
+    EXPECT_EQ(ws->ActiveCellCol, 2u);
+    EXPECT_NEAR(ws->ReadDefaultColWidth(suChars), 11.5, 0.01);
+    EXPECT_NEAR(ws->ReadDefaultRowHeight(suPoints), 18, 0.01);
+    const TCol* b = ws->FindCol(1);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NEAR(ws->GetColWidth(1, suChars), 30, 0.01);
+    const TCol* c = ws->FindCol(2);
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(c->Options.Contains(croHidden));
+  }
+}
+
 }  // namespace
 }  // namespace tabulon

@@ -288,6 +288,47 @@ class TsSpreadsheetFormulaEngine : public TsFormulaEngine {
     });
   }
 
+  bool MoveFormulaText(TsWorksheet& ASheet, std::string& AFormula, uint32_t ARow, uint32_t ACol,
+                       uint32_t AToRow, uint32_t AToCol, int32_t AMovedSheet, bool AOwnSheet,
+                       const TsLineMove& AMove, const TsBand& ABand) override {
+    try {
+      TsSpreadsheetParser source(&ASheet);
+      source.CompileExpression(fdExcelA1, AFormula);
+      if (!source.HasTree()) return false;
+      TsSpreadsheetParser moved(&ASheet);
+      TsExpressionParser* parser = &source;
+      bool changed = false;
+      if (ARow != AToRow || ACol != AToCol) {
+        moved.AssignMoved(source, ARow, ACol, AToRow, AToCol);
+        parser = &moved;
+        changed = true;
+      }
+      const bool whole = ABand.Whole(AMove.Columns ? MAX_SHEET_ROW_COUNT : MAX_SHEET_COL_COUNT);
+      changed |= whole ? parser->MoveReferences(AMovedSheet, AOwnSheet, AMove)
+                       : parser->MoveBandReferences(AMovedSheet, AOwnSheet, AMove, ABand);
+      if (!changed) return false;
+      std::string text = parser->GetExpression(fdExcelA1);
+      if (text == AFormula) return false;
+      AFormula = std::move(text);
+      return true;
+    } catch (const std::exception&) {
+      return false;
+    }
+  }
+
+  bool RemapFormulaText(TsWorksheet& ASheet, std::string& AFormula,
+                        const std::vector<int32_t>& AOldToNew) override {
+    try {
+      TsSpreadsheetParser parser(&ASheet);
+      parser.CompileExpression(fdExcelA1, AFormula);
+      if (!parser.HasTree() || !parser.RemapSheets(AOldToNew)) return false;
+      AFormula = parser.GetExpression(fdExcelA1);
+      return true;
+    } catch (const std::exception&) {
+      return false;
+    }
+  }
+
   void MoveFormulaFrom(TsWorksheet& ASheet, TsFormula& AFormula, uint32_t AFromRow,
                        uint32_t AFromCol) override {
     TsExpressionParser* parser = ParserOf(AFormula);

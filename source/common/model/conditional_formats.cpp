@@ -2,6 +2,23 @@
 
 namespace tabulon {
 
+void TsCFRule::KeepAsRead() {
+  auto copy = std::make_shared<TsCFRule>(*this);
+  copy->KeptXml.clear();
+  copy->KeptExtXml.clear();
+  copy->AsRead.reset();
+  AsRead = std::move(copy);
+}
+
+bool TsCFRule::Unchanged() const {
+  if (!AsRead) return false;
+  TsCFRule now = *this;
+  now.KeptXml.clear();
+  now.KeptExtXml.clear();
+  now.AsRead.reset();
+  return now == *AsRead;
+}
+
 TsCFRule* TsConditionalFormats::FindByExtensionID(const std::string& AID) {
   if (AID.empty()) return nullptr;
   for (TsConditionalFormat& f : FItems)

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,7 @@ struct TsCFValue {
   TsCFValueKind Kind = cfvMin;
   std::string Value;           // a number or a formula
   bool GreaterOrEqual = true;  // icon sets: ">=" (else ">")
+  bool operator==(const TsCFValue&) const = default;
 };
 
 // What a rule that holds changes of the cell's format; only the parts
@@ -78,6 +80,12 @@ struct TsCFStyle {
   TsCellBorderStyles BorderStyles = DEFAULT_BORDERSTYLES;
   bool HasNumberFormat = false;
   std::string NumberFormat;
+  bool operator==(const TsCFStyle&) const = default;
+  // True when the style changes nothing.
+  bool Empty() const {
+    return !HasFill && !HasFontColor && SetStyles.Empty() && ClearStyles.Empty() &&
+           Borders.Empty() && !HasNumberFormat;
+  }
 };
 
 struct TsCFRule {
@@ -107,11 +115,50 @@ struct TsCFRule {
   std::string IconSet = "3TrafficLights1";
   bool ReverseIcons = false;
   std::string ExtensionID;  // links a rule to its extended (x14) part
+  // What a file held, for writing it back: the differential format the
+  // style came from (-1: none), the rule's elements as read (the first form
+  // and the extended one) and the rule as it was read. A rule unchanged
+  // since is written as it was; a changed one is written from the model
+  // with what else its elements held. Empty for a rule made in the model.
+  int32_t DxfId = -1;
+  std::string KeptXml;
+  std::string KeptExtXml;
+  std::shared_ptr<const TsCFRule> AsRead;
+  // Remembers the rule as it is now as the rule as read.
+  void KeepAsRead();
+  // True when the rule is as it was read (false for a rule made in the model).
+  bool Unchanged() const;
+  // True when the style is the one of its differential format.
+  bool StyleUnchanged() const { return AsRead && DxfId >= 0 && AsRead->Style == Style; }
+  bool operator==(const TsCFRule&) const = default;
 };
 
 struct TsConditionalFormat {
   std::vector<TsCellRange> Ranges;
   std::vector<TsCFRule> Rules;
+  // Held only in the sheet's extension list (the extended form): rules the
+  // first form cannot say (icon sets of their own, references to other
+  // sheets).
+  bool Extended = false;
+  // The element as read, and its rules of kinds the model does not know,
+  // written back before the model's rule of index Before (at the end when
+  // there are fewer rules now).
+  struct TsKeptRule {
+    size_t Before = 0;
+    std::string Xml;
+  };
+  std::string KeptXml;
+  std::vector<TsKeptRule> KeptRules;
+  // Calls AFunc(std::string&) for every formula of the rules: conditions
+  // and the thresholds given by a formula.
+  template <class TFunc>
+  void ForEachFormula(TFunc&& AFunc) {
+    for (TsCFRule& r : Rules) {
+      for (std::string& f : r.Formulas) AFunc(f);
+      for (TsCFValue& v : r.Values)
+        if (v.Kind == cfvFormula) AFunc(v.Value);
+    }
+  }
 };
 
 // The conditional formats of one sheet.

@@ -55,9 +55,10 @@ bool StartsAWord(char APrev) {
   return std::strchr(" \t\r\n(),;:+-*/^&=<>{}%@", APrev) != nullptr && APrev != '\0';
 }
 
-// AFormula with its sheet references to AOld renamed to ANew.
-std::string RenameInFormula(const std::string& AFormula, const std::string& AOld,
-                            const std::string& ANew) {
+}  // namespace
+
+std::string RenameSheetInFormula(const std::string& AFormula, const std::string& AOld,
+                                 const std::string& ANew) {
   const std::string quotedNew = QuoteSheetNameIfNeeded(ANew);
   std::string out;
   size_t i = 0;
@@ -103,12 +104,10 @@ std::string RenameInFormula(const std::string& AFormula, const std::string& AOld
   return out;
 }
 
-}  // namespace
-
 void TsDefinedNames::RenameSheetReferences(const std::string& AOldName,
                                            const std::string& ANewName) {
   if (AOldName.empty() || AOldName == ANewName) return;
-  for (TsDefinedName& d : FItems) d.RefersTo = RenameInFormula(d.RefersTo, AOldName, ANewName);
+  for (TsDefinedName& d : FItems) d.RefersTo = RenameSheetInFormula(d.RefersTo, AOldName, ANewName);
 }
 
 void TsDefinedNames::RemoveScope(const TsWorksheet* ASheet) {

@@ -10,6 +10,11 @@
 
 namespace tabulon {
 
+// AFormula (A1 text) with its references to the sheet AOld (letter case
+// ignored) naming ANew; text in string literals stays.
+std::string RenameSheetInFormula(const std::string& AFormula, const std::string& AOld,
+                                 const std::string& ANew);
+
 class TsWorksheet;
 
 struct TsDefinedName {

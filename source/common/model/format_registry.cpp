@@ -42,16 +42,12 @@ int TsSpreadFormatRegistry::IndexOf(TsSpreadFormatID AFormatID) const {
 }
 
 const TsSpreadFormatData* TsSpreadFormatRegistry::FindFormatID(TsSpreadFormatID AFormatID) {
-  if (FCachedData != nullptr && AFormatID == FCachedFormatID) return FCachedData;
+  const TsSpreadFormatData* cached = FCachedData.load(std::memory_order_acquire);
+  if (cached != nullptr && cached->FormatID == AFormatID) return cached;
   int idx = IndexOf(AFormatID);
-  if (idx < 0) {
-    FCachedData = nullptr;
-    FCachedFormatID = sfidUnknown;
-    return nullptr;
-  }
-  FCachedData = FList[static_cast<size_t>(idx)].get();
-  FCachedFormatID = AFormatID;
-  return FCachedData;
+  const TsSpreadFormatData* found = idx < 0 ? nullptr : FList[static_cast<size_t>(idx)].get();
+  FCachedData.store(found, std::memory_order_release);
+  return found;
 }
 
 const TsSpreadFormatData* TsSpreadFormatRegistry::Items(int AIndex) const {

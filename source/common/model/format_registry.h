@@ -6,6 +6,7 @@
 // the options of the read or write as a value.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -111,8 +112,9 @@ struct TsSpreadFormatData {
 };
 
 // The registry. One instance serves the process (SpreadFormatRegistry());
-// separate instances exist only for tests. Not thread-safe: formats are
-// registered during start-up, before other threads use the library.
+// separate instances exist only for tests. Formats are registered during
+// start-up, before other threads use the library; after that, lookups may
+// come from several threads at once (each read with its own options).
 class TsSpreadFormatRegistry {
  public:
   TsSpreadFormatRegistry() = default;
@@ -153,8 +155,9 @@ class TsSpreadFormatRegistry {
 
  private:
   std::vector<std::unique_ptr<TsSpreadFormatData>> FList;
-  const TsSpreadFormatData* FCachedData = nullptr;
-  TsSpreadFormatID FCachedFormatID = sfidUnknown;
+  // The entry last found; the entry holds its id, so one atomic pointer is
+  // the whole cache and reads from several threads never see half of it.
+  std::atomic<const TsSpreadFormatData*> FCachedData{nullptr};
 };
 
 // The process-wide registry.

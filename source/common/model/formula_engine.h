@@ -111,6 +111,25 @@ class TsFormulaEngine {
   // sheets, those into a removed sheet become #REF!.
   virtual void RemapSheets(TsWorkbook& /*AWorkbook*/, const std::vector<int32_t>& /*AOldToNew*/) {}
 
+  // Formulas kept as text for a cell of ASheet (those of conditional
+  // formats). MoveFormulaText: the formula written for (ARow, ACol) is
+  // written for (AToRow, AToCol) instead, relative references moving along,
+  // and then its references into the sheet of index AMovedSheet follow the
+  // lines AMove inserted or deleted, or the cells of ABand it shifted
+  // (references naming no sheet count as into it when AOwnSheet). RemapFormulaText: its references
+  // follow their sheets (AOldToNew as for RemapSheets). Both leave a text that does not parse alone
+  // and return whether the text changed.
+  virtual bool MoveFormulaText(TsWorksheet& /*ASheet*/, std::string& /*AFormula*/,
+                               uint32_t /*ARow*/, uint32_t /*ACol*/, uint32_t /*AToRow*/,
+                               uint32_t /*AToCol*/, int32_t /*AMovedSheet*/, bool /*AOwnSheet*/,
+                               const TsLineMove& /*AMove*/, const TsBand& /*ABand*/) {
+    return false;
+  }
+  virtual bool RemapFormulaText(TsWorksheet& /*ASheet*/, std::string& /*AFormula*/,
+                                const std::vector<int32_t>& /*AOldToNew*/) {
+    return false;
+  }
+
   // ---- Calculating what changed (an engine without a dependency graph
   // recalculates everything) ----
   // Calculates the formulas that depend on what changed since the last

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "utils/line_moves.h"
+
 namespace tabulon {
 
 class TsWorksheet;
@@ -102,6 +104,9 @@ struct TsKeptSheet {
   std::map<uint32_t, std::string> ColAttributes;
   // Row (high 32 bits) and column -> kept formula.
   std::map<uint64_t, TsKeptFormula> Formulas;
+  // Rows and columns inserted and deleted since reading, in order: kept
+  // elements that name cells (data validations) are moved along on writing.
+  std::vector<TsLineMove> LineMoves;
   static uint64_t CellKey(uint32_t ARow, uint32_t ACol) {
     return (static_cast<uint64_t>(ARow) << 32) | ACol;
   }

@@ -142,6 +142,21 @@ std::unique_ptr<TsWorksheet> TsWorkbook::DetachWorksheet(int AIndex) {
   const auto pos = FWorksheets.begin() + AIndex;
   if (visible <= 1 && !(*pos)->Options.Contains(soHidden))
     throw ETabulon("A workbook must contain at least one visible worksheet.");
+  // Formulas of conditional formats are text that names sheets: references
+  // into the removed sheet become #REF! while its name still reads.
+  if (TsFormulaEngine* engine = GetFormulaEngine()) {
+    std::vector<int32_t> gone(static_cast<size_t>(GetWorksheetCount()));
+    for (int i = 0; i < GetWorksheetCount(); ++i) gone[i] = i == AIndex ? -1 : i;
+    for (int i = 0; i < GetWorksheetCount(); ++i) {
+      if (i == AIndex) continue;
+      TsWorksheet& other = *FWorksheets[static_cast<size_t>(i)];
+      for (TsConditionalFormat& f : other.ConditionalFormats.Items())
+        f.ForEachFormula([&](std::string& AFormula) {
+          if (AFormula.find('!') != std::string::npos)
+            engine->RemapFormulaText(other, AFormula, gone);
+        });
+    }
+  }
   std::unique_ptr<TsWorksheet> sheet = std::move(*pos);
   FWorksheets.erase(pos);
   {

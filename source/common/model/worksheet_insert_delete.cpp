@@ -2,8 +2,9 @@
 // of a band of cells that inserting or deleting cells with a shift shares
 // (worksheet_shift_cells.cpp). Everything tied to a position moves with its
 // cells: formulas and their references (on every sheet, through the formula
-// engine), defined names, tables, merged ranges, comments, hyperlinks, row
-// heights and column widths. References to deleted cells become #REF!.
+// engine), defined names, tables, merged ranges, conditional formats with
+// their formulas, comments, hyperlinks, row heights and column widths. References to deleted cells
+// become #REF!.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -139,19 +140,44 @@ void MoveTables(TsWorkbook& ABook, TsWorksheet* ASheet, const TsLineMove& AMove,
 }
 
 // The ranges conditional formats apply to (those the band holds across the
-// move); a format whose ranges are all deleted goes.
-void MoveConditionalFormats(TsConditionalFormats& AFormats, const TsLineMove& AMove,
-                            const TsBand& ABand) {
-  auto& items = AFormats.Items();
+// move) and the formulas of their rules, written for the top-left cell of
+// the first range, which may move or go (without an engine the formulas
+// stay). A format whose ranges are all deleted goes.
+void MoveConditionalFormats(TsWorksheet& ASheet, int32_t ASheetIndex, const TsLineMove& AMove,
+                            const TsBand& ABand, TsFormulaEngine* AEngine) {
+  auto& items = ASheet.ConditionalFormats.Items();
   for (size_t i = items.size(); i-- > 0;) {
-    std::vector<TsCellRange>& ranges = items[i].Ranges;
-    for (size_t k = ranges.size(); k-- > 0;) {
-      TsCellRange& r = ranges[k];
-      if (!BandHolds(ABand, AMove, r)) continue;
-      bool kept = AMove.Columns ? MoveSpan(AMove, r.Col1, r.Col2) : MoveSpan(AMove, r.Row1, r.Row2);
-      if (!kept) ranges.erase(ranges.begin() + static_cast<ptrdiff_t>(k));
+    TsConditionalFormat& format = items[i];
+    if (format.Ranges.empty()) continue;
+    const TsCellCoord base{format.Ranges[0].Row1, format.Ranges[0].Col1};
+    TsCellCoord anchor = base;
+    if (!MoveRanges(AMove, format.Ranges, anchor, ABand)) {
+      items.erase(items.begin() + static_cast<ptrdiff_t>(i));
+      continue;
     }
-    if (ranges.empty()) items.erase(items.begin() + static_cast<ptrdiff_t>(i));
+    if (AEngine == nullptr) continue;
+    format.ForEachFormula([&](std::string& AFormula) {
+      AEngine->MoveFormulaText(ASheet, AFormula, base.Row, base.Col, anchor.Row, anchor.Col,
+                               ASheetIndex, true, AMove, ABand);
+    });
+  }
+}
+
+// Formulas of other sheets' conditional formats that refer to the sheet.
+void MoveConditionalFormatReferences(TsWorkbook& ABook, const TsWorksheet& ASheet,
+                                     int32_t ASheetIndex, const TsLineMove& AMove,
+                                     const TsBand& ABand, TsFormulaEngine& AEngine) {
+  for (int s = 0; s < ABook.GetWorksheetCount(); ++s) {
+    TsWorksheet* other = ABook.GetWorksheetByIndex(s);
+    if (other == &ASheet) continue;
+    for (TsConditionalFormat& format : other->ConditionalFormats.Items()) {
+      if (format.Ranges.empty()) continue;
+      const TsCellCoord base{format.Ranges[0].Row1, format.Ranges[0].Col1};
+      format.ForEachFormula([&](std::string& AFormula) {
+        AEngine.MoveFormulaText(*other, AFormula, base.Row, base.Col, base.Row, base.Col,
+                                ASheetIndex, false, AMove, ABand);
+      });
+    }
   }
 }
 
@@ -217,17 +243,22 @@ void TsWorksheet::MoveBand(const TsLineMove& AMove, const TsBand& ABand) {
   } else {
     MoveBandMergedRanges(MergedCells, AMove, ABand);
   }
-  MoveConditionalFormats(ConditionalFormats, AMove, ABand);
+  // Whole lines move the kept elements that name cells as well (on writing).
+  if (whole && Kept.Present) Kept.LineMoves.push_back(AMove);
+  TsFormulaEngine* engine = FWorkbook != nullptr ? GetFormulaEngine() : nullptr;
+  const int32_t sheetIndex = FWorkbook != nullptr ? FWorkbook->GetWorksheetIndex(this) : -1;
+  MoveConditionalFormats(*this, sheetIndex, AMove, ABand, engine);
   // Heights and widths belong to whole lines.
   if (whole && AMove.Columns) MoveRecords(Cols, AMove);
   if (whole && !AMove.Columns) MoveRecords(Rows, AMove);
   if (FWorkbook != nullptr) {
     MoveTables(*FWorkbook, this, AMove, ABand);
-    if (TsFormulaEngine* engine = GetFormulaEngine()) {
+    if (engine != nullptr) {
       if (whole)
         engine->ShiftReferences(*FWorkbook, *this, AMove.Columns, AMove.Index, AMove.Count);
       else
         engine->ShiftBandReferences(*FWorkbook, *this, AMove, ABand);
+      MoveConditionalFormatReferences(*FWorkbook, *this, sheetIndex, AMove, ABand, *engine);
     }
     // Formulas moved and read other cells now.
     FWorkbook->InvalidateDependencies();

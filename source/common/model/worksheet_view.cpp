@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/format_settings.h"
+#include "model/defined_names.h"
 #include "model/workbook.h"
 #include "model/workbook_lock.h"
 #include "model/worksheet.h"
@@ -114,8 +115,16 @@ void TsWorksheet::SetName(const std::string& AName) {
   Name = AName;
   FWorkbook->WorksheetRenamed();
   // Defined names that refer to the sheet follow it.
-  if (FWorkbook->GetReadWriteFlag() != rwfRead)
+  if (FWorkbook->GetReadWriteFlag() != rwfRead) {
     FWorkbook->GetDefinedNames().RenameSheetReferences(oldName, AName);
+    // So do the formulas of conditional formats, held as text.
+    for (int i = 0; i < FWorkbook->GetWorksheetCount(); ++i)
+      for (TsConditionalFormat& f : FWorkbook->GetWorksheetByIndex(i)->ConditionalFormats.Items())
+        f.ForEachFormula([&](std::string& AFormula) {
+          if (AFormula.find('!') != std::string::npos)
+            AFormula = RenameSheetInFormula(AFormula, oldName, AName);
+        });
+  }
   if (FWorkbook->GetReadWriteFlag() != rwfNormal) return;
   // A reference that named no sheet may name this one now.
   FWorkbook->InvalidateDependencies();

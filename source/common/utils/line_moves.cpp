@@ -43,4 +43,31 @@ bool MoveSpan(const TsLineMove& AMove, uint32_t& AFirst, uint32_t& ALast) {
   return true;
 }
 
+bool MoveRanges(const TsLineMove& AMove, std::vector<TsCellRange>& ARanges, TsCellCoord& AAnchor,
+                const TsBand& ABand) {
+  std::vector<TsCellRange> moved;
+  for (TsCellRange r : ARanges) {
+    const TsCellRange old = r;
+    const bool held =
+        AMove.Columns ? ABand.HoldsSpan(r.Row1, r.Row2) : ABand.HoldsSpan(r.Col1, r.Col2);
+    if (!held) {
+      if (moved.empty()) AAnchor = {old.Row1, old.Col1};
+      moved.push_back(r);
+      continue;
+    }
+    if (!(AMove.Columns ? MoveSpan(AMove, r.Col1, r.Col2) : MoveSpan(AMove, r.Row1, r.Row2)))
+      continue;
+    if (moved.empty()) {
+      // The first line of it that stays.
+      AAnchor = {old.Row1, old.Col1};
+      uint32_t& line = AMove.Columns ? AAnchor.Col : AAnchor.Row;
+      const uint32_t deletedEnd = AMove.Index + static_cast<uint32_t>(-AMove.Count);
+      if (AMove.Count < 0 && line >= AMove.Index && line < deletedEnd) line = deletedEnd;
+    }
+    moved.push_back(r);
+  }
+  ARanges = std::move(moved);
+  return !ARanges.empty();
+}
+
 }  // namespace tabulon

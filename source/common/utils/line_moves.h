@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "core/core_types.h"
 
 namespace tabulon {
 
@@ -39,5 +42,13 @@ bool MoveLine(const TsLineMove& AMove, uint32_t ALine, uint32_t& AResult);
 // insertion grows, one that loses lines shrinks (a block reaching the
 // sheet's last line keeps reaching it); false when all of it is deleted.
 bool MoveSpan(const TsLineMove& AMove, uint32_t& AFirst, uint32_t& ALast);
+
+// Moves a list of ranges (a conditional format's, a validation's), leaving
+// out those deleted whole; false when none is left. Only the ranges ABand
+// holds across the move move (cells shifted in a band). AAnchor is where the
+// top-left cell of the new first range was before the move: a formula
+// written for the old first cell is rewritten for that cell.
+bool MoveRanges(const TsLineMove& AMove, std::vector<TsCellRange>& ARanges, TsCellCoord& AAnchor,
+                const TsBand& ABand = TsBand{});
 
 }  // namespace tabulon

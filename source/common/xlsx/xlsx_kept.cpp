@@ -79,9 +79,11 @@ const std::vector<std::string>& Order(TsKeptPartKind AKind) {
 // adds it here.
 const std::vector<std::string>& ModelWritten(TsKeptPartKind AKind) {
   static const std::vector<std::string> worksheet = {
-      "sheetPr",     "dimension",       "sheetViews",   "sheetFormatPr", "cols",
-      "sheetData",   "sheetProtection", "mergeCells",   "hyperlinks",    "printOptions",
-      "pageMargins", "pageSetup",       "headerFooter", "rowBreaks",     "colBreaks"};
+      "sheetPr",      "dimension",    "sheetViews",      "sheetFormatPr",
+      "cols",         "sheetData",    "sheetProtection", "mergeCells",
+      "hyperlinks",   "printOptions", "pageMargins",     "pageSetup",
+      "headerFooter", "rowBreaks",    "colBreaks",       "conditionalFormatting",
+      "extLst"};
   static const std::vector<std::string> workbook = {
       "fileVersion",  "workbookPr", "workbookProtection", "bookViews", "sheets",
       "definedNames", "calcPr"};
@@ -234,14 +236,17 @@ std::string MergeWithOriginal(const std::string* AOriginal, const std::string& A
   };
   for (pugi::xml_attribute a = o.first_attribute(); a; a = a.next_attribute())
     if (!m.attribute(a.name()) && !owned(a.name())) m.append_attribute(a.name()) = a.value();
+  // The kinds the writer wrote, before any child of the file joins them (a
+  // kind the file repeats comes back whole).
+  std::vector<std::string> written;
+  for (pugi::xml_node mc = m.first_child(); mc; mc = mc.next_sibling())
+    if (mc.type() == pugi::node_element) written.emplace_back(LocalNameOf(mc.name()));
   for (pugi::xml_node c = o.first_child(); c; c = c.next_sibling()) {
     if (c.type() != pugi::node_element) continue;
-    bool has = false;
-    for (pugi::xml_node mc = m.first_child(); mc && !has; mc = mc.next_sibling())
-      has = mc.type() == pugi::node_element &&
-            std::strcmp(LocalNameOf(mc.name()), LocalNameOf(c.name())) == 0;
+    const char* kind = LocalNameOf(c.name());
+    const bool has = std::find(written.begin(), written.end(), kind) != written.end();
     // A child kind the model owns but did not write is gone on purpose.
-    if (!has && !owned(LocalNameOf(c.name()))) m.append_copy(c);
+    if (!has && !owned(kind)) m.append_copy(c);
   }
   // Children into the required order.
   auto rank = [&](const pugi::xml_node& ANode) {

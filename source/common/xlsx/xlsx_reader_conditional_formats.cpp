@@ -6,6 +6,7 @@
 #include "model/worksheet.h"
 #include "utils/number_text.h"
 #include "utils/string_utils.h"
+#include "xlsx/xlsx_kept.h"
 #include "xlsx/xlsx_reader_drawing.h"
 #include "xlsx/xlsx_reader_sheet_extras.h"
 #include "xlsx/xlsx_reader_styles.h"
@@ -123,64 +124,30 @@ TsCFStyle ReadDxf(TsOOXMLReadContext& AContext, const pugi::xml_node& ADxf) {
   return st;
 }
 
+// The position of AName in a name table; -1 when it is not there.
+template <size_t N>
+int NameIndex(const char* const (&ANames)[N], const std::string& AName) {
+  for (size_t i = 0; i < N; ++i)
+    if (AName == ANames[i]) return static_cast<int>(i);
+  return -1;
+}
+
 bool RuleTypeFromName(const std::string& AName, TsCFRuleType& AType) {
-  static const struct {
-    const char* Name;
-    TsCFRuleType Type;
-  } kTypes[] = {{"cellIs", cfrCellIs},
-                {"expression", cfrExpression},
-                {"colorScale", cfrColorScale},
-                {"dataBar", cfrDataBar},
-                {"iconSet", cfrIconSet},
-                {"top10", cfrTop10},
-                {"aboveAverage", cfrAboveAverage},
-                {"duplicateValues", cfrDuplicateValues},
-                {"uniqueValues", cfrUniqueValues},
-                {"containsText", cfrContainsText},
-                {"notContainsText", cfrNotContainsText},
-                {"beginsWith", cfrBeginsWith},
-                {"endsWith", cfrEndsWith},
-                {"containsBlanks", cfrContainsBlanks},
-                {"notContainsBlanks", cfrNotContainsBlanks},
-                {"containsErrors", cfrContainsErrors},
-                {"notContainsErrors", cfrNotContainsErrors},
-                {"timePeriod", cfrTimePeriod}};
-  for (const auto& t : kTypes)
-    if (AName == t.Name) {
-      AType = t.Type;
-      return true;
-    }
-  return false;
+  const int i = NameIndex(CF_RULE_TYPE_NAMES, AName);
+  if (i < 0) return false;
+  AType = static_cast<TsCFRuleType>(i);
+  return true;
 }
 
 TsCFOperator OperatorFromName(const std::string& AName) {
-  static const struct {
-    const char* Name;
-    TsCFOperator Op;
-  } kOps[] = {{"lessThan", cfoLessThan},
-              {"lessThanOrEqual", cfoLessThanOrEqual},
-              {"equal", cfoEqual},
-              {"notEqual", cfoNotEqual},
-              {"greaterThanOrEqual", cfoGreaterThanOrEqual},
-              {"greaterThan", cfoGreaterThan},
-              {"between", cfoBetween},
-              {"notBetween", cfoNotBetween}};
-  for (const auto& o : kOps)
-    if (AName == o.Name) return o.Op;
-  return cfoNone;
+  const int i = AName.empty() ? -1 : NameIndex(CF_OPERATOR_NAMES, AName);
+  return i < 0 ? cfoNone : static_cast<TsCFOperator>(i);
 }
 
 TsCFValue ReadCfvo(const pugi::xml_node& ANode) {
-  static const struct {
-    const char* Name;
-    TsCFValueKind Kind;
-  } kKinds[] = {{"num", cfvNumber},      {"percent", cfvPercent}, {"min", cfvMin},
-                {"max", cfvMax},         {"formula", cfvFormula}, {"percentile", cfvPercentile},
-                {"autoMin", cfvAutoMin}, {"autoMax", cfvAutoMax}};
   TsCFValue v;
-  const std::string type = GetAttrValue(ANode, "type");
-  for (const auto& k : kKinds)
-    if (type == k.Name) v.Kind = k.Kind;
+  const int kind = NameIndex(CF_VALUE_KIND_NAMES, GetAttrValue(ANode, "type"));
+  if (kind >= 0) v.Kind = static_cast<TsCFValueKind>(kind);
   v.Value = GetAttrValue(ANode, "val");
   // The extended form keeps the value in a formula child.
   if (pugi::xml_node f = Child(ANode, "f")) v.Value = GetNodeValue(f);
@@ -239,8 +206,10 @@ TsCFRule ReadRule(TsOOXMLReadContext& AContext, const pugi::xml_node& ARule, boo
   rule.EqualAverage = BoolAttr(ARule, "equalAverage", false);
   rule.StdDev = IntAttr(ARule, "stdDev", 0);
   const int32_t dxf = IntAttr(ARule, "dxfId", -1);
-  if (dxf >= 0 && static_cast<size_t>(dxf) < AContext.Dxfs.size())
+  if (dxf >= 0 && static_cast<size_t>(dxf) < AContext.Dxfs.size()) {
     rule.Style = AContext.Dxfs[static_cast<size_t>(dxf)];
+    rule.DxfId = dxf;
+  }
   for (pugi::xml_node c : ARule.children())
     if ((Named(c, "formula") || Named(c, "f")) && rule.Formulas.size() < 3)
       rule.Formulas.push_back(GetNodeValue(c));
@@ -276,19 +245,28 @@ void ReadExtensionRules(TsOOXMLReadContext& AContext, TsWorksheet& ASheet,
     for (pugi::xml_node cf : list.children()) {
       if (!Named(cf, "conditionalFormatting")) continue;
       TsConditionalFormat format;
+      format.Extended = true;
+      format.KeptXml = NodeXml(cf);
       if (pugi::xml_node sq = Child(cf, "sqref")) format.Ranges = ReadSqref(GetNodeValue(sq));
       for (pugi::xml_node r : cf.children()) {
         if (!Named(r, "cfRule")) continue;
         TsCFRule* known = ASheet.ConditionalFormats.FindByExtensionID(GetAttrValue(r, "id"));
-        if (known != nullptr) {
+        if (known != nullptr && known->KeptExtXml.empty()) {
           ReadRuleDetails(AContext, r, *known, true);
+          known->KeptExtXml = NodeXml(r);
           continue;
         }
         bool valid;
         TsCFRule rule = ReadRule(AContext, r, valid);
-        if (valid) format.Rules.push_back(std::move(rule));
+        if (valid) {
+          rule.ExtensionID = GetAttrValue(r, "id");
+          rule.KeptExtXml = NodeXml(r);
+          format.Rules.push_back(std::move(rule));
+        } else {
+          format.KeptRules.push_back({format.Rules.size(), NodeXml(r)});
+        }
       }
-      if (!format.Rules.empty() && !format.Ranges.empty() &&
+      if ((!format.Rules.empty() || !format.KeptRules.empty()) && !format.Ranges.empty() &&
           ASheet.ConditionalFormats.Count() < MAX_CONDITIONAL_FORMATS)
         ASheet.ConditionalFormats.Add(std::move(format));
     }
@@ -310,17 +288,25 @@ void ReadConditionalFormats(TsOOXMLReadContext& AContext, TsWorksheet& ASheet,
     if (!Named(cf, "conditionalFormatting")) continue;
     if (ASheet.ConditionalFormats.Count() >= MAX_CONDITIONAL_FORMATS) break;
     TsConditionalFormat format;
+    format.KeptXml = NodeXml(cf);
     format.Ranges = ReadSqref(GetAttrValue(cf, "sqref"));
     for (pugi::xml_node r : cf.children()) {
       if (!Named(r, "cfRule")) continue;
       bool valid;
       TsCFRule rule = ReadRule(AContext, r, valid);
-      if (valid) format.Rules.push_back(std::move(rule));
+      if (valid) {
+        rule.KeptXml = NodeXml(r);
+        format.Rules.push_back(std::move(rule));
+      } else {
+        format.KeptRules.push_back({format.Rules.size(), NodeXml(r)});
+      }
     }
-    if (!format.Rules.empty() && !format.Ranges.empty())
+    if ((!format.Rules.empty() || !format.KeptRules.empty()) && !format.Ranges.empty())
       ASheet.ConditionalFormats.Add(std::move(format));
   }
   ReadExtensionRules(AContext, ASheet, AWorksheetRoot);
+  for (TsConditionalFormat& f : ASheet.ConditionalFormats.Items())
+    for (TsCFRule& r : f.Rules) r.KeepAsRead();
 }
 
 }  // namespace tabulon

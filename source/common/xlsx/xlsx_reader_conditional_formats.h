@@ -1,8 +1,8 @@
 // Reading conditional formats: the differential formats ("dxfs") of the
 // styles part, and a sheet's "conditionalFormatting" elements with the
 // extended forms of its extension list (data bar details, rules only the
-// extension holds). The rules become the sheet's model objects; the
-// elements themselves are written back as the file had them.
+// extension holds). The rules become the sheet's model objects, written
+// from the model (xlsx_writer_conditional_formats.h).
 #pragma once
 
 #include "xlsx/xlsx_read_context.h"

@@ -337,14 +337,16 @@ class TSheetDataReader {
       auto ev = FParser.Next();
       if (ev == TsXmlPullParser::xeEndElement && FParser.Depth() == depth - 1) return;
       if (ev != TsXmlPullParser::xeStartElement) continue;
-      if (FParser.LocalName() != "AlternateContent" || FCompatDepth >= 8) {
+      if (FParser.LocalName() != "AlternateContent" || FCompatDepth >= 8 ||
+          !IsCompatibility("AlternateContent")) {
         AOnElement(FParser.LocalName());
         continue;
       }
       ++FCompatDepth;
       bool taken = false;
       Children([&](std::string_view ALocal) {
-        if (!taken && ((ALocal == "Choice" && ChoiceIsUnderstood()) || ALocal == "Fallback")) {
+        if (!taken && ((ALocal == "Choice" && IsCompatibility("Choice") && ChoiceIsUnderstood()) ||
+                       (ALocal == "Fallback" && IsCompatibility("Fallback")))) {
           taken = true;
           Children(AOnElement);
         } else {
@@ -353,6 +355,13 @@ class TSheetDataReader {
       });
       --FCompatDepth;
     }
+  }
+
+  // The current element is the markup-compatibility element ALocal.
+  bool IsCompatibility(std::string_view ALocal) const {
+    return IsCompatibilityElement(FParser.Name(), ALocal, [this](std::string_view APrefix) {
+      return FParser.NamespaceOf(APrefix);
+    });
   }
 
   bool ChoiceIsUnderstood() const {

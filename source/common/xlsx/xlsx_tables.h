@@ -10,6 +10,7 @@
 
 #include "core/core_types.h"
 #include "core/format_settings.h"
+#include "model/conditional_formats.h"
 
 namespace tabulon {
 
@@ -48,6 +49,26 @@ inline constexpr const char* LINE_STYLE_NAMES[] = {
     "hair",        "mediumDashed", "dashDot", "mediumDashDot", "dashDotDot", "mediumDashDotDot",
     "slantDashDot"};
 static_assert(sizeof(LINE_STYLE_NAMES) / sizeof(LINE_STYLE_NAMES[0]) == lsSlantDashDot + 1);
+
+// Conditional formats: rule "type" names indexed by TsCFRuleType, "operator"
+// names by TsCFOperator ("" for none) and threshold "type" names by
+// TsCFValueKind.
+inline constexpr const char* CF_RULE_TYPE_NAMES[] = {
+    "cellIs",         "expression",        "colorScale",
+    "dataBar",        "iconSet",           "top10",
+    "aboveAverage",   "duplicateValues",   "uniqueValues",
+    "containsText",   "notContainsText",   "beginsWith",
+    "endsWith",       "containsBlanks",    "notContainsBlanks",
+    "containsErrors", "notContainsErrors", "timePeriod"};
+static_assert(sizeof(CF_RULE_TYPE_NAMES) / sizeof(CF_RULE_TYPE_NAMES[0]) == cfrTimePeriod + 1);
+inline constexpr const char* CF_OPERATOR_NAMES[] = {
+    "",          "lessThan",           "lessThanOrEqual", "equal",
+    "notEqual",  "greaterThanOrEqual", "greaterThan",     "between",
+    "notBetween"};
+static_assert(sizeof(CF_OPERATOR_NAMES) / sizeof(CF_OPERATOR_NAMES[0]) == cfoNotBetween + 1);
+inline constexpr const char* CF_VALUE_KIND_NAMES[] = {
+    "num", "percent", "min", "max", "formula", "percentile", "autoMin", "autoMax"};
+static_assert(sizeof(CF_VALUE_KIND_NAMES) / sizeof(CF_VALUE_KIND_NAMES[0]) == cfvAutoMax + 1);
 
 // The line style of a border "style" value; false for "" and "none" (no
 // line). Other unknown names give lsThin.

@@ -71,6 +71,7 @@ void TsSpreadOOXMLWriter::Package(TsXlsxPackageWriter& APackage, bool AMacroEnab
   FVmlDrawingCounter = 1;
   ListAllFills();
   ListAllBorders();
+  FConditionalFormats.Begin(kept.StylesElements(), &kept.ColorSources());
   const int sheetCount = wb.GetWorksheetCount();
 
   // The kept parts written again: those the written parts still reach.

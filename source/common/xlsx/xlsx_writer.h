@@ -7,6 +7,7 @@
 //   xlsx_writer_shared_strings.cpp shared strings with rich text
 //   xlsx_writer_sheet.cpp         sheet part: views, columns, rows, cells
 //   xlsx_writer_sheet_extras.cpp  protection, merges, links, page setup
+//   xlsx_writer_conditional_formats.cpp conditional formats, their dxfs
 //   xlsx_writer_comments.cpp      comments and their note shapes
 #pragma once
 
@@ -22,6 +23,7 @@
 #include "model/spread_reader_writer.h"
 #include "xlsx/xlsx_kept.h"
 #include "xlsx/xlsx_tables.h"
+#include "xlsx/xlsx_writer_conditional_formats.h"
 #include "xlsx/xlsx_writer_shared_strings.h"
 
 namespace tabulon {
@@ -146,6 +148,8 @@ class TsSpreadOOXMLWriter : public TsCustomSpreadWriter {
   // Texts handed out in virtual mode, kept until the shared strings are
   // written.
   std::deque<std::string> FVirtualTexts;
+  // Differential formats the sheets' conditional formats added.
+  TsCFWriteState FConditionalFormats;
 };
 
 }  // namespace tabulon

@@ -11,6 +11,7 @@
 #include "utils/cell_references.h"
 #include "utils/units.h"
 #include "xlsx/xlsx_kept.h"
+#include "xlsx/xlsx_kept_moves.h"
 #include "xlsx/xlsx_tables.h"
 #include "xlsx/xlsx_writer.h"
 #include "xlsx/xlsx_writer_package.h"
@@ -283,6 +284,19 @@ void TsSpreadOOXMLWriter::WriteSheetExtras(TsWorksheet& ASheet, TsXmlWriter& AXm
   }
   kept.Before("mergeCells");
   WriteMergedCells(ASheet, AXml);
+  kept.Before("conditionalFormatting");
+  WriteConditionalFormats(ASheet, AXml, FConditionalFormats);
+  kept.Before("dataValidations");
+  // Data validations are kept as read; rows and columns inserted or deleted
+  // since move them.
+  const std::vector<TsLineMove>* moves =
+      ARels.Kept && !ARels.Kept->LineMoves.empty() ? &ARels.Kept->LineMoves : nullptr;
+  if (moves && ARels.KeptWriter)
+    for (const TsKeptElement& e : ARels.Kept->Elements.Elements)
+      if (e.Name == "dataValidations") {
+        ARels.KeptWriter->Skip("dataValidations");
+        AXml.Raw(RemapRelIds(MoveKeptRanges(ASheet, e.Xml, *moves), ARels.KeptIds));
+      }
   kept.Before("hyperlinks");
 
   if (!ASheet.Hyperlinks.Empty()) {
@@ -321,6 +335,9 @@ void TsSpreadOOXMLWriter::WriteSheetExtras(TsWorksheet& ASheet, TsXmlWriter& AXm
     if (ARels.KeptWriter) ARels.KeptWriter->Skip("legacyDrawing");
     AXml.EmptyElement("legacyDrawing").Attr("r:id", "rId1");
   }
+  kept.Before("extLst");
+  WriteSheetExtensionList(ASheet, kept.Original("extLst"), AXml, FConditionalFormats, kept.Ids,
+                          moves);
 }
 
 std::string TsSpreadOOXMLWriter::WriteSheetRels(const TSheetRels& ARels) {

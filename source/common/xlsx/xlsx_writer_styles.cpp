@@ -5,11 +5,14 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <pugixml.hpp>
 #include <utility>
 #include <vector>
 
 #include "model/workbook.h"
 #include "numfmt/number_format_types.h"
+#include "utils/number_text.h"
 #include "utils/string_utils.h"
 #include "xlsx/xlsx_tables.h"
 #include "xlsx/xlsx_writer.h"
@@ -96,6 +99,24 @@ void WriteFill(TsXmlWriter& AXml, const TsCellFormat& AFormat, const TsColorSour
   WriteColorElement(AXml, "fgColor", p.FgColor, ASources);
   WriteColorElement(AXml, "bgColor", p.BgColor, ASources);
   AXml.EndElement("patternFill").EndElement("fill");
+}
+
+// The custom number formats of the file's "numFmts" (id, code), ids in the
+// range a file uses.
+std::vector<std::pair<size_t, std::string>> FileNumFormats(const std::string* AOriginal) {
+  std::vector<std::pair<size_t, std::string>> out;
+  pugi::xml_document doc;
+  if (!AOriginal || !doc.load_buffer(AOriginal->data(), AOriginal->size())) return out;
+  constexpr int64_t kMaxId = 4096;
+  for (pugi::xml_node n = doc.document_element().first_child(); n; n = n.next_sibling()) {
+    if (std::strcmp(LocalNameOf(n.name()), "numFmt") != 0) continue;
+    int64_t id = 0;
+    const std::string code = n.attribute("formatCode").value();
+    if (TryStrToInt64(n.attribute("numFmtId").value(), id) && id > 0 && id < kMaxId &&
+        !code.empty())
+      out.emplace_back(static_cast<size_t>(id), code);
+  }
+  return out;
 }
 
 // A tint as producers write it: the shortest text that reads back to the
@@ -252,9 +273,17 @@ std::string TsSpreadOOXMLWriter::WriteStyles() {
   TsXmlWriter xml;
   const TsCellFormatList& list = FWorkbook->GetCellFormatList();
 
-  // Number formats: every code of a cell format that is no built-in one
-  // gets the next free id from 164 on.
+  // Number formats: the file's own keep their ids, since what the writer
+  // carries through unread refers to them by id (the named cell styles,
+  // pivot tables); every other code of a cell format that is no built-in
+  // one gets the next free id.
+  const TsKeptElements& kept = FWorkbook->GetKeptPackage().StylesElements();
   const size_t builtinEnd = FNumFormatList.size();
+  for (const auto& [id, code] : FileNumFormats(kept.FindOriginal("numFmts"))) {
+    if (id < builtinEnd) continue;
+    if (FNumFormatList.size() <= id) FNumFormatList.resize(id + 1);
+    FNumFormatList[id] = code;
+  }
   for (int i = 0; i < list.Count(); ++i) {
     const TsCellFormat* f = list.Items(i);
     if (f == nullptr || !f->UsedFormattingFields.Contains(uffNumberFormat)) continue;
@@ -270,7 +299,6 @@ std::string TsSpreadOOXMLWriter::WriteStyles() {
   // What the file's styles held beyond the model: named cell styles,
   // differential formats of conditional formats and tables, table styles,
   // the palette, extensions.
-  const TsKeptElements& kept = FWorkbook->GetKeptPackage().StylesElements();
   auto keptHas = [&](const char* AName) {
     for (const TsKeptElement& e : kept.Elements)
       if (e.Name == AName) return true;
@@ -281,13 +309,16 @@ std::string TsSpreadOOXMLWriter::WriteStyles() {
   xml.Declaration().StartElement("styleSheet");
   WriteRootNamespaces(xml, &kept, {kRootNsMain});
   keptOut.Before("numFmts");
-  if (FNumFormatList.size() > builtinEnd) {
-    xml.StartElement("numFmts").Attr("count",
-                                     static_cast<int64_t>(FNumFormatList.size() - builtinEnd));
+  int64_t numFmtCount = 0;
+  for (size_t id = builtinEnd; id < FNumFormatList.size(); ++id)
+    if (!FNumFormatList[id].empty()) ++numFmtCount;
+  if (numFmtCount > 0) {
+    xml.StartElement("numFmts").Attr("count", numFmtCount);
     for (size_t id = builtinEnd; id < FNumFormatList.size(); ++id)
-      xml.EmptyElement("numFmt")
-          .Attr("numFmtId", static_cast<int64_t>(id))
-          .Attr("formatCode", FNumFormatList[id]);
+      if (!FNumFormatList[id].empty())
+        xml.EmptyElement("numFmt")
+            .Attr("numFmtId", static_cast<int64_t>(id))
+            .Attr("formatCode", FNumFormatList[id]);
     xml.EndElement("numFmts");
   }
 
@@ -412,7 +443,12 @@ std::string TsSpreadOOXMLWriter::WriteStyles() {
         .Attr("builtinId", "0")
         .EndElement("cellStyles");
   keptOut.Before("dxfs");
-  if (!keptHas("dxfs")) xml.EmptyElement("dxfs").Attr("count", "0");
+  if (const std::string dxfs = FConditionalFormats.DxfsXml(); !dxfs.empty()) {
+    keptOut.Skip("dxfs");
+    xml.Raw(dxfs);
+  } else if (!keptHas("dxfs")) {
+    xml.EmptyElement("dxfs").Attr("count", "0");
+  }
   keptOut.Before("tableStyles");
   if (!keptHas("tableStyles"))
     xml.EmptyElement("tableStyles")

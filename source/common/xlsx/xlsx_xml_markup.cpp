@@ -36,12 +36,8 @@ std::string_view NamespaceOf(pugi::xml_node ANode, std::string_view APrefix) {
 }
 
 bool IsCompatibilityElement(pugi::xml_node ANode, std::string_view ALocal) {
-  const std::string_view name = ANode.name();
-  if (LocalOf(name) != ALocal) return false;
-  const std::string_view prefix = PrefixOf(name);
-  const std::string_view ns = NamespaceOf(ANode, prefix);
-  // Undeclared, the usual prefix still says what is meant.
-  return ns.empty() ? prefix == "mc" : ns == kNsMarkupCompatibility;
+  return tabulon::IsCompatibilityElement(
+      ANode.name(), ALocal, [&](std::string_view APrefix) { return NamespaceOf(ANode, APrefix); });
 }
 
 bool ChoiceIsUnderstood(pugi::xml_node AChoice) {
@@ -100,6 +96,15 @@ bool RequiresAreUnderstood(std::string_view ARequires,
     ARequires = space == std::string_view::npos ? std::string_view() : ARequires.substr(space + 1);
   }
   return any;
+}
+
+bool IsCompatibilityElement(std::string_view AName, std::string_view ALocal,
+                            const std::function<std::string_view(std::string_view)>& ANamespaceOf) {
+  if (LocalOf(AName) != ALocal) return false;
+  const std::string_view prefix = PrefixOf(AName);
+  const std::string_view ns = ANamespaceOf(prefix);
+  // Undeclared, the usual prefix still says what is meant.
+  return ns.empty() ? prefix == "mc" : ns == kNsMarkupCompatibility;
 }
 
 void ResolveAlternateContent(pugi::xml_node ARoot) {

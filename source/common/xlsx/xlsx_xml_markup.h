@@ -30,6 +30,13 @@ bool IsUnderstoodNamespace(std::string_view AURI);
 bool RequiresAreUnderstood(std::string_view ARequires,
                            const std::function<std::string_view(std::string_view)>& ANamespaceOf);
 
+// True when the element named AName (as written, prefix and all) is the
+// markup-compatibility element ALocal ("AlternateContent", "Choice",
+// "Fallback"): its prefix stands for the markup-compatibility namespace or,
+// declared nowhere, is the usual "mc".
+bool IsCompatibilityElement(std::string_view AName, std::string_view ALocal,
+                            const std::function<std::string_view(std::string_view)>& ANamespaceOf);
+
 // Replaces every mc:AlternateContent below ARoot by the content of its
 // first mc:Choice whose Requires prefixes all name understood namespaces,
 // else by the content of its mc:Fallback, else by that of its first
