@@ -216,17 +216,27 @@ class TsFormulaGrammar {
   }
 
   // References separated by blanks: their intersection, binding tighter
-  // than any other operator. "#REF!" stands for a reference that is gone
-  // (printed so for a sheet that does not exist) and intersects as well.
+  // than any other operator; a bracketed reference intersects too (not
+  // after a bare word). "#REF!"
+  // stands for a reference that is gone (printed so for a sheet that does
+  // not exist) and intersects as well.
   int32_t ParseIntersection() {
     int32_t left = ParseRangeOperator();
-    while (Sc.SpaceBefore && (Cur() == ttSpreadsheetAddress || Cur() == ttTableRef ||
-                              Cur() == ttIdentifier || Cur() == ttExternalRef ||
-                              (Cur() == ttError && ErrorValueFromStr(Sc.Token) == errIllegalRef))) {
+    while (Sc.SpaceBefore &&
+           (Cur() == ttSpreadsheetAddress || Cur() == ttTableRef || Cur() == ttIdentifier ||
+            Cur() == ttExternalRef || (Cur() == ttLeft && !IsWordNode(left)) ||
+            (Cur() == ttError && ErrorValueFromStr(Sc.Token) == errIllegalRef))) {
       int32_t right = ParseRangeOperator();
       left = AddBinary(enkIntersect, left, right);
     }
     return left;
+  }
+
+  // A reference or name: before " (" it reads as a function's name with a
+  // blank ("LOG10 (100)"), which is refused rather than intersected.
+  bool IsWordNode(int32_t ANode) const {
+    const TsExprNodeKind kind = S.Nodes[static_cast<size_t>(ANode)].Kind;
+    return kind == enkCell || kind == enkRange || kind == enkName || kind == enkLocal;
   }
 
   // "B1:INDEX(A:A,5)", "OFFSET(A1,1,1):B5": the range spanned by computed
