@@ -32,6 +32,7 @@ struct TsCanvasFont {
   TsFontStyles Style;
   TsColor Color = scBlack;
   int Orientation = 0;
+  TsUnderlineStyle Underline = usSingle;  // with fssUnderline
   bool operator==(const TsCanvasFont&) const = default;
 };
 

@@ -210,8 +210,19 @@ bool CellOverflowColumns(int32_t ACol, int ATextWidth, TsHorAlignment AAlign, in
                          int32_t AMaxCol, const std::function<int(int32_t)>& AColWidth,
                          const std::function<bool(int32_t)>& AIsEmpty, int32_t& AFirstCol,
                          int32_t& ALastCol) {
-  AFirstCol = ALastCol = ACol;
-  const int own = AColWidth(ACol);
+  return CellOverflowColumns(ACol, ACol, ATextWidth, AAlign, AMinCol, AMaxCol, AColWidth, AIsEmpty,
+                             AFirstCol, ALastCol);
+}
+
+bool CellOverflowColumns(int32_t ACol1, int32_t ACol2, int ATextWidth, TsHorAlignment AAlign,
+                         int32_t AMinCol, int32_t AMaxCol,
+                         const std::function<int(int32_t)>& AColWidth,
+                         const std::function<bool(int32_t)>& AIsEmpty, int32_t& AFirstCol,
+                         int32_t& ALastCol) {
+  AFirstCol = ACol1;
+  ALastCol = ACol2;
+  int own = 0;
+  for (int32_t c = ACol1; c <= ACol2; ++c) own += AColWidth(c);
   auto growRight = [&](int& width, int target) {
     while (width < target && ALastCol < AMaxCol) {
       if (!AIsEmpty(ALastCol + 1)) break;
@@ -239,7 +250,7 @@ bool CellOverflowColumns(int32_t ACol, int ATextWidth, TsHorAlignment AAlign, in
     int width = own;
     growRight(width, ATextWidth);
   }
-  return AFirstCol != ACol || ALastCol != ACol;
+  return AFirstCol != ACol1 || ALastCol != ACol2;
 }
 
 // ---- Fills and selection ---------------------------------------------------------
@@ -370,9 +381,8 @@ TsPainterAlignment PainterAlignment(TsHorAlignment AAlign, bool AWrap) {
     case haFill:
       return {haLeft, false, true};
     case haJustify:
-      return {haLeft, true, false};
     case haDistributed:
-      return {haCenter, true, false};
+      return {AAlign, true, false};
     case haCenterContinuous:
       return {haCenter, AWrap, false};
     default:

@@ -79,10 +79,18 @@ bool CellOverflowColumns(int32_t ACol, int ATextWidth, TsHorAlignment AAlign, in
                          int32_t AMaxCol, const std::function<int(int32_t)>& AColWidth,
                          const std::function<bool(int32_t)>& AIsEmpty, int32_t& AFirstCol,
                          int32_t& ALastCol);
+// The same for a text that already covers columns ACol1..ACol2 (centred
+// across them): false when it needs no more.
+bool CellOverflowColumns(int32_t ACol1, int32_t ACol2, int ATextWidth, TsHorAlignment AAlign,
+                         int32_t AMinCol, int32_t AMaxCol,
+                         const std::function<int(int32_t)>& AColWidth,
+                         const std::function<bool(int32_t)>& AIsEmpty, int32_t& AFirstCol,
+                         int32_t& ALastCol);
 
 // How the text painter shows the alignments it has no member for: fill
-// repeats the text from the left, justify wraps from the left, distributed
-// and centerContinuous centre (the latter within its cell).
+// repeats the text from the left, justify and distributed wrap (the painter
+// spreads their lines), centerContinuous centres (the grid gives it the
+// cells it spans).
 struct TsPainterAlignment {
   TsHorAlignment Hor = haLeft;
   bool Wrap = false;

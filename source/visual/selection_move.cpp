@@ -1,9 +1,11 @@
 #include "selection_move.h"
 
 #include <algorithm>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
+#include "model/formula_engine.h"
 #include "model/worksheet.h"
 
 namespace tabulon {
@@ -134,12 +136,23 @@ bool MoveSelectedCells(TsWorksheet& ASheet, const TsCellRangeArray& ARanges, int
     if (a.Row != b.Row) return (int64_t{a.Row} - b.Row) * rowDir < 0;
     return (int64_t{a.Col} - b.Col) * colDir < 0;
   });
+  // A moved formula keeps pointing where it pointed, except at the cells
+  // that move with it (a copied one moves its relative references).
+  TsFormulaEngine* engine = GetFormulaEngine();
   for (const TsCellCoord& pos : order) {
     TCell* source = ASheet.FindCell(pos.Row, pos.Col);
     const int64_t row = pos.Row + ADRow, col = pos.Col + ADCol;
-    if (source != nullptr && InSheet(row, col))
-      ASheet.CopyCell(source,
-                      ASheet.GetCell(static_cast<uint32_t>(row), static_cast<uint32_t>(col)));
+    if (source != nullptr && InSheet(row, col)) {
+      const std::string formula =
+          !ACopy && HasFormula(source) ? ASheet.ReadFormula(source) : std::string();
+      TCell* target = ASheet.GetCell(static_cast<uint32_t>(row), static_cast<uint32_t>(col));
+      ASheet.CopyCell(source, target);
+      if (!formula.empty() && engine != nullptr) {
+        ASheet.WriteFormula(target, formula);
+        if (TsFormula* f = ASheet.Formulas.FindFormula(target))
+          engine->MoveFormulaWithCells(ASheet, *f, sourceRanges, ADRow, ADCol);
+      }
+    }
     // A later source that lands here creates the cell again.
     if (!ACopy) ASheet.DeleteCell(ASheet.FindCell(pos.Row, pos.Col));
   }

@@ -285,4 +285,20 @@ void DeleteRowsOrCols(TsWorksheet& ASheet, bool AIsRow, uint32_t AIndex, uint32_
     ASheet.DeleteCols(AIndex, ACount);
 }
 
+TsCellRange WithMergedRanges(const TsWorksheet& ASheet, TsCellRange ARange) {
+  for (bool grown = true; grown;) {
+    grown = false;
+    for (const TsCellRange* m : ASheet.MergedCells.GetEnumerator()) {
+      if (!RangesIntersect(*m, ARange)) continue;
+      const TsCellRange before = ARange;
+      ARange.Row1 = std::min(ARange.Row1, m->Row1);
+      ARange.Col1 = std::min(ARange.Col1, m->Col1);
+      ARange.Row2 = std::max(ARange.Row2, m->Row2);
+      ARange.Col2 = std::max(ARange.Col2, m->Col2);
+      grown = grown || !(before == ARange);
+    }
+  }
+  return ARange;
+}
+
 }  // namespace tabulon

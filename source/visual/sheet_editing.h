@@ -79,5 +79,8 @@ void SortRange(TsWorksheet& ASheet, const TsCellRange& ARange, bool ADescending)
 // AIndex on, through the worksheet's operations (which move every reference).
 void InsertRowsOrCols(TsWorksheet& ASheet, bool AIsRow, uint32_t AIndex, uint32_t ACount);
 void DeleteRowsOrCols(TsWorksheet& ASheet, bool AIsRow, uint32_t AIndex, uint32_t ACount);
+// ARange grown until it holds every merged range it touches, as selecting a
+// merged cell selects all of it.
+TsCellRange WithMergedRanges(const TsWorksheet& ASheet, TsCellRange ARange);
 
 }  // namespace tabulon

@@ -36,6 +36,7 @@ TsCanvasFont Convert_sFont_to_Font(const TsFont& AFont) {
   f.Size = static_cast<double>(Round(AFont.Size));
   f.Style = AFont.Style;
   f.Color = AFont.Color & scRGBMask;
+  f.Underline = AFont.Underline;
   return f;
 }
 
@@ -256,6 +257,7 @@ void TsTextPainter::ScanLine(int& ANumSpaces, int& AWidth, int& AHeight) {
           RestoreFont(wordFont);
           lineHeight = wordHeight;
           lineWidth = savedWidth;
+          spaces = savedSpaces;  // the spaces before the word end the line
           pendingText.clear();
           pendingWidth = 0;
         } else if (UTF8Length(pendingText) == 1) {
@@ -301,9 +303,21 @@ void TsTextPainter::Draw(TsColor AOverrideTextColor) {
   }
 }
 
+bool TsTextPainter::EndsParagraph(size_t ALine) const {
+  const size_t end = LineEnd(ALine);
+  return ALine + 1 >= FLines.size() ||
+         (end > 0 && (FText[end - 1] == '\n' || FText[end - 1] == '\r'));
+}
+
 void TsTextPainter::DrawHor(TsColor AColor) {
+  const int n = static_cast<int>(FLines.size());
   int y = FRect.Top;
-  if (FVertAlignment == vaCenter)
+  // Lines spread over the height: the free room shared by the gaps between
+  // them (a single line of distributed text is centred).
+  int room = 0;
+  if ((FVertAlignment == vaJustify || FVertAlignment == vaDistributed) && n > 1)
+    room = std::max(0, FRect.Height() - FTotalHeight);
+  if (FVertAlignment == vaCenter || (FVertAlignment == vaDistributed && n == 1))
     y = Div2(FRect.Top + FRect.Bottom - FTotalHeight);
   else if (FVertAlignment == vaBottom)
     y = FRect.Bottom - FTotalHeight;
@@ -312,8 +326,20 @@ void TsTextPainter::DrawHor(TsColor AColor) {
   for (size_t i = 0; i < FLines.size(); ++i) {
     const TsLineInfo& line = FLines[i];
     const int w = line.Width;
+    // Justified lines, all but a paragraph's last, and distributed lines
+    // reach from edge to edge, the free room shared by their spaces; a
+    // distributed line of one word is centred.
+    TsHorAlignment align = FHorAlignment;
+    int extra = 0;
+    if (align == haJustify) {
+      if (!EndsParagraph(i) && line.NumSpaces > 0) extra = FRect.Width() - w;
+      align = FRightToLeft ? haRight : haLeft;
+    } else if (align == haDistributed) {
+      if (line.NumSpaces > 0) extra = FRect.Width() - w;
+      align = line.NumSpaces > 0 ? (FRightToLeft ? haRight : haLeft) : haCenter;
+    }
     int x;
-    switch (FHorAlignment) {
+    switch (align) {
       case haCenter:
         x = FRightToLeft ? Div2(FRect.Left + FRect.Right + w) : Div2(FRect.Left + FRect.Right - w);
         break;
@@ -324,8 +350,12 @@ void TsTextPainter::DrawHor(TsColor AColor) {
         x = FRightToLeft ? FRect.Left + w : FRect.Left;
     }
     int yy = y;
-    DrawLine(LineEnd(i), x, yy, line.Height, AColor);
+    DrawLine(LineEnd(i), x, yy, line.Height, AColor, std::max(0, extra), line.NumSpaces);
     y += line.Height;
+    if (room > 0) {
+      const int k = static_cast<int>(i);
+      y += room * (k + 1) / (n - 1) - room * k / (n - 1);
+    }
   }
 }
 
@@ -408,15 +438,28 @@ void TsTextPainter::ApplyOverrideColor(TsColor AColor) {
   FCanvas.SetFont(f);
 }
 
-void TsTextPainter::DrawLine(size_t AEnd, int& X, int& Y, int ALineHeight, TsColor AColor) {
+void TsTextPainter::DrawLine(size_t AEnd, int& X, int& Y, int ALineHeight, TsColor AColor,
+                             int AExtra, int ASpaces) {
   std::string piece;
   ApplyOverrideColor(AColor);
+  int space = 0;
   while (FPtr < AEnd && Cur() != '\0') {
     if (RunBeginsHere()) {
       DrawText(X, Y, piece, ALineHeight);
       piece.clear();
       UpdateFont();
       ApplyOverrideColor(AColor);
+    }
+    // A widened space: the text so far, the space, then the added room.
+    if (AExtra > 0 && space < ASpaces && Cur() == ' ') {
+      piece += ' ';
+      NextChar(1);
+      DrawText(X, Y, piece, ALineHeight);
+      piece.clear();
+      const int add = AExtra * (space + 1) / ASpaces - AExtra * space / ASpaces;
+      X += FRightToLeft ? -add : add;
+      ++space;
+      continue;
     }
     const char c = Cur();
     if (c == '\n' || c == '\r') {

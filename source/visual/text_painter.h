@@ -1,7 +1,8 @@
 // Measures and draws the text of one cell inside a rectangle: plain or rich
 // text (runs of workbook fonts), word wrap, four rotations (horizontal, 90
 // degrees either way, stacked), superscript and subscript runs, both writing
-// directions and a zoom factor. Everything goes through a TsCanvas, so the
+// directions, a zoom factor, and horizontal text justified or distributed
+// over the width and the height. Everything goes through a TsCanvas, so the
 // rules are tested without a screen.
 #pragma once
 
@@ -81,7 +82,12 @@ class TsTextPainter {
   void DrawHor(TsColor AColor);
   void DrawVert(TsColor AColor, bool AClockwise);
   void DrawStacked(TsColor AColor);
-  void DrawLine(size_t AEnd, int& X, int& Y, int ALineHeight, TsColor AColor);
+  // AExtra pixels shared by the line's first ASpaces spaces (justified and
+  // distributed lines).
+  void DrawLine(size_t AEnd, int& X, int& Y, int ALineHeight, TsColor AColor, int AExtra = 0,
+                int ASpaces = 0);
+  // The line is the last of the text or ends with a line break.
+  bool EndsParagraph(size_t ALine) const;
   void DrawText(int& X, int& Y, const std::string& S, int ALineHeight);
   void GetTextPt(int X, int Y, int AHeight, int& PX, int& PY) const;
   void ApplyOverrideColor(TsColor AColor);

@@ -186,6 +186,20 @@ TEST(CellPainting, OverflowColumns) {
   }
 }
 
+TEST(CellPainting, OverflowColumnsOfATextAcrossCells) {
+  // A text centred across columns 3 and 4 (100 pixels) that needs 200 takes
+  // one more column on each side; one that fits takes none.
+  auto width = [](int32_t) { return 50; };
+  auto empty = [](int32_t) { return true; };
+  int32_t first = -1, last = -1;
+  EXPECT_TRUE(CellOverflowColumns(3, 4, 200, haCenter, 1, 9, width, empty, first, last));
+  EXPECT_EQ(first, 2);
+  EXPECT_EQ(last, 5);
+  EXPECT_FALSE(CellOverflowColumns(3, 4, 90, haCenter, 1, 9, width, empty, first, last));
+  EXPECT_EQ(first, 3);
+  EXPECT_EQ(last, 4);
+}
+
 TEST(CellPainting, PatternTilesAndSelectionTint) {
   const TsPatternTile solid = FillPatternTile(fsSolidFill, 1, 0);
   EXPECT_EQ(solid[2][5], 1u);

@@ -104,8 +104,8 @@ TEST_F(SelectionMoveMerged, MergedRangesTravelWithTheirCells) {
   };
   // B2:C3 merged, holding "m"; the selection is A2:C3.
   const std::vector<Case> cases = {
-      {false, 3, 0, {R(4, 1, 5, 2)}},             // moved down, away from itself
-      {false, 0, 1, {R(1, 2, 2, 3)}},             // moved onto part of itself
+      {false, 3, 0, {R(4, 1, 5, 2)}},                // moved down, away from itself
+      {false, 0, 1, {R(1, 2, 2, 3)}},                // moved onto part of itself
       {true, 3, 0, {R(1, 1, 2, 2), R(4, 1, 5, 2)}},  // copied: both merged
   };
   int n = 0;
@@ -164,6 +164,23 @@ TEST_F(SelectionMoveMerged, ProtectionStillChecksTheWholeCarriedRange) {
   EXPECT_FALSE(MoveSelectedCells(*Sheet, {R(0, 0, 0, 0)}, 3, 0, true));
   EXPECT_EQ(Merges(), std::vector<TsCellRange>{R(0, 0, 0, 1)});
   EXPECT_EQ(Sheet->FindCell(3, 0), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SelectionMove, AMovedFormulaKeepsItsReferencesExceptToCellsThatMovedWithIt) {
+  Sheet->WriteNumber(0, 0, 5);           // A1
+  Sheet->WriteNumber(1, 1, 7);           // B2
+  Sheet->WriteFormula(1, 2, "A1+B2*2");  // C2: A1 stays behind, B2 moves along
+  ASSERT_TRUE(MoveSelectedCells(*Sheet, {TsCellRange{1, 1, 1, 2}}, 3, 1, false));  // B2:C2
+  EXPECT_EQ(Sheet->ReadFormula(Sheet->FindCell(4, 3)), "A1+C5*2");
+  Sheet->CalcFormulas();
+  EXPECT_EQ(Sheet->ReadAsText(4, 3), "19");
+  // A copy moves every relative reference, as before.
+  ASSERT_TRUE(MoveSelectedCells(*Sheet, {TsCellRange{4, 3, 4, 3}}, 1, 0, true));
+  EXPECT_EQ(Sheet->ReadFormula(Sheet->FindCell(5, 3)), "A2+C6*2");
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMenu>
 #include <QMimeData>
 #include <QSettings>
 #include <QStatusBar>
@@ -248,6 +250,12 @@ TEST_F(WindowTest, ShiftedCellsTakeTheReferencesToThemAlong) {
   ASSERT_FALSE(Answers.Errors.empty());
   EXPECT_NE(Answers.Errors.back().find("merged"), std::string::npos) << Answers.Errors.back();
   EXPECT_EQ(Text(0, 1), "10");
+  // With the merged cell itself selected, its whole width moves.
+  Window->Grid()->SelectSheetRange(TsCellRange{5, 0, 5, 0});
+  const size_t errors = Answers.Errors.size();
+  Trigger("Insert Cells, Shift Down");
+  EXPECT_EQ(Answers.Errors.size(), errors);
+  EXPECT_NE(Sheet()->MergedCells.FindRangeWithCell(6, 1), nullptr);
 }
 
 TEST_F(WindowTest, TypingKeepsTheRowHeightAndOnlyMoreLinesGrowIt) {
@@ -262,6 +270,47 @@ TEST_F(WindowTest, TypingKeepsTheRowHeightAndOnlyMoreLinesGrowIt) {
   Trigger("Wrap Text");
   TypeIntoGrid("one two three four five six seven");
   EXPECT_GT(grid->RowHeight(2), height);
+}
+
+TEST_F(WindowTest, ARowWithoutHeightIsFittedToItsWrappedTextOnOpening) {
+  TsWorkbook book;
+  TsWorksheet* sheet = book.AddWorksheet("Wrapped");
+  sheet->WriteText(0, 0, "Wrapped text in a narrow cell");
+  TsCellFormat f = sheet->ReadCellFormat(sheet->FindCell(0, 0));
+  f.UsedFormattingFields += uffWordWrap;
+  sheet->WriteCellFormat(sheet->FindCell(0, 0), f);
+  sheet->WriteText(1, 0, "one line");
+  const std::string file = Dir.filePath("wrapped.xlsx").toStdString();
+  book.WriteToFile(file, sfOOXML, true);
+  ASSERT_TRUE(Window->OpenFile(file));
+  TsDrawGrid* grid = Window->Grid();
+  EXPECT_GT(grid->RowHeight(1), 2 * grid->RowHeight(2));
+  EXPECT_FALSE(Window->Source().Modified());
+}
+
+TEST_F(WindowTest, TheContextMenuOffersTheCellCommandsAndATitleSelectsItsLine) {
+  TsDrawGrid* grid = Window->Grid();
+  const QPoint title = grid->CellRect(0, 3).center();  // the title of row 3
+  QContextMenuEvent event(QContextMenuEvent::Mouse, title, grid->viewport()->mapToGlobal(title));
+  QCoreApplication::sendEvent(grid->viewport(), &event);
+  ASSERT_EQ(Sheet()->GetSelection().size(), 1u);
+  EXPECT_EQ(Sheet()->GetSelection()[0], (TsCellRange{2, 0, 2, MAX_SHEET_COL_COUNT - 1}));
+  auto* menu = grid->findChild<QMenu*>("GridContextMenu");
+  ASSERT_NE(menu, nullptr);
+  QStringList texts;
+  for (QAction* a : menu->actions()) texts << a->text();
+  EXPECT_TRUE(texts.contains("Insert")) << texts.join(",").toStdString();
+  EXPECT_TRUE(texts.contains("Clear Contents"));
+  // Its commands are the menu bar's: deleting the row from here is one undo step.
+  QAction* clear = nullptr;
+  for (QAction* a : menu->actions())
+    if (a->objectName() == "ClearContents") clear = a;
+  ASSERT_NE(clear, nullptr);
+  clear->trigger();
+  EXPECT_EQ(Text(2, 1), "");
+  menu->close();
+  Trigger("Undo");
+  EXPECT_EQ(Text(2, 1), "30");
 }
 
 TEST_F(WindowTest, FreezePanesAtTheActiveCellAndBack) {
@@ -517,6 +566,11 @@ TEST_F(WindowTest, CopyPasteAndFindReplace) {
   Window->FindNext();
   EXPECT_EQ(Sheet()->ActiveCellRow, 0u);
   EXPECT_EQ(Sheet()->ActiveCellCol, 0u);
+  // Escape in the bar closes it and gives the keys back to the grid.
+  Window->FindEdit()->setFocus();
+  QTest::keyClick(Window->FindEdit(), Qt::Key_Escape);
+  EXPECT_FALSE(Window->FindBar()->isVisible());
+  EXPECT_TRUE(Window->Grid()->hasFocus());
 }
 
 TEST_F(WindowTest, SaveReopenAndTheUnsavedChangesPrompt) {

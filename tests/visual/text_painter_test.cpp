@@ -142,6 +142,54 @@ TEST_F(TextPainterTest, VerticalAlignment) {
   }
 }
 
+TEST_F(TextPainterTest, JustifiedAndDistributedLinesShareTheRoomAmongTheirSpaces) {
+  // 7 pixels a character: "ab cd ef" (56 px) fills the 70 pixels with 7
+  // more at each space; the paragraph's last line "gh" keeps its place.
+  struct {
+    TsHorAlignment Align;
+    bool RightToLeft;
+    std::vector<int> X;  // "ab ", "cd ", "ef", "gh"
+  } cases[] = {
+      {haJustify, false, {0, 28, 56, 0}},
+      {haJustify, true, {56, 28, 0, 56}},
+      {haDistributed, false, {0, 28, 56, 28}},  // a single word is centred
+  };
+  for (const auto& c : cases) {
+    Canvas.Outs.clear();
+    TsTextLayout l = Layout("ab cd ef gh", {0, 0, 70, 100});
+    l.WordWrap = true;
+    l.HorAlignment = c.Align;
+    l.RightToLeft = c.RightToLeft;
+    DrawRichText(Canvas, &Book, l, TEXT_COLOR_NONE);
+    ASSERT_EQ(Canvas.Outs.size(), 4u) << int(c.Align);
+    for (size_t i = 0; i < 4; ++i)
+      EXPECT_EQ(Canvas.Outs[i].X, c.X[i]) << int(c.Align) << " rtl " << c.RightToLeft << ' ' << i;
+  }
+}
+
+TEST_F(TextPainterTest, LinesSpreadOverTheHeight) {
+  // 45 pixels of lines in 100: the 55 left go between them. A single line
+  // stays at the top when justified and is centred when distributed.
+  struct {
+    const char* Text;
+    TsVertAlignment Align;
+    std::vector<int> Y;
+  } cases[] = {
+      {"a\nb\nc", vaJustify, {0, 42, 85}},
+      {"a\nb\nc", vaDistributed, {0, 42, 85}},
+      {"a", vaJustify, {0}},
+      {"a", vaDistributed, {(100 - 15) / 2}},
+  };
+  for (const auto& c : cases) {
+    Canvas.Outs.clear();
+    TsTextLayout l = Layout(c.Text, {0, 0, 100, 100});
+    l.VertAlignment = c.Align;
+    DrawRichText(Canvas, &Book, l, TEXT_COLOR_NONE);
+    ASSERT_EQ(Canvas.Outs.size(), c.Y.size()) << c.Text;
+    for (size_t i = 0; i < c.Y.size(); ++i) EXPECT_EQ(Canvas.Outs[i].Y, c.Y[i]) << c.Text << i;
+  }
+}
+
 TEST_F(TextPainterTest, RichTextRunsSwitchFontsAndSuperscriptIsSmallerAndRaised) {
   const int bold = Book.AddFont("Arial", 20, {fssBold}, scRed);
   const int sup = Book.AddFont("Arial", 10, {}, scBlack, fpSuperscript);

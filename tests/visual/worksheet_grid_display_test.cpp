@@ -6,6 +6,7 @@
 #include <QImage>
 #include <memory>
 
+#include "grid_display_fixture.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
 #include "qt/qt_canvas.h"
@@ -16,31 +17,6 @@
 using namespace tabulon;
 
 namespace {
-
-std::string Fixture(const char* AName) {
-  return std::string(TABULON_FIXTURES_DIR) + "/visual/" + AName;
-}
-
-struct GridDisplay : ::testing::Test {
-  std::unique_ptr<TsWorksheetGrid> Grid;
-
-  void Load(const char* AName, int AWidth = 900, int AHeight = 500) {
-    TestApp();
-    Grid = std::make_unique<TsWorksheetGrid>();
-    Grid->resize(AWidth, AHeight);
-    Grid->show();
-    Grid->LoadFromSpreadsheetFile(Fixture(AName), sfOOXML);
-  }
-  QImage Render() {
-    QCoreApplication::processEvents();
-    return Grid->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  }
-  QRect Cell(uint32_t ARow, uint32_t ACol) {
-    return Grid->CellRect(Grid->GetGridCol(ACol), Grid->GetGridRow(ARow));
-  }
-  int ColPx(uint32_t ACol) { return Grid->ColWidth(Grid->GetGridCol(ACol)); }
-  int RowPx(uint32_t ARow) { return Grid->RowHeight(Grid->GetGridRow(ARow)); }
-};
 
 TEST(ColumnWidthRule, DigitWidthsAndBack) {
   // Calibri 11 at 96 dpi has digits of 7 pixels.
@@ -291,16 +267,7 @@ struct AlignmentDisplay : GridDisplay {
     if (const char* dump = std::getenv("TABULON_DUMP_RENDER")) Img.save(QString::fromUtf8(dump));
   }
   // Bounding box of black text pixels inside the cell.
-  QRect Ink(uint32_t ARow, uint32_t ACol) {
-    const QRect rc = Cell(ARow, ACol);
-    int l = INT_MAX, t = INT_MAX, r = -1, b = -1;
-    for (int y = rc.top() + 1; y < rc.bottom(); ++y)
-      for (int x = rc.left() + 1; x < rc.right(); ++x)
-        if (qGray(Img.pixel(x, y)) < 110) {
-          l = std::min(l, x), t = std::min(t, y), r = std::max(r, x), b = std::max(b, y);
-        }
-    return r < 0 ? QRect() : QRect(QPoint(l, t), QPoint(r, b));
-  }
+  QRect Ink(uint32_t ARow, uint32_t ACol) { return InkBox(Img, Cell(ARow, ACol)); }
 };
 
 TEST_F(AlignmentDisplay, IndentShrinkAndFill) {
@@ -315,6 +282,15 @@ TEST_F(AlignmentDisplay, IndentShrinkAndFill) {
   // "ab" repeated across the whole cell.
   const QRect filled = Ink(4, 1);
   EXPECT_GT(filled.width(), Cell(4, 1).width() * 3 / 4);
+}
+
+TEST_F(AlignmentDisplay, ShrunkTextDoesNotRunIntoItsNeighbours) {
+  Grid->SetTextOverflow(true);
+  Img = Render();
+  EXPECT_TRUE(Ink(1, 2).isNull());
+  const QRect shrunk = Ink(1, 1);
+  ASSERT_FALSE(shrunk.isNull());
+  EXPECT_LE(shrunk.right(), Cell(1, 1).right() - 1);
 }
 
 TEST_F(AlignmentDisplay, AnyAngle) {

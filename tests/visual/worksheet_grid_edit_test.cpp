@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "clipboard.h"
+#include "grid_edit_fixture.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
-#include "grid_edit_fixture.h"
 #include "protected_sheet.h"
 #include "qt/worksheet_grid.h"
 #include "qt_test_app.h"

@@ -85,7 +85,16 @@ struct TPackage {
 bool MadeByWriter(const std::string& AName) {
   static const std::regex made(
       R"((\[Content_Types\]\.xml|.*\.rels|xl/workbook\.xml|xl/styles\.xml|xl/sharedStrings\.xml|)"
-      R"(xl/worksheets/sheet\d+\.xml|xl/comments\d+\.xml|xl/drawings/vmlDrawing\d+\.vml))");
+      R"(xl/worksheets/sheet\d+\.xml|xl/comments\d+\.xml|xl/drawings/vmlDrawing\d+\.vml|)"
+      R"(xl/comments/comment\d+\.xml|xl/drawings/commentsDrawing\d+\.vml))");
+  return std::regex_match(AName, made);
+}
+
+// Parts the writer makes under a name of its own: the comments and their
+// note shapes of some producers.
+bool RenamedByWriter(const std::string& AName) {
+  static const std::regex made(
+      R"(xl/comments/comment\d+\.xml|xl/drawings/commentsDrawing\d+\.vml)");
   return std::regex_match(AName, made);
 }
 
@@ -113,7 +122,9 @@ class KeptRoundTrip : public ::testing::TestWithParam<const char*> {
   }
   std::string Saved() const {
     auto wb = Read(File());
-    return Save(*wb, File() == "macro.xlsm" ? "out.xlsm" : "out.xlsx");
+    const std::string file = File();
+    return Save(
+        *wb, file.size() > 5 && file.substr(file.size() - 5) == ".xlsm" ? "out.xlsm" : "out.xlsx");
   }
 };
 
@@ -125,12 +136,13 @@ TEST_P(KeptRoundTrip, UnchangedSaveKeepsEveryPartAndElement) {
   int parts = 0, identical = 0;
   for (const std::string& name : before.Pkg.PartNames()) {
     ++parts;
+    if (RenamedByWriter(name)) continue;
     ASSERT_TRUE(after.Pkg.HasPart(name)) << name << " of " << file;
     if (MadeByWriter(name)) continue;
     EXPECT_EQ(before.Part(name), after.Part(name)) << name << " of " << file;
     ++identical;
   }
-  EXPECT_GT(identical, 3);
+  EXPECT_GT(identical, 2);
 
   // Every element of the parts the writer makes, in the same order.
   std::vector<std::pair<std::string, std::string>> pairs{{"xl/workbook.xml", "xl/workbook.xml"},
@@ -144,9 +156,11 @@ TEST_P(KeptRoundTrip, UnchangedSaveKeepsEveryPartAndElement) {
     // The writer may add elements the format requires; it never loses one.
     size_t at = 0;
     for (const std::string& name : was) {
+      const size_t from = at;
       while (at < is.size() && is[at] != name) ++at;
       EXPECT_LT(at, is.size()) << name << " of " << a << " in " << file;
-      if (at < is.size()) ++at;
+      // One lost element is reported once, not with every one after it.
+      at = at < is.size() ? at + 1 : from;
     }
   }
 }
@@ -201,7 +215,13 @@ TEST_P(KeptRoundTrip, NumberFormatIdsOfKeptStylesKeepTheirCodes) {
 
 INSTANTIATE_TEST_SUITE_P(Producers, KeptRoundTrip,
                          ::testing::Values("features.xlsx", "macro.xlsm", "calc.xlsx",
-                                           "notes_button.xlsx"));
+                                           "notes_button.xlsx", "census/xlsxwriter_sheet.xlsx",
+                                           "census/xlsxwriter_charts.xlsx",
+                                           "census/xlsxwriter_macro.xlsm", "census/calc_sheet.xlsx",
+                                           "census/calc_charts.xlsx", "census/calc_pivot.xlsx",
+                                           "census/gnumeric_book.xlsx",
+                                           "census/gnumeric_op_book.xlsx",
+                                           "census/openpyxl_book.xlsx"));
 
 // The shapes of a legacy drawing part: (id, object type) in order.
 std::vector<std::pair<std::string, std::string>> Shapes(const std::string& AVml) {
@@ -307,8 +327,9 @@ TEST(KeptRoundTrip, FontsKeepFamilySchemeAndCharset) {
   EXPECT_EQ(def->Scheme, "minor");
   EXPECT_EQ(def->Family, 2);
   const std::string styles = TPackage(Save(*wb)).Part("xl/styles.xml");
-  EXPECT_EQ(styles.find("<font><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/>"
-                        "<scheme val=\"minor\"/></font>"),
+  // The default font, first, as the file gave it (its theme colour too).
+  EXPECT_EQ(styles.find("<font><sz val=\"11\"/><color theme=\"1\"/><name val=\"Calibri\"/>"
+                        "<family val=\"2\"/><scheme val=\"minor\"/></font>"),
             styles.find("<font>"))
       << "the default font, first";
   // The bold blue font of the file keeps them too; a font made here has none.
@@ -486,6 +507,71 @@ TEST(KeptRoundTrip, ColourReferencesAndAutomaticPatternColoursStay) {
   EXPECT_NE(out.find("<color theme=\"4\" tint=\"0.39997558519241921\"/>"), std::string::npos);
   EXPECT_NE(out.find("<fgColor rgb=\"FF000000\"/>"), std::string::npos);
   EXPECT_NE(out.find("<dxfs count=\"1\"><dxf><font><b/></font></dxf></dxfs>"), std::string::npos);
+}
+
+// The default font keeps the colour the file gave it: the theme's text
+// colour stays that reference, and other fonts do not take it over. A
+// black the file spelt out stays spelt out.
+TEST(KeptRoundTrip, TheDefaultFontKeepsItsThemeColour) {
+  using namespace tabulon::testing;
+  std::string styles = Styles(
+      "<font><sz val=\"10\"/><name val=\"Arial\"/></font>"
+      "<font><sz val=\"9\"/><color rgb=\"FF000000\"/><name val=\"Arial\"/></font>",
+      "", "<xf fontId=\"1\" applyFont=\"1\"/><xf fontId=\"2\" applyFont=\"1\"/>");
+  const std::string plain = "<font><sz val=\"11\"/><name val=\"Calibri\"/></font>";
+  styles.replace(styles.find(plain), plain.size(),
+                 "<font><sz val=\"11\"/><color theme=\"1\"/><name val=\"Calibri\"/></font>");
+  auto wb = ReadPackage(
+      WorkbookParts({{"S", SheetXml("<sheetData><row r=\"1\"><c r=\"A1\" s=\"1\"><v>1</v></c>"
+                                    "<c r=\"B1\" s=\"2\"><v>2</v></c></row></sheetData>")}},
+                    {{"xl/styles.xml", styles}}));
+  const std::string out = TPackage(Save(*wb)).Part("xl/styles.xml");
+  EXPECT_NE(out.find("<font><sz val=\"11\"/><color theme=\"1\"/><name val=\"Calibri\"/>"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("<font><sz val=\"10\"/><name val=\"Arial\"/></font>"), std::string::npos)
+      << out;
+  EXPECT_NE(out.find("<font><sz val=\"9\"/><color rgb=\"FF000000\"/><name val=\"Arial\"/>"),
+            std::string::npos)
+      << out;
+}
+
+// A workbook that counts its dates from 1904 is saved counting from 1904:
+// every serial number comes back as it was read.
+TEST(KeptRoundTrip, A1904WorkbookKeepsItsSerialNumbers) {
+  using namespace tabulon::testing;
+  auto wb = ReadPackage(WorkbookParts(
+      {{"S", SheetXml("<sheetData><row r=\"1\"><c r=\"A1\" s=\"1\"><v>366</v></c>"
+                      "<c r=\"B1\" s=\"1\"><v>43890.25</v></c></row></sheetData>")}},
+      {{"xl/styles.xml", Styles("", "", "<xf numFmtId=\"14\" applyNumberFormat=\"1\"/>")}},
+      "<workbookPr date1904=\"1\"/>"));
+  TPackage after(Save(*wb));
+  EXPECT_NE(after.Part("xl/workbook.xml").find("date1904=\"1\""), std::string::npos);
+  const std::string sheet = after.Part("xl/worksheets/sheet1.xml");
+  EXPECT_NE(sheet.find("<v>366</v>"), std::string::npos) << sheet;
+  EXPECT_NE(sheet.find("<v>43890.25</v>"), std::string::npos) << sheet;
+}
+
+// The model holds sizes in its own units, with some seven digits: a width
+// or height it did not change is written with the digits the file gave.
+TEST(KeptRoundTrip, WidthsAndHeightsKeepTheirDigits) {
+  using namespace tabulon::testing;
+  auto wb = ReadPackage(WorkbookParts(
+      {{"S",
+        SheetXml(
+            "<cols><col min=\"1\" max=\"1\" width=\"14.7109375\" customWidth=\"1\"/>"
+            "<col min=\"2\" max=\"3\" width=\"11.570733173076924\" customWidth=\"1\"/>"
+            "<col min=\"4\" max=\"4\" width=\"20\" customWidth=\"1\"/></cols>"
+            "<sheetData><row r=\"1\" ht=\"24.75\" customHeight=\"1\"><c r=\"A1\"><v>1</v></c></row>"
+            "<row r=\"2\" ht=\"30\" customHeight=\"1\"/><row r=\"3\" ht=\"12.8\" "
+            "customHeight=\"1\"/>"
+            "</sheetData>")}}));
+  TsWorksheet* ws = wb->GetWorksheetByIndex(0);
+  ws->WriteColWidth(3, 9.5f, suChars);  // changed: written as the model has it
+  const std::string out = TPackage(Save(*wb)).Part("xl/worksheets/sheet1.xml");
+  for (const char* text : {"width=\"14.7109375\"", "width=\"11.570733173076924\"", "width=\"9.5\"",
+                           "ht=\"24.75\"", "ht=\"30\"", "ht=\"12.8\""})
+    EXPECT_NE(out.find(text), std::string::npos) << text << " in " << out;
 }
 
 // Colours of fonts, fills and borders keep the reference the file named

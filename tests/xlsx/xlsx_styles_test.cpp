@@ -158,6 +158,24 @@ TEST_F(XlsxStylesSnippets, FontsUnderlineBoldItalicPositionAndDefaultFont) {
   EXPECT_EQ(style(6), TsFontStyles{fssBold});
 }
 
+TEST_F(XlsxStylesSnippets, UnderlineKinds) {
+  LoadStyles(R"(<styleSheet><fonts>
+      <font><u/></font><font><u val="single"/></font><font><u val="double"/></font>
+      <font><u val="singleAccounting"/></font><font><u val="doubleAccounting"/></font>
+      <font><u val="none"/></font></fonts></styleSheet>)");
+  ASSERT_EQ(ctx.FontList.size(), 6u);
+  const TsUnderlineStyle expected[] = {usSingle,           usSingle,           usDouble,
+                                       usSingleAccounting, usDoubleAccounting, usSingle};
+  for (size_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(ctx.FontList[i]->Underline, expected[i]) << i;
+    EXPECT_EQ(ctx.FontList[i]->Style.Contains(fssUnderline), i < 5) << i;
+  }
+  // Run fonts that differ only in the kind of underline stay apart.
+  const int32_t single = ReadFont(ctx, Parse(R"(<rPr><rFont val="A"/><u/></rPr>)"));
+  const int32_t twice = ReadFont(ctx, Parse(R"(<rPr><rFont val="A"/><u val="double"/></rPr>)"));
+  EXPECT_NE(single, twice);
+}
+
 TEST_F(XlsxStylesSnippets, RunFontsAreReusedButStyleFontsKeepTheirPositions) {
   LoadStyles(R"(<styleSheet><fonts><font><sz val="10"/><name val="Arial"/></font>
       <font><sz val="10"/><name val="Arial"/></font></fonts></styleSheet>)");

@@ -285,6 +285,36 @@ TEST_F(XlsxWriterRoundTrip, CellFormats) {
   EXPECT_EQ(back->ReadCellFormat(Back(1, 0)).NumberFormatStr, "0.00");
 }
 
+TEST_F(XlsxWriterRoundTrip, UnderlineKinds) {
+  for (TsUnderlineStyle kind : {usSingle, usDouble, usSingleAccounting, usDoubleAccounting}) {
+    auto font = std::make_unique<TsFont>("Arial", 10, TsFontStyles{fssUnderline});
+    font->Underline = kind;
+    TsCellFormat f;
+    f.UsedFormattingFields = {uffFont};
+    f.FontIndex = out->AddFont(std::move(font));
+    sheet->WriteCellFormatIndex(sheet->WriteText(kind, 0, "u"), AddFormat(f));
+  }
+  RoundTrip();
+  for (TsUnderlineStyle kind : {usSingle, usDouble, usSingleAccounting, usDoubleAccounting}) {
+    const TsFont* font = in->GetFont(back->ReadCellFormat(Back(kind, 0)).FontIndex);
+    ASSERT_NE(font, nullptr);
+    EXPECT_TRUE(font->Style.Contains(fssUnderline));
+    EXPECT_EQ(font->Underline, kind);
+  }
+}
+
+TEST_F(XlsxWriterRoundTrip, VerticalJustifyAndDistributed) {
+  for (TsVertAlignment v : {vaJustify, vaDistributed}) {
+    TsCellFormat f;
+    f.UsedFormattingFields = {uffVertAlign};
+    f.VertAlignment = v;
+    sheet->WriteCellFormatIndex(sheet->WriteText(v, 0, "v"), AddFormat(f));
+  }
+  RoundTrip();
+  for (TsVertAlignment v : {vaJustify, vaDistributed})
+    EXPECT_EQ(back->ReadCellFormat(Back(v, 0)).VertAlignment, v);
+}
+
 TEST_F(XlsxWriterRoundTrip, SheetsProtectionAndPrintSettings) {
   TsWorksheet* second = out->AddWorksheet("Bob's data");
   TsWorksheet* hidden = out->AddWorksheet("Hidden & secret");

@@ -115,7 +115,8 @@ bool SameFont(const TsFont* AFont, const std::string& AFontName, float AFontSize
 
 bool SameFont(const TsFont& A, const TsFont& B) {
   return SameFont(&A, B.FontName, B.Size, B.Style, B.Color, B.Position) && A.Family == B.Family &&
-         A.Scheme == B.Scheme && A.Charset == B.Charset;
+         A.Scheme == B.Scheme && A.Charset == B.Charset && A.Underline == B.Underline &&
+         A.ColorGiven == B.ColorGiven;
 }
 
 int FindFontInList(const TsFontList& AFontList, const std::string& AFontName, float AFontSize,

@@ -177,12 +177,18 @@ enum TsHorAlignment : uint8_t {
   haCenterContinuous,
   haDistributed
 };
-enum TsVertAlignment : uint8_t { vaDefault, vaTop, vaCenter, vaBottom };
+// Additions: lines spread over the height (justify: first at the top, last
+// at the bottom; distributed: a single line centred).
+enum TsVertAlignment : uint8_t { vaDefault, vaTop, vaCenter, vaBottom, vaJustify, vaDistributed };
 
 enum TsFontStyle : uint8_t { fssBold, fssItalic, fssStrikeOut, fssUnderline };
 using TsFontStyles = TSet<TsFontStyle>;
 
 enum TsFontPosition : uint8_t { fpNormal, fpSuperscript, fpSubscript };
+
+// How an underlined font (fssUnderline) is underlined: one or two lines
+// under the text, or the accounting forms, lower and under the whole cell.
+enum TsUnderlineStyle : uint8_t { usSingle, usDouble, usSingleAccounting, usDoubleAccounting };
 
 enum TsCellBorder : uint8_t { cbNorth, cbWest, cbEast, cbSouth, cbDiagUp, cbDiagDown };
 using TsCellBorders = TSet<TsCellBorder>;
@@ -526,6 +532,10 @@ class TsFont {
   uint8_t Family = 0;
   std::string Scheme;
   int16_t Charset = -1;
+  TsUnderlineStyle Underline = usSingle;  // with fssUnderline
+  // The file gave the colour even where it is the automatic black (as some
+  // producers do in every font); written back so.
+  bool ColorGiven = false;
 };
 using TsFontList = std::vector<std::unique_ptr<TsFont>>;
 

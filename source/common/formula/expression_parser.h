@@ -99,6 +99,12 @@ class TsExpressionParser : public TsFormulaParserBase {
   // (expression_shift_band.cpp).
   bool MoveBandReferences(int32_t ASheetIndex, bool AOwnSheet, const TsLineMove& AMove,
                           const TsBand& ABand);
+  // This formula moved by (ADRow, ADCol) together with the cells of ABlocks
+  // on the sheet with index ASheetIndex (its own): references into a block
+  // move along (a range only when one block holds it whole), the others
+  // stay (expression_move_block.cpp). True when anything changed.
+  bool MoveBlockReferences(int32_t ASheetIndex, const std::vector<TsCellRange>& ABlocks,
+                           int64_t ADRow, int64_t ADCol);
 
   // The workbook's sheets changed places: AOldToNew[i] is the new index of
   // the sheet that was at i, -1 for a removed sheet. References and names

@@ -340,6 +340,17 @@ class TsSpreadsheetFormulaEngine : public TsFormulaEngine {
     if (!AFormula.Text.empty()) AFormula.Text = ParserOf(AFormula)->GetExpression(fdExcelA1);
   }
 
+  void MoveFormulaWithCells(TsWorksheet& ASheet, TsFormula& AFormula,
+                            const std::vector<TsCellRange>& ABlocks, int64_t ADRow,
+                            int64_t ADCol) override {
+    TsExpressionParser* parser = ParserOf(AFormula);
+    if (parser == nullptr || !parser->HasTree()) return;
+    TsWorkbook* book = ASheet.GetWorkbook();
+    const int32_t index = book != nullptr ? book->GetWorksheetIndex(&ASheet) : -1;
+    if (parser->MoveBlockReferences(index, ABlocks, ADRow, ADCol) && !AFormula.Text.empty())
+      AFormula.Text = parser->GetExpression(fdExcelA1);
+  }
+
   void Recalculate(TsWorkbook& AWorkbook) override { RecalcWorkbookFormulas(AWorkbook); }
 
   void CellChanged(TsWorksheet& ASheet, uint32_t ARow, uint32_t ACol) override {

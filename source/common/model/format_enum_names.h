@@ -15,8 +15,8 @@ inline constexpr const char* FILL_STYLE_NAMES[] = {
 inline constexpr const char* HOR_ALIGNMENT_NAMES[] = {
     "haDefault", "haLeft",    "haCenter",           "haRight",
     "haFill",    "haJustify", "haCenterContinuous", "haDistributed"};
-inline constexpr const char* VERT_ALIGNMENT_NAMES[] = {"vaDefault", "vaTop", "vaCenter",
-                                                       "vaBottom"};
+inline constexpr const char* VERT_ALIGNMENT_NAMES[] = {"vaDefault", "vaTop",     "vaCenter",
+                                                       "vaBottom",  "vaJustify", "vaDistributed"};
 inline constexpr const char* NUMBER_FORMAT_NAMES[] = {
     "nfGeneral",  "nfFixed",     "nfFixedTh",      "nfExp",           "nfPercentage",
     "nfFraction", "nfCurrency",  "nfCurrencyRed",  "nfShortDateTime", "nfShortDate",

@@ -106,6 +106,14 @@ class TsFormulaEngine {
   virtual void MoveFormulaFrom(TsWorksheet& /*ASheet*/, TsFormula& /*AFormula*/,
                                uint32_t /*AFromRow*/, uint32_t /*AFromCol*/) {}
 
+  // AFormula of ASheet was moved by (ADRow, ADCol) together with the cells
+  // of ABlocks (a drag or cut of cells; its text was stored again at the new
+  // place): references to cells that moved with it follow them, the others
+  // stay where they point.
+  virtual void MoveFormulaWithCells(TsWorksheet& /*ASheet*/, TsFormula& /*AFormula*/,
+                                    const std::vector<TsCellRange>& /*ABlocks*/, int64_t /*ADRow*/,
+                                    int64_t /*ADCol*/) {}
+
   // The workbook's sheets changed places (AOldToNew[i]: the new index of the
   // sheet that was at i, -1 for a removed one): references follow their
   // sheets, those into a removed sheet become #REF!.

@@ -102,6 +102,10 @@ struct TsKeptSheet {
   // as attribute text (' outlineLevel="1" collapsed="1"'), by index.
   std::map<uint32_t, std::string> RowAttributes;
   std::map<uint32_t, std::string> ColAttributes;
+  // Widths and heights as the file wrote them ("14.7109375"): the model
+  // holds them in its own units, which cannot give back every digit.
+  std::map<uint32_t, std::string> RowHeightTexts;
+  std::map<uint32_t, std::string> ColWidthTexts;
   // Row (high 32 bits) and column -> kept formula.
   std::map<uint64_t, TsKeptFormula> Formulas;
   // Rows and columns inserted and deleted since reading, in order: kept

@@ -225,8 +225,8 @@ class TsWorkbook : public TsBasicWorkbook {
   // FindFont, or AddFont when there is none.
   int FindOrAddFont(const std::string& AFontName, float ASize, TsFontStyles AStyle,
                     const TsColorValue& AColor, TsFontPosition APosition = fpNormal);
-  // The font equal to AFont in every field (family, scheme and character
-  // set too), or a copy of it added.
+  // The font equal to AFont in every field (family, scheme, character set
+  // and kind of underline too), or a copy of it added.
   int FindOrAddFont(const TsFont& AFont);
   // Fonts are changed only through the workbook (SetDefaultFont, ReplaceFont),
   // which keeps the lookup index of FindFont current.

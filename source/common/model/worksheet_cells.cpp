@@ -405,10 +405,7 @@ void CopyCellFormat(const TCell* AFromCell, TCell* AToCell) {
   // position, so superscript and subscript survive the copy.
   if (fmt.UsedFormattingFields.Contains(uffFont)) {
     const TsFont* font = srcBook->GetFont(fmt.FontIndex);
-    fmt.FontIndex = font == nullptr
-                        ? DEFAULT_FONTINDEX
-                        : dstBook->FindOrAddFont(font->FontName, font->Size, font->Style,
-                                                 font->Color, font->Position);
+    fmt.FontIndex = font == nullptr ? DEFAULT_FONTINDEX : dstBook->FindOrAddFont(*font);
   } else {
     fmt.FontIndex = DEFAULT_FONTINDEX;
   }
@@ -493,10 +490,7 @@ void TsWorksheet::CopyCell(const TCell* AFromCell, TCell* AToCell) {
       TsRichTextParams runs = AToCell->RichTextParams;
       for (TsRichTextParam& run : runs) {
         const TsFont* font = srcBook->GetFont(run.FontIndex);
-        run.FontIndex = font == nullptr
-                            ? DEFAULT_FONTINDEX
-                            : FWorkbook->FindOrAddFont(font->FontName, font->Size, font->Style,
-                                                       font->Color, font->Position);
+        run.FontIndex = font == nullptr ? DEFAULT_FONTINDEX : FWorkbook->FindOrAddFont(*font);
       }
       AToCell->RichTextParams = std::move(runs);
     }

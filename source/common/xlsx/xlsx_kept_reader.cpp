@@ -152,7 +152,8 @@ void KeepPackageParts(TsOOXMLReadContext& AContext, const std::string& AWorkbook
     } else if (TypeIs(rel.Type, "/worksheet")) {
       owned.Add(rel.PartName);
       // Comments come from the model. Their legacy drawing is kept: the
-      // writer makes the note shapes again and keeps its other shapes.
+      // writer makes the note shapes again and keeps its other shapes. The
+      // drawing of the pictures in headers and footers stays as it is.
       for (const TsOOXMLRelationship& s : pkg.ReadRelationships(rel.PartName))
         if (TypeIs(s.Type, "/comments")) owned.Add(s.PartName);
     } else if (!IsSheetRelType(rel.Type)) {
@@ -229,11 +230,17 @@ void KeepSheetElements(TsOOXMLReadContext& AContext, TsWorksheet& ASheet,
   bool comments = false;
   for (const TsOOXMLRelationship& rel : rels)
     if (TypeIs(rel.Type, "/comments")) comments = true;
-  std::set<std::string> noteShapes;
+  // The note shapes of the comments are the drawing "legacyDrawing" names
+  // (every such drawing, when that element names none).
+  std::string noteShapes;
+  for (pugi::xml_node c = ARoot.first_child(); c; c = c.next_sibling())
+    if (std::strcmp(LocalNameOf(c.name()), "legacyDrawing") == 0)
+      for (pugi::xml_attribute a : c.attributes())
+        if (std::strcmp(LocalNameOf(a.name()), "id") == 0) noteShapes = a.value();
   for (const TsOOXMLRelationship& rel : rels) {
     if (TypeIs(rel.Type, "/hyperlink") || TypeIs(rel.Type, "/comments")) continue;
-    if (comments && TypeIs(rel.Type, "/vmlDrawing")) {
-      noteShapes.insert(rel.Id);
+    if (comments && TypeIs(rel.Type, "/vmlDrawing") &&
+        (noteShapes.empty() || rel.Id == noteShapes)) {
       if (ks.NoteShapesPart.empty() && !rel.IsExternal()) ks.NoteShapesPart = rel.PartName;
       continue;
     }

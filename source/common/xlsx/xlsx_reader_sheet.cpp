@@ -263,6 +263,11 @@ void ReadCols(TsOOXMLReadContext& AContext, TsWorksheet& ASheet, const pugi::xml
       TsKeptSheet& ks = AContext.Workbook->GetKeptPackage().Sheet(&ASheet);
       for (uint64_t c = first; c <= last; ++c) ks.ColAttributes[static_cast<uint32_t>(c)] = extra;
     }
+    if (rec.ColWidthType == cwtCustom && !AContext.VirtualMode && first <= last) {
+      TsKeptSheet& ks = AContext.Workbook->GetKeptPackage().Sheet(&ASheet);
+      for (uint64_t c = first; c <= last; ++c)
+        ks.ColWidthTexts[static_cast<uint32_t>(c)] = n.attribute("width").value();
+    }
     pugi::xml_attribute style = n.attribute("style");
     rec.FormatIndex = style ? GetWorkbookFormatIndex(AContext, style.value()) : 0;
     if (StrIsTrue(GetAttrValue(n, "hidden"))) rec.Options.Include(croHidden);
@@ -399,14 +404,17 @@ class TSheetDataReader {
   }
 
   // Row settings the model does not hold (outline level, collapsed, thick
-  // borders, phonetics) are kept with the row.
+  // borders, phonetics, font descent) are kept with the row.
   void KeepRowAttributes(uint32_t ARow) {
     if (FCtx.VirtualMode) return;
     std::string extra;
     for (size_t i = 0; i < FParser.AttrCount(); ++i) {
       const std::string_view name = FParser.AttrName(i);
+      // The descent of the row's font (a 2009 extension) helps other
+      // programs lay out rows as the file's producer did.
+      const bool descent = name.size() > 10 && name.substr(name.size() - 10) == ":dyDescent";
       if (name != "outlineLevel" && name != "collapsed" && name != "thickBot" &&
-          name != "thickTop" && name != "ph")
+          name != "thickTop" && name != "ph" && !descent)
         continue;
       extra += ' ';
       extra.append(name);
@@ -434,6 +442,10 @@ class TSheetDataReader {
     double h;
     if (hasHt && ParseNumber(ht, h) && PlausibleSize(h)) {
       rec.Height = static_cast<float>(FWb.ConvertUnits(h, suPoints, FWb.Units));
+      if (!FCtx.VirtualMode) {
+        if (!FKeptSheet) FKeptSheet = &FWb.GetKeptPackage().Sheet(&FSheet);
+        FKeptSheet->RowHeightTexts[ARow] = std::string(ht);
+      }
     } else {
       rec.Height = FSheet.ReadDefaultRowHeight(FWb.Units);
       rec.RowHeightType = rhtDefault;

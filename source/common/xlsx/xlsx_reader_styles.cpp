@@ -103,7 +103,8 @@ std::string FontKey(const TsFont& AFont) {
   key += std::to_string(std::llround(static_cast<double>(AFont.Size) * 1000.0));
   key += '/' + std::to_string(AFont.Style.Bits()) + '/' + std::to_string(AFont.Color) + '/' +
          std::to_string(static_cast<int>(AFont.Position)) + '/' + std::to_string(AFont.Family) +
-         '/' + AFont.Scheme + '/' + std::to_string(AFont.Charset);
+         '/' + AFont.Scheme + '/' + std::to_string(AFont.Charset) + '/' +
+         std::to_string(static_cast<int>(AFont.Underline)) + (AFont.ColorGiven ? "/c" : "");
   return key;
 }
 
@@ -267,6 +268,10 @@ void ReadAlignment(const pugi::xml_node& AAlign, TsCellFormat& AFormat) {
     AFormat.VertAlignment = vaCenter;
   else if (v == "bottom")
     AFormat.VertAlignment = vaBottom;
+  else if (v == "justify")
+    AFormat.VertAlignment = vaJustify;
+  else if (v == "distributed")
+    AFormat.VertAlignment = vaDistributed;
   std::string order = GetAttrValue(AAlign, "readingOrder");
   if (order == "1")
     AFormat.BiDiMode = bdLTR;
@@ -460,6 +465,11 @@ int32_t ReadFont(TsOOXMLReadContext& AContext, const pugi::xml_node& ANode) {
     font.Family = 0;
     font.Scheme.clear();
     font.Charset = -1;
+    font.Style = {};
+    font.Position = fpNormal;
+    font.Underline = usSingle;
+    font.Color = scBlack;
+    font.ColorGiven = false;
   }
 
   bool isRunFont = false;
@@ -483,6 +493,10 @@ int32_t ReadFont(TsOOXMLReadContext& AContext, const pugi::xml_node& ANode) {
     } else if (n == "u") {
       // "none" is the file format's own way of saying "not underlined".
       font.Style.Set(fssUnderline, !(StrIsFalse(val) || val == "none"));
+      font.Underline = val == "double"             ? usDouble
+                       : val == "singleAccounting" ? usSingleAccounting
+                       : val == "doubleAccounting" ? usDoubleAccounting
+                                                   : usSingle;
     } else if (n == "strike") {
       font.Style.Set(fssStrikeOut, !StrIsFalse(val));
     } else if (n == "vertAlign") {
@@ -491,6 +505,7 @@ int32_t ReadFont(TsOOXMLReadContext& AContext, const pugi::xml_node& ANode) {
                                            : fpNormal;
     } else if (n == "color") {
       font.Color = ReadColorValue(AContext, c);
+      font.ColorGiven = true;
     } else if (n == "family") {
       int64_t v = 0;
       if (TryStrToInt64(val, v) && v >= 0 && v <= 14) font.Family = static_cast<uint8_t>(v);
@@ -516,8 +531,12 @@ int32_t ReadFont(TsOOXMLReadContext& AContext, const pugi::xml_node& ANode) {
   AContext.FontList.push_back(std::make_unique<TsFont>(font));
   if (isFirstFont) {
     wb->SetDefaultFont(font.FontName, font.Size);
-    // The default font also keeps the theme font and family it stands for.
-    if (const TsFont* def = wb->GetDefaultFont()) {
+    // Cells of the default format show the styles' first font as it is: its
+    // colour (often a theme colour) and styles too, not only its face. A
+    // run's font only lends its theme font and family.
+    if (!isRunFont) {
+      wb->ReplaceFont(DEFAULT_FONTINDEX, font);
+    } else if (const TsFont* def = wb->GetDefaultFont()) {
       TsFont f = *def;
       f.Family = font.Family;
       f.Scheme = font.Scheme;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <map>
+#include <pugixml.hpp>
 #include <set>
 
 #include "core/file_replacement.h"
@@ -13,6 +14,7 @@
 #include "model/worksheet.h"
 #include "utils/string_utils.h"
 #include "xlsx/xlsx_package.h"
+#include "xlsx/xlsx_read_context.h"
 #include "xlsx/xlsx_tables.h"
 #include "xlsx/xlsx_writer_package.h"
 #include "xlsx/xml_writer.h"
@@ -26,6 +28,15 @@ constexpr const char* kMainType =
 constexpr const char* kMacroMainType = "application/vnd.ms-excel.sheet.macroEnabled.main+xml";
 constexpr const char* kCTBase = "application/vnd.openxmlformats-officedocument.";
 constexpr const char* rsFileAlreadyExists = "File \"%s\" already exists.";
+
+// The file the workbook was read from counted its dates from 1904: its
+// serial numbers are written back as they were read.
+bool KeptDate1904(const TsKeptPackage& AKept) {
+  const std::string* pr = AKept.WorkbookElements().FindOriginal("workbookPr");
+  pugi::xml_document doc;
+  if (pr == nullptr || !doc.load_string(pr->c_str())) return false;
+  return StrIsTrue(doc.document_element().attribute("date1904").value());
+}
 
 bool SheetHasComments(const TsWorksheet& ASheet) {
   for (const TsComment* c : ASheet.Comments.GetEnumerator())
@@ -64,6 +75,7 @@ void TsSpreadOOXMLWriter::AddBuiltinNumFormats() {
 void TsSpreadOOXMLWriter::Package(TsXlsxPackageWriter& APackage, bool AMacroEnabled) {
   TsWorkbook& wb = *FWorkbook;
   const TsKeptPackage& kept = wb.GetKeptPackage();
+  if (KeptDate1904(kept)) FDateMode = dm1904;
   AddBuiltinNumFormats();
   FSharedStrings = TsXlsxSharedStrings();
   FVirtualTexts.clear();
@@ -151,7 +163,6 @@ void TsSpreadOOXMLWriter::Package(TsXlsxPackageWriter& APackage, bool AMacroEnab
       // Kept relationships get ids after every id the sheet's own may take.
       int64_t next = out.Links.FirstLinkId + static_cast<int64_t>(sheet.Hyperlinks.Count());
       for (const TsKeptRelationship& rel : ks->Relationships) {
-        if (out.Links.VmlDrawing > 0 && EndsWith(rel.Type, "/vmlDrawing")) continue;
         const std::string id = "rId" + std::to_string(next++);
         out.Links.KeptIds[rel.Id] = id;
         out.Links.KeptRels.push_back(rel);

@@ -4,6 +4,7 @@
 // xlsx_writer_sheet_extras.cpp.
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <variant>
 
 #include "model/formula_engine.h"
@@ -11,6 +12,7 @@
 #include "model/worksheet.h"
 #include "numfmt/number_format_parser.h"
 #include "utils/cell_references.h"
+#include "utils/number_text.h"
 #include "utils/string_utils.h"
 #include "xlsx/xlsx_dates.h"
 #include "xlsx/xlsx_writer.h"
@@ -24,6 +26,22 @@ namespace {
 constexpr int32_t MAX_CHARS_IN_TEXT_CELL = 32767;
 constexpr const char* rsTextTooLong =
     "Text value exceeds the %d character limit in cell %s and has been truncated.";
+
+// A column width or row height: as the file wrote it while the model still
+// holds that size (its units keep some seven digits), else the model's.
+void WriteSizeAttr(TsXmlWriter& AXml, const char* AName, double AValue, const TsKeptSheet* AKept,
+                   std::map<uint32_t, std::string> TsKeptSheet::*ATexts, uint32_t AIndex) {
+  if (AKept != nullptr) {
+    const auto& texts = AKept->*ATexts;
+    auto it = texts.find(AIndex);
+    double was = 0;
+    if (it != texts.end() && TryStrToFloat(it->second, was) && std::fabs(was - AValue) < 1e-4) {
+      AXml.Attr(AName, it->second);
+      return;
+    }
+  }
+  AXml.NumberAttr(AName, std::round(AValue * 1e6) / 1e6);
+}
 
 // Byte length of the first AChars code points of AText.
 size_t PrefixBytes(std::string_view AText, int32_t AChars) {
@@ -407,7 +425,8 @@ void TsSpreadOOXMLWriter::WriteCols(TSheetContext& AContext) {
   for (const TColOut& c : out) {
     AXml.EmptyElement("col").Attr("min", c.Min + 1).Attr("max", c.Max + 1);
     // A column of the default width is said so by giving none.
-    if (c.Custom) AXml.NumberAttr("width", std::round(c.Width * 1e6) / 1e6);
+    if (c.Custom)
+      WriteSizeAttr(AXml, "width", c.Width, AContext.Kept, &TsKeptSheet::ColWidthTexts, c.Min);
     if (c.Style > 0) AXml.Attr("style", c.Style);
     if (c.Hidden) AXml.Attr("hidden", "1");
     if (c.Custom) AXml.Attr("customWidth", "1");
@@ -429,7 +448,7 @@ void TsSpreadOOXMLWriter::WriteRowStart(TSheetContext& AContext, uint32_t ARow, 
   if (ARecord->RowHeightType != rhtDefault) {
     double h = wb.ConvertUnits(ARecord->Height, wb.Units, suPoints);
     if (std::isfinite(h) && h >= 0 && h <= 409.5) {
-      AXml.NumberAttr("ht", std::round(h * 1e6) / 1e6);
+      WriteSizeAttr(AXml, "ht", h, AContext.Kept, &TsKeptSheet::RowHeightTexts, ARow);
       if (ARecord->RowHeightType == rhtCustom) AXml.Attr("customHeight", "1");
     }
   }

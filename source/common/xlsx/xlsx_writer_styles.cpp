@@ -201,14 +201,20 @@ void WriteFont(TsXmlWriter& AXml, const TsFont& AFont, bool AStyleNode,
   if (AFont.Style.Contains(fssBold)) AXml.EmptyElement("b");
   if (AFont.Style.Contains(fssItalic)) AXml.EmptyElement("i");
   if (AFont.Style.Contains(fssStrikeOut)) AXml.EmptyElement("strike");
-  if (AFont.Style.Contains(fssUnderline)) AXml.EmptyElement("u");
+  if (AFont.Style.Contains(fssUnderline)) {
+    static const char* const kUnderlines[] = {"", "double", "singleAccounting", "doubleAccounting"};
+    AXml.EmptyElement("u");
+    if (AFont.Underline != usSingle && AFont.Underline <= usDoubleAccounting)
+      AXml.Attr("val", kUnderlines[AFont.Underline]);
+  }
   if (AFont.Position == fpSuperscript)
     AXml.EmptyElement("vertAlign").Attr("val", "superscript");
   else if (AFont.Position == fpSubscript)
     AXml.EmptyElement("vertAlign").Attr("val", "subscript");
   double size = AFont.Size > 0 && std::isfinite(AFont.Size) ? AFont.Size : DEFAULT_FONTSIZE;
   AXml.EmptyElement("sz").NumberAttr("val", std::round(size * 1000.0) / 1000.0);
-  if ((AFont.Color != scBlack || AFont.Color.HasReference()) && AFont.Color != scTransparent)
+  if ((AFont.Color != scBlack || AFont.Color.HasReference() || AFont.ColorGiven) &&
+      AFont.Color != scTransparent)
     WriteColorElement(AXml, "color", AFont.Color, ASources);
   AXml.EmptyElement(AStyleNode ? "name" : "rFont")
       .Attr("val", AFont.FontName.empty() ? std::string(DEFAULT_FONTNAME) : AFont.FontName);
@@ -320,6 +326,10 @@ std::string TsSpreadOOXMLWriter::WriteStyles() {
             .Attr("numFmtId", static_cast<int64_t>(id))
             .Attr("formatCode", FNumFormatList[id]);
     xml.EndElement("numFmts");
+  } else if (const std::string* orig = kept.FindOriginal("numFmts")) {
+    // No cell uses a format of the file's own, so none of its ids can meet
+    // one written here: its list stays as it was.
+    xml.Raw(*orig);
   }
 
   const int fontCount = FWorkbook->GetFontCount();
@@ -387,9 +397,11 @@ std::string TsSpreadOOXMLWriter::WriteStyles() {
     if (used.Contains(uffHorAlign) && f.Indent > 0)
       align.emplace_back("indent", std::to_string(f.Indent));
     if (used.Contains(uffVertAlign) && f.VertAlignment != vaDefault)
-      align.emplace_back("vertical", f.VertAlignment == vaTop      ? "top"
-                                     : f.VertAlignment == vaCenter ? "center"
-                                                                   : "bottom");
+      align.emplace_back("vertical", f.VertAlignment == vaTop           ? "top"
+                                     : f.VertAlignment == vaCenter      ? "center"
+                                     : f.VertAlignment == vaJustify     ? "justify"
+                                     : f.VertAlignment == vaDistributed ? "distributed"
+                                                                        : "bottom");
     if (used.Contains(uffTextRotation) && f.TextRotation != trHorizontal)
       align.emplace_back("textRotation", f.TextRotation == rt90DegreeClockwiseRotation ? "180"
                                          : f.TextRotation == rt90DegreeCounterClockwiseRotation

@@ -326,30 +326,33 @@ void TsDrawGrid::mousePressEvent(QMouseEvent* AEvent) {
     const bool shift = AEvent->modifiers() & Qt::ShiftModifier;
     const bool ctrl = AEvent->modifiers() & Qt::ControlModifier;
     if (FHeaderCount > 0 && (hit.Row == 0 || hit.Col == 0)) {
-      // A title selects its whole column or row.
-      if (hit.Row == 0 && hit.Col == 0) return;
-      std::vector<TsGridRect> ranges;
-      if (ctrl && HasOption(goMultiRange)) ranges = FSelection.Ranges();
-      int32_t c = hit.Col, r = hit.Row;
-      if (hit.Row == 0) {
-        r = std::max(FHeaderCount, TopRow());
-        ranges.push_back(TsGridRect{hit.Col, FHeaderCount, hit.Col, RowCount() - 1});
-      } else {
-        c = std::max(FHeaderCount, LeftCol());
-        ranges.push_back(TsGridRect{FHeaderCount, hit.Row, ColCount() - 1, hit.Row});
-      }
-      const bool moved = c != Col() || r != Row();
-      if (moved && !SelectCell(c, r)) return;
-      FSelection.SetRanges(ranges, c, r);
-      PlaceEditor();
-      if (moved) CurrentCellChanged();
-      emit selectionChanged();
-      viewport()->update();
+      SelectTitleLine(hit.Col, hit.Row, ctrl);
       return;
     }
     UserMoveTo(shift, hit.Col, hit.Row, ctrl && !shift);
     FSelecting = true;
   });
+}
+
+void TsDrawGrid::SelectTitleLine(int32_t ACol, int32_t ARow, bool AAdd) {
+  if (ARow == 0 && ACol == 0) return;
+  std::vector<TsGridRect> ranges;
+  if (AAdd && HasOption(goMultiRange)) ranges = FSelection.Ranges();
+  int32_t c = ACol, r = ARow;
+  if (ARow == 0) {
+    r = std::max(FHeaderCount, TopRow());
+    ranges.push_back(TsGridRect{ACol, FHeaderCount, ACol, RowCount() - 1});
+  } else {
+    c = std::max(FHeaderCount, LeftCol());
+    ranges.push_back(TsGridRect{FHeaderCount, ARow, ColCount() - 1, ARow});
+  }
+  const bool moved = c != Col() || r != Row();
+  if (moved && !SelectCell(c, r)) return;
+  FSelection.SetRanges(ranges, c, r);
+  PlaceEditor();
+  if (moved) CurrentCellChanged();
+  emit selectionChanged();
+  viewport()->update();
 }
 
 void TsDrawGrid::mouseMoveEvent(QMouseEvent* AEvent) {

@@ -140,6 +140,9 @@ class TsDrawGrid : public QAbstractScrollArea {
   // A move the user asked for (keys, mouse): MoveExtend unless SelectCell
   // refuses the new current cell.
   bool UserMoveTo(bool AExtend, int32_t ACol, int32_t ARow, bool AAddRange = false);
+  // A click on the title of column ACol (ARow 0) or row ARow (ACol 0)
+  // selects the whole line; AAdd keeps the other ranges.
+  void SelectTitleLine(int32_t ACol, int32_t ARow, bool AAdd);
   // Asked before a user move makes (ACol, ARow) the current cell.
   virtual bool SelectCell(int32_t /*ACol*/, int32_t /*ARow*/) { return true; }
   // Where the hosted editor goes: the current cell by default.

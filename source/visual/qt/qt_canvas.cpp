@@ -68,6 +68,7 @@ QFont MakeQFont(const TsCanvasFont& AFont, int APixelsPerInch) {
   f.setPixelSize(std::max(1, static_cast<int>(std::lround(px))));
   f.setBold(AFont.Style.Contains(fssBold));
   f.setItalic(AFont.Style.Contains(fssItalic));
+  // Qt draws one line; the canvas draws the second of a double underline.
   f.setUnderline(AFont.Style.Contains(fssUnderline));
   f.setStrikeOut(AFont.Style.Contains(fssStrikeOut));
   f.setKerning(false);
@@ -107,7 +108,8 @@ TsQtCanvas::TsQtCanvas(QPainter* APainter, int APixelsPerInch)
 
 void TsQtCanvas::SetFont(const TsCanvasFont& AFont) {
   const bool sameFace = FCurrent != nullptr && AFont.Name == FFont.Name &&
-                        AFont.Size == FFont.Size && AFont.Style == FFont.Style;
+                        AFont.Size == FFont.Size && AFont.Style == FFont.Style &&
+                        AFont.Underline == FFont.Underline;
   FFont = AFont;
   if (!sameFace) FCurrent = nullptr;
 }
@@ -115,7 +117,8 @@ void TsQtCanvas::SetFont(const TsCanvasFont& AFont) {
 TsQtCanvas::TEntry& TsQtCanvas::Current() {
   if (FCurrent != nullptr) return *FCurrent;
   for (const auto& e : FCache) {
-    if (e->Key.Size == FFont.Size && e->Key.Style == FFont.Style && e->Key.Name == FFont.Name) {
+    if (e->Key.Size == FFont.Size && e->Key.Style == FFont.Style &&
+        e->Key.Underline == FFont.Underline && e->Key.Name == FFont.Name) {
       FCurrent = e.get();
       return *FCurrent;
     }
@@ -147,8 +150,19 @@ void TsQtCanvas::TextOut(int X, int Y, const std::string& AText) {
   FPainter->setPen(ToQColor(FFont.Color));
   FPainter->setLayoutDirection(FRightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
   const QString s = QString::fromUtf8(AText.data(), static_cast<qsizetype>(AText.size()));
+  // The second line of a double underline, as far below Qt's line as that
+  // line is thick, plus a pixel.
+  const bool twice = FFont.Style.Contains(fssUnderline) &&
+                     (FFont.Underline == usDouble || FFont.Underline == usDoubleAccounting);
+  auto second = [&](int AX, int AY) {
+    if (!twice) return;
+    const int t = std::max(1, e.Metrics.lineWidth());
+    const int y = AY + e.Metrics.ascent() + e.Metrics.underlinePos() + 2 * t + 1;
+    FPainter->fillRect(QRect(AX, y, e.Metrics.horizontalAdvance(s), t), ToQColor(FFont.Color));
+  };
   if (FFont.Orientation == 0) {
     FPainter->drawText(QPoint(X, Y + e.Metrics.ascent()), s);
+    second(X, Y);
     return;
   }
   FPainter->save();
@@ -156,6 +170,7 @@ void TsQtCanvas::TextOut(int X, int Y, const std::string& AText) {
   // Orientation counts counter-clockwise; Qt's rotation runs clockwise.
   FPainter->rotate(-FFont.Orientation / 10.0);
   FPainter->drawText(QPoint(0, e.Metrics.ascent()), s);
+  second(0, 0);
   FPainter->restore();
 }
 

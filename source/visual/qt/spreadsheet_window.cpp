@@ -473,10 +473,16 @@ void TsSpreadsheetWindow::UpdateFormulaBar() {
 }
 
 bool TsSpreadsheetWindow::eventFilter(QObject* AWatched, QEvent* AEvent) {
-  if (AWatched == FContentLine && AEvent->type() == QEvent::KeyPress &&
-      static_cast<QKeyEvent*>(AEvent)->key() == Qt::Key_Escape) {
+  const bool escape = AEvent->type() == QEvent::KeyPress &&
+                      static_cast<QKeyEvent*>(AEvent)->key() == Qt::Key_Escape;
+  if (AWatched == FContentLine && escape) {
     FContentEdited = false;
     RunGuarded([this] { UpdateFormulaBar(); }, nullptr);
+    FGrid->setFocus();
+    return true;
+  }
+  if ((AWatched == FFindEdit || AWatched == FReplaceEdit) && escape) {
+    FFindBar->hide();
     FGrid->setFocus();
     return true;
   }
@@ -629,6 +635,10 @@ void TsSpreadsheetWindow::BuildFindBar() {
        std::initializer_list<QWidget*>{FFindEdit, FReplaceEdit, FMatchCase, next, one, all, close})
     layout->addWidget(w);
   connect(FFindEdit, &QLineEdit::returnPressed, this, [this] { Run([this] { FindNext(); }); });
+  connect(FReplaceEdit, &QLineEdit::returnPressed, this, [this] { Run([this] { ReplaceOne(); }); });
+  // Escape closes the bar, as it closes a find dialog.
+  FFindEdit->installEventFilter(this);
+  FReplaceEdit->installEventFilter(this);
   connect(next, &QPushButton::clicked, this, [this] { Run([this] { FindNext(); }); });
   connect(one, &QPushButton::clicked, this, [this] { Run([this] { ReplaceOne(); }); });
   connect(all, &QPushButton::clicked, this, [this] { Run([this] { ReplaceAll(); }); });

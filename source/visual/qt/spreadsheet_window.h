@@ -140,6 +140,9 @@ class TsSpreadsheetWindow : public QMainWindow, public IsSpreadsheetControl {
   // Freezes the rows above and the columns left of the active cell, or
   // unfreezes; an undo step.
   void FreezePanes();
+  // Adds the window's cell commands (insert, delete, clear, sort) to the
+  // grid's context menu.
+  void ExtendContextMenu(QMenu* AMenu);
   void ShowTabMenu(const QPoint& APos);
   void OpenDialog();
   bool SaveAsDialog();

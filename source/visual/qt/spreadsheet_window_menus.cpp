@@ -312,6 +312,9 @@ void TsSpreadsheetWindow::BuildMenus() {
   AddAction(data, "Sort Ascending", K(), [this] { Sort(false); });
   AddAction(data, "Sort Descending", K(), [this] { Sort(true); });
 
+  // ---- The grid's context menu: the window's commands on the cells
+  FGrid->OnContextMenu = [this](QMenu* AMenu) { ExtendContextMenu(AMenu); };
+
   // ---- Sheets: keys that switch the tab
   auto* next = new QAction(this);
   next->setShortcut(K("Ctrl+PgDown"));
@@ -326,6 +329,26 @@ void TsSpreadsheetWindow::BuildMenus() {
   });
   addAction(next);
   addAction(prev);
+}
+
+void TsSpreadsheetWindow::ExtendContextMenu(QMenu* AMenu) {
+  AMenu->addSeparator();
+  // The menu bar's actions themselves: one command, one enablement.
+  QMenu* insert = AMenu->addMenu("Insert");
+  for (const char* name :
+       {"Insert Rows", "Insert Columns", "Insert Cells, Shift Down", "Insert Cells, Shift Right"})
+    insert->addAction(Action(name));
+  QMenu* remove = AMenu->addMenu("Delete");
+  for (const char* name :
+       {"Delete Rows", "Delete Columns", "Delete Cells, Shift Up", "Delete Cells, Shift Left"})
+    remove->addAction(Action(name));
+  QAction* clear = AMenu->addAction("Clear Contents");
+  clear->setObjectName("ClearContents");
+  clear->setShortcut(QKeySequence::Delete);
+  connect(clear, &QAction::triggered, this, [this] { Action("Delete")->trigger(); });
+  AMenu->addSeparator();
+  AMenu->addAction(Action("Sort Ascending"));
+  AMenu->addAction(Action("Sort Descending"));
 }
 
 void TsSpreadsheetWindow::UpdateActions() {
@@ -595,8 +618,8 @@ void TsSpreadsheetWindow::ShiftCellsCommand(bool AInsert, bool ARight) {
   if (sheet->IsProtected()) throw ETabulon("The sheet is protected.");
   FGrid->CancelEdit();
   const char* text = AInsert ? "Insert Cells" : "Delete Cells";
-  FSource.RecordCommand(
-      TsRowColStructureCommand::RunCells(text, *sheet, ranges.front(), AInsert, ARight));
+  FSource.RecordCommand(TsRowColStructureCommand::RunCells(
+      text, *sheet, WithMergedRanges(*sheet, ranges.front()), AInsert, ARight));
   FSource.NotifyListeners({lniWorksheet});
 }
 

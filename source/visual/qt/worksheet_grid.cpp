@@ -409,36 +409,42 @@ std::string TsWorksheetGrid::GetCellText(int32_t ACol, int32_t ARow, bool ATrim)
   if (ShowHeaders() && (ACol == 0 || ARow == 0)) return HeaderText(ACol, ARow).toStdString();
   TsWorksheet* sheet = Worksheet();
   if (sheet == nullptr) return std::string();
-  const TCell* cell = sheet->FindCell(GetWorksheetRow(ARow), GetWorksheetCol(ACol));
+  const uint32_t sr = GetWorksheetRow(ARow), sc = GetWorksheetCol(ACol);
+  const TCell* cell = sheet->FindCell(sr, sc);
   if (cell == nullptr) return std::string();
-  if (FShowFormulas && HasFormula(cell) && !Workbook()->Options.Contains(boAutoCalc))
-    return "=" + sheet->ReadFormula(cell);
-  std::string text = sheet->ReadAsText(cell);
-  if (ATrim) text = TrimmedText(cell, text, ACol, ARow);
-  return text;
+  std::string text = CellDisplayText(cell);
+  if (!ATrim) return text;
+  TsCellRange range;
+  const QRect rect = sheet->FindMergedRangeAt(sr, sc, range)
+                         ? CellRect(GetGridCol(range.Col1), GetGridRow(range.Row1),
+                                    GetGridCol(range.Col2), GetGridRow(range.Row2))
+                         : CellRect(ACol, ARow);
+  return TrimmedText(cell, sheet->GetPointerToEffectiveCellFormat(sr, sc), text, rect);
 }
 
-std::string TsWorksheetGrid::TrimmedText(const TCell* ACell, const std::string& AText,
-                                         int32_t AGridCol, int32_t AGridRow) {
-  if (ACell->ContentType == cctUTF8String || AText.empty()) return AText;
+std::string TsWorksheetGrid::CellDisplayText(const TCell* ACell) {
+  if (ACell == nullptr) return std::string();
   TsWorksheet* sheet = Worksheet();
-  const uint32_t sr = GetWorksheetRow(AGridRow), sc = GetWorksheetCol(AGridCol);
-  const TsCellFormat* fmt = sheet->GetPointerToEffectiveCellFormat(sr, sc);
-  const bool rotated = fmt != nullptr && fmt->UsedFormattingFields.Contains(uffTextRotation) &&
-                       fmt->TextRotation != trHorizontal;
-  TsCellRange range;
-  QRect rect = CellRect(AGridCol, AGridRow);
-  if (sheet->FindMergedRangeAt(sr, sc, range))
-    rect = CellRect(GetGridCol(range.Col1), GetGridRow(range.Row1), GetGridCol(range.Col2),
-                    GetGridRow(range.Row2));
-  const int available = (rotated ? rect.height() : rect.width()) - 2 * CELL_PADDING;
-  const int32_t fontIndex =
-      fmt != nullptr && fmt->UsedFormattingFields.Contains(uffFont) ? fmt->FontIndex : 0;
+  if (FShowFormulas && HasFormula(ACell) && !Workbook()->Options.Contains(boAutoCalc))
+    return "=" + sheet->ReadFormula(ACell);
+  return sheet->ReadAsText(ACell);
+}
+
+std::string TsWorksheetGrid::TrimmedText(const TCell* ACell, const TsCellFormat* AFormat,
+                                         const std::string& AText, const QRect& ARect) {
+  if (ACell == nullptr || ACell->ContentType == cctUTF8String || AText.empty()) return AText;
+  const bool rotated = AFormat != nullptr &&
+                       AFormat->UsedFormattingFields.Contains(uffTextRotation) &&
+                       AFormat->TextRotation != trHorizontal;
+  const int available = (rotated ? ARect.height() : ARect.width()) - 2 * CELL_PADDING;
+  const int32_t fontIndex = AFormat != nullptr && AFormat->UsedFormattingFields.Contains(uffFont)
+                                ? AFormat->FontIndex
+                                : 0;
   FMeasureCanvas->SetFont(CellCanvasFont(fontIndex));
-  const bool stacked = rotated && fmt->TextRotation == rtStacked;
+  const bool stacked = rotated && AFormat->TextRotation == rtStacked;
   const TsNumFormatParams* params =
-      fmt != nullptr && fmt->UsedFormattingFields.Contains(uffNumberFormat)
-          ? Workbook()->GetNumberFormat(fmt->NumberFormatIndex)
+      AFormat != nullptr && AFormat->UsedFormattingFields.Contains(uffNumberFormat)
+          ? Workbook()->GetNumberFormat(AFormat->NumberFormatIndex)
           : nullptr;
   const bool general = params == nullptr || params->NumFormat() == nfGeneral;
   return TrimToCell(AText, ACell, general, available, Workbook()->FormatSettings,

@@ -39,6 +39,7 @@ namespace tabulon {
 
 class TsWorkbook;
 class TsWorksheet;
+class TsNumFormatParams;
 class TsQtCanvas;
 
 enum TsAutoExpandMode : uint8_t { aeData, aeNavigation, aeDefault };
@@ -218,6 +219,9 @@ class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
   // The grid's context menu (Cut, Copy, Paste, Paste Special), its
   // commands enabled as the sheet allows (worksheet_grid_menu.cpp).
   QMenu* CreateContextMenu(QWidget* AParent);
+  // Called with the context menu before it shows: the window that holds the
+  // grid adds its own commands.
+  std::function<void(QMenu*)> OnContextMenu;
 
   // ---- Selection (worksheet_grid_navigation.cpp) ---------------------------
   // Ctrl+A and a click on the corner: every cell of the sheet.
@@ -276,17 +280,41 @@ class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
   void StoreFrozenPanes();
   void DrawCopyMarquee(QPainter& APainter);
   struct TPane;
-  struct TCellStyle;
+  // One position of the sheet as a paint sees it, resolved once per paint:
+  // a position in a merged range stands for the range's base cell.
+  struct TCellStyle {
+    uint32_t Row = 0;  // the cell the position shows (the base of a merged range)
+    uint32_t Col = 0;
+    const TCell* Cell = nullptr;
+    const TsCellFormat* Format = nullptr;  // effective: the cell's, else its row's or column's
+    TsUsedFormattingFields Used;
+    bool Merged = false;
+    TsCellRange Range{};
+    bool Empty = true;       // no value and not merged: text may run over it
+    bool Overflows = false;  // a text that may run into empty neighbours
+    const TsCFResult* Conditional = nullptr;
+    const TsNumFormatParams* NumberFormat = nullptr;
+    int32_t FontIndex = 0;
+    TsHorAlignment HorAlignment = haDefault;  // as the format says
+    std::string Text;                         // the display text, untrimmed
+  };
+  struct TPaintCells;
+  void BeginPaintCells();
+  TCellStyle ResolveCellStyle(uint32_t ASheetRow, uint32_t ASheetCol);
+  // The position's style during a paint (resolved on first use).
+  const TCellStyle& StyleAt(uint32_t ASheetRow, uint32_t ASheetCol);
+  // The untrimmed display text of a cell (its formula when formulas are
+  // shown).
+  std::string CellDisplayText(const TCell* ACell);
   void AdaptToZoomFactor();
   void ApplySheetView();
   int RowHeightFromRecord(uint32_t ASheetRow, int32_t AGridRow, bool AEnforce);
   bool RowHasCells(uint32_t ASheetRow) const;
   TsCanvasFont CellCanvasFont(int32_t AFontIndex) const;
   TsCanvasFont HeaderFont() const;
-  std::string TrimmedText(const TCell* ACell, const std::string& AText, int32_t AGridCol,
-                          int32_t AGridRow);
-  bool IsEmptyAt(uint32_t ASheetRow, uint32_t ASheetCol) const;
-  bool CanOverflow(const TCell* ACell) const;
+  // A number's text made to fit ARect (the cell or its merged range).
+  std::string TrimmedText(const TCell* ACell, const TsCellFormat* AFormat, const std::string& AText,
+                          const QRect& ARect);
   bool HandleEditorKey(QKeyEvent* AEvent);
   bool HandleMultilineEditorKey(QKeyEvent* AEvent);
   bool CommitAndMove(int ADCol, int ADRow);
@@ -314,13 +342,19 @@ class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
   void PaintPane(QPainter& APainter, TsQtCanvas& ACanvas, const TPane& APane);
   void DrawRow(QPainter& APainter, TsQtCanvas& ACanvas, const TPane& APane, int32_t ARow);
   void DrawHeaderCell(QPainter& APainter, int32_t ACol, int32_t ARow, const QRect& ARect);
-  void DrawCell(QPainter& APainter, TsQtCanvas& ACanvas, const TCell* ACell, uint32_t ASheetRow,
-                uint32_t ASheetCol, int32_t AGridCol, int32_t AGridRow, const QRect& ACellRect,
-                const QRect& ATextRect, const QRect& AClip, bool ADrawText);
-  void DrawCellBackground(QPainter& APainter, uint32_t ASheetRow, uint32_t ASheetCol,
-                          int32_t AGridCol, int32_t AGridRow, const QRect& ARect);
-  void DrawCellText(TsQtCanvas& ACanvas, const TCell* ACell, const QRect& ARect);
+  // The backgrounds of grid columns ACol1..ACol2 of a row under one text
+  // running across them, without the grid lines between them; the clip is
+  // left on their rectangle, which is returned.
+  QRect DrawSpanBackground(QPainter& APainter, const TPane& APane, int32_t ARow, int32_t ACol1,
+                           int32_t ACol2);
+  void DrawCell(QPainter& APainter, TsQtCanvas& ACanvas, const TCellStyle& AStyle,
+                const QRect& ARect, const QRect& AClip);
+  void DrawCellBackground(QPainter& APainter, const TCellStyle& AStyle, const QRect& ARect);
+  void DrawCellText(TsQtCanvas& ACanvas, const TCellStyle& AStyle, const QRect& ARect);
   // Text turned by an angle other than the text painter's four rotations.
+  // The one or two lines of an accounting underline under the text's cell.
+  void DrawAccountingUnderline(TsQtCanvas& ACanvas, const TsTextLayout& ALayout, bool ADouble,
+                               TsColor AColor);
   void DrawAngledText(TsQtCanvas& ACanvas, const TsTextLayout& ALayout, int32_t AAngle,
                       TsColor AColor);
   void DrawBorders(QPainter& APainter, const TPane& APane);
@@ -330,8 +364,8 @@ class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
   struct TPaintConditional;
   std::shared_ptr<TPaintConditional> BeginConditionalPaint();
   const TsCFResult* ConditionalResult(uint32_t ASheetRow, uint32_t ASheetCol);
-  std::string ConditionalText(const TCell* ACell, const std::string& AFormat, int32_t AGridCol,
-                              int32_t AGridRow, const std::string& AText);
+  std::string ConditionalText(const TCellStyle& AStyle, const std::string& AFormat,
+                              const QRect& ARect, const std::string& AText);
   void DrawDataBar(QPainter& APainter, const TsCFResult& AResult, const QRect& ARect);
   void DrawConditionalIcon(QPainter& APainter, const TsCFResult& AResult, const QRect& ARect);
   // Drawings (worksheet_grid_drawings.cpp): the drawings of a pane inside
@@ -374,6 +408,7 @@ class TsWorksheetGrid : public TsDrawGrid, public IsSpreadsheetControl {
   std::unique_ptr<TsQtCanvas> FPaintCanvas;         // keeps its fonts between paints
   QFont FHeaderQFont;                               // set at the start of each paint
   std::shared_ptr<TPaintConditional> FConditional;  // during a paint
+  std::shared_ptr<TPaintCells> FPaintCells;         // kept between paints
   // The in-place editor, the sheet cell it edits and whether the user has
   // changed its text.
   QPointer<QLineEdit> FCellEditor;

@@ -114,6 +114,21 @@ void TsWorksheetGrid::UpdateRowHeights(int32_t AStartRow, bool AEnforce) {
         const int32_t gr = GetGridRow(r);
         if (gr < RowCount()) UpdateRowHeight(gr, AEnforce);
       }
+      // A row the file gave no height is fitted to its wrapped or multi-line
+      // texts, as the applications fit it when they open the file.
+      std::vector<uint32_t> fit;
+      for (const TCell* cell : sheet->Cells.GetEnumerator()) {
+        if (cell->ContentType != cctUTF8String || sheet->FindRow(cell->Row) != nullptr) continue;
+        if (!fit.empty() && fit.back() == cell->Row) continue;
+        const TsCellFormat* fmt = sheet->GetPointerToEffectiveCellFormat(cell->Row, cell->Col);
+        if ((fmt != nullptr && fmt->UsedFormattingFields.Contains(uffWordWrap)) ||
+            cell->UTF8StringValue.find('\n') != std::string::npos)
+          fit.push_back(cell->Row);
+      }
+      for (uint32_t r : fit) {
+        const int32_t gr = GetGridRow(r);
+        if (gr < RowCount()) UpdateRowHeight(gr, true);
+      }
     }
   } else {
     for (int32_t r = AStartRow; r < RowCount(); ++r) UpdateRowHeight(r, AEnforce);

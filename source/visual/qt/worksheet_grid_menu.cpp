@@ -42,18 +42,23 @@ QMenu* TsWorksheetGrid::CreateContextMenu(QWidget* AParent) {
       [this] { PasteFromClipboard(coCopyFormula); });
   add(special, "Transposed", "PasteTransposed", canWrite,
       [this] { PasteFromClipboard(coCopyCell, true); });
+  if (OnContextMenu) OnContextMenu(menu);
   return menu;
 }
 
 void TsWorksheetGrid::contextMenuEvent(QContextMenuEvent* AEvent) {
   QMenu* menu = nullptr;
   Guarded([&] {
-    // The clicked cell joins the commands unless it is already selected.
+    // The clicked cell joins the commands unless it is already selected; a
+    // clicked title, its whole column or row.
     if (AEvent->reason() == QContextMenuEvent::Mouse) {
       const TsGridHit hit = HitTest(viewport()->mapFromGlobal(AEvent->globalPos()));
-      if (hit.Col >= HeaderCount() && hit.Row >= HeaderCount() &&
-          !Selection().IsSelected(hit.Col, hit.Row))
+      const int32_t h = HeaderCount();
+      if (hit.Col >= h && hit.Row >= h && !Selection().IsSelected(hit.Col, hit.Row))
         UserMoveTo(false, hit.Col, hit.Row);
+      else if (h > 0 && (hit.Col == 0) != (hit.Row == 0) && hit.Col >= 0 && hit.Row >= 0 &&
+               !Selection().IsSelected(std::max(hit.Col, h), std::max(hit.Row, h)))
+        SelectTitleLine(hit.Col, hit.Row, false);
     }
     menu = CreateContextMenu(this);
   });

@@ -27,6 +27,38 @@ struct TsWorksheetGrid::TPane {
   int32_t MinCol, MaxCol;
 };
 
+// The styles of one paint: dense slots over the rows and columns it shows
+// (with one more at each end, where borders and overflowing texts come
+// from), a map for positions further out. The slots are kept for the next
+// paint, so a paint allocates little.
+struct TsWorksheetGrid::TPaintCells {
+  struct TAxis {
+    uint32_t Fixed = 0;  // frozen sheet indexes 0..Fixed-1
+    uint32_t First = 0;  // then First..Last
+    uint32_t Last = 0;
+    size_t Count() const { return Fixed + (Last >= First ? Last - First + 1 : 0); }
+    // SIZE_MAX outside the slots.
+    size_t Slot(uint32_t AIndex) const {
+      if (AIndex < Fixed) return AIndex;
+      if (AIndex >= First && AIndex <= Last) return Fixed + (AIndex - First);
+      return SIZE_MAX;
+    }
+  };
+  TAxis Rows, Cols;
+  std::vector<TCellStyle> Slots;
+  std::vector<uint8_t> Resolved;
+  std::unordered_map<uint64_t, TCellStyle> Others;
+
+  void Begin(const TAxis& ARows, const TAxis& ACols) {
+    Rows = ARows;
+    Cols = ACols;
+    const size_t n = Rows.Count() * Cols.Count();
+    if (Slots.size() < n) Slots.resize(n);
+    Resolved.assign(n, 0);
+    Others.clear();
+  }
+};
+
 namespace {
 
 const QColor kWindowColor(255, 255, 255);
@@ -61,11 +93,26 @@ QRect Intersect(const QRect& A, const QRect& B) { return A.intersected(B); }
 
 }  // namespace
 
+void TsWorksheetGrid::BeginPaintCells() {
+  const int32_t h = HeaderCount();
+  auto axis = [h](int32_t AFixed, int32_t AFirst, int32_t ALast) {
+    TPaintCells::TAxis a;
+    a.Fixed = static_cast<uint32_t>(std::max(0, AFixed - h));
+    a.First = static_cast<uint32_t>(std::max(AFixed, AFirst - 1) - h);
+    a.Last = static_cast<uint32_t>(std::max(AFirst, ALast + 1) - h);
+    return a;
+  };
+  FPaintCells->Begin(axis(FixedRows(), TopRow(), FLayout.LastVisibleRow()),
+                     axis(FixedCols(), LeftCol(), FLayout.LastVisibleCol()));
+}
+
 void TsWorksheetGrid::Paint(QPainter& APainter, const QRect& AClip) {
   APainter.fillRect(AClip, kWindowColor);
   TsQtCanvas& canvas = *FPaintCanvas;
   canvas.SetPainter(&APainter);
   FConditional = BeginConditionalPaint();
+  if (FPaintCells == nullptr) FPaintCells = std::make_shared<TPaintCells>();
+  BeginPaintCells();
   struct TRelease {
     TsQtCanvas& C;
     std::shared_ptr<TPaintConditional>& Conditional;
@@ -130,26 +177,64 @@ void TsWorksheetGrid::PaintPane(QPainter& APainter, TsQtCanvas& ACanvas, const T
                APane.Col1 >= FixedCols(), APane.Row1 >= FixedRows());
 }
 
-bool TsWorksheetGrid::IsEmptyAt(uint32_t ASheetRow, uint32_t ASheetCol) const {
-  const TsWorksheet* sheet = Worksheet();
-  const TCell* cell = sheet->FindCell(ASheetRow, ASheetCol);
-  if (cell != nullptr && cell->ContentType != cctEmpty &&
-      !(cell->ContentType == cctUTF8String && cell->UTF8StringValue.empty()))
-    return false;
-  TsCellRange range;
-  return !sheet->FindMergedRangeAt(ASheetRow, ASheetCol, range);
+TsWorksheetGrid::TCellStyle TsWorksheetGrid::ResolveCellStyle(uint32_t ASheetRow,
+                                                              uint32_t ASheetCol) {
+  TsWorksheet* sheet = Worksheet();
+  TCellStyle s;
+  s.Row = ASheetRow;
+  s.Col = ASheetCol;
+  if (sheet == nullptr) return s;
+  const TCell* own = sheet->FindCell(ASheetRow, ASheetCol);
+  s.Merged = sheet->FindMergedRangeAt(ASheetRow, ASheetCol, s.Range);
+  s.Cell = own;
+  if (s.Merged) {
+    s.Row = s.Range.Row1;
+    s.Col = s.Range.Col1;
+    s.Cell = s.Row == ASheetRow && s.Col == ASheetCol ? own : sheet->FindCell(s.Row, s.Col);
+  }
+  s.Empty = !s.Merged && (own == nullptr || own->ContentType == cctEmpty ||
+                          (own->ContentType == cctUTF8String && own->UTF8StringValue.empty()));
+  s.Format = s.Cell != nullptr ? Workbook()->GetPointerToCellFormat(s.Cell->FormatIndex)
+                               : sheet->GetPointerToEffectiveCellFormat(s.Row, s.Col);
+  if (s.Format != nullptr) s.Used = s.Format->UsedFormattingFields;
+  if (s.Used.Contains(uffNumberFormat))
+    s.NumberFormat = Workbook()->GetNumberFormat(s.Format->NumberFormatIndex);
+  if (s.Used.Contains(uffFont))
+    s.FontIndex = s.Format->FontIndex;
+  else if (TsWorksheet::HasHyperlink(s.Cell))
+    s.FontIndex = HYPERLINK_FONTINDEX;
+  if (s.Used.Contains(uffHorAlign)) s.HorAlignment = s.Format->HorAlignment;
+  s.Conditional = ConditionalResult(s.Row, s.Col);
+  s.Text = CellDisplayText(s.Cell);
+  // Filled, justified, distributed and shrunk texts keep to their cell, as
+  // does text spread over the height.
+  const bool keepsToCell =
+      s.HorAlignment == haFill || s.HorAlignment == haJustify || s.HorAlignment == haDistributed ||
+      (s.Format != nullptr && s.Format->ShrinkToFit) ||
+      (s.Used.Contains(uffVertAlign) &&
+       (s.Format->VertAlignment == vaJustify || s.Format->VertAlignment == vaDistributed));
+  s.Overflows = !s.Merged && s.Cell != nullptr && s.Cell->ContentType == cctUTF8String &&
+                !s.Cell->UTF8StringValue.empty() && !s.Used.Contains(uffWordWrap) && !keepsToCell &&
+                !(s.Used.Contains(uffTextRotation) && s.Format->TextRotation != trHorizontal);
+  return s;
 }
 
-bool TsWorksheetGrid::CanOverflow(const TCell* ACell) const {
-  if (ACell == nullptr || ACell->ContentType != cctUTF8String || ACell->UTF8StringValue.empty() ||
-      TsWorksheet::IsMerged(ACell))
-    return false;
-  const TsCellFormat* fmt = Worksheet()->GetPointerToEffectiveCellFormat(ACell->Row, ACell->Col);
-  if (fmt == nullptr) return true;
-  if (fmt->UsedFormattingFields.Contains(uffWordWrap)) return false;
-  if (fmt->UsedFormattingFields.Contains(uffTextRotation) && fmt->TextRotation != trHorizontal)
-    return false;
-  return true;
+const TsWorksheetGrid::TCellStyle& TsWorksheetGrid::StyleAt(uint32_t ASheetRow,
+                                                            uint32_t ASheetCol) {
+  TPaintCells& cells = *FPaintCells;
+  const size_t r = cells.Rows.Slot(ASheetRow), c = cells.Cols.Slot(ASheetCol);
+  if (r != SIZE_MAX && c != SIZE_MAX) {
+    const size_t i = r * cells.Cols.Count() + c;
+    if (cells.Resolved[i] == 0) {
+      cells.Slots[i] = ResolveCellStyle(ASheetRow, ASheetCol);
+      cells.Resolved[i] = 1;
+    }
+    return cells.Slots[i];
+  }
+  const uint64_t key = (static_cast<uint64_t>(ASheetRow) << 32) | ASheetCol;
+  auto it = cells.Others.find(key);
+  if (it != cells.Others.end()) return it->second;
+  return cells.Others.emplace(key, ResolveCellStyle(ASheetRow, ASheetCol)).first->second;
 }
 
 void TsWorksheetGrid::DrawRow(QPainter& APainter, TsQtCanvas& ACanvas, const TPane& APane,
@@ -187,11 +272,10 @@ void TsWorksheetGrid::DrawRow(QPainter& APainter, TsQtCanvas& ACanvas, const TPa
     if (first > APane.MinCol) {
       for (TCell* cell : sheet->Cells.GetRangeEnumerator(sr, GetWorksheetCol(APane.MinCol), sr,
                                                          GetWorksheetCol(first - 1), true)) {
-        if (IsEmptyAt(sr, cell->Col)) continue;
-        const TsCellFormat* fmt = sheet->GetPointerToEffectiveCellFormat(sr, cell->Col);
-        const bool right = fmt != nullptr && fmt->UsedFormattingFields.Contains(uffHorAlign) &&
-                           fmt->HorAlignment == haRight;
-        if (CanOverflow(cell) && !right) first = GetGridCol(cell->Col);
+        const TCellStyle& st = StyleAt(sr, cell->Col);
+        if (st.Empty) continue;
+        if ((st.Overflows && st.HorAlignment != haRight) || st.HorAlignment == haCenterContinuous)
+          first = GetGridCol(cell->Col);
         break;
       }
     }
@@ -200,11 +284,9 @@ void TsWorksheetGrid::DrawRow(QPainter& APainter, TsQtCanvas& ACanvas, const TPa
       for (TCell* cell :
            sheet->Cells.GetRangeEnumerator(sr, GetWorksheetCol(last + 1), sr,
                                            std::min(lastUsed, GetWorksheetCol(APane.MaxCol)))) {
-        if (IsEmptyAt(sr, cell->Col)) continue;
-        const TsCellFormat* fmt = sheet->GetPointerToEffectiveCellFormat(sr, cell->Col);
-        const bool left = fmt != nullptr && fmt->UsedFormattingFields.Contains(uffHorAlign) &&
-                          fmt->HorAlignment == haLeft;
-        if (CanOverflow(cell) && !left && GetGridCol(cell->Col) < ColCount())
+        const TCellStyle& st = StyleAt(sr, cell->Col);
+        if (st.Empty) continue;
+        if (st.Overflows && st.HorAlignment != haLeft && GetGridCol(cell->Col) < ColCount())
           last = GetGridCol(cell->Col);
         break;
       }
@@ -215,9 +297,9 @@ void TsWorksheetGrid::DrawRow(QPainter& APainter, TsQtCanvas& ACanvas, const TPa
     // Only the widened ends matter outside the pane.
     if (c < visibleFirst && c != first) c = visibleFirst;
     if (c > visibleLast && c != last) c = last;
-    const uint32_t sc = GetWorksheetCol(c);
-    TsCellRange range;
-    if (sheet->FindMergedRangeAt(sr, sc, range)) {
+    const TCellStyle& style = StyleAt(sr, GetWorksheetCol(c));
+    if (style.Merged) {
+      const TsCellRange& range = style.Range;
       const int32_t gc1 = GetGridCol(range.Col1), gc2 = GetGridCol(range.Col2);
       const int32_t gr1 = GetGridRow(range.Row1);
       const QRect rect = CellRect(gc1, gr1, gc2, GetGridRow(range.Row2));
@@ -230,10 +312,8 @@ void TsWorksheetGrid::DrawRow(QPainter& APainter, TsQtCanvas& ACanvas, const TPa
             FLayout.Mirror(TsRect{ColWidth(0), 0, viewport()->width(), viewport()->height()});
         clip = clip.intersected(QRect(cells.Left, cells.Top, cells.Width(), cells.Height()));
       }
-      const TCell* base = sheet->FindCell(range.Row1, range.Col1);
-      if (!clip.isEmpty())
-        DrawCell(APainter, ACanvas, base, range.Row1, range.Col1, gc1, gr1, rect, rect, clip, true);
-      if (TsWorksheet::HasComment(base) && ARow == gr1) {
+      if (!clip.isEmpty()) DrawCell(APainter, ACanvas, style, rect, clip);
+      if (TsWorksheet::HasComment(style.Cell) && ARow == gr1) {
         APainter.setClipRect(APane.Rect);
         DrawCommentMarker(APainter, CellRect(gc2, gr1));
       }
@@ -244,67 +324,88 @@ void TsWorksheetGrid::DrawRow(QPainter& APainter, TsQtCanvas& ACanvas, const TPa
       ++c;
       continue;
     }
-    const TCell* cell = sheet->FindCell(sr, sc);
     const QRect rect = CellRect(c, ARow);
-    if (FTextOverflow && CanOverflow(cell)) {
-      const TsCellFormat* fmt = sheet->GetPointerToEffectiveCellFormat(sr, sc);
-      const TsHorAlignment align = fmt != nullptr && fmt->UsedFormattingFields.Contains(uffHorAlign)
-                                       ? fmt->HorAlignment
-                                       : haDefault;
-      TsTextLayout layout;
-      layout.Text = GetCellText(c, ARow, false);
-      layout.RichTextParams = cell->RichTextParams;
-      layout.FontIndex =
-          fmt != nullptr && fmt->UsedFormattingFields.Contains(uffFont) ? fmt->FontIndex : 0;
-      layout.Rect = TsRect{0, 0, 1 << 30, 1 << 30};
-      layout.ZoomFactor = ZoomFactor();
-      const int textWidth = RichTextWidth(ACanvas, Workbook(), layout) + 2 * CELL_PADDING;
-      int32_t c1 = c, c2 = c;
-      const int32_t minCol = APane.MinCol;
-      const bool spans = CellOverflowColumns(
-          c, textWidth, RightToLeft() && align == haDefault ? haRight : align, minCol, APane.MaxCol,
-          [this](int32_t cc) { return ColWidth(cc); },
-          [this, sr](int32_t cc) { return IsEmptyAt(sr, GetWorksheetCol(cc)); }, c1, c2);
-      if (spans) {
-        const QRect orect = CellRect(c1, ARow, c2, ARow);
-        for (int32_t cc = c1; cc <= c2; ++cc) {
-          const QRect crc = CellRect(cc, ARow);
-          if (!crc.intersects(APane.Rect)) continue;
-          APainter.setClipRect(crc.intersected(APane.Rect));
-          DrawCellBackground(APainter, sr, GetWorksheetCol(cc), cc, ARow, crc);
-        }
-        // The text runs over the inner grid lines: clear them.
-        if (ShowGridLines()) {
-          APainter.setClipRect(orect.intersected(APane.Rect));
-          for (int32_t cc = c1; cc < c2; ++cc) {
-            const QRect crc = CellRect(cc, ARow);
-            const TsCellFormat* f = sheet->GetPointerToEffectiveCellFormat(sr, GetWorksheetCol(cc));
-            if (f != nullptr && f->UsedFormattingFields.Contains(uffBackground)) continue;
-            const int x = RightToLeft() ? crc.left() : crc.right();
-            APainter.fillRect(QRect(x, crc.top(), 1, crc.height() - 1),
-                              FSelection.IsSelected(cc, ARow) && !(cc == Col() && ARow == Row())
-                                  ? ToQColor(CalcSelectionColor(0xFFFFFF, 16))
-                                  : kWindowColor);
-          }
-        }
-        APainter.setClipRect(orect.intersected(APane.Rect));
-        DrawCellText(ACanvas, cell, orect);
-        if (TsWorksheet::HasComment(cell)) {
-          APainter.setClipRect(APane.Rect);
-          DrawCommentMarker(APainter, rect);
-        }
-        c = c2 + 1;
-        continue;
+    // A text across several cells: centred across the empty cells to the
+    // right that are aligned the same way, or running into empty neighbours.
+    int32_t c1 = c, c2 = c;
+    const bool across =
+        style.HorAlignment == haCenterContinuous && style.Cell != nullptr && !style.Empty;
+    if (across) {
+      while (c2 < APane.MaxCol && c2 + 1 < ColCount()) {
+        const TCellStyle& next = StyleAt(sr, GetWorksheetCol(c2 + 1));
+        if (!next.Empty || next.HorAlignment != haCenterContinuous) break;
+        ++c2;
       }
     }
+    const int32_t own2 = c2;
+    int textWidth = 0;
+    const TsHorAlignment align = across ? haCenter : style.HorAlignment;
+    if (FTextOverflow && style.Overflows) {
+      // A text centred across cells that is wider still runs on both ways.
+      TsTextLayout layout;
+      layout.Text = style.Text;
+      layout.RichTextParams = style.Cell->RichTextParams;
+      layout.FontIndex = style.FontIndex;
+      layout.Rect = TsRect{0, 0, 1 << 30, 1 << 30};
+      layout.ZoomFactor = ZoomFactor();
+      textWidth = RichTextWidth(ACanvas, Workbook(), layout) + 2 * CELL_PADDING;
+      CellOverflowColumns(
+          c1, c2, textWidth, RightToLeft() && align == haDefault ? haRight : align, APane.MinCol,
+          APane.MaxCol, [this](int32_t cc) { return ColWidth(cc); },
+          [this, sr](int32_t cc) { return StyleAt(sr, GetWorksheetCol(cc)).Empty; }, c1, c2);
+    }
+    if (c1 != c || c2 != c) {
+      QRect textRect = DrawSpanBackground(APainter, APane, ARow, c1, c2);
+      // Centred text stays centred on its own cells, however unequal the
+      // neighbours it runs into.
+      if (align == haCenter) {
+        const QRect ownRect = CellRect(c, ARow, own2, ARow);
+        const int half = std::max(ownRect.width(), textWidth) / 2 + 1;
+        textRect = QRect(ownRect.center().x() - half, ownRect.top(), 2 * half, ownRect.height());
+      }
+      DrawCellText(ACanvas, style, textRect);
+      if (TsWorksheet::HasComment(style.Cell)) {
+        APainter.setClipRect(APane.Rect);
+        DrawCommentMarker(APainter, rect);
+      }
+      c = c2 + 1;
+      continue;
+    }
     const QRect clip = rect.intersected(APane.Rect);
-    if (!clip.isEmpty()) DrawCell(APainter, ACanvas, cell, sr, sc, c, ARow, rect, rect, clip, true);
-    if (TsWorksheet::HasComment(cell)) {
+    if (!clip.isEmpty()) DrawCell(APainter, ACanvas, style, rect, clip);
+    if (TsWorksheet::HasComment(style.Cell)) {
       APainter.setClipRect(APane.Rect);
       DrawCommentMarker(APainter, rect);
     }
     ++c;
   }
+}
+
+QRect TsWorksheetGrid::DrawSpanBackground(QPainter& APainter, const TPane& APane, int32_t ARow,
+                                          int32_t ACol1, int32_t ACol2) {
+  const uint32_t sr = GetWorksheetRow(ARow);
+  const QRect whole = CellRect(ACol1, ARow, ACol2, ARow);
+  for (int32_t cc = ACol1; cc <= ACol2; ++cc) {
+    const QRect crc = CellRect(cc, ARow);
+    if (!crc.intersects(APane.Rect)) continue;
+    APainter.setClipRect(crc.intersected(APane.Rect));
+    DrawCellBackground(APainter, StyleAt(sr, GetWorksheetCol(cc)), crc);
+  }
+  // The text runs over the inner grid lines: clear them.
+  if (ShowGridLines()) {
+    APainter.setClipRect(whole.intersected(APane.Rect));
+    for (int32_t cc = ACol1; cc < ACol2; ++cc) {
+      const QRect crc = CellRect(cc, ARow);
+      if (StyleAt(sr, GetWorksheetCol(cc)).Used.Contains(uffBackground)) continue;
+      const int x = RightToLeft() ? crc.left() : crc.right();
+      APainter.fillRect(QRect(x, crc.top(), 1, crc.height() - 1),
+                        FSelection.IsSelected(cc, ARow) && !(cc == Col() && ARow == Row())
+                            ? ToQColor(CalcSelectionColor(0xFFFFFF, 16))
+                            : kWindowColor);
+    }
+  }
+  APainter.setClipRect(whole.intersected(APane.Rect));
+  return whole;
 }
 
 void TsWorksheetGrid::DrawHeaderCell(QPainter& APainter, int32_t ACol, int32_t ARow,
@@ -327,17 +428,14 @@ void TsWorksheetGrid::DrawHeaderCell(QPainter& APainter, int32_t ACol, int32_t A
   APainter.drawText(ARect, Qt::AlignCenter, text);
 }
 
-void TsWorksheetGrid::DrawCellBackground(QPainter& APainter, uint32_t ASheetRow, uint32_t ASheetCol,
-                                         int32_t AGridCol, int32_t AGridRow, const QRect& ARect) {
-  const TsCellFormat* fmt = Worksheet()->GetPointerToEffectiveCellFormat(ASheetRow, ASheetCol);
-  const bool selected =
-      FSelection.IsSelected(AGridCol, AGridRow) && !(AGridCol == Col() && AGridRow == Row());
+void TsWorksheetGrid::DrawCellBackground(QPainter& APainter, const TCellStyle& AStyle,
+                                         const QRect& ARect) {
+  const int32_t gc = GetGridCol(AStyle.Col), gr = GetGridRow(AStyle.Row);
+  const bool selected = FSelection.IsSelected(gc, gr) && !(gc == Col() && gr == Row());
   QColor bg = kWindowColor;
   bool pattern = false;
-  TsFillPattern fill = fmt != nullptr && fmt->UsedFormattingFields.Contains(uffBackground)
-                           ? fmt->Background
-                           : EMPTY_FILL;
-  const TsCFResult* cf = ConditionalResult(ASheetRow, ASheetCol);
+  TsFillPattern fill = AStyle.Used.Contains(uffBackground) ? AStyle.Format->Background : EMPTY_FILL;
+  const TsCFResult* cf = AStyle.Conditional;
   if (cf != nullptr && cf->HasStyle && cf->Style.HasFill)
     fill = cf->Style.Fill;
   else if (cf != nullptr && cf->HasScaleColor)
@@ -368,31 +466,28 @@ void TsWorksheetGrid::DrawCellBackground(QPainter& APainter, uint32_t ASheetRow,
   if (cf != nullptr && cf->Icon >= 0) DrawConditionalIcon(APainter, *cf, ARect);
 }
 
-void TsWorksheetGrid::DrawCell(QPainter& APainter, TsQtCanvas& ACanvas, const TCell* ACell,
-                               uint32_t ASheetRow, uint32_t ASheetCol, int32_t AGridCol,
-                               int32_t AGridRow, const QRect& ACellRect, const QRect& ATextRect,
-                               const QRect& AClip, bool ADrawText) {
+void TsWorksheetGrid::DrawCell(QPainter& APainter, TsQtCanvas& ACanvas, const TCellStyle& AStyle,
+                               const QRect& ARect, const QRect& AClip) {
   APainter.setClipRect(AClip);
-  DrawCellBackground(APainter, ASheetRow, ASheetCol, AGridCol, AGridRow, ACellRect);
-  if (ADrawText && ACell != nullptr) DrawCellText(ACanvas, ACell, ATextRect);
+  DrawCellBackground(APainter, AStyle, ARect);
+  if (AStyle.Cell != nullptr) DrawCellText(ACanvas, AStyle, ARect);
 }
 
-void TsWorksheetGrid::DrawCellText(TsQtCanvas& ACanvas, const TCell* ACell, const QRect& ARect) {
-  TsWorksheet* sheet = Worksheet();
-  const int32_t gc = GetGridCol(ACell->Col), gr = GetGridRow(ACell->Row);
-  const TsCFResult* cf = ConditionalResult(ACell->Row, ACell->Col);
+void TsWorksheetGrid::DrawCellText(TsQtCanvas& ACanvas, const TCellStyle& AStyle,
+                                   const QRect& ARect) {
+  const TCell* cell = AStyle.Cell;
+  const TsCFResult* cf = AStyle.Conditional;
   if (cf != nullptr && cf->HideValue) return;
-  std::string text = GetCellText(gc, gr, true);
+  std::string text = TrimmedText(cell, AStyle.Format, AStyle.Text, ARect);
   if (cf != nullptr && cf->HasStyle && cf->Style.HasNumberFormat)
-    text = ConditionalText(ACell, cf->Style.NumberFormat, gc, gr, text);
+    text = ConditionalText(AStyle, cf->Style.NumberFormat, ARect, text);
   if (text.empty()) return;
-  const TsCellFormat* fmt = sheet->GetPointerToEffectiveCellFormat(ACell->Row, ACell->Col);
-  const TsUsedFormattingFields used =
-      fmt != nullptr ? fmt->UsedFormattingFields : TsUsedFormattingFields{};
+  const TsCellFormat* fmt = AStyle.Format;
+  const TsUsedFormattingFields used = AStyle.Used;
   TsTextLayout layout;
   layout.Text = text;
   // Runs index the cell's own text; trimmed numbers have none.
-  if (text == ACell->UTF8StringValue) layout.RichTextParams = ACell->RichTextParams;
+  if (text == cell->UTF8StringValue) layout.RichTextParams = cell->RichTextParams;
   layout.Rotation = used.Contains(uffTextRotation) ? fmt->TextRotation : trHorizontal;
   layout.WordWrap = used.Contains(uffWordWrap) || layout.Rotation == rtStacked;
   layout.RightToLeft = RightToLeft();
@@ -400,21 +495,17 @@ void TsWorksheetGrid::DrawCellText(TsQtCanvas& ACanvas, const TCell* ACell, cons
     layout.RightToLeft = fmt->BiDiMode == bdRTL;
   layout.VertAlignment =
       ResolveVertAlignment(used.Contains(uffVertAlign) ? fmt->VertAlignment : vaDefault);
+  // Lines spread over the height are lines of wrapped text.
+  if (layout.VertAlignment == vaJustify || layout.VertAlignment == vaDistributed)
+    layout.WordWrap = true;
   const TsPainterAlignment align = PainterAlignment(
-      ResolveHorAlignment(used.Contains(uffHorAlign) ? fmt->HorAlignment : haDefault, ACell,
-                          layout.RightToLeft),
-      layout.WordWrap);
+      ResolveHorAlignment(AStyle.HorAlignment, cell, layout.RightToLeft), layout.WordWrap);
   layout.HorAlignment = align.Hor;
   layout.WordWrap = align.Wrap;
-  if (used.Contains(uffFont))
-    layout.FontIndex = fmt->FontIndex;
-  else if (TsWorksheet::HasHyperlink(ACell))
-    layout.FontIndex = HYPERLINK_FONTINDEX;
+  layout.FontIndex = AStyle.FontIndex;
   TsColor color = TEXT_COLOR_NONE;
-  const TsNumFormatParams* params = used.Contains(uffNumberFormat)
-                                        ? Workbook()->GetNumberFormat(fmt->NumberFormatIndex)
-                                        : nullptr;
-  if (params != nullptr) color = SectionTextColor(ACell, params);
+  const TsNumFormatParams* params = AStyle.NumberFormat;
+  if (params != nullptr) color = SectionTextColor(cell, params);
   if (cf != nullptr && cf->HasStyle) {
     if (cf->Style.HasFontColor) color = ResolveColor(cf->Style.FontColor);
     layout.SetStyles = cf->Style.SetStyles;
@@ -429,10 +520,10 @@ void TsWorksheetGrid::DrawCellText(TsQtCanvas& ACanvas, const TCell* ACell, cons
   if (fmt != nullptr && fmt->Indent > 0 && used.Contains(uffHorAlign)) {
     ACanvas.SetFont(CellCanvasFont(DEFAULT_FONTINDEX));
     const int indent = fmt->Indent * ACanvas.TextWidth("   ");
-    if (layout.HorAlignment == haRight)
+    // Distributed text keeps the indent from both edges.
+    if (layout.HorAlignment == haRight || layout.HorAlignment == haDistributed)
       rect.Right -= indent;
-    else if (layout.HorAlignment == haLeft)
-      rect.Left += indent;
+    if (layout.HorAlignment == haLeft || layout.HorAlignment == haDistributed) rect.Left += indent;
   }
   rect.Right = std::max(rect.Right, rect.Left);
   rect.Bottom = std::max(rect.Bottom, rect.Top);
@@ -460,12 +551,20 @@ void TsWorksheetGrid::DrawCellText(TsQtCanvas& ACanvas, const TCell* ACell, cons
     DrawAngledText(ACanvas, layout, fmt->TextAngle, color);
     return;
   }
+  // Accounting underlines run below the text under the whole cell, less its
+  // padding, instead of under the text.
+  const TsFont* font = Workbook()->GetFont(layout.FontIndex);
+  const bool accounting =
+      font != nullptr && layout.Rotation == trHorizontal &&
+      ((font->Style + layout.SetStyles) - layout.ClearStyles).Contains(fssUnderline) &&
+      (font->Underline == usSingleAccounting || font->Underline == usDoubleAccounting);
+  if (accounting) layout.ClearStyles += fssUnderline;
   // A format that repeats a character to fill the cell: the text before it
   // at the left edge, the text after it at the right.
   std::string before, fill, after;
-  if (params != nullptr && (ACell->ContentType == cctNumber || ACell->ContentType == cctDateTime) &&
+  if (params != nullptr && (cell->ContentType == cctNumber || cell->ContentType == cctDateTime) &&
       text.find('#') == std::string::npos && layout.Rotation == trHorizontal &&
-      SplitFillText(ACell->ContentType == cctNumber ? ACell->NumberValue : ACell->DateTimeValue,
+      SplitFillText(cell->ContentType == cctNumber ? cell->NumberValue : cell->DateTimeValue,
                     params, Workbook()->FormatSettings, before, fill, after)) {
     const int room = rect.Width() - measure(before) - measure(after);
     if (!fill.empty() && fill != " " && room > 0) before += RepeatToFill(fill, room, measure);
@@ -477,9 +576,30 @@ void TsWorksheetGrid::DrawCellText(TsQtCanvas& ACanvas, const TCell* ACell, cons
     part.HorAlignment = haRight;
     part.Text = after;
     if (!after.empty()) DrawRichText(ACanvas, Workbook(), part, color);
-    return;
+  } else {
+    DrawRichText(ACanvas, Workbook(), layout, color);
   }
-  DrawRichText(ACanvas, Workbook(), layout, color);
+  if (accounting)
+    DrawAccountingUnderline(ACanvas, layout, font->Underline == usDoubleAccounting,
+                            color != TEXT_COLOR_NONE ? color : font->Color.Color);
+}
+
+void TsWorksheetGrid::DrawAccountingUnderline(TsQtCanvas& ACanvas, const TsTextLayout& ALayout,
+                                              bool ADouble, TsColor AColor) {
+  QPainter* painter = ACanvas.Painter();
+  if (painter == nullptr) return;
+  const TsRect& r = ALayout.Rect;
+  const int h = RichTextHeight(ACanvas, Workbook(), ALayout);
+  int top = r.Top;
+  if (ALayout.VertAlignment == vaCenter) top = (r.Top + r.Bottom - h) / 2;
+  if (ALayout.VertAlignment == vaBottom) top = r.Bottom - h;
+  // On the text's last pixel row, clear of the descenders; a double line
+  // has a free pixel row between its lines.
+  const int t = std::max(1, static_cast<int>(std::lround(ZoomFactor())));
+  const int y = top + h - t;
+  const QColor color = ToQColor(AColor & scRGBMask);
+  painter->fillRect(QRect(r.Left, y, r.Width(), t), color);
+  if (ADouble) painter->fillRect(QRect(r.Left, y - 2 * t, r.Width(), t), color);
 }
 
 void TsWorksheetGrid::DrawAngledText(TsQtCanvas& ACanvas, const TsTextLayout& ALayout,
@@ -651,13 +771,10 @@ void TsWorksheetGrid::DrawBorders(QPainter& APainter, const TPane& APane) {
     const uint32_t sr = GetWorksheetRow(r);
     for (int32_t c : cols) {
       const uint32_t sc = GetWorksheetCol(c);
-      TsCellRange range;
-      if (sheet->FindMergedRangeAt(sr, sc, range)) {
+      const TCellStyle& st = StyleAt(sr, sc);
+      if (st.Merged) {
+        const TsCellRange& range = st.Range;
         if (!doneRanges.insert({range.Row1, range.Col1}).second) continue;
-        const TCell* base = sheet->FindCell(range.Row1, range.Col1);
-        const TsCellFormat* fmt = sheet->GetPointerToEffectiveCellFormat(range.Row1, range.Col1);
-        const bool bordered =
-            base != nullptr && fmt != nullptr && fmt->UsedFormattingFields.Contains(uffBorder);
         // Outer edges, position by position (only the visible part).
         for (int32_t gx : cols) {
           const uint32_t x = GetWorksheetCol(gx);
@@ -671,23 +788,20 @@ void TsWorksheetGrid::DrawBorders(QPainter& APainter, const TPane& APane) {
           side(y, range.Col1, CellRect(GetGridCol(range.Col1), gy), -1, 0);
           side(y, range.Col2, CellRect(GetGridCol(range.Col2), gy), 1, 0);
         }
-        if (bordered) {
+        if (st.Cell != nullptr && st.Used.Contains(uffBorder)) {
           const QRect whole = CellRect(GetGridCol(range.Col1), GetGridRow(range.Row1),
                                        GetGridCol(range.Col2), GetGridRow(range.Row2));
-          const TsCellBorders b = sheet->ReadCellBorders(base);
+          const TsCellBorders b = st.Format->Border;
           if (b.Contains(cbDiagUp))
-            DrawDiagonal(APainter, sheet->ReadCellBorderStyle(base, cbDiagUp), whole, !rtl);
+            DrawDiagonal(APainter, st.Format->BorderStyles[cbDiagUp], whole, !rtl);
           if (b.Contains(cbDiagDown))
-            DrawDiagonal(APainter, sheet->ReadCellBorderStyle(base, cbDiagDown), whole, rtl);
+            DrawDiagonal(APainter, st.Format->BorderStyles[cbDiagDown], whole, rtl);
         }
         continue;
       }
-      if (ColWidth(c) == 0) continue;
-      const TCell* cell = sheet->FindCell(sr, sc);
-      if (cell == nullptr) continue;
-      const TsCellFormat* fmt = sheet->GetPointerToEffectiveCellFormat(sr, sc);
-      if (fmt == nullptr || !fmt->UsedFormattingFields.Contains(uffBorder) || fmt->Border.Empty())
-        continue;
+      if (ColWidth(c) == 0 || st.Cell == nullptr) continue;
+      const TsCellFormat* fmt = st.Format;
+      if (!st.Used.Contains(uffBorder) || fmt->Border.Empty()) continue;
       const QRect rc = CellRect(c, r);
       side(sr, sc, rc, -1, 0);
       side(sr, sc, rc, 1, 0);
