@@ -103,6 +103,16 @@ INSTANTIATE_TEST_SUITE_P(
         LanguageCase{"{\"a\",2}&\"b\"", "\"ab\""},
         // reference operators
         LanguageCase{"SUM(A1:A3 A2:B2)", "2"}, LanguageCase{"SUM(A1:A2 B1:B2)", "#NULL!"},
+        // ranges ending in a function's reference, unions as areas
+        LanguageCase{"SUM(B1:INDEX(B:B,3))", "60"},
+        LanguageCase{"SUM(INDEX(A:A,2):INDEX(A:A,4))", "9"},
+        LanguageCase{"SUM(OFFSET(A1,1,0):A5)", "14"}, LanguageCase{"ROWS(A1:INDEX(A:A,4))", "4"},
+        LanguageCase{"SUM(A2:(B3))", "55"}, LanguageCase{"SUM(A1:INDEX(Sheet2!A:A,2))", "#VALUE!"},
+        LanguageCase{"SUM(A1:(1))", "#VALUE!"}, LanguageCase{"AREAS((A1:A2,C1:C2,E1))", "3"},
+        LanguageCase{"AREAS(((A1,B1),C1))", "3"}, LanguageCase{"INDEX((A1:A5,B1:B5),3,1,2)", "30"},
+        LanguageCase{"SUM(INDEX((A1:A5,B1:B5),0,1,2))", "150"},
+        LanguageCase{"INDEX((A1:A5,B1:B5),1,1,3)", "#REF!"},
+        LanguageCase{"INDEX((A1:A5,B1:B5),2,1)", "2"},
         // errors files hold, own cell position
         LanguageCase{"#SPILL!", "#SPILL!"}, LanguageCase{"ISERROR(#CALC!)", "TRUE"},
         LanguageCase{"ROW(J3)+COLUMN(J3)", "13"}));
@@ -219,7 +229,17 @@ TEST_F(LanguageFixture, EveryFormPrintsBack) {
                            "[0]!Name+[1]!Other",
                            "SUM([1]Sheet1!A:A)",
                            "#SPILL!&#CALC!&#GETTING_DATA",
-                           "_xlfn.STDEV.S(A1:A3)"}) {
+                           "_xlfn.STDEV.S(A1:A3)",
+                           "SUM(B1:INDEX(B:B,3))",
+                           "INDEX(A:A,2):INDEX(A:A,4)",
+                           "OFFSET(A1,1,0):A5",
+                           "A1:(B2)",
+                           "(A1):B2",
+                           "Sheet2!B1:INDEX(Sheet2!A:A,2)",
+                           "Data:INDEX(A:A,2)",
+                           "A1:(Data)",
+                           "Sales[Qty]:(B2)",
+                           "INDEX((A1:A5,B1:B5),3,1,2)"}) {
     std::string printed = Reprint(text);
     EXPECT_EQ(printed, text);
     EXPECT_EQ(Reprint(printed), printed);
@@ -232,6 +252,7 @@ TEST_F(LanguageFixture, EveryFormPrintsBack) {
   EXPECT_EQ(Reprint("{1,2;3,4}", fdExcelA1, fdOpenDocument), "{1;2|3;4}");
   EXPECT_EQ(Reprint("{1;2|3;4}", fdOpenDocument), "{1,2;3,4}");
   EXPECT_EQ(Reprint("SUM((A1,B1))", fdExcelA1, fdOpenDocument), "SUM(([.A1];[.B1]))");
+  EXPECT_EQ(Reprint("[.A1]:INDEX([.A1:.A9];2)", fdOpenDocument), "A1:INDEX(A1:A9,2)");
 }
 
 TEST_F(LanguageFixture, WhatCannotBeParsedSaysWhy) {
@@ -250,6 +271,8 @@ TEST_F(LanguageFixture, WhatCannotBeParsedSaysWhy) {
   EXPECT_NE(ParseError("Sales[[#Headers],[City]]:[Qty,x", fdLocalized), "");
   book.FormatSettings = EnglishFormatSettings();
   EXPECT_EQ(ParseError("A1048577+1"), "Unknown identifier: A1048577");
+  // Empty brackets name nothing.
+  EXPECT_NE(ParseError("[]"), "");
   TsSpreadsheetParser p(sheet);
   p.SetExpression(fdExcelA1, "SUM(Data)");
   EXPECT_THAT([&] { p.GetRPNFormula(); },

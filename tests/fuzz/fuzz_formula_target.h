@@ -30,6 +30,11 @@ struct TFormulaFuzzBook {
     Book.FormatSettings.ListSeparator = ';';
     Sheet->WriteNumber(0, 0, 2);
     Sheet->WriteText(1, 0, "x");
+    // A name holding a LAMBDA, which formulas call by name.
+    TsDefinedName twice;
+    twice.Name = "Twice";
+    twice.RefersTo = "LAMBDA(x,x*2)";
+    Book.GetDefinedNames().Add(twice);
   }
   TsWorkbook Book;
   TsWorksheet* Sheet;

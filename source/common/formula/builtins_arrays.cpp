@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "formula/expression_values.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
 
@@ -117,7 +118,8 @@ TsExpressionResult TsValueMatrix::SubReference(uint32_t ARow1, uint32_t ACol1, u
 TsExpressionResult ValueResult(const TsArgValue& AValue) {
   switch (AValue.Kind) {
     case vkNumber:
-      return AValue.IsDate ? DateTimeResult(AValue.Number) : FloatResult(AValue.Number);
+      return AValue.IsDate ? DateTimeResult(LibrarySerialOf(AValue.Number))
+                           : FloatResult(AValue.Number);
     case vkString:
       return StringResult(AValue.Text);
     case vkBoolean:

@@ -8,6 +8,7 @@
 
 #include "formula/builtins_callbacks.h"
 #include "formula/builtins_support.h"
+#include "formula/expression_values.h"
 #include "model/value_entry_parse.h"
 #include "utils/date_time.h"
 #include "utils/string_utils.h"
@@ -20,7 +21,7 @@ namespace {
 bool ArgSerial(const TsExprParameterArray& Args, size_t AIndex, double& ASerial,
                TsErrorValue& AError) {
   ASerial = 0;
-  if (AIndex < Args.size() && !ArgNumber(Args[AIndex], ASerial, AError)) return false;
+  if (AIndex < Args.size() && !ArgDateSerial(Args[AIndex], ASerial, AError)) return false;
   if (ASerial < 0 || ASerial > MaxDateTime) {
     AError = errOverflow;
     return false;
@@ -96,7 +97,9 @@ bool ReadDateTimeText(const std::string& AText, double& AValue) {
                              std::any_of(AText.begin(), AText.end(), [](char c) {
                                return std::isalpha(static_cast<unsigned char>(c));
                              });
-  return looksLikeDate && TextToNumber(AText, AValue);
+  if (!looksLikeDate || !TextToNumber(AText, AValue)) return false;
+  AValue = LibrarySerialOf(AValue);  // the library's count, as DATE gives
+  return true;
 }
 
 // The date of a year, month and day, moving a day beyond the month's end

@@ -26,7 +26,7 @@ bool OptInt(const TsExprParameterArray& Args, size_t AIndex, double ADefault, do
 
 TsExpressionResult SerialResult(double ASerial) {
   if (ASerial < 0 || ASerial > MaxDateTime) return ErrorResult(errOverflow);
-  return FloatResult(ASerial);
+  return FloatResult(BookSerial(ASerial));
 }
 
 void MonthsOn(TsExpressionResult& Result, const TsExprParameterArray& Args, bool AEnd) {

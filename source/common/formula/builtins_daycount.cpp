@@ -36,7 +36,7 @@ int WeekdayOf(double ASerial) {
 }
 
 bool ArgDay(const TsExpressionResult& AArg, double& ASerial, TsErrorValue& AError) {
-  if (!ArgNumber(AArg, ASerial, AError)) return false;
+  if (!ArgDateSerial(AArg, ASerial, AError)) return false;
   if (ASerial < 0 || ASerial > MaxDateTime) {
     AError = errOverflow;
     return false;

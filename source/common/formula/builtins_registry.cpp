@@ -5,6 +5,7 @@
 // original set and keep their places.
 #include "formula/builtins.h"
 #include "formula/builtins_callbacks.h"
+#include "formula/builtins_lambda.h"
 
 namespace tabulon {
 
@@ -551,6 +552,7 @@ void RegisterStdBuiltins(TsBuiltInExpressionManager& AManager) {
         .AddFunction(row.Category, row.Name, row.ResultType, row.ParamTypes, row.ExcelCode,
                      row.Callback)
         ->Volatile = row.Volatile;
+  RegisterLambdaBuiltins(AManager);
 }
 
 }  // namespace tabulon

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "formula/expression_conversions.h"
+#include "formula/expression_values.h"
 #include "model/value_entry_parse.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
@@ -179,7 +180,7 @@ TsArgValue CellValue(const TCell* ACell) {
       break;
     case cctDateTime:
       v.Kind = vkNumber;
-      v.Number = ACell->DateTimeValue;
+      v.Number = BookSerialOf(ACell->DateTimeValue);
       v.IsDate = true;
       break;
     case cctUTF8String:
@@ -217,7 +218,7 @@ TsArgValue ScalarValue(const TsExpressionResult& AArg) {
       break;
     case rtDateTime:
       v.Kind = vkNumber;
-      v.Number = AArg.ResDateTime;
+      v.Number = BookSerialOf(AArg.ResDateTime);
       v.IsDate = true;
       break;
     case rtString:
@@ -234,6 +235,8 @@ TsArgValue ScalarValue(const TsExpressionResult& AArg) {
     }
     case rtError:
       return ErrorValue(AArg.ResError);
+    case rtLambda:
+      return ErrorValue(errWrongType);  // a function is no value
     case rtCell: {
       TsWorksheet* sheet = AsWorksheet(AArg.Worksheet);
       if (sheet == nullptr) return ErrorValue(errIllegalRef);
@@ -326,7 +329,7 @@ bool TextToNumber(const std::string& AText, double& ANumber) {
     return true;
   }
   if (TryStrToDateTime(s, n, fs) || TryMonthNameDate(s, n, fs) || TryLongTime(s, n)) {
-    ANumber = n;
+    ANumber = BookSerialOf(n);  // a date counts as the workbook's dates do
     return std::isfinite(n);
   }
   return false;
@@ -445,6 +448,14 @@ bool ArgInteger(const TsExpressionResult& AArg, int64_t& AValue, TsErrorValue& A
   return true;
 }
 
+bool ArgDateSerial(const TsExpressionResult& AArg, double& ASerial, TsErrorValue& AError) {
+  if (!ArgNumber(AArg, ASerial, AError)) return false;
+  ASerial = LibrarySerialOf(ASerial);
+  return true;
+}
+
+double BookSerial(double ASerial) { return BookSerialOf(ASerial); }
+
 bool IsMissing(const TsExprParameterArray& AArgs, size_t AIndex) {
   return AIndex >= AArgs.size() || AArgs[AIndex].ResultType == rtMissingArg;
 }
@@ -460,6 +471,8 @@ bool FormatWithCode(double AValue, const std::string& ACode, std::string& AText)
   const TFormatSettings& settings = FormulaSettings();
   TsNumFormatParser parser(ACode, settings);
   if (parser.Status() != psOK) return false;
+  // Formats count dates as the library does.
+  if (parser.IsDateTimeFormat()) AValue = LibrarySerialOf(AValue);
   TsNumFormatParams params;
   params.Sections = parser.Sections();
   params.Status = parser.Status();

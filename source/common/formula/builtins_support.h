@@ -21,7 +21,9 @@ enum TsValueKind : uint8_t { vkEmpty, vkNumber, vkString, vkBoolean, vkError };
 struct TsArgValue {
   TsValueKind Kind = vkEmpty;
   double Number = 0.0;
-  bool IsDate = false;  // a number that came from a date/time
+  // A number that came from a date/time. Like every number it counts days
+  // as the formula's workbook does (BookSerialOf).
+  bool IsDate = false;
   bool FromCell = false;
   std::string Text;
   bool Boolean = false;
@@ -62,6 +64,13 @@ bool ArgText(const TsExpressionResult& AArg, std::string& AText, TsErrorValue& A
 bool ArgInteger(const TsExpressionResult& AArg, int64_t& AValue, TsErrorValue& AError,
                 int64_t AMin = INT32_MIN, int64_t AMax = INT32_MAX,
                 TsErrorValue AOutOfRange = errWrongType);
+// The date serial of an argument in the library's count (days since 30
+// December 1899). Numbers are serials of the formula's workbook
+// (LibrarySerialOf).
+bool ArgDateSerial(const TsExpressionResult& AArg, double& ASerial, TsErrorValue& AError);
+// A date in the library's count as the number the formula's workbook uses.
+double BookSerial(double ASerial);
+
 // True for an argument that was written but left empty (F(1,)) or omitted.
 bool IsMissing(const TsExprParameterArray& AArgs, size_t AIndex);
 

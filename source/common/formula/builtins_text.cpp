@@ -6,6 +6,7 @@
 
 #include "formula/builtins_callbacks.h"
 #include "formula/builtins_support.h"
+#include "formula/expression_values.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
 #include "numfmt/number_format_formatter.h"
@@ -317,8 +318,13 @@ void fpsTEXT(TsExpressionResult& Result, const TsExprParameterArray& Args) {
     Result = StringResult(v.Boolean ? STR_TRUE : STR_FALSE);
     return;
   }
-  const bool isText =
-      v.Kind == vkString && !TextToNumber(v.Text, x) && !TryISODateTimeToDateTime(v.Text, x);
+  bool isText = false;
+  if (v.Kind == vkString && !TextToNumber(v.Text, x)) {
+    if (TryISODateTimeToDateTime(v.Text, x))
+      x = BookSerialOf(x);
+    else
+      isText = true;
+  }
   if (v.Kind == vkNumber) x = v.Number;
   if (code.empty()) {
     Result = StringResult("");
@@ -337,6 +343,8 @@ void fpsTEXT(TsExpressionResult& Result, const TsExprParameterArray& Args) {
     Result = StringResult(ConvertTextToStr(v.Text, &params, settings));
     return;
   }
+  // A number formatted as a date is a serial of the workbook's date system.
+  if (parser.IsDateTimeFormat()) x = LibrarySerialOf(x);
   const std::string text = ConvertFloatToStr(x, &params, settings);
   Result = text == NOT_A_DATE_TEXT ? ErrorResult(errWrongType) : StringResult(text);
 }

@@ -89,7 +89,7 @@ bool NameTextIsVolatile(TsWorkbook& ABook, TsWorksheet* ASheet, const std::strin
       TsWorksheet* scope = n.Has3DLink ? ABook.GetWorksheetByIndex(n.Sheet1) : ASheet;
       if (scope == nullptr || NameIsVolatile(ABook, scope, parser.StringOf(n), ADepth)) return true;
     }
-    if (n.Kind == enkExternalName || n.Kind == enkSpill || n.Kind > enkSpill) return true;
+    if (n.Kind == enkExternalName || n.Kind == enkSpill || n.Kind >= enkRangeOp) return true;
   }
   return false;
 }
@@ -298,6 +298,9 @@ bool TsCalcDependencies::CollectRefs(TsWorksheet& ASheet, const TsFormula& AForm
       case enkIntersect:
       case enkUnion:
       case enkExternalRef:
+      case enkLocalName:
+      case enkLocal:
+      case enkCall:
         break;
       // A name or a table reads the blocks it stands for now; redefining
       // names or changing tables rebuilds the graph (DefinitionsSignature).
@@ -330,14 +333,17 @@ bool TsCalcDependencies::CollectRefs(TsWorksheet& ASheet, const TsFormula& AForm
       }
       // "[0]!Name" is a name of this workbook; "A1#" is as large as A1's
       // result.
+      // A range between computed references ("B1:INDEX(A:A,5)") spans
+      // cells that neither end names.
       case enkExternalName:
       case enkSpill:
+      case enkRangeOp:
         isVolatile = true;
         break;
       default:
         // Constants and operators read nothing; a kind added after the last
         // one known here may read anything, so it is recalculated every time.
-        if (n.Kind > enkSpill) isVolatile = true;
+        if (n.Kind > enkRangeOp) isVolatile = true;
         break;
     }
   }

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "formula/builtins_support.h"
+#include "formula/expression_values.h"
 #include "model/value_entry_parse.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
@@ -34,7 +35,7 @@ double TextToFloat(const std::string& AText, const TFormatSettings& ASettings) {
   double v;
   if (TextToNumber(AText, v)) return v;
   if (TryStrToFloat(AText, v, ASettings)) return v;
-  if (TryStrToDateTime(AText, v, ASettings)) return v;
+  if (TryStrToDateTime(AText, v, ASettings)) return BookSerialOf(v);
   return NaN;
 }
 
@@ -47,7 +48,7 @@ double CellToFloat(const TCell* ACell, const TFormatSettings& ASettings) {
     case cctNumber:
       return ACell->NumberValue;
     case cctDateTime:
-      return ACell->DateTimeValue;
+      return BookSerialOf(ACell->DateTimeValue);
     case cctBool:
       return ACell->BoolValue ? 1.0 : 0.0;
     case cctUTF8String:
@@ -160,7 +161,7 @@ std::string ArgToString(const TsExpressionResult& AArg) {
         case cctNumber:
           return FloatToText(cell->NumberValue);
         case cctDateTime:
-          return FloatToText(cell->DateTimeValue);
+          return FloatToText(BookSerialOf(cell->DateTimeValue));
         case cctUTF8String:
           return cell->UTF8StringValue;
         case cctBool:
@@ -199,7 +200,7 @@ void ArgsToFloatArray(const TsExprParameterArray& AArgs, TsExprFloatArray& AValu
         if (cell.ContentType == cctNumber)
           AValues.push_back(cell.NumberValue);
         else if (cell.ContentType == cctDateTime)
-          AValues.push_back(cell.DateTimeValue);
+          AValues.push_back(BookSerialOf(cell.DateTimeValue));
         else if (cell.ContentType == cctError)
           AError = cell.ErrorValue;
         return AError == errOK;

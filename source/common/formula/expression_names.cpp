@@ -87,6 +87,13 @@ TsExpressionResult EvaluateNameText(const std::string& AText, TsWorksheet* AShee
   if (!ParseNameText(AText, parser)) return ErrorResult(errWrongName);
   TsExpressionResult result;
   parser.EvaluateAsReference(result);
+  // A LAMBDA leaves the name's formula as the text that makes it, so that
+  // the formula using the name can call it (CallLambdaText).
+  if (result.ResultType == rtLambda) {
+    result.ResInteger = 0;
+    result.ResString = AText;
+    result.Worksheet = ASheet;
+  }
   return result;
 }
 
@@ -304,6 +311,18 @@ TsExpressionResult EvaluateNameNode(const TsExpressionParser& AParser, const TsE
   const TsDefinedName* def = DefinitionOf(AParser, ANode, sheet);
   if (def == nullptr) return ErrorResult(errWrongName);
   return EvaluateNameText(def->RefersTo, sheet);
+}
+
+TsExpressionResult CallLambdaText(const std::string& AText, TsWorksheet* ASheet,
+                                  std::span<const TsExpressionResult> AArgs) {
+  // A LAMBDA that calls itself through its name ends at the nesting bound.
+  if (NameOutOfBounds(&AText)) return ErrorResult(errIllegalRef);
+  TsNameDepth depth(&AText);
+  TsSpreadsheetParser parser(ASheet);
+  if (!ParseNameText(AText, parser)) return ErrorResult(errWrongName);
+  TsExpressionResult result;
+  parser.EvaluateCall(AArgs, result);
+  return result;
 }
 
 TsExpressionResult EvaluateTableRefNode(const TsExpressionParser& AParser,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -25,6 +26,10 @@ inline constexpr int MAX_NAME_NESTING = 32;
 // the name's sheet (references stay references). A missing name or a name
 // whose text does not parse gives #NAME?.
 TsExpressionResult EvaluateNameNode(const TsExpressionParser& AParser, const TsExprNode& ANode);
+// The value of a name's formula AText (on ASheet), a LAMBDA, called with
+// AArgs: how a LAMBDA that came out of a defined name runs.
+TsExpressionResult CallLambdaText(const std::string& AText, TsWorksheet* ASheet,
+                                  std::span<const TsExpressionResult> AArgs);
 // The range a structured-reference node stands for, as an rtCell or
 // rtCellRange result; #REF! for a missing table or column, #VALUE! for
 // "#This Row" outside the table's rows.

@@ -55,7 +55,20 @@ enum TsExprNodeKind : uint8_t {
   enkIntersect,
   enkUnion,
   // "A1#": the spill range of a dynamic-array formula, unary.
-  enkSpill
+  enkSpill,
+  // A name bound by LET or a LAMBDA parameter, where it is declared: string
+  // Index is the name as the user sees it, Count its slot (numbered within
+  // the formula).
+  enkLocalName,
+  // A use of such a name inside its scope: string Index and slot Count as
+  // its declaration's.
+  enkLocal,
+  // A call of a LAMBDA value, "LAMBDA(x,x+1)(2)" or "f(2)" for a bound f:
+  // Args[Index] is the callee, the arguments follow it.
+  enkCall,
+  // The range operator between references that are computed, binary:
+  // "B1:INDEX(A:A,5)", "OFFSET(A1,1,1):B5".
+  enkRangeOp
 };
 
 inline bool IsUnaryNode(TsExprNodeKind AKind) {
@@ -63,7 +76,11 @@ inline bool IsUnaryNode(TsExprNodeKind AKind) {
 }
 inline bool IsBinaryNode(TsExprNodeKind AKind) {
   return (AKind >= enkAdd && AKind <= enkGreaterEqual) || AKind == enkIntersect ||
-         AKind == enkUnion;
+         AKind == enkUnion || AKind == enkRangeOp;
+}
+// Nodes whose operands are Args[Index .. Index + Count).
+inline bool HasArgumentList(TsExprNodeKind AKind) {
+  return AKind == enkFunction || AKind == enkArray || AKind == enkCall;
 }
 inline bool IsComparisonNode(TsExprNodeKind AKind) {
   return AKind >= enkEqual && AKind <= enkGreaterEqual;

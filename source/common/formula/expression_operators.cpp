@@ -7,6 +7,7 @@
 
 #include "formula/builtins_support.h"
 #include "formula/expression_conversions.h"
+#include "formula/expression_values.h"
 #include "model/value_entry_parse.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
@@ -49,7 +50,7 @@ TsScalar ToScalar(const TsExpressionResult& A) {
       break;
     case rtDateTime:
       s.Kind = skNumber;
-      s.Number = A.ResDateTime;
+      s.Number = BookSerialOf(A.ResDateTime);
       break;
     case rtString:
       s.Kind = skText;
@@ -66,6 +67,7 @@ TsScalar ToScalar(const TsExpressionResult& A) {
       break;
     case rtCellRange:
     case rtAny:
+    case rtLambda:
       s.Kind = skError;
       s.Error = errWrongType;
       break;
@@ -79,7 +81,7 @@ TsScalar ToScalar(const TsExpressionResult& A) {
           break;
         case cctDateTime:
           s.Kind = skNumber;
-          s.Number = cell->DateTimeValue;
+          s.Number = BookSerialOf(cell->DateTimeValue);
           break;
         case cctUTF8String:
           s.Kind = skText;

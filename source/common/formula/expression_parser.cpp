@@ -17,9 +17,10 @@ void ParseFormulaText(TsExpressionParser& AParser, std::string_view AText, bool 
 std::string PrintFormulaTree(const TsExpressionParser& AParser, int32_t ARoot, bool AR1C1);
 
 namespace {
-const char* const kResultTypeNames[] = {
-    "rtEmpty",     "rtBoolean",   "rtInteger", "rtFloat",      "rtDateTime", "rtString", "rtCell",
-    "rtCellRange", "rtHyperlink", "rtError",   "rtMissingArg", "rtAny",      "rtArray"};
+const char* const kResultTypeNames[] = {"rtEmpty",     "rtBoolean", "rtInteger",    "rtFloat",
+                                        "rtDateTime",  "rtString",  "rtCell",       "rtCellRange",
+                                        "rtHyperlink", "rtError",   "rtMissingArg", "rtAny",
+                                        "rtArray",     "rtLambda"};
 }
 
 TsExpressionParser::TsExpressionParser(TsWorksheet* AWorksheet) : FWorksheet(AWorksheet) {}
@@ -217,6 +218,13 @@ TsResultType TsExpressionParser::NodeType(int32_t AIndex) const {
         return rtFloat;
       case enkConcat:
         return rtString;
+      case enkRangeOp:
+        return rtCellRange;
+      case enkLocalName:
+        return rtEmpty;
+      case enkLocal:
+      case enkCall:
+        return rtAny;
       case enkParenthesis:
       case enkUPlus:
       case enkUMinus:

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +61,9 @@ class TsExpressionParser : public TsFormulaParserBase {
   // As Evaluate, but ranges and arrays come back as they are (the value of a
   // defined name, which its user reads as a reference).
   void EvaluateAsReference(TsExpressionResult& AResult);
+  // The tree's value, a LAMBDA, called with AArgs (a defined name holding a
+  // LAMBDA, called by a formula); #VALUE! when it is no LAMBDA.
+  void EvaluateCall(std::span<const TsExpressionResult> AArgs, TsExpressionResult& AResult);
   // True when a reference names a sheet.
   bool Has3DLinks() const;
 

@@ -8,6 +8,7 @@
 
 #include "formula/expression_identifiers.h"
 #include "formula/expression_parser.h"
+#include "formula/expression_scanner.h"
 #include "model/workbook.h"
 #include "model/worksheet.h"
 #include "utils/cell_references.h"
@@ -44,8 +45,10 @@ int Level(TsExprNodeKind AKind) {
       return 0;  // only ever inside parentheses
     case enkIntersect:
       return 8;
-    default:
+    case enkRangeOp:
       return 9;
+    default:
+      return 10;
   }
 }
 
@@ -81,6 +84,8 @@ const char* OperatorText(TsExprNodeKind AKind) {
       return "-";
     case enkIntersect:
       return " ";
+    case enkRangeOp:
+      return ":";
     default:
       return "";
   }
@@ -298,14 +303,17 @@ class TsFormulaPrinter {
           stack[top].Stage = 1;
           TsExprNodeKind lk = P.Node(n.Left).Kind;
           bool parens = Level(lk) < level || (level == 1 && IsComparisonNode(lk));
+          if (n.Kind == enkRangeOp) parens = RangeStartNeedsBrackets(P.Node(n.Left));
           stack.push_back({n.Left, 0, parens});
         } else if (f.Stage == 1) {
+          bool parens = Level(P.Node(n.Right).Kind) <= level;
+          if (n.Kind == enkRangeOp) parens = RangeEndNeedsBrackets(out, P.Node(n.Right));
           if (n.Kind == enkUnion)
             out += P.FListSeparator;
           else
             out += OperatorText(n.Kind);
           stack[top].Stage = 2;
-          stack.push_back({n.Right, 0, Level(P.Node(n.Right).Kind) <= level});
+          stack.push_back({n.Right, 0, parens});
         } else {
           if (f.Parens) out += ')';
           stack.pop_back();
@@ -373,6 +381,21 @@ class TsFormulaPrinter {
             stack.pop_back();
           }
           break;
+        case enkCall:
+          // The callee, then its arguments in brackets: "LAMBDA(x,x+1)(2)".
+          if (f.Stage == 0) {
+            stack[top].Stage = 1;
+            stack.push_back({P.Arg(n, 0), 0, false});
+          } else if (f.Stage < n.Count) {
+            out += f.Stage == 1 ? '(' : P.FListSeparator;
+            stack[top].Stage = f.Stage + 1;
+            stack.push_back({P.Arg(n, f.Stage), 0, false});
+          } else {
+            if (f.Stage == 1) out += '(';
+            out += ')';
+            stack.pop_back();
+          }
+          break;
         default:
           if (f.Parens) out += '(';
           AppendLeaf(out, n);
@@ -385,6 +408,30 @@ class TsFormulaPrinter {
   }
 
  private:
+  // The operands of a range operator print so that ":" reads as that
+  // operator again. A call (or brackets) starts with its own word or
+  // bracket, which the scanner cuts at the ":" before it. A single
+  // reference or a name stays bare where it is a word of its own: first, or
+  // after a closing bracket; right after a word it would join it, and goes
+  // in brackets ("A1:(Name)"). Anything else, a range "5:5" among them,
+  // goes in brackets everywhere.
+  static bool IsCallLike(TsExprNodeKind AKind) {
+    return AKind == enkFunction || AKind == enkCall || AKind == enkParenthesis;
+  }
+  // An error constant counts as one: a reference that is gone prints so.
+  static bool IsBareWord(const TsExprNode& ANode) {
+    return ANode.Kind == enkCell || ANode.Kind == enkName || ANode.Kind == enkTableRef ||
+           (ANode.Kind == enkConstant && ANode.ConstType == rtError);
+  }
+  static bool RangeStartNeedsBrackets(const TsExprNode& AStart) {
+    return !IsCallLike(AStart.Kind) && !IsBareWord(AStart);
+  }
+  static bool RangeEndNeedsBrackets(const std::string& AOut, const TsExprNode& AEnd) {
+    if (IsCallLike(AEnd.Kind)) return false;
+    const bool afterBracket = !AOut.empty() && AOut.back() == ')';
+    return !(afterBracket && IsBareWord(AEnd));
+  }
+
   void AppendLeaf(std::string& AOut, const TsExprNode& ANode) {
     switch (ANode.Kind) {
       case enkConstant:
@@ -423,6 +470,17 @@ class TsFormulaPrinter {
         break;
       case enkArray:
         AppendArray(AOut, ANode);
+        break;
+      case enkLocalName:
+      case enkLocal:
+        // Files mark the names of LET and LAMBDA so that no defined name
+        // or function is mistaken for them.
+        // "r" and "c" keep the mark in R1C1 notation, which would read
+        // them as references.
+        if ((!FR1C1 && FDialect == fdExcelA1) ||
+            (FR1C1 && LooksLikeR1C1Reference(P.StringOf(ANode))))
+          AOut += "_xlpm.";
+        AOut += P.StringOf(ANode);
         break;
       default:
         break;  // missing argument: nothing

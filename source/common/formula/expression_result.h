@@ -27,7 +27,13 @@ enum TsResultType : uint8_t {
   rtError,
   rtMissingArg,
   rtAny,
-  rtArray  // a matrix of values (array constants, array formulas, array functions)
+  rtArray,  // a matrix of values (array constants, array formulas, array functions)
+  // A LAMBDA value, callable within the formula that made it: ResRow is the
+  // index of its LAMBDA node, ResInteger tells the formula (its parser's
+  // address). One that came out of a defined name has ResInteger 0, the
+  // name's formula in ResString and its sheet in Worksheet. No cell holds
+  // one (#CALC!).
+  rtLambda
 };
 
 // A hyperlink result's text: the target, this separator and the display text.

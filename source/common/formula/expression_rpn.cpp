@@ -133,6 +133,16 @@ std::string NotInRPN(TsExprNodeKind AKind) {
     case enkSpill:
       what = "A spill range reference";
       break;
+    case enkLocalName:
+    case enkLocal:
+      what = "A name bound by LET or LAMBDA";
+      break;
+    case enkCall:
+      what = "A call of a LAMBDA";
+      break;
+    case enkRangeOp:
+      what = "A range between computed references";
+      break;
     default:
       break;
   }

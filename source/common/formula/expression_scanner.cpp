@@ -88,6 +88,31 @@ bool LooksLikeR1C1Reference(std::string_view AText) {
   return (r || c) && i == AText.size();
 }
 
+// "[" followed by these starts a structured reference in every notation.
+// The last ":" of a word that is not inside quotes or brackets; npos when
+// there is none.
+static size_t LastColonOutsideQuotes(std::string_view AWord) {
+  size_t result = std::string_view::npos;
+  bool quoted = false;
+  int depth = 0;
+  for (size_t i = 0; i < AWord.size(); ++i) {
+    const char c = AWord[i];
+    if (c == '\'')
+      quoted = !quoted;
+    else if (!quoted && c == '[')
+      ++depth;
+    else if (!quoted && c == ']' && depth > 0)
+      --depth;
+    else if (!quoted && depth == 0 && c == ':')
+      result = i;
+  }
+  return result;
+}
+
+static bool StartsTableRefEverywhere(char ANext) {
+  return ANext == '@' || ANext == '[' || ANext == '#' || IsDigit(ANext);
+}
+
 bool ReadFormulaNumber(std::string_view AText, char ADecimalSeparator, double& AValue) {
   if (ADecimalSeparator == '.') return TryStrToFloat(AText, AValue);
   TFormatSettings fs;
@@ -123,7 +148,7 @@ TsTokenType TsExpressionScanner::GetToken() {
   // "[@Qty]", "[[#This Row],[Qty]]", "[#Headers]": structured references
   // of the formula's own table, and "[1]Sheet1!A1", in every notation.
   const char next = CharAt(FPos + 1);
-  const bool tableRef = c == '[' && (next == '@' || next == '[' || next == '#' || IsDigit(next));
+  const bool tableRef = c == '[' && StartsTableRefEverywhere(next);
   if (c == '[' && !tableRef &&
       (Settings.OpenDocument || Settings.R1C1 || next == '.' || next == '$'))
     t = DoODSReference();
@@ -150,8 +175,12 @@ TsTokenType TsExpressionScanner::GetToken() {
     t = DoNumber();
   else if (c == '#')
     t = DoError();
-  else if (IsAsciiLetter(c) || c == '$' || c == '\'' || c == '_' ||
-           static_cast<unsigned char>(c) >= 0x80)
+  else if (c == ':') {
+    Token.assign(1, c);
+    ++FPos;
+    t = ttColon;
+  } else if (IsAsciiLetter(c) || c == '$' || c == '\'' || c == '_' ||
+             static_cast<unsigned char>(c) >= 0x80)
     t = DoIdentifier();
   else
     throw EExprScanner::CreateFmt("Unknown character at pos %d: \"%s\"", Position(),
@@ -262,19 +291,26 @@ TsTokenType TsExpressionScanner::DoError() {
 
 // "[" ... "]" with nested groups; "'" makes the next character literal
 // ("Table1['[Note']]"). False when the text ends first.
-bool TsExpressionScanner::SkipBracketGroup() {
+size_t BracketGroupEnd(std::string_view AText, size_t AStart) {
   int depth = 0;
-  while (FPos < FSource.size()) {
-    char c = FSource[FPos++];
+  size_t i = AStart;
+  while (i < AText.size()) {
+    char c = AText[i++];
     if (c == '\'') {
-      if (FPos < FSource.size()) ++FPos;
+      if (i < AText.size()) ++i;
     } else if (c == '[') {
       ++depth;
     } else if (c == ']' && --depth == 0) {
-      return true;
+      return i;
     }
   }
-  return false;
+  return std::string_view::npos;
+}
+
+bool TsExpressionScanner::SkipBracketGroup() {
+  size_t end = BracketGroupEnd(FSource, FPos);
+  FPos = end == std::string_view::npos ? FSource.size() : end;
+  return end != std::string_view::npos;
 }
 
 // "[n]Sheet!Ref", "'[n]Sheet name'!Ref", "[n]!Name", "[n]Sheet!Name".
@@ -403,6 +439,15 @@ TsTokenType TsExpressionScanner::DoIdentifier() {
       bracket = false;
   }
   Token.assign(FSource.substr(start, FPos - start));
+  // "B1:INDEX(": the reference before the range operator is a word of its
+  // own, the function after it the next one.
+  if (CurrentChar() == '(') {
+    size_t colon = LastColonOutsideQuotes(Token);
+    if (colon != std::string::npos && colon > 0) {
+      FPos = start + colon;
+      Token.resize(colon);
+    }
+  }
   // A name followed by "(" is a function name whatever it looks like.
   if (CurrentChar() == '(') return ttIdentifier;
   // Other workbooks' cells are written in A1 form in every notation.

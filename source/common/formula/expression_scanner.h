@@ -45,9 +45,12 @@ enum TsTokenType : uint8_t {
   // A reference into another workbook: "[1]Sheet1!A1", "'[2]My Sheet'!A1:B2",
   // "[0]!Name"; TokenBook is the link's number, TokenSheet1 the sheet name.
   ttExternalRef,
-  ttArrayOpen,   // "{"
-  ttArrayClose,  // "}"
-  ttArrayRowSep  // ";" inside an array constant (or "|" where ";" separates lists)
+  ttArrayOpen,    // "{"
+  ttArrayClose,   // "}"
+  ttArrayRowSep,  // ";" inside an array constant (or "|" where ";" separates lists)
+  // ":" between computed references ("INDEX(A:A,2):B5"); inside a word
+  // ("A1:B2") it belongs to the reference.
+  ttColon
 };
 
 inline bool IsComparisonToken(TsTokenType AType) {
@@ -58,6 +61,11 @@ inline bool IsComparisonToken(TsTokenType AType) {
 // "R2", "C3", "R1C1", any case): no defined name or table may be called so,
 // or printed formulas would read back differently.
 bool LooksLikeR1C1Reference(std::string_view AText);
+
+// The end (one past the "]") of the bracket group that starts at AStart of
+// a structured reference, "'" escaping the character after it; npos when it
+// is not closed.
+size_t BracketGroupEnd(std::string_view AText, size_t AStart);
 
 // Reads a number token of formula text with the given decimal separator.
 bool ReadFormulaNumber(std::string_view AText, char ADecimalSeparator, double& AValue);

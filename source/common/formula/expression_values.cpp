@@ -10,6 +10,15 @@ namespace tabulon {
 
 namespace {
 
+// Days from 30 December 1899 to 1 January 1904.
+constexpr double DAYS_BEFORE_1904 = 1462;
+
+bool CountsFrom1904() {
+  const TsEvalContext* ctx = CurrentEvalContext();
+  return ctx != nullptr && ctx->Worksheet != nullptr && ctx->Worksheet->GetWorkbook() != nullptr &&
+         ctx->Worksheet->GetWorkbook()->Dates1904;
+}
+
 TsWorksheet* SheetOf(const TsExpressionResult& AArg, int32_t AIndex) {
   auto* sheet = dynamic_cast<TsWorksheet*>(AArg.Worksheet);
   if (sheet == nullptr) return nullptr;
@@ -91,6 +100,16 @@ void ForEachItem(const TsExpressionResult& AArg, const TsItemVisitor& AVisit) {
       AVisit(0, 0, AArg);
       return;
   }
+}
+
+double BookSerialOf(double ALibraryValue) {
+  return ALibraryValue >= 1 && CountsFrom1904() ? ALibraryValue - DAYS_BEFORE_1904 : ALibraryValue;
+}
+
+// Read as a date, a number below 1 of a workbook counting from 1904 is a
+// time of 1 January 1904 (a time of day keeps its hours either way).
+double LibrarySerialOf(double ABookSerial) {
+  return CountsFrom1904() ? ABookSerial + DAYS_BEFORE_1904 : ABookSerial;
 }
 
 TsExpressionResult ToArray(const TsExpressionResult& AArg) {

@@ -34,6 +34,14 @@ void ArgExtent(const TsExpressionResult& AArg, uint32_t& ARows, uint32_t& ACols)
 using TsItemVisitor = std::function<bool(uint32_t, uint32_t, const TsExpressionResult&)>;
 void ForEachItem(const TsExpressionResult& AArg, const TsItemVisitor& AVisit);
 
+// Formulas of a workbook whose dates count from 1 January 1904 see every
+// date as a number of that system, as the file stores them: a date 1462
+// days less than the library's date-time value (times of day, below 1,
+// stay as they are). Elsewhere both are the identity. Valid while a formula
+// is evaluated (CurrentEvalContext).
+double BookSerialOf(double ALibraryValue);
+double LibrarySerialOf(double ABookSerial);
+
 // A reference (its first sheet) or a scalar as an array of values. Rows and
 // columns beyond the last occupied ones of the sheet are left out (a whole
 // column becomes as long as the sheet's data), arrays are returned as they

@@ -50,6 +50,13 @@ const TsErrorLiteral kErrorLiterals[] = {{"#NULL!", errEmptyIntersection},
 }  // namespace
 
 class TsFormulaGrammar {
+  // Names bound by the LET and LAMBDA calls around the current token,
+  // innermost last, with their slots.
+  struct TsLocal {
+    std::string Name;
+    uint32_t Slot;
+  };
+
  public:
   TsFormulaGrammar(TsExpressionParser& AParser, TsGrammarScratch& AScratch)
       : P(AParser), S(AScratch), Sc(AScratch.Scanner) {}
@@ -209,15 +216,37 @@ class TsFormulaGrammar {
   }
 
   // References separated by blanks: their intersection, binding tighter
-  // than any other operator. "#REF!" stands for a reference that is gone
-  // (printed so for a sheet that does not exist) and intersects as well.
+  // than any other operator; a bracketed reference intersects too (not
+  // after a bare word). "#REF!"
+  // stands for a reference that is gone (printed so for a sheet that does
+  // not exist) and intersects as well.
   int32_t ParseIntersection() {
-    int32_t left = ParseParenthesis();
-    while (Sc.SpaceBefore && (Cur() == ttSpreadsheetAddress || Cur() == ttTableRef ||
-                              Cur() == ttIdentifier || Cur() == ttExternalRef ||
-                              (Cur() == ttError && ErrorValueFromStr(Sc.Token) == errIllegalRef))) {
-      int32_t right = ParseParenthesis();
+    int32_t left = ParseRangeOperator();
+    while (Sc.SpaceBefore &&
+           (Cur() == ttSpreadsheetAddress || Cur() == ttTableRef || Cur() == ttIdentifier ||
+            Cur() == ttExternalRef || (Cur() == ttLeft && !IsWordNode(left)) ||
+            (Cur() == ttError && ErrorValueFromStr(Sc.Token) == errIllegalRef))) {
+      int32_t right = ParseRangeOperator();
       left = AddBinary(enkIntersect, left, right);
+    }
+    return left;
+  }
+
+  // A reference or name: before " (" it reads as a function's name with a
+  // blank ("LOG10 (100)"), which is refused rather than intersected.
+  bool IsWordNode(int32_t ANode) const {
+    const TsExprNodeKind kind = S.Nodes[static_cast<size_t>(ANode)].Kind;
+    return kind == enkCell || kind == enkRange || kind == enkName || kind == enkLocal;
+  }
+
+  // "B1:INDEX(A:A,5)", "OFFSET(A1,1,1):B5": the range spanned by computed
+  // references, binding tightest of all operators.
+  int32_t ParseRangeOperator() {
+    int32_t left = ParseParenthesis();
+    while (Cur() == ttColon) {
+      Next();
+      CheckNotEnd();
+      left = AddBinary(enkRangeOp, left, ParseParenthesis());
     }
     return left;
   }
@@ -324,6 +353,24 @@ class TsFormulaGrammar {
     return index;
   }
 
+  // One argument of a call; nothing before "," or ")" is a missing one.
+  int32_t ParseArgument() {
+    if (Cur() != ttRight && Cur() != ttListSep) return ParseComparison();
+    TsExprNode missing;
+    missing.Kind = enkMissingArg;
+    return Add(missing);
+  }
+
+  // The operands collected on the argument stack since ABase become
+  // ANode's argument list.
+  void TakeArguments(TsExprNode& ANode, size_t ABase) {
+    ANode.Index = static_cast<uint32_t>(S.Args.size());
+    ANode.Count = static_cast<uint32_t>(S.ArgStack.size() - ABase);
+    S.Args.insert(S.Args.end(), S.ArgStack.begin() + static_cast<ptrdiff_t>(ABase),
+                  S.ArgStack.end());
+    S.ArgStack.resize(ABase);
+  }
+
   uint32_t AddString(const std::string& AText) {
     S.Strings.push_back(AText);
     return static_cast<uint32_t>(S.Strings.size() - 1);
@@ -401,12 +448,8 @@ class TsFormulaGrammar {
     --FNesting;
     TsExprNode n;
     n.Kind = enkArray;
-    n.Index = static_cast<uint32_t>(S.Args.size());
-    n.Count = static_cast<uint32_t>(S.ArgStack.size() - base);
     n.Sheet1 = static_cast<int32_t>(cols);
-    S.Args.insert(S.Args.end(), S.ArgStack.begin() + static_cast<ptrdiff_t>(base),
-                  S.ArgStack.end());
-    S.ArgStack.resize(base);
+    TakeArguments(n, base);
     int32_t index = Add(n);
     Next();
     return index;
@@ -507,7 +550,8 @@ class TsFormulaGrammar {
 
   // The characters of a defined name; text that reads as a cell address
   // (beyond the sheet: "A1048577", "XFE1") names nothing.
-  static bool IsNameText(std::string_view AText) {
+  // The names of LET and LAMBDA may look like R1C1 references ("r", "c").
+  static bool IsNameText(std::string_view AText, bool AR1C1Allowed = false) {
     std::string_view sheetPart, name = AText;
     if (SplitSheetPart(AText, sheetPart, name) && name.empty()) return false;
     if (name.empty()) return false;
@@ -515,7 +559,7 @@ class TsFormulaGrammar {
       return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '\\' ||
              static_cast<unsigned char>(c) >= 0x80;
     };
-    if (!letter(name[0]) || LooksLikeR1C1Reference(name)) return false;
+    if (!letter(name[0]) || (!AR1C1Allowed && LooksLikeR1C1Reference(name))) return false;
     size_t letters = 0;
     while (letters < name.size() && ((name[letters] >= 'A' && name[letters] <= 'Z') ||
                                      (name[letters] >= 'a' && name[letters] <= 'z')))
@@ -531,11 +575,29 @@ class TsFormulaGrammar {
   int32_t ParseIdentifier() {
     bool prefixed = false;  // printed back by name (FileFunctionPrefix)
     const TsExprIdentifierDef* def = LookUp(Sc.Token, prefixed);
+    // A name bound by LET or LAMBDA hides defined names and cells; called
+    // ("f(2)") it is the bound function unless a built-in function has the
+    // name and the file did not mark it as a parameter.
+    bool marked = false;
+    if (const TsLocal* local = FindLocal(Sc.Token, marked))
+      if (Sc.CurrentChar() != '(' || marked || def == nullptr) {
+        TsExprNode n;
+        n.Kind = enkLocal;
+        n.Index = AddString(local->Name);
+        n.Count = local->Slot;
+        int32_t index = Add(n);
+        Next();
+        return ParseCalls(index);
+      }
     // A defined name may share its name with a function ("Rate", "Days"):
     // without "(" it is the name.
     if (Sc.CurrentChar() != '(' && IsNameText(Sc.Token) &&
         (def == nullptr || (def->IdentifierType != itVariable && IsDefinedName(Sc.Token))))
       return NameNode();
+    // A defined name holding a LAMBDA, called: "AddTax(A1)".
+    if (def == nullptr && Sc.CurrentChar() == '(' && IsNameText(Sc.Token) &&
+        IsDefinedName(Sc.Token))
+      return ParseCalls(NameNode());
     if (def == nullptr) {
       std::string name = Sc.Token;
       // "B3:" before the end of the text, a ")" or an operator: a range whose
@@ -558,6 +620,7 @@ class TsFormulaGrammar {
       return index;
     }
     n.Kind = enkFunction;
+    if (def->GetName() == "LET" || def->GetName() == "LAMBDA") return ParseBinder(n);
     int count = def->ArgumentCount();
     uint32_t m = static_cast<uint32_t>(count < 0 ? -count : count);
     if (Next() != ttLeft)
@@ -569,13 +632,7 @@ class TsFormulaGrammar {
     if (count != 0) {
       uint32_t i = 0;
       for (;;) {
-        if (Cur() == ttRight || Cur() == ttListSep) {
-          TsExprNode missing;
-          missing.Kind = enkMissingArg;
-          S.ArgStack.push_back(Add(missing));
-        } else {
-          S.ArgStack.push_back(ParseComparison());
-        }
+        S.ArgStack.push_back(ParseArgument());
         ++i;
         if (i > MAX_FUNCTION_ARGUMENTS)
           throw EExprParser::CreateFmt("Too many arguments for function %s (at most %d)",
@@ -600,11 +657,7 @@ class TsFormulaGrammar {
       throw EExprParser::CreateFmt("Expected right bracket at position %d, but got %s",
                                    Sc.Position(), TokenText());
     --FNesting;
-    n.Index = static_cast<uint32_t>(S.Args.size());
-    n.Count = static_cast<uint32_t>(S.ArgStack.size() - base);
-    S.Args.insert(S.Args.end(), S.ArgStack.begin() + static_cast<ptrdiff_t>(base),
-                  S.ArgStack.end());
-    S.ArgStack.resize(base);
+    TakeArguments(n, base);
     if (ReadsPositionOnly(def->GetName()))
       for (uint32_t a = 0; a < n.Count; ++a) {
         TsExprNode& arg = S.Nodes[static_cast<size_t>(S.Args[n.Index + a])];
@@ -613,6 +666,130 @@ class TsFormulaGrammar {
     int32_t index = Add(n);
     Next();
     return index;
+  }
+
+  // The name of a LET binding or LAMBDA parameter: files write it with
+  // "_xlpm." in front.
+  static std::string_view LocalNameText(std::string_view AToken, bool& AMarked) {
+    AMarked = AToken.size() > 6 && SameText(AToken.substr(0, 6), "_xlpm.");
+    return AMarked ? AToken.substr(6) : AToken;
+  }
+
+  const TsLocal* FindLocal(std::string_view AToken, bool& AMarked) const {
+    std::string_view name = LocalNameText(AToken, AMarked);
+    for (size_t i = FLocals.size(); i-- > 0;)
+      if (SameText(FLocals[i].Name, name)) return &FLocals[i];
+    return nullptr;
+  }
+
+  // The character after the current token and any blanks.
+  char CharAfterToken() const {
+    std::string_view src = Sc.GetSource();
+    size_t i = Sc.TokenEnd;
+    while (i < src.size() && (src[i] == ' ' || src[i] == '\t' || src[i] == '\r' || src[i] == '\n'))
+      ++i;
+    return i < src.size() ? src[i] : '\0';
+  }
+
+  // A name token followed by the list separator, where LET and LAMBDA
+  // declare their names: its declaration node, or -1 when the token is no
+  // such name (then it starts an expression).
+  int32_t ParseDeclaration() {
+    if (Cur() != ttIdentifier || CharAfterToken() != P.FListSeparator) return -1;
+    bool marked;
+    std::string name(LocalNameText(Sc.Token, marked));
+    if (!IsNameText(name, true) || name.find('!') != std::string::npos)
+      throw EExprParser::CreateFmt("Invalid name for LET or LAMBDA: %s", Sc.Token);
+    TsExprNode n;
+    n.Kind = enkLocalName;
+    n.Index = AddString(name);
+    n.Count = FSlotCount++;
+    FLocals.push_back({name, n.Count});
+    int32_t index = Add(n);
+    Next();
+    return index;
+  }
+
+  // LET(name1, value1, [name2, value2, ...], calculation) and
+  // LAMBDA([parameter, ...], calculation): every name is seen by what
+  // follows it up to the closing bracket (a LET value by the names before
+  // its own), where the scope ends.
+  int32_t ParseBinder(TsExprNode& AFunction) {
+    const bool let = AFunction.Identifier->GetName() == "LET";
+    if (Next() != ttLeft)
+      throw EExprParser::CreateFmt("Expected left bracket at position %d, but got %s",
+                                   Sc.Position(), TokenText());
+    Enter();
+    Next();
+    const size_t base = S.ArgStack.size(), scope = FLocals.size();
+    for (;;) {
+      CheckNotEnd();
+      int32_t decl = ParseDeclaration();
+      if (decl < 0) {
+        S.ArgStack.push_back(ParseComparison());
+        break;
+      }
+      S.ArgStack.push_back(decl);
+      if (S.ArgStack.size() - base > MAX_FUNCTION_ARGUMENTS)
+        throw EExprParser::CreateFmt("Too many arguments for function %s (at most %d)",
+                                     AFunction.Identifier->GetName(),
+                                     static_cast<int>(MAX_FUNCTION_ARGUMENTS));
+      Next();  // the separator
+      if (!let) continue;
+      // The value is bound after it is read: "LET(x,x+1,...)" reads an
+      // outer x.
+      TsLocal bound = FLocals.back();
+      FLocals.pop_back();
+      CheckNotEnd();
+      S.ArgStack.push_back(ParseComparison());
+      FLocals.push_back(std::move(bound));
+      if (Cur() != ttListSep)
+        throw EExprParser::CreateFmt("LET needs a calculation after its last value at position %d",
+                                     Sc.Position());
+      Next();
+    }
+    FLocals.resize(scope);
+    if (Cur() != ttRight)
+      throw EExprParser::CreateFmt("Expected right bracket at position %d, but got %s",
+                                   Sc.Position(), TokenText());
+    --FNesting;
+    const auto count = static_cast<uint32_t>(S.ArgStack.size() - base);
+    if (let && count < 3) throw EExprParser("Invalid argument count for function LET");
+    TakeArguments(AFunction, base);
+    int32_t index = Add(AFunction);
+    Next();
+    return let ? index : ParseCalls(index);
+  }
+
+  // "(arguments)" right after a LAMBDA or a bound name calls it; calls chain
+  // ("f(1)(2)").
+  int32_t ParseCalls(int32_t ACallee) {
+    while (Cur() == ttLeft && !Sc.SpaceBefore) {
+      Enter();
+      Next();
+      const size_t base = S.ArgStack.size();
+      S.ArgStack.push_back(ACallee);
+      if (Cur() != ttRight)
+        for (;;) {
+          CheckNotEnd();
+          S.ArgStack.push_back(ParseArgument());
+          if (S.ArgStack.size() - base > MAX_FUNCTION_ARGUMENTS)
+            throw EExprParser::CreateFmt("Too many arguments for a LAMBDA call (at most %d)",
+                                         static_cast<int>(MAX_FUNCTION_ARGUMENTS));
+          if (Cur() != ttListSep) break;
+          Next();
+        }
+      if (Cur() != ttRight)
+        throw EExprParser::CreateFmt("Expected right bracket at position %d, but got %s",
+                                     Sc.Position(), TokenText());
+      --FNesting;
+      TsExprNode call;
+      call.Kind = enkCall;
+      TakeArguments(call, base);
+      ACallee = Add(call);
+      Next();
+    }
+    return ACallee;
   }
 
   static bool ReadsPositionOnly(const std::string& AName) {
@@ -624,6 +801,8 @@ class TsFormulaGrammar {
   TsGrammarScratch& S;
   TsExpressionScanner& Sc;
   int FNesting = 0;
+  std::vector<TsLocal> FLocals;
+  uint32_t FSlotCount = 0;
 };
 
 void ParseFormulaText(TsExpressionParser& AParser, std::string_view AText, bool AR1C1,

@@ -284,6 +284,10 @@ class TsWorkbook : public TsBasicWorkbook {
     double MaxChange = 0.001;
   };
   TsIterativeCalc IterativeCalc;
+  // The file counts its dates from 1 January 1904. Date cells hold
+  // date-time values as every workbook does, but a plain number the
+  // formulas use as a date is a serial of that system (1462 days less).
+  bool Dates1904 = false;
   // Other workbooks the formulas refer to, with their cached values.
   TsExternalLinks& GetExternalLinks() { return FExternalLinks; }
   const TsExternalLinks& GetExternalLinks() const { return FExternalLinks; }

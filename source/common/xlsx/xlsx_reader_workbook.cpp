@@ -23,7 +23,10 @@ namespace tabulon {
 namespace {
 
 void ReadDateMode(TsOOXMLReadContext& AContext, const pugi::xml_node& ANode) {
-  if (ANode && StrIsTrue(GetAttrValue(ANode, "date1904"))) AContext.DateMode = dm1904;
+  if (ANode && StrIsTrue(GetAttrValue(ANode, "date1904"))) {
+    AContext.DateMode = dm1904;
+    if (AContext.Workbook != nullptr) AContext.Workbook->Dates1904 = true;
+  }
 }
 
 // The relationship id of a "sheet": "r:id", whatever the prefix is called.

@@ -50,7 +50,10 @@ TsSpreadOOXMLWriter::TsSpreadOOXMLWriter(TsWorkbook* AWorkbook)
     : TsSpreadOOXMLWriter(AWorkbook, XLSXSettings) {}
 
 TsSpreadOOXMLWriter::TsSpreadOOXMLWriter(TsWorkbook* AWorkbook, const TXLSXSettings& ASettings)
-    : TsCustomSpreadWriter(AWorkbook), FDateMode(ASettings.DateMode) {
+    : TsCustomSpreadWriter(AWorkbook),
+      // A workbook read from a file counting dates from 1904 stays so: its
+      // plain numbers used as dates are serials of that system.
+      FDateMode(AWorkbook != nullptr && AWorkbook->Dates1904 ? dm1904 : ASettings.DateMode) {
   FLimitations.MaxRowCount = OOXML_MAX_ROW_COUNT;
   FLimitations.MaxColCount = OOXML_MAX_COL_COUNT;
   FLimitations.MaxSheetNameLength = 31;
