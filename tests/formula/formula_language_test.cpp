@@ -221,10 +221,10 @@ TEST_F(LanguageFixture, EveryFormPrintsBack) {
                            "{-1,\"a\";TRUE,#N/A}",
                            "SUM(A1:B2 B2:C3)",
                            "A1:B2 #REF!",
-                           "SUM(#REF!#)",
+                           "SUM(_xlfn.ANCHORARRAY(#REF!))",
                            "SUM((A1,B2:C3))",
-                           "A1#",
-                           "SUM(A1#)",
+                           "_xlfn.ANCHORARRAY(A1)",
+                           "SUM(_xlfn.ANCHORARRAY(A1))",
                            "[1]Sheet1!A1+'[2]My Sheet'!$A$1:B2",
                            "[0]!Name+[1]!Other",
                            "SUM([1]Sheet1!A:A)",
@@ -249,6 +249,9 @@ TEST_F(LanguageFixture, EveryFormPrintsBack) {
     q.SetR1C1Expression(4, 3, p.GetR1C1Expression(4, 3));
     EXPECT_EQ(q.GetExpression(fdExcelA1), printed) << p.GetR1C1Expression(4, 3);
   }
+  // The spilled range is written as files hold it and shown as typed.
+  EXPECT_EQ(Reprint("SUM(A1#)"), "SUM(_xlfn.ANCHORARRAY(A1))");
+  EXPECT_EQ(Reprint("SUM(A1#)", fdExcelA1, fdLocalized), "SUM(A1#)");
   EXPECT_EQ(Reprint("{1,2;3,4}", fdExcelA1, fdOpenDocument), "{1;2|3;4}");
   EXPECT_EQ(Reprint("{1;2|3;4}", fdOpenDocument), "{1,2;3,4}");
   EXPECT_EQ(Reprint("SUM((A1,B1))", fdExcelA1, fdOpenDocument), "SUM(([.A1];[.B1]))");

@@ -356,11 +356,14 @@ class TsFormulaPrinter {
           }
           break;
         case enkSpill:
+          // Files hold the spilled range "A1#" as a function call: the
+          // operator is not part of their grammar.
           if (f.Stage == 0) {
+            if (!FR1C1 && FDialect == fdExcelA1) out += "_xlfn.ANCHORARRAY(";
             stack[top].Stage = 1;
             stack.push_back({n.Left, 0, false});
           } else {
-            out += '#';
+            out += !FR1C1 && FDialect == fdExcelA1 ? ')' : '#';
             stack.pop_back();
           }
           break;
