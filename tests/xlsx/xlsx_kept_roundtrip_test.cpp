@@ -749,5 +749,29 @@ TEST(KeptRoundTrip, ControlCharactersOfANumberFormatAreReadAsTheyWillBeWritten) 
             "00");
 }
 
+// Comments keep who wrote them and the formatting of their runs; an edited
+// comment is written from its new text, by the same author.
+TEST(KeptRoundTrip, CommentsKeepTheirAuthorsAndRuns) {
+  auto named = Read("../xlsx/gnumeric_features_from_openpyxl.xlsx");
+  const std::string authors = TPackage(Save(*named)).Part("xl/comments1.xml");
+  EXPECT_NE(authors.find("<authors><author>Author</author></authors>"), std::string::npos)
+      << authors;
+
+  auto wb = Read("features.xlsx");
+  const std::string kept = TPackage(Save(*wb)).Part("xl/comments1.xml");
+  EXPECT_NE(kept.find("<rPr><sz val=\"8\"/><color indexed=\"81\"/><rFont val=\"Tahoma\"/>"
+                      "<family val=\"2\"/></rPr><t>Checked figure</t>"),
+            std::string::npos)
+      << kept;
+  TsWorksheet* ws = wb->GetWorksheetByIndex(0);
+  ASSERT_NE(ws->Comments.FindByRowCol(1, 1), nullptr);
+  ws->Comments.FindByRowCol(1, 1)->Author = "Ann";
+  ws->WriteComment(1, 1, "Checked twice");
+  const std::string edited = TPackage(Save(*wb)).Part("xl/comments1.xml");
+  EXPECT_NE(edited.find("<author>Ann</author>"), std::string::npos) << edited;
+  EXPECT_NE(edited.find("Checked twice"), std::string::npos) << edited;
+  EXPECT_EQ(edited.find("Tahoma"), std::string::npos) << edited;
+}
+
 }  // namespace
 }  // namespace tabulon

@@ -543,6 +543,13 @@ struct TsComment {
   uint32_t Row = 0;
   uint32_t Col = 0;
   std::string Text;
+  // Who wrote it, as the file names the author (empty: nobody named).
+  std::string Author;
+  // The runs of the text as the file wrote them (fonts, colours and sizes
+  // of parts of the text, which the model does not hold) and the text they
+  // spell: written back as they were while Text is unchanged.
+  std::string FileRuns;
+  std::string FileText;
 };
 
 struct TsHyperlink {

@@ -43,11 +43,30 @@ std::string TsSpreadOOXMLWriter::WriteComments(TsWorksheet& ASheet) {
   xml.Declaration()
       .StartElement("comments")
       .Attr("xmlns", "http://schemas.openxmlformats.org/spreadsheetml/2006/main");
-  xml.StartElement("authors").StartElement("author").EndElement("author").EndElement("authors");
+  // The authors in the order their comments come; "" for comments without.
+  std::vector<std::string> authors;
+  auto authorId = [&authors](const std::string& AAuthor) {
+    auto it = std::find(authors.begin(), authors.end(), AAuthor);
+    if (it != authors.end()) return static_cast<int64_t>(it - authors.begin());
+    authors.push_back(AAuthor);
+    return static_cast<int64_t>(authors.size() - 1);
+  };
+  for (const TsComment* c : ASheet.Comments.GetEnumerator())
+    if (InLimits(*c)) authorId(c->Author);
+  if (authors.empty()) authors.emplace_back();
+  xml.StartElement("authors");
+  for (const std::string& a : authors) xml.StartElement("author").Text(a).EndElement("author");
+  xml.EndElement("authors");
   xml.StartElement("commentList");
   for (const TsComment* c : ASheet.Comments.GetEnumerator()) {
     if (!InLimits(*c)) continue;
-    xml.StartElement("comment").Attr("ref", GetCellString(c->Row, c->Col)).Attr("authorId", "0");
+    xml.StartElement("comment")
+        .Attr("ref", GetCellString(c->Row, c->Col))
+        .Attr("authorId", authorId(c->Author));
+    if (!c->FileRuns.empty() && c->FileText == c->Text) {
+      xml.StartElement("text").Raw(c->FileRuns).EndElement("text").EndElement("comment");
+      continue;
+    }
     xml.StartElement("text").StartElement("r").StartElement("rPr");
     xml.EmptyElement("sz").Attr("val", "9");
     xml.EmptyElement("color").Attr("rgb", "FF000000");
