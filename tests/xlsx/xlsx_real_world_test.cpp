@@ -113,6 +113,8 @@ TEST(XlsxRealWorld, EmptyAttributesAndValuesReadSilently) {
     EXPECT_EQ(cell->ContentType, cctEmpty) << ref;
   }
   EXPECT_EQ(ws->PageLayout.NumPrintRanges(), 0);
+  // The name stays, to be saved as the file had it.
+  EXPECT_GE(wb->GetDefinedNames().Find("_xlnm.Print_Area", ws), 0);
 }
 
 TEST(XlsxRealWorld, MacroAndDialogSheetsKeepTheirCells) {

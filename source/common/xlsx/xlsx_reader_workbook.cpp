@@ -265,10 +265,16 @@ void ReadDefinedNames(TsOOXMLReadContext& AContext, const pugi::xml_document& AW
         wb.AddErrorMsg("No localSheetID found for defined name \"_xlnm.Print_Area\"");
         continue;
       }
+      bool gone = false;
+      bool kept = false;
       for (const std::string& raw : SplitList(GetNodeValue(n))) {
         // A print area whose cells were deleted ("#REF!") prints nothing:
-        // there is no range to keep, and nothing is wrong with the file.
-        if (raw.find("#REF!") != std::string::npos) continue;
+        // there is no range for the layout, and nothing is wrong with the
+        // file; the name itself is kept below.
+        if (raw.find("#REF!") != std::string::npos) {
+          gone = true;
+          continue;
+        }
         std::string item = AfterSheet(WithoutApostrophes(raw));
         size_t colon = item.find(':');
         std::string first = colon == std::string::npos ? item : item.substr(0, colon);
@@ -277,12 +283,16 @@ void ReadDefinedNames(TsOOXMLReadContext& AContext, const pugi::xml_document& AW
         if (!ParseCorner(first, true, r1, c1) || !ParseCorner(AfterSheet(last), false, r2, c2)) {
           wb.AddErrorMsg("invalid cell range reference in \"definedName\" node");
           // The layout cannot hold it: the name is kept as it stands.
-          if (sheet->PageLayout.NumPrintRanges() == 0)
+          if (sheet->PageLayout.NumPrintRanges() == 0) {
             wb.GetDefinedNames().Add(DefinedNameOf(n, sheet));
+            kept = true;
+          }
           break;
         }
         sheet->PageLayout.AddPrintRange(r1, c1, r2, c2);
       }
+      if (gone && !kept && sheet->PageLayout.NumPrintRanges() == 0)
+        wb.GetDefinedNames().Add(DefinedNameOf(n, sheet));
     } else if (name == "_xlnm.Print_Titles") {
       if (!sheet) {
         wb.AddErrorMsg("No localSheetID found for defined name \"_xlnm.Print_Titles\"");
