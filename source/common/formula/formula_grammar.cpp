@@ -232,11 +232,12 @@ class TsFormulaGrammar {
     return left;
   }
 
-  // A reference or name: before " (" it reads as a function's name with a
-  // blank ("LOG10 (100)"), which is refused rather than intersected.
+  // A single cell or a name: before " (" it reads as a function's name
+  // with a blank ("LOG10 (100)"), which is refused rather than intersected.
+  // A range ("D:D (D:D)") names no function and intersects.
   bool IsWordNode(int32_t ANode) const {
     const TsExprNodeKind kind = S.Nodes[static_cast<size_t>(ANode)].Kind;
-    return kind == enkCell || kind == enkRange || kind == enkName || kind == enkLocal;
+    return kind == enkCell || kind == enkName || kind == enkLocal;
   }
 
   // "B1:INDEX(A:A,5)", "OFFSET(A1,1,1):B5": the range spanned by computed
