@@ -35,8 +35,9 @@ inline void CheckChartLayout(const TsChart& AChart, const TsRect& AFrame) {
     span += std::fabs(slice.SpanAngle);
   }
   FuzzCheck(span <= 360.001, "pie slices within a circle", AChart.Title);
-  FuzzCheck(layout.Legend.size() <= AChart.Series.size() + layout.Slices.size(),
-            "a legend entry per series or slice", AChart.Title);
+  // A pie lists every category, also those whose value draws no slice.
+  FuzzCheck(layout.Legend.size() <= std::max(AChart.Series.size(), layout.Categories.size()),
+            "a legend entry per series or category", AChart.Title);
   // The value axis labels, as the painter writes them.
   if (layout.AxisStep > 0 && (layout.AxisMax - layout.AxisMin) / layout.AxisStep < 1000)
     for (double v = layout.AxisMin; v <= layout.AxisMax + layout.AxisStep / 2; v += layout.AxisStep)
