@@ -304,6 +304,11 @@ class TsFormulaPrinter {
           TsExprNodeKind lk = P.Node(n.Left).Kind;
           bool parens = Level(lk) < level || (level == 1 && IsComparisonNode(lk));
           if (n.Kind == enkRangeOp) parens = RangeStartNeedsBrackets(P.Node(n.Left));
+          // "CC (D:D)" would read as a function name with a blank: a word
+          // before a bracketed operand is bracketed itself, "(CC) (D:D)".
+          if (n.Kind == enkIntersect && IsWordKind(lk) &&
+              (Level(P.Node(n.Right).Kind) <= level || PrintStartsWithBracket(n.Right)))
+            parens = true;
           stack.push_back({n.Left, 0, parens});
         } else if (f.Stage == 1) {
           bool parens = Level(P.Node(n.Right).Kind) <= level;
@@ -487,6 +492,26 @@ class TsFormulaPrinter {
         break;
       default:
         break;  // missing argument: nothing
+    }
+  }
+
+  static bool IsWordKind(TsExprNodeKind AKind) {
+    return AKind == enkCell || AKind == enkName || AKind == enkLocal;
+  }
+
+  // Whether the print of ANode begins with "(": a bracket node, or an
+  // operator whose first operand is bracketed, down the first operands.
+  bool PrintStartsWithBracket(int32_t ANode) const {
+    for (;;) {
+      const TsExprNode& n = P.Node(ANode);
+      if (n.Kind == enkParenthesis) return true;
+      if (!IsBinaryNode(n.Kind)) return false;
+      const TsExprNodeKind lk = P.Node(n.Left).Kind;
+      const int level = Level(n.Kind);
+      bool parens = Level(lk) < level || (level == 1 && IsComparisonNode(lk));
+      if (n.Kind == enkRangeOp) parens = RangeStartNeedsBrackets(P.Node(n.Left));
+      if (parens) return true;
+      ANode = n.Left;
     }
   }
 
