@@ -15,6 +15,27 @@
 
 namespace tabulon {
 
+namespace {
+
+// The text of a cell laid out for measuring its automatic size: its font
+// and rotation from the format, at the grid's zoom.
+TsTextLayout MeasureLayout(const std::string& AText, const TCell& ACell,
+                           const TsCellFormat* AFormat, double AZoom) {
+  TsTextLayout layout;
+  layout.Text = AText;
+  layout.RichTextParams = ACell.RichTextParams;
+  layout.FontIndex = AFormat != nullptr && AFormat->UsedFormattingFields.Contains(uffFont)
+                         ? AFormat->FontIndex
+                         : 0;
+  layout.Rotation = AFormat != nullptr && AFormat->UsedFormattingFields.Contains(uffTextRotation)
+                        ? AFormat->TextRotation
+                        : trHorizontal;
+  layout.ZoomFactor = AZoom;
+  return layout;
+}
+
+}  // namespace
+
 // ---- Geometry from the sheet -----------------------------------------------------------------
 
 void TsWorksheetGrid::Setup() {
@@ -232,19 +253,11 @@ int TsWorksheetGrid::GetCellHeight(int32_t ACol, int32_t ARow) {
   const std::string text = GetCellText(ACol, ARow, false);
   if (text.empty()) return 0;
   const TsCellFormat* fmt = sheet->GetPointerToEffectiveCellFormat(sr, sc);
-  TsTextLayout layout;
-  layout.Text = text;
-  layout.RichTextParams = cell->RichTextParams;
-  layout.FontIndex =
-      fmt != nullptr && fmt->UsedFormattingFields.Contains(uffFont) ? fmt->FontIndex : 0;
-  layout.Rotation = fmt != nullptr && fmt->UsedFormattingFields.Contains(uffTextRotation)
-                        ? fmt->TextRotation
-                        : trHorizontal;
+  TsTextLayout layout = MeasureLayout(text, *cell, fmt, ZoomFactor());
   layout.WordWrap = fmt != nullptr && fmt->UsedFormattingFields.Contains(uffWordWrap);
   layout.RightToLeft = RightToLeft();
   if (fmt != nullptr && fmt->UsedFormattingFields.Contains(uffBiDi) && fmt->BiDiMode != bdDefault)
     layout.RightToLeft = fmt->BiDiMode == bdRTL;
-  layout.ZoomFactor = ZoomFactor();
   if (layout.Rotation != trHorizontal)
     layout.Rect = TsRect{0, 0, 1 << 30, 1 << 30};
   else
@@ -267,16 +280,8 @@ void TsWorksheetGrid::AutoAdjustColumn(int32_t ACol) {
     const std::string text = GetCellText(ACol, GetGridRow(r), false);
     if (text.empty()) continue;
     const TsCellFormat* fmt = sheet->GetPointerToEffectiveCellFormat(r, sc);
-    TsTextLayout layout;
-    layout.Text = text;
-    layout.RichTextParams = cell->RichTextParams;
-    layout.FontIndex =
-        fmt != nullptr && fmt->UsedFormattingFields.Contains(uffFont) ? fmt->FontIndex : 0;
-    layout.Rotation = fmt != nullptr && fmt->UsedFormattingFields.Contains(uffTextRotation)
-                          ? fmt->TextRotation
-                          : trHorizontal;
+    TsTextLayout layout = MeasureLayout(text, *cell, fmt, ZoomFactor());
     layout.Rect = TsRect{0, 0, 1 << 30, 1 << 30};
-    layout.ZoomFactor = ZoomFactor();
     w = std::max(w, RichTextWidth(*FMeasureCanvas, Workbook(), layout));
   }
   w = w > 0 ? w + 2 * CELL_PADDING : GetDefColWidth();
